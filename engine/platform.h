@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+// Opaque handles of the screen and the shell; the portable core never looks
+// inside them. On Windows they are HWND, HINSTANCE and HICON.
+using WindowHandle = void*;
+using ModuleHandle = void*;
+using IconHandle = void*;
+
+// One entry of a folder listing, valid until the next call of Next.
+struct FolderEntry {
+    // The name to build the entry's path with. Where the platform's own name
+    // cannot be used in a path (a long name the ANSI code page cannot hold),
+    // this is the usable short name instead.
+    const char* name = "";
+    bool isFolder = false;
+    // A reparse point or symbolic link: never descended into, and counted
+    // with its own size rather than its target's.
+    bool isLink = false;
+    uint64_t size = 0; // the whole size, both halves
+};
+
+class FolderListing {
+public:
+    virtual ~FolderListing() = default;
+    // The next entry in the platform's order, '.' and '..' included where the
+    // platform lists them; false when there is none.
+    virtual bool Next(FolderEntry& entry) = 0;
+};
+
+// Every file-system and shell call of the walk. One instance serves one
+// walking thread at a time.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual char Separator() const = 0;  // '\\' on Windows, '/' natively
+    virtual int32_t MaxPath() const = 0; // path buffer size, terminator included
+
+    // Opens the listing of `folder` (a path without pattern or trailing
+    // separator; the empty text is the file-system root natively). Null when
+    // the folder cannot be listed, also when its pattern would not fit MaxPath.
+    virtual std::unique_ptr<FolderListing> List(const char* folder) = 0;
+
+    // True when a file's type name depends on its extension alone, so the
+    // walk may ask once per extension (case-insensitive) and reuse the answer.
+    virtual bool TypeNameDependsOnExtensionOnly() const = 0;
+
+    // The type name of the file at `fullPath` (whose own name is `fileName`)
+    // into `typeName` (80 bytes); false when the file has no type.
+    virtual bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) = 0;
+
+    // The large and small icons of the file's type; null handles where the
+    // platform has none. The caller hands them to the results list, then
+    // releases them with DestroyIcon.
+    virtual void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) = 0;
+    virtual void DestroyIcon(IconHandle icon) = 0;
+
+    // Capacity in bytes of the drive that holds `rootPath`; false when unknown.
+    virtual bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) = 0;
+
+    // A millisecond counter that wraps at 2^32.
+    virtual uint32_t TickCount() = 0;
+};
+
+// The platform of this build: Win32 or POSIX. Lives for the whole process.
+Platform& DefaultPlatform();

@@ -1,0 +1,53 @@
+// Every number shared between the resource script and the code. Kept free of
+// C++ so that the resource compiler can read it too.
+#ifndef PLINKARD_RESOURCE_H
+#define PLINKARD_RESOURCE_H
+
+#define IDI_APP            101
+#define IDR_MAINMENU       102
+#define IDI_DEFAULTFILE    104
+#define IDD_SEARCHING      105
+#define IDR_CONTEXTMENU    106
+#define IDD_ABOUT          107
+
+#define IDC_RESULTS        1001
+#define IDC_STATUS         1002
+#define IDC_PROGRESS       1003
+#define IDC_PROGRESSTEXT   1004
+
+#define IDM_NEW            40001
+#define IDM_EXIT           40002
+#define IDM_BYTYPE         40003
+#define IDM_BYFOLDER       40004
+#define IDM_GRAPH          40005
+#define IDM_FIND           40006
+#define IDM_OPEN           40007
+#define IDM_STARTHERE      40008
+#define IDM_BYROOTFOLDER   40009
+#define IDM_HELPTOPICS     40010
+#define IDM_ABOUT          40011
+#define IDM_FIRST          IDM_NEW
+#define IDM_LAST           IDM_ABOUT
+
+#define IDS_TYPE           1
+#define IDS_FILES          2
+#define IDS_SIZE           3
+#define IDS_AVERAGE        4
+#define IDS_PCTTOTAL       5
+#define IDS_PCTDISK        6
+#define IDS_FOLDER         7
+
+#define HELPID_MAINMENU    200
+#define HELPID_TYPESMENU   400
+#define HELPID_FOLDERSMENU 401
+
+/* WM_USER is 1024 */
+#define UM_STARTSURVEY     (1024 + 101)
+/* Sent by a worker survey when it has finished (lParam unused). */
+#define UM_SURVEYDONE      (1024 + 102)
+/* Sent synchronously by a worker survey: fill the list in mode wParam. */
+#define UM_FILLRESULTS     (1024 + 103)
+#define GM_ADDSLICE        (1024 + 110)
+#define GM_SETTITLE        (1024 + 111)
+
+#endif

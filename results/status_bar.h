@@ -1,0 +1,22 @@
+#pragma once
+#include <windows.h>
+
+#include "engine/survey_sinks.h"
+
+// The status bar along the bottom of the main window (id IDC_STATUS). Created
+// and resized on the main window's thread; the text operations may be called
+// from a survey thread (each is a message carried out by the owning thread).
+class StatusBar final : public StatusSink {
+public:
+    explicit StatusBar(HWND parentWindow);
+    ~StatusBar() = default;
+
+    void SetParts(int count, int32_t* rightEdges) override;
+    void SetPartText(int part, const char* text) override;
+    void SetSimple(int on) override;
+    void SetText(const char* text) override;
+    void Resize(int width, int height);
+
+    HWND barWindow = nullptr;
+    HWND parentWindow = nullptr;
+};
