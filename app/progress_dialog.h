@@ -9,7 +9,7 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 class ProgressDialog final : public ProgressSink {
 public:
     WindowHandle Create(ModuleHandle instance, WindowHandle owner, Survey* survey) override;
-    void SetRange(WindowHandle dialog, uint16_t maximum) override;
+    void SetRange(WindowHandle dialog, uint32_t maximum) override;
     void SetStep(WindowHandle dialog, int step) override;
     void SetPosition(WindowHandle dialog, uint32_t position) override;
     void SetText(WindowHandle dialog, const char* text) override;

@@ -47,7 +47,9 @@ public:
     // Creates the hidden dialog owned by `owner`; its Cancel (button, Esc,
     // close box) sets survey->cancelRequested. Null when it cannot be created.
     virtual WindowHandle Create(ModuleHandle instance, WindowHandle owner, Survey* survey) = 0;
-    virtual void SetRange(WindowHandle dialog, uint16_t maximum) = 0;
+    // The bar runs from 0 to `maximum` (32-bit, so a tree of more than 65,535
+    // folders still fills it exactly once).
+    virtual void SetRange(WindowHandle dialog, uint32_t maximum) = 0;
     virtual void SetStep(WindowHandle dialog, int step) = 0;
     virtual void SetPosition(WindowHandle dialog, uint32_t position) = 0;
     virtual void SetText(WindowHandle dialog, const char* text) = 0;
