@@ -1,0 +1,260 @@
+#include "engine/survey.h"
+
+#include <cstring>
+
+#include "results/format.h"
+
+namespace {
+
+// Folders deeper than this are walked but neither pre-counted nor shown on the bar.
+constexpr int32_t kBarDepth = 8;
+// The dialog is brought up to date at most this often, in milliseconds.
+constexpr uint32_t kProgressInterval = 50;
+
+std::string LowerAscii(const char* text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return lowered;
+}
+
+// Everything after the name's last '.', or the empty text without one.
+const char* ExtensionOf(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    return dot != nullptr ? dot + 1 : "";
+}
+
+} // namespace
+
+Survey::Survey(ResultsSink* results, StatusSink* statusBar, Platform& platform, ProgressSink* progress)
+    : results(results), statusBar(statusBar), platform(platform), progress(progress) {
+    if (statusBar != nullptr) statusBar->SetText("");
+    folders = new TallyList;
+    rootFolders = new TallyList;
+    types = new TallyTree;
+    rootPath = new TextString(260);
+}
+
+Survey::~Survey() {
+    if (progressDialog != nullptr && progress != nullptr) progress->Destroy(progressDialog);
+    delete rootPath;
+    delete folders;
+    delete types;
+    delete rootFolders;
+}
+
+void Survey::SetRoot(const char* path) {
+    std::string root(path != nullptr ? path : "");
+    if (!root.empty() && root.back() == platform.Separator()) root.pop_back();
+    rootPath->Assign(TextString(root.c_str()));
+}
+
+WindowHandle Survey::Prepare(ModuleHandle instance, WindowHandle owner) {
+    if (statusBar != nullptr) {
+        int32_t edges[1] = {-1};
+        statusBar->SetParts(1, edges);
+        statusBar->SetText("Please wait...initialising...");
+    }
+    TextString scratch(1);
+    scratch.Assign(*rootPath);
+    preCount = 0;
+    CountFolders(scratch, 0);
+
+    progressDialog = progress != nullptr ? progress->Create(instance, owner, this) : nullptr;
+    if (progressDialog != nullptr) {
+        progress->SetRange(progressDialog, preCount);
+        progress->SetStep(progressDialog, 1);
+        progress->SetText(progressDialog, "0 directories searched");
+        progress->Show(progressDialog);
+    }
+    cancelRequested = 0;
+    if (statusBar != nullptr) statusBar->SetText("Initialisation complete");
+    return progressDialog;
+}
+
+int32_t Survey::Run() {
+    TextString scratch(1);
+    scratch.Assign(*rootPath);
+
+    uint64_t capacity = 0;
+    diskCapacity = platform.GetDriveCapacity(rootPath->Text(), &capacity) ? capacity : 0;
+
+    folders->Clear();
+    rootFolders->Clear();
+    types->Clear();
+    typeByExtension.clear();
+    typeByName.clear();
+    foldersSearched = 0;
+    fileCount = 0;
+    totalBytes = 0;
+    barPosition = shownPosition = shownCounter = 0;
+
+    if (statusBar != nullptr) {
+        int32_t edges[1] = {-1};
+        statusBar->SetParts(1, edges);
+        statusBar->SetText("Now would be a good time to make a cup of coffee...");
+    }
+
+    uint32_t start = platform.TickCount();
+    lastProgressTick = start;
+    int32_t result = Walk(scratch, 0, nullptr);
+    ReportProgress(true);
+
+    if (diskCapacity == 0) diskCapacity = totalBytes;
+    // Unsigned difference: a counter that wrapped in between still gives the right span.
+    elapsedSeconds = (platform.TickCount() - start) / 1000;
+
+    if (statusBar != nullptr) statusBar->SetText("");
+    if (progressDialog != nullptr) {
+        progress->Destroy(progressDialog);
+        progressDialog = nullptr;
+    }
+    return result;
+}
+
+int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolder) {
+    PumpProgressMessage();
+    if (cancelRequested) return 0;
+
+    std::unique_ptr<FolderListing> listing = platform.List(path.Text());
+    if (!listing) return 0;
+
+    int32_t result = 1;
+    TallyNode* folder = new TallyNode(path, this);
+    folders->Add(folder);
+    if (depth < 2) {
+        rootFolder = new TallyNode(path, this);
+        rootFolders->Add(rootFolder);
+    }
+
+    const char separator = platform.Separator();
+    const size_t maxPath = static_cast<size_t>(platform.MaxPath());
+    const size_t folderLength = static_cast<size_t>(path.Length());
+    std::string child;
+    FolderEntry entry;
+    while (listing->Next(entry)) {
+        if (cancelRequested) break;
+        if (entry.isFolder && (entry.name[0] == '.' || entry.isLink)) continue;
+
+        // A path that would not fit is never built cut short: the entry is
+        // left out and the folder counts as not completely surveyed.
+        size_t nameLength = std::strlen(entry.name);
+        if (folderLength + 1 + nameLength + 1 > maxPath) {
+            result = 0;
+            continue;
+        }
+        child.assign(path.Text(), folderLength).append(1, separator).append(entry.name, nameLength);
+
+        if (entry.isFolder) {
+            TextString childPath(child.c_str());
+            if (Walk(childPath, depth + 1, rootFolder) == 0) result = 0;
+            continue;
+        }
+
+        TallyNode* type = TypeTallyFor(child.c_str(), entry.name, ExtensionOf(entry.name));
+        if (type == nullptr) continue;
+        type->AddExtension(ExtensionOf(entry.name));
+        folder->Update(entry.size);
+        rootFolder->Update(entry.size);
+        type->Update(entry.size);
+        fileCount += 1;
+        totalBytes += entry.size;
+    }
+
+    foldersSearched += 1;
+    if (depth < kBarDepth) barPosition += 1;
+    ReportProgress(false);
+
+    return cancelRequested ? 0 : result;
+}
+
+TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, const char* extension) {
+    const bool byExtension = platform.TypeNameDependsOnExtensionOnly();
+    std::string extensionKey;
+    if (byExtension) {
+        extensionKey = LowerAscii(extension);
+        auto known = typeByExtension.find(extensionKey);
+        if (known != typeByExtension.end()) return known->second;
+    }
+
+    char typeName[80] = {};
+    if (!platform.GetTypeName(fullPath, fileName, typeName)) {
+        if (byExtension) typeByExtension.emplace(extensionKey, nullptr);
+        return nullptr;
+    }
+    typeName[sizeof typeName - 1] = '\0';
+
+    std::string nameKey = LowerAscii(typeName);
+    auto named = typeByName.find(nameKey);
+    TallyNode* type = nullptr;
+    if (named != typeByName.end()) {
+        type = named->second;
+    } else {
+        // The tree decides which names are one type; the caches only remember its answers.
+        TallyNode* fresh = new TallyNode(typeName, this);
+        type = types->Insert(fresh);
+        if (type != fresh) {
+            delete fresh;
+        } else if (results != nullptr) {
+            IconHandle large = nullptr;
+            IconHandle small = nullptr;
+            platform.GetIcons(fullPath, &large, &small);
+            // Both lists take an icon or neither does, so an index means the
+            // same type in each; without both the row keeps the default icon.
+            if (large != nullptr && small != nullptr) {
+                results->AddIcon(large, 1);
+                type->SetIconIndex(results->AddIcon(small, 0));
+            }
+            if (large != nullptr) platform.DestroyIcon(large);
+            if (small != nullptr) platform.DestroyIcon(small);
+        }
+        typeByName.emplace(nameKey, type);
+    }
+    if (byExtension) typeByExtension.emplace(extensionKey, type);
+    return type;
+}
+
+void Survey::ReportProgress(bool final) {
+    if (progressDialog == nullptr) return;
+    uint32_t now = platform.TickCount();
+    if (!final && now - lastProgressTick < kProgressInterval) return;
+    lastProgressTick = now;
+
+    if (final || barPosition != shownPosition) {
+        progress->SetPosition(progressDialog, barPosition);
+        shownPosition = barPosition;
+    }
+    // The counter moves in tens, as it always has; only the rate of updates changed.
+    uint32_t tens = foldersSearched - foldersSearched % 10;
+    if (tens != 0 && tens != shownCounter) {
+        char text[40];
+        FormatSearchedCounter(text, tens);
+        progress->SetText(progressDialog, text);
+        shownCounter = tens;
+    }
+}
+
+void Survey::CountFolders(const TextString& path, int32_t depth) {
+    if (depth >= kBarDepth) return;
+    preCount += 1; // before listing, so a folder that cannot be listed still counts
+    std::unique_ptr<FolderListing> listing = platform.List(path.Text());
+    if (!listing) return;
+
+    const char separator = platform.Separator();
+    const size_t maxPath = static_cast<size_t>(platform.MaxPath());
+    const size_t folderLength = static_cast<size_t>(path.Length());
+    std::string child;
+    FolderEntry entry;
+    while (listing->Next(entry)) {
+        if (!entry.isFolder || entry.isLink || entry.name[0] == '.') continue;
+        size_t nameLength = std::strlen(entry.name);
+        if (folderLength + 1 + nameLength + 1 > maxPath) continue;
+        child.assign(path.Text(), folderLength).append(1, separator).append(entry.name, nameLength);
+        CountFolders(TextString(child.c_str()), depth + 1);
+    }
+}
+
+void Survey::PumpProgressMessage() {
+    if (progressDialog != nullptr && progress != nullptr) progress->PumpMessage(progressDialog);
+}
