@@ -1,0 +1,527 @@
+#pragma once
+// Helpers of the in-process GUI tests: fixture trees, the real main window,
+// a message pump like the program's loop, readers of what the user sees,
+// watchers that answer modal boxes from a second thread, and screenshots.
+// Everything runs on the test's thread unless a comment says otherwise.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/entry.h"
+#include "app/main_window.h"
+#include "app/process_state.h"
+#include "res/resource.h"
+
+namespace gui {
+
+// ---- Fixture trees -------------------------------------------------------
+
+// One entry of a fixture: a relative path with '/' separators and the file's
+// size in bytes; a path ending in '/' is a folder (possibly empty).
+struct FixtureEntry {
+    std::string path;
+    uint64_t size = 0;
+};
+
+// A tree in a fresh folder under the temp folder, removed by the destructor.
+// Files are made by extending them to their size (sparse where the file
+// system allows, so multi-gigabyte files cost nothing).
+class FixtureTree {
+public:
+    explicit FixtureTree(const std::vector<FixtureEntry>& entries) {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        static int serial = 0;
+        char name[64];
+        wsprintfA(name, "plinkard-%lu-%d-%lu", GetCurrentProcessId(), ++serial, GetTickCount());
+        root = std::string(temp) + name;
+        CreateDirectoryA(root.c_str(), nullptr);
+        for (const FixtureEntry& entry : entries) Add(entry);
+    }
+    ~FixtureTree() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    FixtureTree(const FixtureTree&) = delete;
+    FixtureTree& operator=(const FixtureTree&) = delete;
+
+    // The Windows path of the tree's folder, without a trailing backslash.
+    const std::string& Root() const { return root; }
+    // The Windows path of `relative` ('/' separators) inside the tree.
+    std::string Path(const std::string& relative) const {
+        std::string path = root;
+        if (!relative.empty()) path += "\\" + relative;
+        for (char& c : path) if (c == '/') c = '\\';
+        while (path.size() > root.size() && path.back() == '\\') path.pop_back();
+        return path;
+    }
+    // Adds one more entry (its parent folders are made as needed).
+    void Add(const FixtureEntry& entry) {
+        std::string path = Path(entry.path);
+        bool isFolder = !entry.path.empty() && entry.path.back() == '/';
+        std::error_code ignored;
+        std::filesystem::create_directories(isFolder ? path : std::filesystem::path(path).parent_path().string(), ignored);
+        if (isFolder) return;
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        LARGE_INTEGER size;
+        size.QuadPart = static_cast<LONGLONG>(entry.size);
+        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+        SetEndOfFile(file);
+        CloseHandle(file);
+    }
+
+private:
+    std::string root;
+};
+
+// ---- Message pump ----------------------------------------------------------
+
+// The wParam of the last WM_QUIT the pump met, -1 when none since the reset.
+inline int& LastQuitCode() {
+    static int code = -1;
+    return code;
+}
+
+// Handles this thread's pending messages as the program's loop does (the
+// progress dialog gets IsDialogMessage first). WM_QUIT is recorded, not obeyed.
+inline void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            LastQuitCode() = static_cast<int>(msg.wParam);
+            continue;
+        }
+        if (IsDialogMessageA(ProgressDialogHandle.load(), &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Pumps until `done()` holds (checked after every batch of messages); false
+// when it still does not hold after `timeoutMs`.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (done()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Pumps for `ms` milliseconds (lets painting and posted messages settle).
+inline void PumpFor(DWORD ms) {
+    DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+// ---- The application -------------------------------------------------------
+
+// The real main window, created as CreateMainWindow does at start-up (classes
+// are registered once by gui_main.cpp). One per test.
+class AppWindow {
+public:
+    // `commandLine` is what the program would get after its own name.
+    explicit AppWindow(const std::string& commandLine = "", int showCommand = SW_SHOWNORMAL)
+        : commandText(commandLine.begin(), commandLine.end()) {
+        commandText.push_back('\0');
+        LastQuitCode() = -1;
+        created = CreateMainWindow(AppInstance, commandText.data(), showCommand);
+        handle = MainWindowHandle;
+        PumpPending();
+    }
+    ~AppWindow() { Close(); }
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    HWND Handle() const { return handle; }
+    operator HWND() const { return handle; }
+    int Created() const { return created; }
+
+    // Closes the window as its close box does and pumps until it is gone
+    // (a running worker survey is waited for). The WM_QUIT code, or -1.
+    int Close(DWORD timeoutMs = 60000) {
+        if (handle && IsWindow(handle)) {
+            PostMessageA(handle, WM_CLOSE, 0, 0);
+            PumpUntil([&] { return !IsWindow(handle) && LastQuitCode() != -1; }, timeoutMs);
+        }
+        handle = nullptr;
+        return LastQuitCode();
+    }
+
+private:
+    std::vector<char> commandText; // must outlive the posted UM_STARTSURVEY
+    int created = 0;
+    HWND handle = nullptr;
+};
+
+// Starts a worker survey of `path` as the start-up does (UM_STARTSURVEY; sent,
+// so the copy is made before this returns) without waiting for its end.
+inline void StartSurvey(HWND main, const std::string& path) {
+    SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+// Pumps until every worker survey has ended (posted UM_SURVEYDONE and been
+// counted off); false on timeout.
+inline bool WaitForSurveys(DWORD timeoutMs = 60000) {
+    return PumpUntil([] { return WorkerSurveysRunning == 0; }, timeoutMs);
+}
+
+// Surveys `path` on a worker thread and pumps until the survey has ended.
+inline bool RunSurvey(HWND main, const std::string& path, DWORD timeoutMs = 60000) {
+    StartSurvey(main, path);
+    return WaitForSurveys(timeoutMs);
+}
+
+// A menu command as the menu sends it (synchronous).
+inline void Command(HWND main, UINT id) { SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+inline void PostCommand(HWND main, UINT id) { PostMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+// ---- Reading the results list ----------------------------------------------
+
+inline HWND ListWindow(HWND main) { return GetDlgItem(main, IDC_RESULTS); }
+inline HWND StatusWindow(HWND main) { return GetDlgItem(main, IDC_STATUS); }
+
+inline int RowCount(HWND main) {
+    return static_cast<int>(SendMessageA(ListWindow(main), LVM_GETITEMCOUNT, 0, 0));
+}
+
+// The text a cell shows (asked of the list, which asks the program).
+inline std::string Cell(HWND main, int row, int column) {
+    char buffer[520] = "";
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = sizeof buffer;
+    SendMessageA(ListWindow(main), LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
+// Every row's six cells, top to bottom.
+inline std::vector<std::vector<std::string>> Rows(HWND main) {
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0, count = RowCount(main); row < count; ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < 6; ++column) cells.push_back(Cell(main, row, column));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// Column 0 of every row, top to bottom.
+inline std::vector<std::string> Names(HWND main) {
+    std::vector<std::string> names;
+    for (int row = 0, count = RowCount(main); row < count; ++row) names.push_back(Cell(main, row, 0));
+    return names;
+}
+
+inline int ColumnCount(HWND main) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(ListWindow(main), LVM_GETHEADER, 0, 0));
+    return static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+}
+
+// The header text, format (LVCFMT_*) and width of a column.
+struct ColumnInfo {
+    std::string text;
+    int format = -1;
+    int width = -1;
+};
+inline ColumnInfo Column(HWND main, int column) {
+    char buffer[260] = "";
+    LVCOLUMNA info{};
+    info.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+    info.pszText = buffer;
+    info.cchTextMax = sizeof buffer;
+    ColumnInfo result;
+    if (SendMessageA(ListWindow(main), LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info))) {
+        result.text = buffer;
+        result.format = info.fmt & LVCFMT_JUSTIFYMASK;
+        result.width = info.cx;
+    }
+    return result;
+}
+inline std::string Header(HWND main, int column) { return Column(main, column).text; }
+
+// The image index the program gives a row.
+inline int RowImage(HWND main, int row) {
+    LVITEMA item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    SendMessageA(ListWindow(main), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return item.iImage;
+}
+
+// The number of images in the list's small (LVSIL_SMALL) or normal list.
+inline int ImageCount(HWND main, int which) {
+    HIMAGELIST list = reinterpret_cast<HIMAGELIST>(SendMessageA(ListWindow(main), LVM_GETIMAGELIST, which, 0));
+    return list ? ImageList_GetImageCount(list) : -1;
+}
+
+inline bool IsRowSelected(HWND main, int row) {
+    return (SendMessageA(ListWindow(main), LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+inline void SelectRow(HWND main, int row, bool selected = true) {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = selected ? LVIS_SELECTED : 0;
+    SendMessageA(ListWindow(main), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+// A left click on a column's header, as the mouse gives it.
+inline void ClickHeader(HWND main, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(ListWindow(main), LVM_GETHEADER, 0, 0));
+    RECT rect{};
+    SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rect));
+    LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(header, WM_LBUTTONUP, 0, at);
+    PumpPending();
+}
+
+// The right click notification of the list (the popup menu it opens is
+// modal: answer it with a PopupMenuWatcher started before).
+inline void RightClickList(HWND main) {
+    NMHDR header{};
+    header.hwndFrom = ListWindow(main);
+    header.idFrom = IDC_RESULTS;
+    header.code = NM_RCLICK;
+    SendMessageA(main, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&header));
+}
+
+// ---- Status bar, title, menus ----------------------------------------------
+
+// The right edges of the status bar's parts (one entry per part).
+inline std::vector<int> StatusEdges(HWND main) {
+    int edges[64];
+    int count = static_cast<int>(SendMessageA(StatusWindow(main), SB_GETPARTS, 64, reinterpret_cast<LPARAM>(edges)));
+    return std::vector<int>(edges, edges + count);
+}
+inline std::string StatusText(HWND main, int part) {
+    char buffer[520] = "";
+    if (LOWORD(SendMessageA(StatusWindow(main), SB_GETTEXTLENGTHA, part, 0)) < sizeof buffer)
+        SendMessageA(StatusWindow(main), SB_GETTEXTA, part, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+inline std::string WindowText(HWND window) {
+    char buffer[1024] = "";
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+// Lets the main window set its menu states as when the user opens the menu.
+inline HMENU OpenMenuBar(HWND main) {
+    HMENU bar = GetMenu(main);
+    SendMessageA(main, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    return bar;
+}
+// Is the menu bar's popup at `position` (0 File, 1 View, 2 Help) grayed?
+inline bool IsPopupGrayed(HWND main, int position) {
+    return (GetMenuState(OpenMenuBar(main), position, MF_BYPOSITION) & MF_GRAYED) != 0;
+}
+inline bool IsChecked(HWND main, UINT command) {
+    return (GetMenuState(OpenMenuBar(main), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+// The texts of a menu's items, top to bottom ("" for a separator).
+inline std::vector<std::string> MenuTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
+        char buffer[260] = "";
+        GetMenuStringA(menu, i, buffer, sizeof buffer, MF_BYPOSITION);
+        texts.push_back(buffer);
+    }
+    return texts;
+}
+
+// ---- Modal boxes, answered from a second thread -----------------------------
+
+// What a watcher saw of one box.
+struct SeenBox {
+    std::string caption;
+    std::vector<std::string> texts; // its static texts, in child order
+    HWND owner = nullptr;
+    HICON icon = nullptr;           // the icon of an SS_ICON static, if any
+};
+
+inline SeenBox ReadBox(HWND box) {
+    SeenBox seen;
+    seen.caption = WindowText(box);
+    seen.owner = GetWindow(box, GW_OWNER);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[32] = "";
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, "Static") != 0) continue;
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            seen.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        else if (!WindowText(child).empty())
+            seen.texts.push_back(WindowText(child));
+    }
+    return seen;
+}
+
+// Watches for visible top-level windows of class "#32770" with this caption;
+// for each one it records what it shows, runs `act` (on the watcher's thread,
+// may be null) and then presses the button `buttonId` (0: presses nothing).
+class DialogWatcher {
+public:
+    DialogWatcher(std::string caption, int buttonId, std::function<void(HWND)> act = nullptr)
+        : caption(std::move(caption)), buttonId(buttonId), act(std::move(act)),
+          thread([this] { Watch(); }) {}
+    ~DialogWatcher() {
+        stop = true;
+        thread.join();
+    }
+    DialogWatcher(const DialogWatcher&) = delete;
+    DialogWatcher& operator=(const DialogWatcher&) = delete;
+
+    int Count() const { return count.load(); }
+    std::vector<SeenBox> Seen() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen;
+    }
+    // The first static text of the last box seen, "" when none was seen.
+    std::string LastText() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen.empty() || seen.back().texts.empty() ? "" : seen.back().texts.front();
+    }
+
+private:
+    void Watch() {
+        HWND answered = nullptr;
+        while (!stop) {
+            HWND box = FindWindowA("#32770", caption.c_str());
+            if (box && box != answered && IsWindowVisible(box)) {
+                SeenBox read = ReadBox(box);
+                if (act) act(box);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    seen.push_back(read);
+                }
+                ++count;
+                if (buttonId) {
+                    HWND button = GetDlgItem(box, buttonId);
+                    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+                }
+                answered = box;
+            } else if (!box) {
+                answered = nullptr;
+            }
+            Sleep(20);
+        }
+    }
+
+    std::string caption;
+    int buttonId;
+    std::function<void(HWND)> act;
+    mutable std::mutex mutex;
+    std::vector<SeenBox> seen;
+    std::atomic<int> count{0};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// Watches for the popup menu window ("#32768"), records the texts of the
+// menu it shows and its help context id, then closes it with Esc.
+class PopupMenuWatcher {
+public:
+    PopupMenuWatcher() : thread([this] { Watch(); }) {}
+    ~PopupMenuWatcher() {
+        stop = true;
+        thread.join();
+    }
+    PopupMenuWatcher(const PopupMenuWatcher&) = delete;
+    PopupMenuWatcher& operator=(const PopupMenuWatcher&) = delete;
+
+    int Count() const { return count.load(); }
+    std::vector<std::string> Texts() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return texts;
+    }
+    DWORD HelpId() const { return helpId.load(); }
+    // The popup's window, found while it was open (for a screenshot).
+    std::function<void(HWND)> onOpen;
+
+private:
+    void Watch() {
+        while (!stop) {
+            HWND popup = FindWindowA("#32768", nullptr);
+            if (popup && IsWindowVisible(popup)) {
+                HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    texts = MenuTexts(menu);
+                }
+                helpId = GetMenuContextHelpId(menu);
+                if (onOpen) onOpen(popup);
+                ++count;
+                PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+                while (!stop && IsWindow(popup) && IsWindowVisible(popup)) Sleep(10);
+            }
+            Sleep(20);
+        }
+    }
+
+    mutable std::mutex mutex;
+    std::vector<std::string> texts;
+    std::atomic<DWORD> helpId{0};
+    std::atomic<int> count{0};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// ---- Screenshots -------------------------------------------------------------
+
+// Saves what the screen shows of `window` (its whole rectangle) as a 24-bit
+// BMP; false when nothing could be written. scripts/screenshots.sh turns BMPs
+// into PNGs.
+inline bool SaveScreenshot(HWND window, const std::string& bmpPath) {
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) return false;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // bottom-up, as the file stores it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    SelectObject(memory, old);
+    DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    DWORD imageBytes = rowBytes * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + imageBytes;
+    bool written = false;
+    if (FILE* out = std::fopen(bmpPath.c_str(), "wb")) {
+        written = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+                  std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
+                  std::fwrite(bits, imageBytes, 1, out) == 1;
+        std::fclose(out);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return written;
+}
+
+} // namespace gui
