@@ -1,0 +1,167 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gio/gio.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform.h"
+
+namespace {
+
+class PosixListing final : public FolderListing {
+public:
+    explicit PosixListing(DIR* dir) : dir(dir), fd(dirfd(dir)) {}
+    ~PosixListing() override { closedir(dir); }
+    PosixListing(const PosixListing&) = delete;
+    PosixListing& operator=(const PosixListing&) = delete;
+
+    bool Next(FolderEntry& entry) override {
+        for (;;) {
+            errno = 0;
+            const dirent* d = readdir(dir);
+            if (d == nullptr) {
+                return false;
+            }
+            entry.name = d->d_name;
+            entry.isFolder = false;
+            entry.isLink = false;
+            entry.size = 0;
+            // A folder's own size is never used, so a folder the directory
+            // entry already names as one needs no stat.
+            if (d->d_type == DT_DIR) {
+                entry.isFolder = true;
+                return true;
+            }
+            struct stat st;
+            if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                // Gone between readdir and stat: it no longer exists to count.
+                if (errno == ENOENT) {
+                    continue;
+                }
+                // Anything else leaves the size unknown; keep what the
+                // directory entry says of its kind.
+                entry.isLink = d->d_type == DT_LNK;
+                return true;
+            }
+            entry.isFolder = S_ISDIR(st.st_mode);
+            entry.isLink = S_ISLNK(st.st_mode);
+            entry.size = entry.isFolder ? 0 : static_cast<uint64_t>(st.st_size);
+            return true;
+        }
+    }
+
+private:
+    DIR* dir;
+    int fd;
+};
+
+class PosixPlatform final : public Platform {
+public:
+    char Separator() const override { return '/'; }
+    int32_t MaxPath() const override { return PATH_MAX; }
+
+    std::unique_ptr<FolderListing> List(const char* folder) override {
+        const char* path = folder[0] != '\0' ? folder : "/";
+        // Every entry's path is the folder, a separator and a name.
+        if (std::strlen(folder) + 2 > static_cast<size_t>(PATH_MAX)) {
+            return nullptr;
+        }
+        const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
+        }
+        // Without search permission the entries can be named but neither
+        // measured nor entered: such a folder cannot be surveyed.
+        if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+            close(fd);
+            return nullptr;
+        }
+        DIR* dir = fdopendir(fd);
+        if (dir == nullptr) {
+            close(fd);
+            return nullptr;
+        }
+        return std::make_unique<PosixListing>(dir);
+    }
+
+    // The shared MIME database also matches whole names ("Makefile"), so
+    // two files with one extension may differ in type.
+    bool TypeNameDependsOnExtensionOnly() const override { return false; }
+
+    bool GetTypeName(const char*, const char* fileName, char* typeName) override {
+        gboolean uncertain = FALSE;
+        gchar* contentType = g_content_type_guess(fileName, nullptr, 0, &uncertain);
+        if (contentType == nullptr) {
+            return false;
+        }
+        auto known = descriptions.find(contentType);
+        if (known == descriptions.end()) {
+            gchar* description = g_content_type_get_description(contentType);
+            known = descriptions.emplace(contentType, description ? description : "").first;
+            g_free(description);
+        }
+        g_free(contentType);
+        if (known->second.empty()) {
+            return false;
+        }
+        CopyTypeName(known->second, typeName);
+        return true;
+    }
+
+    void GetIcons(const char*, IconHandle* large, IconHandle* small) override {
+        *large = nullptr;
+        *small = nullptr;
+    }
+
+    void DestroyIcon(IconHandle) override {}
+
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
+        struct statvfs fs;
+        if (statvfs(rootPath[0] != '\0' ? rootPath : "/", &fs) != 0) {
+            return false;
+        }
+        *bytes = static_cast<uint64_t>(fs.f_blocks) * static_cast<uint64_t>(fs.f_frsize);
+        return true;
+    }
+
+    uint32_t TickCount() override {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
+                            static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+        return static_cast<uint32_t>(ms);
+    }
+
+private:
+    // At most 79 bytes, never ending inside a UTF-8 sequence.
+    static void CopyTypeName(const std::string& name, char* typeName) {
+        size_t length = name.size();
+        if (length > 79) {
+            length = 79;
+            while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+                --length;
+            }
+        }
+        std::memcpy(typeName, name.data(), length);
+        typeName[length] = '\0';
+    }
+
+    // Descriptions by content type: each is looked up once per process.
+    std::unordered_map<std::string, std::string> descriptions;
+};
+
+} // namespace
+
+Platform& DefaultPlatform() {
+    static PosixPlatform platform;
+    return platform;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+// The pieces of the Win32 platform that hold a rule of their own, exposed so
+// the tests can check each rule apart from the shell that feeds it.
+
+// A listing's size from its two 32-bit halves.
+uint64_t WholeFileSize(uint32_t high, uint32_t low);
+
+// The name of a type the shell registers without one: the extension of
+// `fileName` in upper case followed by " File" ("BMP File"), or "File" when
+// the name has no extension. `typeName` holds 80 bytes.
+void UnregisteredTypeName(const char* fileName, char* typeName);
+
+// The drive root of a survey's root path: its first two characters and '\'
+// ("C:\Data" gives "C:\"; "\\server\share" gives "\\\", which no drive
+// has). False, with `root` empty, when the path has fewer than two
+// characters. `root` holds 4 bytes.
+bool DriveRootOf(const char* rootPath, char* root);
+
+// True when a listed name is one the ANSI code page could not hold: the
+// conversion leaves '?', which no real file name contains.
+bool NameLostInCodePage(const char* name);
