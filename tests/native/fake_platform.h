@@ -1,0 +1,301 @@
+#pragma once
+// An in-memory Platform and recording sinks for tests of the walk and of
+// everything that reads a survey. Header-only; single-threaded.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform.h"
+#include "engine/survey.h"
+#include "engine/survey_sinks.h"
+
+namespace fake {
+
+struct Entry {
+    std::string name;
+    bool isFolder = false;
+    bool isLink = false;
+    uint64_t size = 0;
+};
+
+// Lower-cased text after the last '.', or "" without one.
+inline std::string LowerExtension(const std::string& name) {
+    size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return extension;
+}
+
+// A folder tree held in memory. Folders are known by their full path, built
+// with `separator`; each lists its entries in the order they were added.
+class FakePlatform : public Platform {
+public:
+    explicit FakePlatform(char separator = '/', int32_t maxPath = 4096)
+        : separator(separator), maxPath(maxPath) {}
+
+    // Makes the folder at `path` and, when its parent exists, lists it there.
+    FakePlatform& Folder(const std::string& path, bool isLink = false) {
+        listings[path];
+        AddToParent(path, true, isLink, 0);
+        return *this;
+    }
+    // Adds a file to its (existing) parent folder's listing.
+    FakePlatform& File(const std::string& path, uint64_t size, bool isLink = false) {
+        AddToParent(path, false, isLink, size);
+        return *this;
+    }
+    // Makes `path` a folder whose listing cannot be opened.
+    FakePlatform& Unreadable(const std::string& path) {
+        unreadable.insert(path);
+        return *this;
+    }
+    // The type name for files with this (lower-case) extension; "" for names
+    // without one. An extension with no entry has no type.
+    FakePlatform& Type(const std::string& extension, const std::string& typeName) {
+        typeNames[extension] = typeName;
+        return *this;
+    }
+
+    char Separator() const override { return separator; }
+    int32_t MaxPath() const override { return maxPath; }
+
+    std::unique_ptr<FolderListing> List(const char* folder) override {
+        listed.push_back(folder);
+        auto found = listings.find(folder);
+        if (found == listings.end() || unreadable.count(folder) != 0) return nullptr;
+        return std::make_unique<Listing>(found->second);
+    }
+
+    bool TypeNameDependsOnExtensionOnly() const override { return extensionOnly; }
+
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        typeNameQueries.push_back(fullPath);
+        auto found = typeNames.find(LowerExtension(fileName));
+        if (found == typeNames.end()) return false;
+        std::strncpy(typeName, found->second.c_str(), 79);
+        typeName[79] = '\0';
+        return true;
+    }
+
+    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
+        iconQueries.push_back(fullPath);
+        *large = giveLargeIcons ? NewIcon() : nullptr;
+        *small = giveSmallIcons ? NewIcon() : nullptr;
+    }
+    void DestroyIcon(IconHandle icon) override { destroyedIcons.push_back(icon); }
+
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
+        capacityQueries.push_back(rootPath);
+        if (!hasCapacity) return false;
+        *bytes = capacity;
+        return true;
+    }
+
+    // Each reading returns `tick` and then advances it by `tickStep`.
+    uint32_t TickCount() override {
+        uint32_t now = tick;
+        tick += tickStep;
+        ++tickReadings;
+        return now;
+    }
+
+    char separator;
+    int32_t maxPath;
+    bool extensionOnly = true;
+    bool giveLargeIcons = true;
+    bool giveSmallIcons = true;
+    bool hasCapacity = true;
+    uint64_t capacity = 1000000;
+    uint32_t tick = 0;
+    uint32_t tickStep = 0;
+    int tickReadings = 0;
+
+    std::map<std::string, std::vector<Entry>> listings;
+    std::set<std::string> unreadable;
+    std::map<std::string, std::string> typeNames;
+
+    std::vector<std::string> listed;
+    std::vector<std::string> typeNameQueries;
+    std::vector<std::string> iconQueries;
+    std::vector<IconHandle> createdIcons;
+    std::vector<IconHandle> destroyedIcons;
+    std::vector<std::string> capacityQueries;
+
+private:
+    class Listing : public FolderListing {
+    public:
+        explicit Listing(std::vector<Entry> entries) : entries(std::move(entries)) {}
+        bool Next(FolderEntry& entry) override {
+            if (next >= entries.size()) return false;
+            const Entry& e = entries[next++];
+            entry.name = e.name.c_str();
+            entry.isFolder = e.isFolder;
+            entry.isLink = e.isLink;
+            entry.size = e.size;
+            return true;
+        }
+
+    private:
+        std::vector<Entry> entries;
+        size_t next = 0;
+    };
+
+    void AddToParent(const std::string& path, bool isFolder, bool isLink, uint64_t size) {
+        size_t cut = path.rfind(separator);
+        if (cut == std::string::npos) return;
+        auto parent = listings.find(path.substr(0, cut));
+        if (parent == listings.end()) return;
+        parent->second.push_back(Entry{path.substr(cut + 1), isFolder, isLink, size});
+    }
+
+    IconHandle NewIcon() {
+        IconHandle icon = reinterpret_cast<IconHandle>(static_cast<uintptr_t>(0x1000 + createdIcons.size()));
+        createdIcons.push_back(icon);
+        return icon;
+    }
+};
+
+// Every status-bar call as a line of text, in order.
+class RecordingStatus : public StatusSink {
+public:
+    void SetParts(int count, int32_t* rightEdges) override {
+        if (rightEdges[0] == -1) rightEdges[0] = width;
+        std::string line = "parts";
+        for (int i = 0; i < count; ++i) line += " " + std::to_string(rightEdges[i]);
+        log.push_back(line);
+    }
+    void SetText(const char* text) override { log.push_back(std::string("text ") + text); }
+    void SetSimple(int on) override { log.push_back("simple " + std::to_string(on)); }
+    void SetPartText(int part, const char* text) override {
+        log.push_back("part" + std::to_string(part) + " " + text);
+    }
+
+    int32_t width = 640;
+    std::vector<std::string> log;
+};
+
+// The results list: image lists that start with the default image at 0, the
+// rows inserted, and every call as a line of text.
+class RecordingResults : public ResultsSink {
+public:
+    int AddIcon(IconHandle icon, int large) override {
+        std::vector<IconHandle>& list = large ? largeIcons : smallIcons;
+        if (refuseIcons) return -1;
+        list.push_back(icon);
+        return static_cast<int>(list.size()) - 1;
+    }
+    void Reset(int recreateImageLists) override {
+        log.push_back("reset " + std::to_string(recreateImageLists));
+        rows.clear();
+        if (recreateImageLists) {
+            largeIcons.assign(1, nullptr);
+            smallIcons.assign(1, nullptr);
+        }
+    }
+    void SetColumnTitle(int column, int stringId) override {
+        log.push_back("title " + std::to_string(column) + " " + std::to_string(stringId));
+    }
+    void SetViewMode(int mode) override { log.push_back("mode " + std::to_string(mode)); }
+    void InsertRow(TallyNode* node, int index) override {
+        log.push_back("row " + std::to_string(index));
+        rows.emplace_back(node, index);
+    }
+    void BeginBulkUpdate() override { log.push_back("begin"); }
+    void EndBulkUpdate() override { log.push_back("end"); }
+
+    bool refuseIcons = false;
+    std::vector<IconHandle> largeIcons{nullptr}; // index 0: the default icon
+    std::vector<IconHandle> smallIcons{nullptr};
+    std::vector<std::pair<TallyNode*, int>> rows;
+    std::vector<std::string> log;
+};
+
+// The progress dialog: what it was told, each call stamped with the fake
+// platform's clock when one is given.
+class RecordingProgress : public ProgressSink {
+public:
+    explicit RecordingProgress(FakePlatform* clock = nullptr) : clock(clock) {}
+
+    struct Update {
+        std::string what; // "position" or "text"
+        uint32_t position = 0;
+        std::string text;
+        uint32_t tick = 0;
+    };
+
+    WindowHandle Create(ModuleHandle, WindowHandle owner, Survey* forSurvey) override {
+        ++created;
+        this->owner = owner;
+        survey = forSurvey;
+        return canCreate ? dialog : nullptr;
+    }
+    void SetRange(WindowHandle d, uint32_t maximum) override {
+        Check(d);
+        ranges.push_back(maximum);
+    }
+    void SetStep(WindowHandle d, int step) override {
+        Check(d);
+        steps.push_back(step);
+    }
+    void SetPosition(WindowHandle d, uint32_t position) override {
+        Check(d);
+        updates.push_back(Update{"position", position, "", Now()});
+    }
+    void SetText(WindowHandle d, const char* text) override {
+        Check(d);
+        updates.push_back(Update{"text", 0, text, Now()});
+    }
+    void Show(WindowHandle d) override {
+        Check(d);
+        ++shown;
+    }
+    void Destroy(WindowHandle d) override {
+        Check(d);
+        ++destroyed;
+    }
+    void PumpMessage(WindowHandle d) override {
+        Check(d);
+        ++pumps;
+        if (onPump) onPump(pumps);
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const Update& u : updates)
+            if (u.what == "text") texts.push_back(u.text);
+        return texts;
+    }
+    std::vector<uint32_t> Positions() const {
+        std::vector<uint32_t> positions;
+        for (const Update& u : updates)
+            if (u.what == "position") positions.push_back(u.position);
+        return positions;
+    }
+
+    FakePlatform* clock;
+    bool canCreate = true;
+    WindowHandle dialog = reinterpret_cast<WindowHandle>(static_cast<uintptr_t>(0xD1A1));
+    WindowHandle owner = nullptr;
+    Survey* survey = nullptr;
+    int created = 0, shown = 0, destroyed = 0, pumps = 0;
+    int wrongHandle = 0; // calls with a handle other than the dialog's
+    std::vector<uint32_t> ranges;
+    std::vector<int> steps;
+    std::vector<Update> updates;
+    std::function<void(int pumpNumber)> onPump;
+
+private:
+    void Check(WindowHandle d) {
+        if (d != dialog) ++wrongHandle;
+    }
+    uint32_t Now() const { return clock != nullptr ? clock->tick : 0; }
+};
+
+} // namespace fake
