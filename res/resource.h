@@ -37,6 +37,16 @@
 #define IDS_PCTDISK        6
 #define IDS_FOLDER         7
 
+/* Help texts, in res/help_topics.rc. Contents topic k (from 0, ending at the
+   first missing title) has its title at IDS_HELPTITLE_FIRST + k and its text
+   at IDS_HELPTEXT_FIRST + k; the popup text for help context id n (0 to 999)
+   is IDS_HELPCONTEXT_FIRST + n; IDS_HELPNOTOPIC is the popup text for an id
+   without a topic. */
+#define IDS_HELPTITLE_FIRST   5000
+#define IDS_HELPTEXT_FIRST    5500
+#define IDS_HELPNOTOPIC       5999
+#define IDS_HELPCONTEXT_FIRST 6000
+
 #define HELPID_MAINMENU    200
 #define HELPID_TYPESMENU   400
 #define HELPID_FOLDERSMENU 401
