@@ -106,8 +106,14 @@ public:
         auto known = descriptions.find(contentType);
         if (known == descriptions.end()) {
             gchar* description = g_content_type_get_description(contentType);
-            known = descriptions.emplace(contentType, description ? description : "").first;
+            std::string name = description != nullptr ? description : "";
             g_free(description);
+            // The database writes its comments in lower case ("plain text
+            // document"); the list shows them as names.
+            if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
+                name[0] = static_cast<char>(name[0] - 'a' + 'A');
+            }
+            known = descriptions.emplace(contentType, std::move(name)).first;
         }
         g_free(contentType);
         if (known->second.empty()) {

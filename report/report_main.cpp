@@ -1,1 +1,254 @@
-int main() { return 0; }
+// plinkard-report: one survey of a folder, exactly as the window runs it,
+// printed as text instead of shown.
+
+#ifdef _WIN32
+#include <windows.h>
+#include <io.h>
+#else
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/survey.h"
+#include "report/report_output.h"
+#include "res/resource.h"
+
+namespace {
+
+// Set by Ctrl-C; the progress pump hands it to the walk.
+std::atomic<int> Interrupted{0};
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    // A second Ctrl-C while the walk winds down ends the process as usual.
+    return Interrupted.exchange(1) == 0 ? TRUE : FALSE;
+}
+
+void CatchInterrupt() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+// 0 a folder, 1 missing, 2 something other than a folder.
+int FolderState(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 1;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : 2;
+}
+#else
+void OnInterrupt(int) { Interrupted.store(1); }
+
+void CatchInterrupt() {
+    struct sigaction previous = {};
+    sigaction(SIGINT, nullptr, &previous);
+    // Started with Ctrl-C ignored (in the background): leave it so.
+    if (previous.sa_handler == SIG_IGN) return;
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    // A second Ctrl-C while the walk winds down ends the process as usual.
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    // A Ctrl-C held back by a blocking parent arrives now, as a cancel.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+int FolderState(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return 1;
+    return S_ISDIR(st.st_mode) ? 0 : 2;
+}
+#endif
+
+// Collects the rows as the results list would hold them.
+class CollectedRows final : public ResultsSink {
+public:
+    explicit CollectedRows(int32_t nameCapacity) : nameCapacity(nameCapacity) {}
+
+    // The list's image lists start with the default icon at 0.
+    int AddIcon(IconHandle, int large) override { return large ? ++largeIcons : ++smallIcons; }
+    void Reset(int) override { rows.clear(); }
+    void SetColumnTitle(int column, int stringId) override {
+        if (column >= 0 && column < 6) headers[column] = ColumnHeaderText(stringId);
+    }
+    void SetViewMode(int) override {}
+    void InsertRow(TallyNode* node, int index) override {
+        ReportRow row;
+        std::vector<char> name(static_cast<size_t>(nameCapacity), '\0');
+        node->GetNameText(name.data(), nameCapacity);
+        row.texts[0] = name.data();
+        char text[64];
+        node->GetCountText(text);
+        row.texts[1] = text;
+        node->GetTotalText(text);
+        row.texts[2] = text;
+        node->GetAverageText(text);
+        row.texts[3] = text;
+        node->GetShareOfTotalText(text);
+        row.texts[4] = text;
+        node->GetShareOfDiskText(text);
+        row.texts[5] = text;
+        row.files = node->fileCount;
+        row.bytes = node->totalBytes;
+        row.average = node->average;
+        row.shareOfTotal = node->ShareOfTotal();
+        row.shareOfDisk = node->ShareOfDisk();
+        const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), rows.size());
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+    }
+    void BeginBulkUpdate() override {}
+    void EndBulkUpdate() override {}
+
+    std::string headers[6] = {ColumnHeaderText(IDS_TYPE),     ColumnHeaderText(IDS_FILES),
+                              ColumnHeaderText(IDS_SIZE),     ColumnHeaderText(IDS_AVERAGE),
+                              ColumnHeaderText(IDS_PCTTOTAL), ColumnHeaderText(IDS_PCTDISK)};
+    std::vector<ReportRow> rows;
+
+private:
+    int32_t nameCapacity;
+    int largeIcons = 0;
+    int smallIcons = 0;
+};
+
+// Keeps the four totals that the status bar would show.
+class CollectedTotals final : public StatusSink {
+public:
+    void SetParts(int, int32_t*) override {}
+    void SetText(const char*) override {}
+    void SetSimple(int) override {}
+    void SetPartText(int part, const char* text) override {
+        if (part >= 0 && part < 4) totals[part] = text;
+    }
+
+    std::string totals[4];
+};
+
+// The progress dialog as one line on a terminal. The "dialog" exists even
+// without a terminal, so that Ctrl-C still reaches the walk through the pump.
+class ConsoleProgress final : public ProgressSink {
+public:
+    explicit ConsoleProgress(bool visible) : visible(visible) {}
+
+    WindowHandle Create(ModuleHandle, WindowHandle, Survey* owner) override {
+        survey = owner;
+        return this;
+    }
+    void SetRange(WindowHandle, uint32_t maximum) override { preCount = maximum; }
+    void SetStep(WindowHandle, int) override {}
+    void SetPosition(WindowHandle, uint32_t) override {}
+    void SetText(WindowHandle, const char* text) override {
+        counter = text;
+        if (shown) Draw();
+    }
+    void Show(WindowHandle) override {
+        shown = true;
+        Draw();
+    }
+    void Destroy(WindowHandle) override {
+        if (visible && drawnWidth > 0) {
+            std::fprintf(stderr, "\r%*s\r", static_cast<int>(drawnWidth), "");
+            std::fflush(stderr);
+        }
+        shown = false;
+        drawnWidth = 0;
+    }
+    void PumpMessage(WindowHandle) override {
+        if (Interrupted.load() != 0 && survey != nullptr) survey->cancelRequested = 1;
+    }
+
+private:
+    void Draw() {
+        if (!visible) return;
+        const std::string line = ProgressLine(counter, preCount);
+        // Blank out what a longer earlier line left behind.
+        const size_t width = std::max(line.size(), drawnWidth);
+        std::fprintf(stderr, "\r%-*s", static_cast<int>(width), line.c_str());
+        std::fflush(stderr);
+        drawnWidth = width;
+    }
+
+    bool visible;
+    bool shown = false;
+    Survey* survey = nullptr;
+    uint32_t preCount = 0;
+    std::string counter;
+    size_t drawnWidth = 0;
+};
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "plinkard-report: %s\n%s", message.c_str(), ReportUsage().c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ReportOptions options;
+    std::string error;
+    if (!ParseReportArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+        return UsageError(error);
+    }
+    if (options.help) {
+        std::fputs(ReportUsage().c_str(), stdout);
+        return 0;
+    }
+    switch (FolderState(options.folder)) {
+    case 1: return UsageError("no such folder: " + options.folder);
+    case 2: return UsageError("not a folder: " + options.folder);
+    default: break;
+    }
+
+    Platform& platform = DefaultPlatform();
+    CollectedRows rows(platform.MaxPath());
+    CollectedTotals totals;
+    ConsoleProgress progress(StderrIsTerminal());
+    Survey survey(&rows, &totals, platform, &progress);
+
+    CatchInterrupt();
+    survey.SetRoot(options.folder.c_str());
+    survey.Prepare(nullptr, nullptr);
+    const int32_t completed = survey.Run();
+    survey.FillResults(options.view);
+
+    Report report;
+    report.view = options.view;
+    report.root = survey.rootPath->Text();
+    for (int c = 0; c < 6; ++c) report.headers[c] = rows.headers[c];
+    report.rows = std::move(rows.rows);
+    for (int t = 0; t < 4; ++t) report.totals[t] = totals.totals[t];
+    report.folders = survey.foldersSearched;
+    report.files = survey.fileCount;
+    report.bytes = survey.totalBytes;
+    report.seconds = survey.elapsedSeconds;
+    report.capacity = survey.diskCapacity;
+    report.completed = completed != 0;
+
+    const std::string out = FormatReport(report, options.format);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    // Standard output of tsv and csv holds the rows alone.
+    if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv) {
+        std::fprintf(stderr, "%s\n", TotalsLine(report).c_str());
+    }
+    if (!report.completed) {
+        std::fputs("Search cancelled or failed to complete\n", stderr);
+        return 1;
+    }
+    if (std::ferror(stdout)) {
+        std::fputs("plinkard-report: the report could not be written\n", stderr);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,318 @@
+#include "report/report_output.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "res/resource.h"
+
+namespace {
+
+bool TakeValue(const std::vector<std::string>& args, size_t* i, const std::string& option,
+               std::string* value, std::string* error) {
+    const std::string& arg = args[*i];
+    if (arg.size() > option.size() && arg.compare(0, option.size() + 1, option + "=") == 0) {
+        *value = arg.substr(option.size() + 1);
+        return true;
+    }
+    if (*i + 1 >= args.size()) {
+        *error = option + " needs a value";
+        return false;
+    }
+    *i += 1;
+    *value = args[*i];
+    return true;
+}
+
+bool IsOption(const std::string& arg, const std::string& option) {
+    return arg == option || arg.compare(0, option.size() + 1, option + "=") == 0;
+}
+
+// Characters on screen: UTF-8 continuation bytes take no column of their
+// own natively; Windows texts are in a single-byte code page.
+size_t DisplayWidth(const std::string& text) {
+#ifdef _WIN32
+    return text.size();
+#else
+    size_t width = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) width += 1;
+    }
+    return width;
+#endif
+}
+
+void Pad(std::string* out, size_t count) { out->append(count, ' '); }
+
+std::string TsvField(const std::string& text) {
+    std::string field;
+    for (char c : text) {
+        switch (c) {
+        case '\t': field += "\\t"; break;
+        case '\n': field += "\\n"; break;
+        case '\r': field += "\\r"; break;
+        default: field += c; break;
+        }
+    }
+    return field;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string field = "\"";
+    for (char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    field += '"';
+    return field;
+}
+
+// Length of the UTF-8 sequence at text[i], or 0 when none starts there.
+size_t Utf8Sequence(const std::string& text, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    uint32_t minimum = 0;
+    uint32_t point = 0;
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) { length = 2; minimum = 0x80; point = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { length = 3; minimum = 0x800; point = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; point = c & 0x07; }
+    else return 0;
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (next & 0x3F);
+    }
+    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    return length;
+}
+
+void AppendJsonString(std::string* out, const std::string& text) {
+    *out += '"';
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = Utf8Sequence(text, i);
+        char escaped[8];
+        if (length > 1) {
+            out->append(text, i, length);
+            i += length;
+            continue;
+        }
+        i += 1;
+        if (c == '"') *out += "\\\"";
+        else if (c == '\\') *out += "\\\\";
+        else if (c == '\n') *out += "\\n";
+        else if (c == '\r') *out += "\\r";
+        else if (c == '\t') *out += "\\t";
+        else if (c < 0x20 || length == 0) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            *out += escaped;
+        } else {
+            *out += static_cast<char>(c);
+        }
+    }
+    *out += '"';
+}
+
+template <typename T>
+void AppendNumber(std::string* out, T value) {
+    char digits[40];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+    out->append(digits, result.ptr);
+}
+
+void AppendTable(std::string* out, const Report& report) {
+    size_t widths[6];
+    for (int c = 0; c < 6; ++c) widths[c] = DisplayWidth(report.headers[c]);
+    for (const ReportRow& row : report.rows) {
+        for (int c = 0; c < 6; ++c) {
+            const size_t width = DisplayWidth(row.texts[c]);
+            if (width > widths[c]) widths[c] = width;
+        }
+    }
+    auto line = [&](const std::string* texts) {
+        std::string text = texts[0];
+        // The name column is left-aligned and the numbers right-aligned, as in the window.
+        Pad(&text, widths[0] - DisplayWidth(texts[0]));
+        for (int c = 1; c < 6; ++c) {
+            Pad(&text, 2 + widths[c] - DisplayWidth(texts[c]));
+            text += texts[c];
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        *out += text;
+        *out += '\n';
+    };
+    line(report.headers);
+    for (const ReportRow& row : report.rows) line(row.texts);
+    *out += '\n';
+    *out += TotalsLine(report);
+    *out += '\n';
+}
+
+void AppendSeparated(std::string* out, const Report& report, char separator,
+                     std::string (*field)(const std::string&)) {
+    auto line = [&](const std::string* texts) {
+        for (int c = 0; c < 6; ++c) {
+            if (c > 0) *out += separator;
+            *out += field(texts[c]);
+        }
+        *out += '\n';
+    };
+    line(report.headers);
+    for (const ReportRow& row : report.rows) line(row.texts);
+}
+
+void AppendJson(std::string* out, const Report& report) {
+    *out += "{\n  \"root\": ";
+    AppendJsonString(out, report.root);
+    *out += ",\n  \"view\": ";
+    AppendJsonString(out, ViewName(report.view));
+    *out += ",\n  \"completed\": ";
+    *out += report.completed ? "true" : "false";
+    *out += ",\n  \"headers\": [";
+    for (int c = 0; c < 6; ++c) {
+        if (c > 0) *out += ", ";
+        AppendJsonString(out, report.headers[c]);
+    }
+    *out += "],\n  \"rows\": [";
+    for (size_t r = 0; r < report.rows.size(); ++r) {
+        const ReportRow& row = report.rows[r];
+        *out += r == 0 ? "\n    {\"texts\": [" : ",\n    {\"texts\": [";
+        for (int c = 0; c < 6; ++c) {
+            if (c > 0) *out += ", ";
+            AppendJsonString(out, row.texts[c]);
+        }
+        *out += "], \"files\": ";
+        AppendNumber(out, row.files);
+        *out += ", \"bytes\": ";
+        AppendNumber(out, row.bytes);
+        *out += ", \"average\": ";
+        AppendNumber(out, row.average);
+        *out += ", \"shareOfTotal\": ";
+        AppendNumber(out, row.shareOfTotal);
+        *out += ", \"shareOfDisk\": ";
+        AppendNumber(out, row.shareOfDisk);
+        *out += '}';
+    }
+    *out += report.rows.empty() ? "],\n" : "\n  ],\n";
+    *out += "  \"totals\": {\"texts\": [";
+    for (int t = 0; t < 4; ++t) {
+        if (t > 0) *out += ", ";
+        AppendJsonString(out, report.totals[t]);
+    }
+    *out += "], \"folders\": ";
+    AppendNumber(out, report.folders);
+    *out += ", \"files\": ";
+    AppendNumber(out, report.files);
+    *out += ", \"bytes\": ";
+    AppendNumber(out, report.bytes);
+    *out += ", \"seconds\": ";
+    AppendNumber(out, report.seconds);
+    *out += ", \"capacity\": ";
+    AppendNumber(out, report.capacity);
+    *out += "}\n}\n";
+}
+
+} // namespace
+
+bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions* options,
+                          std::string* error) {
+    std::vector<std::string> folders;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            folders.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options->help = true;
+            return true;
+        } else if (IsOption(arg, "--view")) {
+            std::string value;
+            if (!TakeValue(args, &i, "--view", &value, error)) return false;
+            if (value == "type") options->view = 1;
+            else if (value == "folder") options->view = 2;
+            else if (value == "root") options->view = 3;
+            else {
+                *error = "unknown view '" + value + "' (type, folder or root)";
+                return false;
+            }
+        } else if (IsOption(arg, "--format")) {
+            std::string value;
+            if (!TakeValue(args, &i, "--format", &value, error)) return false;
+            if (value == "table") options->format = ReportFormat::Table;
+            else if (value == "tsv") options->format = ReportFormat::Tsv;
+            else if (value == "csv") options->format = ReportFormat::Csv;
+            else if (value == "json") options->format = ReportFormat::Json;
+            else {
+                *error = "unknown format '" + value + "' (table, tsv, csv or json)";
+                return false;
+            }
+        } else {
+            *error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (folders.empty()) {
+        *error = "no folder named";
+        return false;
+    }
+    if (folders.size() > 1) {
+        *error = "one folder only, not " + std::to_string(folders.size());
+        return false;
+    }
+    options->folder = folders[0];
+    return true;
+}
+
+std::string ReportUsage() {
+    return "usage: plinkard-report [--view type|folder|root] [--format table|tsv|csv|json] FOLDER\n";
+}
+
+const char* ColumnHeaderText(int stringId) {
+    switch (stringId) {
+    case IDS_TYPE: return "Type";
+    case IDS_FILES: return "Files";
+    case IDS_SIZE: return "Size";
+    case IDS_AVERAGE: return "Average";
+    case IDS_PCTTOTAL: return "% Total";
+    case IDS_PCTDISK: return "% Disk";
+    case IDS_FOLDER: return "Folder";
+    default: return "";
+    }
+}
+
+const char* ViewName(int view) {
+    switch (view) {
+    case 1: return "type";
+    case 2: return "folder";
+    case 3: return "root";
+    default: return "";
+    }
+}
+
+std::string FormatReport(const Report& report, ReportFormat format) {
+    std::string out;
+    switch (format) {
+    case ReportFormat::Table: AppendTable(&out, report); break;
+    case ReportFormat::Tsv: AppendSeparated(&out, report, '\t', TsvField); break;
+    case ReportFormat::Csv: AppendSeparated(&out, report, ',', CsvField); break;
+    case ReportFormat::Json: AppendJson(&out, report); break;
+    }
+    return out;
+}
+
+std::string TotalsLine(const Report& report) {
+    std::string line;
+    for (int t = 0; t < 4; ++t) {
+        if (t > 0) line += "   ";
+        line += report.totals[t];
+    }
+    return line;
+}
+
+std::string ProgressLine(const std::string& counterText, uint32_t preCount) {
+    return counterText + " of " + std::to_string(preCount);
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The report command's pure half: its arguments and the texts it prints.
+// Nothing here touches the file system or the survey.
+
+enum class ReportFormat { Table, Tsv, Csv, Json };
+
+struct ReportOptions {
+    int view = 1; // a ViewMode: 1 by type, 2 by folder, 3 by root folder
+    ReportFormat format = ReportFormat::Table;
+    std::string folder;
+    bool help = false; // --help: print the usage and stop
+};
+
+// Parses the arguments after the program's name. False with a message in
+// `error` for an unknown option, a missing or unknown value, no folder or
+// more than one.
+bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions* options,
+                          std::string* error);
+std::string ReportUsage();
+
+// One row: the six cell texts as the results list shows them, and the
+// numbers behind them.
+struct ReportRow {
+    std::string texts[6];
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    uint64_t average = 0;
+    double shareOfTotal = 0.0;
+    double shareOfDisk = 0.0;
+};
+
+struct Report {
+    int view = 1;
+    std::string root;
+    std::string headers[6];
+    std::vector<ReportRow> rows;
+    std::string totals[4]; // the status bar's four texts
+    uint32_t folders = 0;
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    uint32_t seconds = 0;
+    uint64_t capacity = 0;
+    bool completed = false;
+};
+
+// The header text of a string-table id of the list's columns; "" for others.
+const char* ColumnHeaderText(int stringId);
+// "type", "folder" or "root".
+const char* ViewName(int view);
+
+// Everything the format writes to standard output. Table: aligned columns,
+// a blank line and the totals. Tsv and csv: one header line and one line per
+// row, nothing else; tsv writes a tab, line feed or carriage return inside a
+// text as \t, \n or \r (a backslash stays itself, so Windows paths read as
+// they are), csv quotes a text that holds
+// a comma, quote or line break. Json: one object with the rows' texts and
+// numbers, the totals and whether the walk completed; bytes of a text that do
+// not form UTF-8 are taken as Latin-1.
+std::string FormatReport(const Report& report, ReportFormat format);
+
+// The four totals on one line, as the table ends with them.
+std::string TotalsLine(const Report& report);
+
+// The live progress line: the counter text and the pre-count it runs toward.
+std::string ProgressLine(const std::string& counterText, uint32_t preCount);
