@@ -1,0 +1,122 @@
+#include "graph/pie_chart.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+void CopyText(char* destination, const char* source) {
+    if (source == nullptr) source = "";
+    size_t length = std::strlen(source);
+    if (length > PIE_TEXT_SIZE - 1) length = PIE_TEXT_SIZE - 1;
+    std::memcpy(destination, source, length);
+    destination[length] = '\0';
+}
+
+// A 128-bit unsigned number as two halves.
+struct Wide {
+    uint64_t high;
+    uint64_t low;
+};
+
+Wide Multiply(uint64_t n, uint32_t m) {
+    uint64_t lowPart = (n & 0xFFFFFFFFu) * m;  // < 2^64
+    uint64_t highPart = (n >> 32) * m;         // < 2^64, weighs 2^32
+    Wide product;
+    product.low = lowPart + (highPart << 32);
+    product.high = (highPart >> 32) + (product.low < lowPart ? 1 : 0);
+    return product;
+}
+
+// Long division, one bit at a time; d is not 0.
+Wide Divide(Wide n, uint64_t d, uint64_t& remainder) {
+    Wide quotient = {0, 0};
+    uint64_t rest = 0;
+    for (int bit = 127; bit >= 0; --bit) {
+        uint64_t next = bit >= 64 ? (n.high >> (bit - 64)) & 1 : (n.low >> bit) & 1;
+        // rest < d before the shift, so 2 x rest + 1 < 2d: one subtraction
+        // brings it back below d even when the shift carries out of 64 bits.
+        bool carry = (rest >> 63) != 0;
+        rest = (rest << 1) | next;
+        if (carry || rest >= d) {
+            rest -= d;
+            if (bit >= 64) {
+                quotient.high |= uint64_t{1} << (bit - 64);
+            } else {
+                quotient.low |= uint64_t{1} << bit;
+            }
+        }
+    }
+    remainder = rest;
+    return quotient;
+}
+
+} // namespace
+
+uint32_t SliceColour(int32_t index) {
+    uint32_t intensity = 255 - 64 * static_cast<uint32_t>(index / 7);
+    int32_t mix = index % 7 + 1;
+    uint32_t red = (mix & 1) ? intensity : 0;
+    uint32_t green = (mix & 2) ? intensity : 0;
+    uint32_t blue = (mix & 4) ? intensity : 0;
+    return red | (green << 8) | (blue << 16);
+}
+
+int32_t Scale(uint64_t n, uint32_t m, uint64_t d) {
+    if (d == 0) return -1;
+    uint64_t remainder = 0;
+    Wide quotient = Divide(Multiply(n, m), d, remainder);
+    // Halves upward: the remainder reaches half of d (compared without
+    // doubling it, which could overflow).
+    if (remainder >= d - remainder) {
+        if (++quotient.low == 0) ++quotient.high;
+    }
+    if (quotient.high != 0 || quotient.low > 0x7FFFFFFFu) return -1;
+    return static_cast<int32_t>(quotient.low);
+}
+
+PieSlice::PieSlice(const char* sliceName, uint64_t sliceValue, uint32_t sliceColour)
+    : value(sliceValue), colour(sliceColour) {
+    CopyText(name, sliceName);
+}
+
+void PieSlice::ComputeAngles(uint64_t& runningSum, uint64_t total) {
+    startAngle = Scale(runningSum, 360, total);
+    runningSum += value;
+    endAngle = Scale(runningSum, 360, total);
+    if (total == 0) {
+        startAngle = -1;
+        endAngle = -1;
+        percent = 0;
+        return;
+    }
+    // The quotient first, then the per cent: 29 of 100 gives 28.
+    double share = static_cast<double>(value) / static_cast<double>(total) * 100.0;
+    // Only a total that wrapped past 2^64 can put a value above it; keep the
+    // conversion defined then.
+    percent = share < 2147483647.0 ? static_cast<int32_t>(share) : 2147483647;
+}
+
+PieChart::PieChart() { CopyText(title, "Plinkard"); }
+
+PieChart::~PieChart() {
+    for (int32_t i = 0; i < sliceCount; ++i) delete slices[i];
+}
+
+void PieChart::AddSlice(const char* name, uint64_t value) {
+    if (sliceCount >= MAX_SLICES) return;
+    int32_t i = sliceCount;
+    PieSlice* slice = new (std::nothrow) PieSlice(name, value, SliceColour(i));
+    if (slice == nullptr) return;
+    slices[i] = slice;
+    sliceCount = i + 1;
+    total += value;
+    ComputeSlices();
+}
+
+void PieChart::SetTitle(const char* text) { CopyText(title, text); }
+
+void PieChart::ComputeSlices() {
+    uint64_t runningSum = 0;
+    for (int32_t i = 0; i < sliceCount; ++i) slices[i]->ComputeAngles(runningSum, total);
+}
