@@ -1,0 +1,614 @@
+#include "app/find_window.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "results/format.h"
+
+namespace {
+
+constexpr char FIND_CLASS[] = "PlinkardFindWindow";
+constexpr char PAGE_CLASS[] = "PlinkardFindPage";
+constexpr char FIND_TITLE[] = "Find: All Files";
+constexpr char PAGE_TITLE[] = "Name && Location";
+
+// From a search thread to its window; wParam is the search's generation, so
+// that a message still queued from an earlier search is recognised.
+constexpr UINT FM_FOUND = WM_APP + 1; // results are waiting in the queue
+constexpr UINT FM_DONE = WM_APP + 2;  // the search has ended
+
+constexpr int MARGIN = 8;
+constexpr int BUTTON_WIDTH = 88;
+constexpr int BUTTON_HEIGHT = 24;
+constexpr int PAGE_HEIGHT = 96;
+constexpr int FIELD_HEIGHT = 22;
+constexpr int LABEL_WIDTH = 64;
+
+std::atomic<ShellLauncher> Launcher{nullptr};
+std::atomic<FindFolderHook> FolderHook{nullptr};
+std::atomic<int> LiveSearches{0};
+
+unsigned char FoldCase(unsigned char c) {
+    // CharLowerBuffA follows the ANSI code page, as the file system's own
+    // case-insensitive names do; the table is built once.
+    static const struct Table {
+        unsigned char lower[256];
+        Table() {
+            char text[256];
+            for (int i = 0; i < 256; ++i) text[i] = static_cast<char>(i);
+            CharLowerBuffA(text + 1, 255);
+            for (int i = 0; i < 256; ++i) lower[i] = static_cast<unsigned char>(text[i]);
+        }
+    } table;
+    return table.lower[c];
+}
+
+std::string JoinPath(const std::string& folder, const char* name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '\\') path += '\\';
+    path += name;
+    return path;
+}
+
+struct FoundFile {
+    std::string name;
+    std::string folder;
+    std::string type;
+    uint64_t size = 0;
+};
+
+// One search of one tree on a thread of its own. The window's thread makes,
+// stops and deletes it; the destructor returns only once the thread has ended.
+class FileSearch {
+public:
+    FileSearch(HWND window, WPARAM generation, std::string root, std::string patterns)
+        : window(window), generation(generation), root(std::move(root)),
+          patterns(std::move(patterns)) {
+        ++LiveSearches;
+        worker = std::thread([this] { Run(); });
+    }
+    ~FileSearch() {
+        RequestStop();
+        worker.join();
+    }
+    FileSearch(const FileSearch&) = delete;
+    FileSearch& operator=(const FileSearch&) = delete;
+
+    void RequestStop() { stopRequested = true; }
+    bool StopWasRequested() const { return stopRequested; }
+
+    // The results found since the last call, in the order found.
+    std::vector<FoundFile> TakeFound() {
+        std::lock_guard<std::mutex> lock(mutex);
+        notifyPending = false;
+        return std::exchange(pending, {});
+    }
+
+private:
+    void Run() {
+        // The shell's type names need COM on the thread that asks for them.
+        HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (!root.empty()) Walk();
+        if (SUCCEEDED(com)) CoUninitialize();
+        // Posted before the count drops, so whoever waits on the count sees
+        // the window told as well.
+        PostMessageA(window, FM_DONE, generation, 0);
+        --LiveSearches;
+    }
+
+    void Walk() {
+        std::vector<std::string> folders{root};
+        while (!folders.empty() && !stopRequested) {
+            std::string folder = std::move(folders.back());
+            folders.pop_back();
+            if (FindFolderHook hook = FolderHook.load()) hook(folder.c_str(), stopRequested);
+            std::vector<std::string> subfolders;
+            ListFolder(folder, subfolders);
+            // Pushed in reverse so that subfolders are searched in listing order.
+            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
+                folders.push_back(std::move(*it));
+            }
+        }
+    }
+
+    void ListFolder(const std::string& folder, std::vector<std::string>& subfolders) {
+        std::string pattern = JoinPath(folder, "*");
+        if (pattern.size() >= MAX_PATH) return;
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return;
+        do {
+            if (stopRequested) break;
+            // A name the ANSI code page cannot hold comes back with '?' in it;
+            // only its short name reaches the file.
+            const char* name = data.cFileName;
+            if (std::strchr(name, '?') && data.cAlternateFileName[0]) name = data.cAlternateFileName;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                bool dots = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+                // Linked folders are not followed: they can lead back up the tree.
+                if (!dots && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                    subfolders.push_back(JoinPath(folder, name));
+                }
+            } else if (matchAll || NameMatchesPatterns(name, patterns.c_str())) {
+                FoundFile found;
+                found.name = name;
+                found.folder = folder;
+                found.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+                found.type = TypeName(name);
+                Queue(std::move(found));
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+
+    // The type name depends on the extension only, and asking the shell is
+    // slow, so each extension is asked once per search.
+    const std::string& TypeName(const char* name) {
+        const char* dot = std::strrchr(name, '.');
+        std::string key = dot ? dot : "";
+        for (char& c : key) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+        auto known = typeNames.find(key);
+        if (known != typeNames.end()) return known->second;
+        SHFILEINFOA info{};
+        std::string type;
+        if (SHGetFileInfoA(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                           SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES)) {
+            type = info.szTypeName;
+        }
+        return typeNames.emplace(key, type).first->second;
+    }
+
+    void Queue(FoundFile&& found) {
+        bool notify;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            pending.push_back(std::move(found));
+            notify = !notifyPending;
+            notifyPending = true;
+        }
+        if (notify) PostMessageA(window, FM_FOUND, generation, 0);
+    }
+
+    HWND window;
+    WPARAM generation;
+    std::string root;
+    std::string patterns;
+    bool matchAll = patterns.find_first_not_of(' ') == std::string::npos;
+    std::atomic<bool> stopRequested{false};
+    std::unordered_map<std::string, std::string> typeNames;
+    std::mutex mutex;
+    std::vector<FoundFile> pending; // guarded by mutex
+    bool notifyPending = false;     // guarded by mutex
+    std::thread worker;
+};
+
+// The state of one search window, kept in its GWLP_USERDATA from WM_NCCREATE
+// to WM_NCDESTROY. Used only on the window's thread.
+class FindFilesWindow {
+public:
+    explicit FindFilesWindow(HWND window) : window(window) {}
+
+    void OnCreate();
+    void OnSize(int width, int height);
+    void OnCommand(int id, int code);
+    LRESULT OnNotify(NMHDR* header);
+    void OnFound(WPARAM generation);
+    void OnDone(WPARAM generation);
+    void OnDestroy();
+
+    void StartSearch();
+    void StopSearch();
+    void OpenFound(int index);
+
+private:
+    HWND AddControl(HWND parent, const char* className, const char* text, DWORD style,
+                    int id, DWORD extendedStyle = 0);
+    void AddColumn(int index, const char* title, int width, int format);
+    void ShowCount();
+    void ShowSearching(bool searching);
+
+    HWND window;
+    HWND tabs = nullptr;
+    HWND page = nullptr;
+    HWND nameField = nullptr;
+    HWND lookInField = nullptr;
+    HWND findNow = nullptr;
+    HWND stop = nullptr;
+    HWND results = nullptr;
+    HWND status = nullptr;
+    HFONT font = nullptr;
+    std::vector<FoundFile> found;
+    FileSearch* search = nullptr;
+    WPARAM generation = 0;
+    bool stoppedByUser = false;
+};
+
+FindFilesWindow* StateOf(HWND window) {
+    return reinterpret_cast<FindFilesWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+// Without a dialog manager in the program's message loop, Tab and Enter are
+// handled here for the window's controls.
+LRESULT CALLBACK ControlKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                             UINT_PTR, DWORD_PTR top) {
+    HWND topWindow = reinterpret_cast<HWND>(top);
+    if (message == WM_KEYDOWN && wParam == VK_TAB) {
+        bool back = GetKeyState(VK_SHIFT) < 0;
+        if (HWND next = GetNextDlgTabItem(topWindow, control, back)) SetFocus(next);
+        return 0;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+        char className[16] = "";
+        GetClassNameA(control, className, sizeof className);
+        if (lstrcmpiA(className, "Edit") == 0) {
+            SendMessageA(topWindow, WM_COMMAND, MAKEWPARAM(FIND_FINDNOW_ID, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(topWindow, FIND_FINDNOW_ID)));
+            return 0;
+        }
+        if (lstrcmpiA(className, "Button") == 0) {
+            SendMessageA(control, BM_CLICK, 0, 0);
+            return 0;
+        }
+    }
+    if (message == WM_CHAR && (wParam == '\t' || wParam == '\r')) return 0; // no beep
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(control, ControlKeys, 0);
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
+HWND FindFilesWindow::AddControl(HWND parent, const char* className, const char* text,
+                                 DWORD style, int id, DWORD extendedStyle) {
+    HWND control = CreateWindowExA(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style,
+                                   0, 0, 0, 0, parent, reinterpret_cast<HMENU>(INT_PTR{id}),
+                                   GetModuleHandleA(nullptr), nullptr);
+    if (!control) return nullptr;
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (style & WS_TABSTOP) {
+        SetWindowSubclass(control, ControlKeys, 0, reinterpret_cast<DWORD_PTR>(window));
+    }
+    return control;
+}
+
+void FindFilesWindow::AddColumn(int index, const char* title, int width, int format) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = const_cast<char*>(title);
+    column.iSubItem = index;
+    SendMessageA(results, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
+}
+
+void FindFilesWindow::OnCreate() {
+    font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    tabs = AddControl(window, WC_TABCONTROLA, "", WS_CLIPSIBLINGS, 0);
+    TCITEMA tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = const_cast<char*>(PAGE_TITLE);
+    SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&tab));
+
+    // The page is a direct child of the top-level window, above the tab
+    // control, as the shell's dialog has it.
+    page = AddControl(window, PAGE_CLASS, PAGE_TITLE, WS_CLIPSIBLINGS, FIND_PAGE_ID,
+                      WS_EX_CONTROLPARENT);
+    AddControl(page, "Static", "&Named:", SS_LEFT, -1);
+    nameField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_NAMEFIELD_ID,
+                           WS_EX_CLIENTEDGE);
+    AddControl(page, "Static", "&Look in:", SS_LEFT, -1);
+    lookInField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_LOOKIN_ID,
+                             WS_EX_CLIENTEDGE);
+
+    findNow = AddControl(window, "Button", "F&ind Now", WS_TABSTOP | BS_DEFPUSHBUTTON,
+                         FIND_FINDNOW_ID);
+    stop = AddControl(window, "Button", "Sto&p", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED,
+                      FIND_STOP_ID);
+
+    results = AddControl(window, WC_LISTVIEWA, "",
+                         WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                         FIND_RESULTS_ID, WS_EX_CLIENTEDGE);
+    SendMessageA(results, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    AddColumn(0, "Name", 170, LVCFMT_LEFT);
+    AddColumn(1, "In Folder", 250, LVCFMT_LEFT);
+    AddColumn(2, "Size", 80, LVCFMT_RIGHT);
+    AddColumn(3, "Type", 140, LVCFMT_LEFT);
+
+    status = AddControl(window, STATUSCLASSNAMEA, "", 0, FIND_STATUS_ID);
+}
+
+void FindFilesWindow::OnSize(int width, int height) {
+    SendMessageA(status, WM_SIZE, 0, 0);
+    RECT statusRect{};
+    GetWindowRect(status, &statusRect);
+    int statusHeight = statusRect.bottom - statusRect.top;
+
+    int tabsWidth = width - 3 * MARGIN - BUTTON_WIDTH;
+    if (tabsWidth < 100) tabsWidth = 100;
+    MoveWindow(tabs, MARGIN, MARGIN, tabsWidth, PAGE_HEIGHT, TRUE);
+    RECT inner{MARGIN, MARGIN, MARGIN + tabsWidth, MARGIN + PAGE_HEIGHT};
+    SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&inner));
+    MoveWindow(page, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, TRUE);
+
+    int pageWidth = inner.right - inner.left;
+    int fieldWidth = pageWidth - LABEL_WIDTH - 3 * MARGIN;
+    HWND labels[2] = {GetWindow(nameField, GW_HWNDPREV), GetWindow(lookInField, GW_HWNDPREV)};
+    HWND fields[2] = {nameField, lookInField};
+    for (int row = 0; row < 2; ++row) {
+        int y = MARGIN + row * (FIELD_HEIGHT + MARGIN);
+        MoveWindow(labels[row], MARGIN, y + 4, LABEL_WIDTH, FIELD_HEIGHT - 4, TRUE);
+        MoveWindow(fields[row], 2 * MARGIN + LABEL_WIDTH, y, fieldWidth, FIELD_HEIGHT, TRUE);
+    }
+
+    int buttonsX = width - MARGIN - BUTTON_WIDTH;
+    MoveWindow(findNow, buttonsX, MARGIN + 20, BUTTON_WIDTH, BUTTON_HEIGHT, TRUE);
+    MoveWindow(stop, buttonsX, MARGIN + 20 + BUTTON_HEIGHT + 6, BUTTON_WIDTH, BUTTON_HEIGHT, TRUE);
+
+    int listTop = 2 * MARGIN + PAGE_HEIGHT;
+    int listHeight = height - statusHeight - listTop;
+    MoveWindow(results, 0, listTop, width, listHeight > 0 ? listHeight : 0, TRUE);
+}
+
+void FindFilesWindow::ShowCount() {
+    char text[96];
+    size_t count = found.size();
+    wsprintfA(text, count == 1 ? "%lu file found" : "%lu files found",
+              static_cast<unsigned long>(count));
+    if (!search && stoppedByUser) lstrcatA(text, "; search stopped");
+    SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void FindFilesWindow::ShowSearching(bool searching) {
+    EnableWindow(findNow, !searching);
+    EnableWindow(stop, searching);
+    // The button that was pressed may just have been disabled.
+    HWND focus = GetFocus();
+    if (!focus || !IsWindowEnabled(focus)) SetFocus(searching ? stop : findNow);
+}
+
+void FindFilesWindow::StartSearch() {
+    StopSearch();
+    delete search; // waits for the stopped search's thread
+    search = nullptr;
+    SendMessageA(results, LVM_DELETEALLITEMS, 0, 0);
+    found.clear();
+    stoppedByUser = false;
+
+    char patterns[1024] = "";
+    char lookIn[MAX_PATH] = "";
+    GetWindowTextA(nameField, patterns, sizeof patterns);
+    GetWindowTextA(lookInField, lookIn, sizeof lookIn);
+    search = new FileSearch(window, ++generation, lookIn, patterns);
+    ShowSearching(true);
+    ShowCount();
+}
+
+void FindFilesWindow::StopSearch() {
+    if (!search) return;
+    stoppedByUser = true;
+    search->RequestStop();
+}
+
+void FindFilesWindow::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) return;
+    if (id == FIND_FINDNOW_ID) StartSearch();
+    if (id == FIND_STOP_ID) StopSearch();
+}
+
+void FindFilesWindow::OnFound(WPARAM from) {
+    if (!search || from != generation) return;
+    std::vector<FoundFile> batch = search->TakeFound();
+    if (batch.empty()) return;
+    // One repaint per batch: a list that redraws after every insertion is slow.
+    SendMessageA(results, WM_SETREDRAW, FALSE, 0);
+    for (FoundFile& file : batch) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = static_cast<int>(found.size());
+        item.pszText = LPSTR_TEXTCALLBACKA;
+        item.lParam = static_cast<LPARAM>(found.size());
+        found.push_back(std::move(file));
+        SendMessageA(results, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageA(results, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(results, nullptr, TRUE);
+    ShowCount();
+}
+
+void FindFilesWindow::OnDone(WPARAM from) {
+    if (!search || from != generation) return;
+    OnFound(from); // whatever came after the last notice
+    stoppedByUser = search->StopWasRequested();
+    delete search;
+    search = nullptr;
+    ShowSearching(false);
+    ShowCount();
+}
+
+LRESULT FindFilesWindow::OnNotify(NMHDR* header) {
+    if (header->idFrom != static_cast<UINT_PTR>(FIND_RESULTS_ID)) return 0;
+    switch (header->code) {
+    case LVN_GETDISPINFOA: {
+        LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
+        size_t index = static_cast<size_t>(item.lParam);
+        if (!(item.mask & LVIF_TEXT) || index >= found.size()) return 0;
+        const FoundFile& file = found[index];
+        char size[32];
+        const char* text = "";
+        switch (item.iSubItem) {
+        case 0: text = file.name.c_str(); break;
+        case 1: text = file.folder.c_str(); break;
+        case 2: FormatKilobytes(size, file.size); text = size; break;
+        case 3: text = file.type.c_str(); break;
+        }
+        lstrcpynA(item.pszText, text, item.cchTextMax);
+        return 0;
+    }
+    case NM_DBLCLK:
+        OpenFound(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+        return 0;
+    case NM_RETURN:
+        OpenFound(static_cast<int>(SendMessageA(results, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)));
+        return 0;
+    }
+    return 0;
+}
+
+void FindFilesWindow::OpenFound(int index) {
+    if (index < 0) return;
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    if (!SendMessageA(results, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return;
+    size_t at = static_cast<size_t>(item.lParam);
+    if (at >= found.size()) return;
+    std::string path = JoinPath(found[at].folder, found[at].name.c_str());
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = window;
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    LaunchShellVerb(&info);
+}
+
+void FindFilesWindow::OnDestroy() {
+    StopSearch();
+    delete search; // returns once the search's thread has ended
+    search = nullptr;
+}
+
+LRESULT CALLBACK FindWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(new FindFilesWindow(window)));
+    }
+    FindFilesWindow* state = StateOf(window);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case WM_CREATE: state->OnCreate(); return 0;
+    case WM_SIZE: state->OnSize(LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_COMMAND: state->OnCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_NOTIFY: return state->OnNotify(reinterpret_cast<NMHDR*>(lParam));
+    case FM_FOUND: state->OnFound(wParam); return 0;
+    case FM_DONE: state->OnDone(wParam); return 0;
+    case WM_DESTROY: state->OnDestroy(); return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        delete state;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The page only carries its controls; their notices go to the window.
+LRESULT CALLBACK PageWndProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND || message == WM_NOTIFY) {
+        return SendMessageA(GetParent(page), message, wParam, lParam);
+    }
+    if (message == WM_CTLCOLORSTATIC) {
+        // The labels sit on the tab's face colour, not on white.
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return DefWindowProcA(page, message, wParam, lParam);
+}
+
+bool RegisterFindClasses(HINSTANCE instance) {
+    WNDCLASSA existing;
+    if (GetClassInfoA(instance, FIND_CLASS, &existing)) return true;
+    WNDCLASSA pageClass{};
+    pageClass.lpfnWndProc = PageWndProc;
+    pageClass.hInstance = instance;
+    pageClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    pageClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    pageClass.lpszClassName = PAGE_CLASS;
+    if (!RegisterClassA(&pageClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    WNDCLASSA findClass{};
+    findClass.lpfnWndProc = FindWndProc;
+    findClass.hInstance = instance;
+    findClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    findClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    findClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    findClass.lpszClassName = FIND_CLASS;
+    return RegisterClassA(&findClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+} // namespace
+
+bool NameMatchesPattern(const char* name, const char* pattern, int length) {
+    // A final '.' stands for "no extension": the name has no dot at all.
+    if (length > 0 && pattern[length - 1] == '.') {
+        if (std::strchr(name, '.')) return false;
+        --length;
+    }
+    int p = 0;
+    int starP = -1;
+    const char* starName = nullptr;
+    while (*name) {
+        if (p < length && pattern[p] == '*') {
+            starP = ++p;
+            starName = name;
+        } else if (p < length && (pattern[p] == '?' ||
+                                  FoldCase(static_cast<unsigned char>(pattern[p])) ==
+                                      FoldCase(static_cast<unsigned char>(*name)))) {
+            ++p;
+            ++name;
+        } else if (starP >= 0) {
+            // Let the last '*' take one more character and try again from there.
+            p = starP;
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < length && pattern[p] == '*') ++p;
+    return p == length;
+}
+
+bool NameMatchesPatterns(const char* name, const char* patterns) {
+    const char* at = patterns;
+    while (*at) {
+        while (*at == ' ') ++at;
+        const char* end = at;
+        while (*end && *end != ' ') ++end;
+        if (end > at && NameMatchesPattern(name, at, static_cast<int>(end - at))) return true;
+        at = end;
+    }
+    return false;
+}
+
+HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!RegisterFindClasses(instance)) return nullptr;
+    HWND window = CreateWindowExA(WS_EX_CONTROLPARENT, FIND_CLASS, FIND_TITLE,
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, 680, 460, owner, nullptr, instance, nullptr);
+    if (!window) return nullptr;
+    SetDlgItemTextA(GetDlgItem(window, FIND_PAGE_ID), FIND_LOOKIN_ID, lookIn ? lookIn : "");
+    SetDlgItemTextA(GetDlgItem(window, FIND_PAGE_ID), FIND_NAMEFIELD_ID, patterns ? patterns : "");
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    return window;
+}
+
+BOOL LaunchShellVerb(SHELLEXECUTEINFOA* info) {
+    if (info->lpVerb && lstrcmpiA(info->lpVerb, "Find") == 0) {
+        HWND window = OpenFindWindow(info->hwnd, info->lpFile, nullptr);
+        // The shell's convention: an instance value above 32 means success.
+        info->hInstApp = reinterpret_cast<HINSTANCE>(window ? 33 : SE_ERR_NOASSOC);
+        return window != nullptr;
+    }
+    ShellLauncher launcher = Launcher.load();
+    return launcher ? launcher(info) : ShellExecuteExA(info);
+}
+
+void SetShellLauncher(ShellLauncher launcher) { Launcher = launcher; }
+void SetFindFolderHook(FindFolderHook hook) { FolderHook = hook; }
+int LiveFindSearches() { return LiveSearches; }

@@ -1,0 +1,55 @@
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <atomic>
+
+// The program's own file search window, which stands in for the shell's Find
+// Files dialog: a top-level window titled "Find: All Files" holding a child
+// page titled "Name && Location" with the name field (the space-separated
+// patterns) and the "Look in" field, Find Now and Stop, and a list of the
+// files found (name, folder, size, type) with their count. The search runs on
+// a worker thread of the window's own; Stop, a new Find Now and closing the
+// window each end it, and the window does not finish being destroyed before
+// its worker has ended.
+
+// Control ids of the window. The name field keeps the number by which the
+// shell's dialog is preset; the others are the window's own.
+constexpr int FIND_NAMEFIELD_ID = 14096; // child of the page
+constexpr int FIND_LOOKIN_ID = 14097;    // child of the page
+constexpr int FIND_PAGE_ID = 14100;      // the "Name && Location" page
+constexpr int FIND_FINDNOW_ID = 14101;
+constexpr int FIND_STOP_ID = 14102;
+constexpr int FIND_RESULTS_ID = 14103;   // report-style list view
+constexpr int FIND_STATUS_ID = 14104;    // status bar with the count
+
+// The shell launch of the item commands. The verb "Find" (any case) opens a
+// new search window on `info->lpFile` with `info->hwnd` as its owner: the
+// window exists and is shown before this returns, on the calling thread,
+// which must pump messages for it. Any other verb goes to the shell launcher
+// unchanged. Returns what the launch returned (non-zero on success).
+BOOL LaunchShellVerb(SHELLEXECUTEINFOA* info);
+
+// Opens a search window looking in `lookIn` with `patterns` in the name
+// field (either may be null for empty). `owner` may be null. The window
+// belongs to the calling thread; null when it cannot be created.
+HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns);
+
+// Whether `name` matches one of the blank-separated wildcard `patterns`
+// ('*' any run, '?' any one character, case ignored). A pattern ending in '.'
+// matches only names without a dot, so "*." matches names with no extension.
+bool NameMatchesPatterns(const char* name, const char* patterns);
+bool NameMatchesPattern(const char* name, const char* pattern, int patternLength);
+
+// Seams for tests. The launcher replaces ShellExecuteExA for every launch
+// other than Find, the opening of a found file included; null restores it.
+// The folder hook is called on the search thread as each folder is entered,
+// with the search's stop flag. Both are process-wide; set them while no
+// search runs.
+using ShellLauncher = BOOL (*)(SHELLEXECUTEINFOA* info);
+void SetShellLauncher(ShellLauncher launcher);
+using FindFolderHook = void (*)(const char* folder, const std::atomic<bool>& stopRequested);
+void SetFindFolderHook(FindFolderHook hook);
+
+// Search threads that have started and not yet ended, over every window.
+int LiveFindSearches();
