@@ -1,0 +1,450 @@
+// The POSIX platform on real folders, alone and under a real survey.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gio/gio.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform.h"
+#include "engine/survey.h"
+#include "fake_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Removes a tree through descriptors, so that it also goes when its paths
+// are longer than PATH_MAX.
+void RemoveAt(int parent, const char* name) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        DIR* dir = fdopendir(fd);
+        std::vector<std::string> names;
+        while (const dirent* d = readdir(dir)) {
+            if (std::string(d->d_name) != "." && std::string(d->d_name) != "..") names.push_back(d->d_name);
+        }
+        for (const std::string& child : names) RemoveAt(dirfd(dir), child.c_str());
+        closedir(dir);
+        unlinkat(parent, name, AT_REMOVEDIR);
+    } else {
+        unlinkat(parent, name, 0);
+    }
+}
+
+// A fresh folder under the temporary folder, removed with all it holds.
+class TempTree {
+public:
+    TempTree() {
+        std::string pattern = (fs::temp_directory_path() / "plinkard-posix-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+    }
+    ~TempTree() { RemoveAt(AT_FDCWD, root.c_str()); }
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    std::string Path(const std::string& relative) const { return root + "/" + relative; }
+
+    void Folder(const std::string& relative) const { fs::create_directories(Path(relative)); }
+
+    void File(const std::string& relative, uint64_t size) const {
+        const std::string path = Path(relative);
+        std::ofstream(path, std::ios::binary).write(std::string(size, 'x').data(),
+                                                    static_cast<std::streamsize>(size));
+    }
+
+    // A file whose length is set without writing it (sparse where supported).
+    void SparseFile(const std::string& relative, uint64_t size) const {
+        std::ofstream(Path(relative)).close();
+        fs::resize_file(Path(relative), size);
+    }
+
+    void Link(const std::string& target, const std::string& relative) const {
+        fs::create_symlink(target, Path(relative));
+    }
+
+    std::string root;
+};
+
+// What each folder holds by itself, by full path, as an independent walk
+// with the survey's rules sees it: symbolic links are never followed and
+// count with their own size; folders whose name starts with '.' are skipped.
+struct Reference {
+    struct Folder {
+        uint32_t files = 0;
+        uint64_t bytes = 0;
+    };
+    std::map<std::string, Folder> folders;
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+};
+
+void ReferenceWalk(const fs::path& folder, Reference* reference) {
+    Reference::Folder& own = reference->folders[folder.string()];
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_directory(status)) {
+            if (entry.path().filename().string()[0] != '.') ReferenceWalk(entry.path(), reference);
+            continue;
+        }
+        struct stat st;
+        ASSERT_EQ(0, lstat(entry.path().c_str(), &st)) << entry.path();
+        own.files += 1;
+        own.bytes += static_cast<uint64_t>(st.st_size);
+        reference->files += 1;
+        reference->bytes += static_cast<uint64_t>(st.st_size);
+    }
+}
+
+std::map<std::string, Reference::Folder> FolderTallies(const Survey& survey) {
+    std::map<std::string, Reference::Folder> tallies;
+    for (const TallyNode* node = survey.folders->first; node != nullptr; node = node->right) {
+        tallies[node->name->Text()] = Reference::Folder{node->fileCount, node->totalBytes};
+    }
+    return tallies;
+}
+
+bool operator==(const Reference::Folder& a, const Reference::Folder& b) {
+    return a.files == b.files && a.bytes == b.bytes;
+}
+
+std::ostream& operator<<(std::ostream& out, const Reference::Folder& f) {
+    return out << "{" << f.files << " files, " << f.bytes << " bytes}";
+}
+
+int32_t SurveyOf(Survey& survey, const std::string& root) {
+    survey.SetRoot(root.c_str());
+    survey.Prepare(nullptr, nullptr);
+    return survey.Run();
+}
+
+struct Listed {
+    bool isFolder;
+    bool isLink;
+    uint64_t size;
+};
+
+std::map<std::string, Listed> ListAll(Platform& platform, const std::string& folder) {
+    std::map<std::string, Listed> listed;
+    std::unique_ptr<FolderListing> listing = platform.List(folder.c_str());
+    if (!listing) return listed;
+    FolderEntry entry;
+    while (listing->Next(entry)) listed[entry.name] = Listed{entry.isFolder, entry.isLink, entry.size};
+    return listed;
+}
+
+// The platform with one folder made unlistable, as a folder without read
+// permission would be for an ordinary user.
+class Unlistable final : public Platform {
+public:
+    Unlistable(Platform& inner, std::string refused) : inner(inner), refused(std::move(refused)) {}
+    char Separator() const override { return inner.Separator(); }
+    int32_t MaxPath() const override { return inner.MaxPath(); }
+    std::unique_ptr<FolderListing> List(const char* folder) override {
+        return folder == refused ? nullptr : inner.List(folder);
+    }
+    bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        return inner.GetTypeName(fullPath, fileName, typeName);
+    }
+    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
+        inner.GetIcons(fullPath, large, small);
+    }
+    void DestroyIcon(IconHandle icon) override { inner.DestroyIcon(icon); }
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
+        return inner.GetDriveCapacity(rootPath, bytes);
+    }
+    uint32_t TickCount() override { return inner.TickCount(); }
+
+private:
+    Platform& inner;
+    std::string refused;
+};
+
+std::string TypeNameOf(const std::string& fileName) {
+    char typeName[80] = {};
+    if (!DefaultPlatform().GetTypeName(("/nowhere/" + fileName).c_str(), fileName.c_str(), typeName)) {
+        return "<none>";
+    }
+    return typeName;
+}
+
+// The database's description of a content type, as the list shows it.
+std::string Description(const char* contentType) {
+    gchar* description = g_content_type_get_description(contentType);
+    std::string name = description != nullptr ? description : "";
+    g_free(description);
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+} // namespace
+
+TEST(PosixPlatform, ListingGivesEachEntrysKindAndOwnSize) {
+    TempTree tree;
+    const uint64_t sizes[] = {0, 1, 1023, 1024, 1025, 65537};
+    for (uint64_t size : sizes) tree.File("size " + std::to_string(size), size);
+    tree.Folder("sub");
+    tree.Link("size 65537", "file link");
+    tree.Link("sub", "folder link");
+    tree.Link("missing target", "dangling link");
+
+    const std::map<std::string, Listed> listed = ListAll(DefaultPlatform(), tree.root);
+    ASSERT_EQ(listed.size(), 6u + 4u + 2u) << "the files, the folder, three links, '.' and '..'";
+    for (const auto& [name, entry] : listed) {
+        struct stat st;
+        ASSERT_EQ(0, lstat(tree.Path(name).c_str(), &st)) << name;
+        EXPECT_EQ(entry.isFolder, S_ISDIR(st.st_mode)) << name;
+        EXPECT_EQ(entry.isLink, S_ISLNK(st.st_mode)) << name;
+        if (!entry.isFolder) {
+            EXPECT_EQ(entry.size, static_cast<uint64_t>(st.st_size)) << name;
+        }
+    }
+    for (uint64_t size : sizes) EXPECT_EQ(listed.at("size " + std::to_string(size)).size, size);
+    // A link counts with its own size, the length of the path it holds.
+    EXPECT_EQ(listed.at("file link").size, std::string("size 65537").size());
+    EXPECT_TRUE(listed.at("folder link").isLink);
+    EXPECT_FALSE(listed.at("folder link").isFolder);
+}
+
+TEST(PosixPlatform, ListingFailsForWhatIsNoFolder) {
+    TempTree tree;
+    tree.File("plain", 3);
+    const std::string cases[] = {tree.Path("plain"), tree.Path("absent"), tree.Path("absent/deeper")};
+    for (const std::string& folder : cases) {
+        EXPECT_EQ(DefaultPlatform().List(folder.c_str()), nullptr) << folder;
+    }
+}
+
+TEST(PosixPlatform, EmptyPathListsTheFileSystemRoot) {
+    std::set<std::string> expected{".", ".."};
+    for (const fs::directory_entry& entry : fs::directory_iterator("/")) {
+        expected.insert(entry.path().filename().string());
+    }
+    std::set<std::string> listed;
+    for (const auto& [name, entry] : ListAll(DefaultPlatform(), "")) listed.insert(name);
+    EXPECT_EQ(listed, expected);
+}
+
+TEST(PosixPlatform, SurveyCountsWhatAnIndependentWalkCounts) {
+    TempTree tree;
+    // Odd names, the same name in two folders, an empty folder, a dot file,
+    // a dot folder, and links that must not be followed (one is a loop).
+    tree.Folder("with space/inner");
+    tree.Folder("punct;,'()[]{}!#$%&+=@^~");
+    tree.Folder("why? not");
+    tree.Folder("caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac");
+    tree.Folder("empty");
+    tree.Folder(".hidden");
+    tree.File("top.txt", 1025);
+    tree.File(".profile", 17);
+    tree.File("README", 1023);
+    tree.File("with space/a b.txt", 65537);
+    tree.File("with space/inner/top.txt", 1024);
+    tree.File("punct;,'()[]{}!#$%&+=@^~/x,y;z.dat", 1);
+    tree.File("why? not/what?.txt", 2048);
+    tree.File("why? not/*.c", 3);
+    tree.File("caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac/\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt", 7);
+    tree.File(".hidden/never counted.txt", 999);
+    tree.Link("top.txt", "link to top");
+    tree.Link("with space", "link to folder");
+    tree.Link(".", "loop");
+    tree.Link("..", "with space/inner/up");
+
+    Reference reference;
+    ReferenceWalk(tree.root, &reference);
+    ASSERT_EQ(reference.folders.size(), 8u);
+
+    fake::RecordingResults results;
+    Survey survey(&results, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.root), 1);
+    EXPECT_EQ(survey.fileCount, reference.files);
+    EXPECT_EQ(survey.totalBytes, reference.bytes);
+    EXPECT_EQ(survey.foldersSearched, reference.folders.size());
+    EXPECT_EQ(FolderTallies(survey), reference.folders);
+    EXPECT_EQ(survey.folders->first->name->Text(), tree.root) << "the root comes first";
+
+    uint32_t typedFiles = 0;
+    uint64_t typedBytes = 0;
+    struct Sum final : RowSink {
+        void AddRow(TallyNode* node, int) override {
+            *files += node->fileCount;
+            *bytes += node->totalBytes;
+        }
+        uint32_t* files;
+        uint64_t* bytes;
+    } sum;
+    sum.files = &typedFiles;
+    sum.bytes = &typedBytes;
+    survey.types->ForEachInOrder(sum);
+    EXPECT_EQ(typedFiles, reference.files) << "every file has a type natively";
+    EXPECT_EQ(typedBytes, reference.bytes);
+}
+
+TEST(PosixPlatform, SparseFileOfFiveGigabytesCountsWhole) {
+    TempTree tree;
+    const uint64_t five = 5ull << 30;
+    tree.SparseFile("disk.img", five);
+    tree.File("small.txt", 10);
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.root), 1);
+    EXPECT_EQ(survey.totalBytes, five + 10);
+    EXPECT_EQ(survey.folders->first->totalBytes, five + 10);
+    EXPECT_GE(survey.diskCapacity, fs::space(tree.root).capacity);
+}
+
+TEST(PosixPlatform, TreeDeeperThanTwoHundredSixtyIsSurveyedWhole) {
+    TempTree tree;
+    std::string relative;
+    const int levels = 12;
+    for (int level = 0; level < levels; ++level) {
+        relative += (level == 0 ? "" : "/") + std::string(30, static_cast<char>('a' + level));
+    }
+    tree.Folder(relative);
+    tree.File(relative + "/deepest.txt", 4321);
+    ASSERT_GT(tree.Path(relative).size(), 260u);
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.root), 1);
+    EXPECT_EQ(survey.foldersSearched, static_cast<uint32_t>(levels + 1));
+    EXPECT_EQ(survey.fileCount, 1u);
+    const std::map<std::string, Reference::Folder> tallies = FolderTallies(survey);
+    ASSERT_EQ(tallies.count(tree.Path(relative)), 1u);
+    EXPECT_EQ(tallies.at(tree.Path(relative)), (Reference::Folder{1, 4321}));
+}
+
+TEST(PosixPlatform, PathsBeyondPathMaxAreLeftOutAndMarkTheSurveyIncomplete) {
+    TempTree tree;
+    // Made step by step from descriptors: no single path reaches the bottom.
+    const std::string name(200, 'n');
+    const int levels = PATH_MAX / 201 + 3;
+    int fd = open(tree.root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels; ++level) {
+        ASSERT_EQ(0, mkdirat(fd, name.c_str(), 0755));
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        close(openat(fd, "f.txt", O_CREAT | O_WRONLY, 0644));
+    }
+    close(fd);
+
+    // The folders whose paths fit are surveyed, with the files whose paths fit.
+    uint32_t reachable = 1;
+    uint32_t files = 0;
+    size_t length = tree.root.size();
+    while (length + 1 + name.size() + 1 <= static_cast<size_t>(PATH_MAX)) {
+        length += 1 + name.size();
+        reachable += 1;
+        if (length + std::strlen("/f.txt") + 1 <= static_cast<size_t>(PATH_MAX)) files += 1;
+    }
+    ASSERT_LT(reachable, static_cast<uint32_t>(levels + 1));
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    EXPECT_EQ(SurveyOf(survey, tree.root), 0);
+    EXPECT_EQ(survey.foldersSearched, reachable);
+    EXPECT_EQ(survey.fileCount, files);
+}
+
+TEST(PosixPlatform, FolderThatCannotBeListedFailsTheSurveyButNotTheRest) {
+    TempTree tree;
+    tree.Folder("open/inner");
+    tree.Folder("closed/inner");
+    tree.File("open/a.txt", 5);
+    tree.File("open/inner/b.txt", 6);
+    tree.File("closed/c.txt", 7);
+    tree.File("closed/inner/d.txt", 8);
+    tree.File("e.txt", 9);
+
+    Unlistable platform(DefaultPlatform(), tree.Path("closed"));
+    Survey survey(nullptr, nullptr, platform);
+    EXPECT_EQ(SurveyOf(survey, tree.root), 0);
+    EXPECT_EQ(survey.fileCount, 3u);
+    EXPECT_EQ(survey.totalBytes, 5u + 6u + 9u);
+    EXPECT_EQ(survey.foldersSearched, 3u);
+    EXPECT_EQ(FolderTallies(survey).count(tree.Path("closed")), 0u);
+}
+
+TEST(PosixPlatform, TypeNamesAreOnePerKindOfFile) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"notes.txt", "other notes.txt", true},
+        {"main.c", "util.c", true},
+        {"index.html", "page.html", true},
+        {"photo.png", "icon.png", true},
+        {"notes.txt", "main.c", false},
+        {"index.html", "photo.png", false},
+    };
+    for (const Case& c : cases) {
+        const std::string a = TypeNameOf(c.a);
+        const std::string b = TypeNameOf(c.b);
+        EXPECT_NE(a, "<none>") << c.a;
+        EXPECT_EQ(a == b, c.same) << c.a << " is '" << a << "', " << c.b << " is '" << b << "'";
+        EXPECT_EQ(TypeNameOf(c.a), a) << "asked again";
+    }
+    EXPECT_EQ(TypeNameOf("notes.txt"), Description("text/plain"));
+    EXPECT_EQ(TypeNameOf("notes.txt")[0], 'P') << "shown as a name: 'Plain text document'";
+    EXPECT_FALSE(DefaultPlatform().TypeNameDependsOnExtensionOnly()) << "the database matches whole names";
+}
+
+TEST(PosixPlatform, NoIconsAndNothingToDestroy) {
+    IconHandle large = &large;
+    IconHandle small = &small;
+    DefaultPlatform().GetIcons("/etc/hostname", &large, &small);
+    EXPECT_EQ(large, nullptr);
+    EXPECT_EQ(small, nullptr);
+    DefaultPlatform().DestroyIcon(nullptr);
+}
+
+TEST(PosixPlatform, CapacityIsTheWholeFileSystemsSize) {
+    TempTree tree;
+    tree.Folder("sub");
+    struct Case {
+        std::string path;
+        std::string reference;
+    };
+    const Case cases[] = {{tree.Path("sub"), tree.Path("sub")}, {"", "/"}, {"/", "/"}};
+    for (const Case& c : cases) {
+        uint64_t bytes = 0;
+        ASSERT_TRUE(DefaultPlatform().GetDriveCapacity(c.path.c_str(), &bytes)) << c.path;
+        EXPECT_EQ(bytes, fs::space(c.reference).capacity) << c.path;
+    }
+    uint64_t bytes = 0;
+    EXPECT_FALSE(DefaultPlatform().GetDriveCapacity(tree.Path("absent").c_str(), &bytes));
+}
+
+TEST(PosixPlatform, PathLimitsAreThePlatforms) {
+    EXPECT_EQ(DefaultPlatform().Separator(), '/');
+    EXPECT_EQ(DefaultPlatform().MaxPath(), PATH_MAX);
+    // A folder whose entries' paths could not fit is refused before it is opened.
+    const std::string tooLong(PATH_MAX - 1, '/');
+    EXPECT_EQ(DefaultPlatform().List(tooLong.c_str()), nullptr);
+    const std::string fits(PATH_MAX - 2, '/');
+    EXPECT_NE(DefaultPlatform().List(fits.c_str()), nullptr) << "'//...' is the root";
+}
+
+TEST(PosixPlatform, TickCountIsTheMonotonicClockInMilliseconds) {
+    const uint32_t before = DefaultPlatform().TickCount();
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    const uint32_t after = DefaultPlatform().TickCount();
+    const uint32_t reference = static_cast<uint32_t>(now.count());
+    EXPECT_LE(reference - before, after - before) << "the reference lies between the two readings";
+}
