@@ -1,0 +1,758 @@
+#include "engine/survey.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+
+using fake::FakePlatform;
+using fake::RecordingProgress;
+using fake::RecordingResults;
+using fake::RecordingStatus;
+
+namespace {
+
+void UsualTypes(FakePlatform& fs) {
+    fs.Type("txt", "Text Document").Type("log", "Text Document").Type("htm", "HTML Document");
+    fs.Type("html", "HTML Document").Type("bmp", "Bitmap Image").Type("", "File");
+    fs.Type("profile", "PROFILE File").Type("exe", "application").Type("dat", "DAT File");
+}
+
+struct Sum {
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    bool operator==(const Sum& o) const { return files == o.files && bytes == o.bytes; }
+};
+
+// What a survey of the fake tree must find, worked out straight from the
+// fake's listings: folders in pre-order, each folder's own files, each root
+// group, and the totals.
+struct Expected {
+    std::vector<std::string> folders;
+    std::map<std::string, Sum> folderSums;
+    std::vector<std::string> rootFolders;
+    std::map<std::string, Sum> rootSums;
+    Sum total;
+};
+
+void Reference(const FakePlatform& fs, const std::string& path, int depth, std::string group, Expected& out) {
+    auto listing = fs.listings.find(path);
+    if (listing == fs.listings.end() || fs.unreadable.count(path)) return;
+    out.folders.push_back(path);
+    out.folderSums[path];
+    if (depth < 2) {
+        group = path;
+        out.rootFolders.push_back(path);
+        out.rootSums[path];
+    }
+    for (const fake::Entry& e : listing->second) {
+        std::string child = path + fs.separator + e.name;
+        if (e.isFolder) {
+            if (e.name[0] != '.' && !e.isLink) Reference(fs, child, depth + 1, group, out);
+        } else if (fs.typeNames.count(fake::LowerExtension(e.name))) {
+            for (Sum* sum : {&out.folderSums[path], &out.rootSums[group], &out.total}) {
+                sum->files += 1;
+                sum->bytes += e.size;
+            }
+        }
+    }
+}
+
+Expected ReferenceOf(const FakePlatform& fs, const std::string& root) {
+    Expected out;
+    Reference(fs, root, 0, "", out);
+    return out;
+}
+
+std::vector<std::string> NamesOf(const TallyList& list) {
+    std::vector<std::string> names;
+    for (TallyNode* n = list.first; n != nullptr; n = n->right) names.push_back(n->name->Text());
+    return names;
+}
+
+std::map<std::string, Sum> SumsOf(const TallyList& list) {
+    std::map<std::string, Sum> sums;
+    for (TallyNode* n = list.first; n != nullptr; n = n->right) sums[n->name->Text()] = Sum{n->fileCount, n->totalBytes};
+    return sums;
+}
+
+class CollectNodes : public RowSink {
+public:
+    void AddRow(TallyNode* node, int) override { nodes.push_back(node); }
+    std::vector<TallyNode*> nodes;
+};
+
+std::vector<TallyNode*> TypesOf(const Survey& survey) {
+    CollectNodes collect;
+    survey.types->ForEachInOrder(collect);
+    return collect.nodes;
+}
+
+TallyNode* TypeNamed(const Survey& survey, const std::string& name) {
+    for (TallyNode* node : TypesOf(survey))
+        if (name == node->name->Text()) return node;
+    return nullptr;
+}
+
+int32_t Survey_(Survey& survey, const char* root) {
+    survey.SetRoot(root);
+    survey.Prepare(nullptr, nullptr);
+    return survey.Run();
+}
+
+// Checks everything the reference predicts, and that every view adds up.
+void ExpectMatchesReference(const Survey& survey, const FakePlatform& fs, const std::string& root) {
+    Expected expected = ReferenceOf(fs, root);
+    EXPECT_EQ(NamesOf(*survey.folders), expected.folders);
+    EXPECT_EQ(SumsOf(*survey.folders), expected.folderSums);
+    EXPECT_EQ(NamesOf(*survey.rootFolders), expected.rootFolders);
+    EXPECT_EQ(SumsOf(*survey.rootFolders), expected.rootSums);
+    EXPECT_EQ(survey.fileCount, expected.total.files);
+    EXPECT_EQ(survey.totalBytes, expected.total.bytes);
+    EXPECT_EQ(survey.foldersSearched, expected.folders.size());
+    Sum types;
+    for (TallyNode* node : TypesOf(survey)) {
+        types.files += node->fileCount;
+        types.bytes += node->totalBytes;
+        EXPECT_EQ(node->average, node->fileCount ? node->totalBytes / node->fileCount : 0) << node->name->Text();
+    }
+    EXPECT_EQ(types, expected.total) << "the types add up to the survey";
+}
+
+} // namespace
+
+TEST(Survey, SetRootDropsOneTrailingSeparator) {
+    struct Case {
+        char separator;
+        const char* path;
+        const char* stored;
+    } cases[] = {
+        {'\\', "C:\\", "C:"}, {'\\', "C:\\Data", "C:\\Data"}, {'\\', "C:\\Data\\", "C:\\Data"},
+        {'\\', "C:\\Data\\\\", "C:\\Data\\"}, {'\\', "\\", ""}, {'\\', "", ""},
+        {'\\', "\\\\server\\share", "\\\\server\\share"}, {'/', "/", ""}, {'/', "/home/u/", "/home/u"},
+        {'/', "/home/u", "/home/u"},
+    };
+    for (const Case& c : cases) {
+        FakePlatform fs(c.separator);
+        Survey survey(nullptr, nullptr, fs);
+        survey.SetRoot(c.path);
+        EXPECT_STREQ(survey.rootPath->Text(), c.stored) << c.path;
+    }
+}
+
+TEST(Survey, ConstructorStartsEmptyAndClearsTheStatusBar) {
+    FakePlatform fs;
+    RecordingStatus status;
+    Survey survey(nullptr, &status, fs);
+    EXPECT_EQ(status.log, std::vector<std::string>{"text "});
+    EXPECT_EQ(survey.rootPath->NominalLength(), 260);
+    EXPECT_EQ(survey.rootPath->Length(), 0);
+    EXPECT_EQ(survey.folders->first, nullptr);
+    EXPECT_EQ(survey.types->root, nullptr);
+    EXPECT_EQ(survey.GetCapacityOrTotal(), 0u);
+}
+
+TEST(Survey, RootWithThreeFilesOfTwoTypes) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 100).File("R/b.bmp", 2000).File("R/c.TXT", 1);
+    RecordingResults results;
+    Survey survey(&results, nullptr, fs);
+    EXPECT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(NamesOf(*survey.folders), std::vector<std::string>{"R"});
+    EXPECT_EQ(NamesOf(*survey.rootFolders), std::vector<std::string>{"R"});
+    EXPECT_EQ(survey.folders->first->fileCount, 3u);
+    EXPECT_EQ(survey.rootFolders->first->fileCount, 3u);
+    EXPECT_EQ(survey.foldersSearched, 1u);
+    EXPECT_EQ(survey.fileCount, 3u);
+    EXPECT_EQ(survey.totalBytes, 2101u);
+    std::vector<TallyNode*> types = TypesOf(survey);
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_STREQ(types[0]->name->Text(), "Bitmap Image");
+    EXPECT_STREQ(types[1]->name->Text(), "Text Document");
+    EXPECT_EQ(types[1]->fileCount, 2u);
+    EXPECT_EQ(types[1]->totalBytes, 101u);
+    EXPECT_STREQ(types[1]->extensions->Text(), "*.txt");
+    ExpectMatchesReference(survey, fs, "R");
+}
+
+TEST(Survey, FoldersInPreOrderAndRootFoldersGrouped) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/r.txt", 1);
+    fs.Folder("R/A").File("R/A/a.txt", 10);
+    fs.Folder("R/A/B").File("R/A/B/b.txt", 100).File("R/A/B/b2.log", 1000);
+    fs.Folder("R/A/B/D").File("R/A/B/D/d.exe", 7);
+    fs.File("R/z.txt", 2);
+    fs.Folder("R/C");
+    fs.Folder("R/C/E").File("R/C/E/e.html", 20000);
+    fs.Folder("R/empty");
+    Survey survey(nullptr, nullptr, fs);
+    EXPECT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(NamesOf(*survey.folders),
+              (std::vector<std::string>{"R", "R/A", "R/A/B", "R/A/B/D", "R/C", "R/C/E", "R/empty"}));
+    EXPECT_EQ(NamesOf(*survey.rootFolders), (std::vector<std::string>{"R", "R/A", "R/C", "R/empty"}));
+    std::map<std::string, Sum> groups = SumsOf(*survey.rootFolders);
+    EXPECT_EQ(groups["R"], (Sum{2, 3})) << "the root's group holds its own files only";
+    EXPECT_EQ(groups["R/A"], (Sum{4, 1117}));
+    EXPECT_EQ(groups["R/C"], (Sum{1, 20000}));
+    EXPECT_EQ(groups["R/empty"], (Sum{0, 0}));
+    ExpectMatchesReference(survey, fs, "R");
+}
+
+TEST(Survey, DotFoldersAreSkippedAndDotFilesCounted) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/.profile", 5).File("R/README", 6);
+    fs.Folder("R/.cache").File("R/.cache/x.txt", 1000);
+    fs.Folder("R/.cache/deep").File("R/.cache/deep/y.txt", 1000);
+    fs.Folder("R/My.Docs").File("R/My.Docs/README", 7).File("R/My.Docs/notes.txt", 8);
+    Survey survey(nullptr, nullptr, fs);
+    EXPECT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/My.Docs"}));
+    for (const std::string& listed : fs.listed) EXPECT_EQ(listed.find(".cache"), std::string::npos) << listed;
+    EXPECT_EQ(survey.fileCount, 4u);
+    EXPECT_EQ(survey.totalBytes, 26u);
+    ASSERT_NE(TypeNamed(survey, "PROFILE File"), nullptr);
+    EXPECT_STREQ(TypeNamed(survey, "PROFILE File")->extensions->Text(), "*.profile");
+    ASSERT_NE(TypeNamed(survey, "File"), nullptr);
+    EXPECT_STREQ(TypeNamed(survey, "File")->extensions->Text(), "*.") << "README has the empty extension";
+    EXPECT_EQ(TypeNamed(survey, "File")->fileCount, 2u);
+    ExpectMatchesReference(survey, fs, "R");
+}
+
+TEST(Survey, FilesWithoutATypeAreCountedNowhere) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 1).File("R/b.unknown", 50).File("R/c.UNKNOWN", 60);
+    Survey survey(nullptr, nullptr, fs);
+    EXPECT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(survey.fileCount, 1u);
+    EXPECT_EQ(survey.totalBytes, 1u);
+    EXPECT_EQ(survey.folders->first->fileCount, 1u);
+    EXPECT_EQ(TypesOf(survey).size(), 1u);
+}
+
+TEST(Survey, TwelveLevelsDeepPreCountsOnlyDepthsZeroToSeven) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    std::string path = "R";
+    fs.Folder(path).File(path + "/f.txt", 1);
+    for (int level = 1; level < 12; ++level) {
+        path += "/L" + std::to_string(level);
+        fs.Folder(path).File(path + "/f.txt", 1);
+    }
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, nullptr, fs, &progress);
+    survey.SetRoot("R");
+    survey.Prepare(nullptr, nullptr);
+    EXPECT_EQ(survey.preCount, 8u);
+    EXPECT_EQ(progress.ranges, std::vector<uint32_t>{8});
+    EXPECT_EQ(fs.listed.size(), 8u) << "the pre-count lists depths 0 to 7 only";
+    EXPECT_EQ(survey.Run(), 1);
+    EXPECT_EQ(survey.foldersSearched, 12u);
+    EXPECT_EQ(survey.fileCount, 12u);
+    ASSERT_FALSE(progress.Positions().empty());
+    EXPECT_EQ(progress.Positions().back(), 8u) << "deeper folders do not move the bar";
+    EXPECT_EQ(progress.Texts().back(), "10 directories searched");
+    ExpectMatchesReference(survey, fs, "R");
+}
+
+TEST(Survey, PrepareSetsUpTheDialog) {
+    FakePlatform fs;
+    fs.Folder("R").Folder("R/A").Folder("R/B").Unreadable("R/B").Folder("R/.hidden");
+    RecordingStatus status;
+    RecordingProgress progress(&fs);
+    int owner = 0;
+    Survey survey(nullptr, &status, fs, &progress);
+    survey.SetRoot("R");
+    survey.cancelRequested = 1;
+    WindowHandle dialog = survey.Prepare(nullptr, &owner);
+    EXPECT_EQ(dialog, progress.dialog);
+    EXPECT_EQ(survey.progressDialog, progress.dialog);
+    EXPECT_EQ(progress.owner, &owner);
+    EXPECT_EQ(progress.survey, &survey);
+    EXPECT_EQ(survey.preCount, 3u) << "an unreadable folder is counted, a dot folder is not";
+    EXPECT_EQ(progress.ranges, std::vector<uint32_t>{3});
+    EXPECT_EQ(progress.steps, std::vector<int>{1});
+    EXPECT_EQ(progress.Texts(), std::vector<std::string>{"0 directories searched"});
+    EXPECT_EQ(progress.shown, 1);
+    EXPECT_EQ(survey.cancelRequested.load(), 0u);
+    EXPECT_EQ(progress.wrongHandle, 0);
+}
+
+TEST(Survey, RangeIsNotCutAt16Bits) {
+    FakePlatform fs;
+    fs.Folder("R");
+    for (int i = 0; i < 70000; ++i) fs.Folder("R/f" + std::to_string(i));
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, nullptr, fs, &progress);
+    survey.SetRoot("R");
+    survey.Prepare(nullptr, nullptr);
+    EXPECT_EQ(progress.ranges, std::vector<uint32_t>{70001});
+    EXPECT_EQ(survey.Run(), 1);
+    EXPECT_EQ(progress.Positions().back(), 70001u) << "the bar ends exactly full";
+}
+
+TEST(Survey, WithoutADialogNothingIsSentOrPumped) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 3).Folder("R/A").File("R/A/b.txt", 4);
+    for (bool sinkGiven : {false, true}) {
+        RecordingProgress progress(&fs);
+        progress.canCreate = false;
+        Survey survey(nullptr, nullptr, fs, sinkGiven ? &progress : nullptr);
+        survey.SetRoot("R");
+        EXPECT_EQ(survey.Prepare(nullptr, nullptr), nullptr);
+        EXPECT_EQ(survey.Run(), 1);
+        EXPECT_EQ(survey.fileCount, 2u);
+        EXPECT_EQ(progress.created, sinkGiven ? 1 : 0);
+        EXPECT_EQ(progress.pumps + progress.shown + progress.destroyed, 0);
+        EXPECT_TRUE(progress.updates.empty());
+        EXPECT_TRUE(progress.ranges.empty());
+    }
+}
+
+TEST(Survey, CounterShowsMultiplesOfTenAtAHumanRate) {
+    struct Case {
+        int folders;
+        uint32_t tickStep;
+    } cases[] = {{25, 0}, {25, 20}, {25, 60}, {9, 60}, {137, 7}, {137, 1000}, {1, 0}};
+    for (const Case& c : cases) {
+        FakePlatform fs;
+        fs.tick = 4294967000u; // the clock wraps during the walk
+        fs.tickStep = c.tickStep;
+        fs.Folder("R");
+        for (int i = 1; i < c.folders; ++i) fs.Folder("R/d" + std::to_string(i));
+        RecordingProgress progress(&fs);
+        Survey survey(nullptr, nullptr, fs, &progress);
+        survey.SetRoot("R");
+        survey.Prepare(nullptr, nullptr);
+        progress.updates.clear();
+        ASSERT_EQ(survey.Run(), 1);
+        std::string label = std::to_string(c.folders) + " folders, ticks of " + std::to_string(c.tickStep);
+
+        EXPECT_EQ(progress.pumps, c.folders) << label << ": one pump per folder";
+        EXPECT_EQ(progress.destroyed, 1) << label;
+        std::vector<std::string> texts = progress.Texts();
+        uint32_t last = 0;
+        for (const std::string& text : texts) {
+            unsigned value = 0;
+            ASSERT_EQ(std::sscanf(text.c_str(), "%u directories searched", &value), 1) << text;
+            EXPECT_EQ(text, std::to_string(value) + " directories searched");
+            EXPECT_EQ(value % 10, 0u) << label << ": " << text;
+            EXPECT_GT(value, last) << label << ": the counter only grows";
+            last = value;
+        }
+        EXPECT_EQ(last, static_cast<uint32_t>(c.folders / 10 * 10)) << label << ": the final update is exact";
+
+        std::vector<uint32_t> positions = progress.Positions();
+        ASSERT_FALSE(positions.empty()) << label;
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << label;
+        EXPECT_EQ(positions.back(), static_cast<uint32_t>(c.folders)) << label;
+
+        // Every update but the final one comes at least 50 ms after the one before.
+        std::vector<uint32_t> stamps;
+        for (const auto& u : progress.updates)
+            if (stamps.empty() || stamps.back() != u.tick) stamps.push_back(u.tick);
+        for (size_t i = 1; i + 1 < stamps.size(); ++i)
+            EXPECT_GE(stamps[i] - stamps[i - 1], 50u) << label << " update " << i;
+        if (c.tickStep == 0) {
+            EXPECT_EQ(positions.size(), 1u) << label << ": only the final update";
+            EXPECT_LE(texts.size(), 1u) << label;
+        }
+        if (c.tickStep >= 50) {
+            EXPECT_EQ(positions.size(), static_cast<size_t>(c.folders) + 1) << label << ": every folder, then the end";
+            EXPECT_EQ(texts.size(), static_cast<size_t>(c.folders / 10)) << label << ": every ten is shown";
+        }
+    }
+}
+
+TEST(Survey, CancelThroughTheProgressPump) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/r1.txt", 1).File("R/r2.txt", 2);
+    fs.Folder("R/A").File("R/A/a1.txt", 10).File("R/A/a2.txt", 20);
+    fs.Folder("R/A/B").File("R/A/B/b.txt", 100);
+    fs.Folder("R/A/B/C").File("R/A/B/C/c.txt", 1000);
+    fs.Folder("R/Z").File("R/Z/z.txt", 10000);
+    RecordingProgress progress(&fs);
+    fs.tickStep = 250;
+    Survey survey(nullptr, nullptr, fs, &progress);
+    progress.onPump = [&](int pump) {
+        if (pump == 3) survey.cancelRequested = 1; // while entering R/A/B
+    };
+    survey.SetRoot("R");
+    survey.Prepare(nullptr, nullptr);
+    EXPECT_EQ(survey.Run(), 0);
+    EXPECT_EQ(progress.pumps, 3) << "nothing is walked after the cancel";
+    EXPECT_EQ(progress.destroyed, 1);
+    EXPECT_EQ(survey.progressDialog, nullptr);
+    EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/A"}));
+    EXPECT_EQ(survey.foldersSearched, 2u) << "folders being left still count";
+    EXPECT_EQ(survey.fileCount, 4u);
+    EXPECT_EQ(survey.totalBytes, 33u);
+    EXPECT_EQ(progress.Positions().back(), 2u);
+    EXPECT_GT(survey.elapsedSeconds, 0u) << "the time is set after a cancel too";
+    EXPECT_EQ(survey.diskCapacity, fs.capacity);
+}
+
+TEST(Survey, AFolderThatCannotBeListedFailsTheRunButNotTheRest) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/r.txt", 1);
+    fs.Folder("R/A").File("R/A/a.txt", 10).Unreadable("R/A");
+    fs.Folder("R/B").File("R/B/b.txt", 100);
+    fs.Folder("R/B/C").File("R/B/C/c.txt", 1000).Unreadable("R/B/C");
+    fs.Folder("R/D").File("R/D/d.txt", 10000);
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, nullptr, fs, &progress);
+    survey.SetRoot("R");
+    survey.Prepare(nullptr, nullptr);
+    EXPECT_EQ(survey.preCount, 5u);
+    EXPECT_EQ(survey.Run(), 0);
+    EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/B", "R/D"}));
+    EXPECT_EQ(survey.foldersSearched, 3u);
+    EXPECT_EQ(survey.fileCount, 3u);
+    EXPECT_EQ(survey.totalBytes, 10101u);
+    ExpectMatchesReference(survey, fs, "R");
+
+    FakePlatform none;
+    Survey nothing(nullptr, nullptr, none);
+    EXPECT_EQ(Survey_(nothing, "missing"), 0) << "a root that cannot be listed";
+    EXPECT_EQ(nothing.folders->first, nullptr);
+    EXPECT_EQ(nothing.foldersSearched, 0u);
+}
+
+TEST(Survey, PathsThatWouldNotFitAreSkippedNotCut) {
+    // MaxPath 16: "R" + separator + name + terminator fits for names of up to 13 characters.
+    struct Case {
+        const char* name;
+        bool isFolder;
+        int32_t result;
+        uint32_t preCount;
+        uint32_t files;
+    } cases[] = {
+        {"abcdefghi.txt", false, 1, 2, 3}, {"abcdefghij.txt", false, 0, 2, 2},
+        {"folder1234567", true, 1, 3, 2}, {"folder12345678", true, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        FakePlatform fs('/', 16);
+        UsualTypes(fs);
+        fs.Folder("R").File("R/ok.txt", 5);
+        std::string path = std::string("R/") + c.name;
+        if (c.isFolder) fs.Folder(path);
+        else fs.File(path, 9);
+        fs.Folder("R/after").File("R/after/a.txt", 11);
+        RecordingProgress progress(&fs);
+        Survey survey(nullptr, nullptr, fs, &progress);
+        survey.SetRoot("R");
+        survey.Prepare(nullptr, nullptr);
+        EXPECT_EQ(survey.preCount, c.preCount) << c.name;
+        EXPECT_EQ(survey.Run(), c.result) << c.name;
+        EXPECT_EQ(survey.fileCount, c.files) << c.name << ": the rest is still counted";
+        EXPECT_EQ(survey.foldersSearched, c.isFolder && c.result ? 3u : 2u) << c.name;
+        for (const std::string& listed : fs.listed) EXPECT_LT(listed.size(), 16u) << listed;
+        for (const std::string& asked : fs.typeNameQueries) EXPECT_LT(asked.size(), 16u) << asked;
+        for (TallyNode* n = survey.folders->first; n; n = n->right) EXPECT_LT(n->name->Length(), 16) << n->name->Text();
+    }
+}
+
+TEST(Survey, LinksToFoldersAreNeverFollowed) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 1).File("R/link.txt", 40, true);
+    fs.Folder("R/loop", true).File("R/loop/inside.txt", 1000);
+    fs.Folder("R/real").File("R/real/b.txt", 2);
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, nullptr, fs, &progress);
+    survey.SetRoot("R");
+    survey.Prepare(nullptr, nullptr);
+    EXPECT_EQ(survey.preCount, 2u);
+    EXPECT_EQ(survey.Run(), 1);
+    EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/real"}));
+    EXPECT_EQ(std::count(fs.listed.begin(), fs.listed.end(), "R/loop"), 0);
+    EXPECT_EQ(survey.fileCount, 3u) << "a link that is not a folder is a file";
+    EXPECT_EQ(survey.totalBytes, 43u) << "counted with the size the listing gives";
+    ExpectMatchesReference(survey, fs, "R");
+}
+
+TEST(Survey, SizesAreSixtyFourBits) {
+    const uint64_t fiveGb = 5ull << 30;
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.capacity = 2ull << 40;
+    fs.Folder("R").File("R/disk.dat", fiveGb).File("R/b.dat", fiveGb).File("R/small.txt", 1);
+    fs.Folder("R/A").File("R/A/c.dat", 0xFFFFFFFFull);
+    Survey survey(nullptr, nullptr, fs);
+    EXPECT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(survey.totalBytes, 2 * fiveGb + 1 + 0xFFFFFFFFull);
+    EXPECT_EQ(survey.diskCapacity, 2ull << 40);
+    TallyNode* dat = TypeNamed(survey, "DAT File");
+    ASSERT_NE(dat, nullptr);
+    EXPECT_EQ(dat->totalBytes, 2 * fiveGb + 0xFFFFFFFFull);
+    EXPECT_EQ(dat->average, (2 * fiveGb + 0xFFFFFFFFull) / 3);
+    EXPECT_EQ(survey.rootFolders->first->totalBytes, 2 * fiveGb + 1);
+    ExpectMatchesReference(survey, fs, "R");
+}
+
+TEST(Survey, CapacityFallsBackToTheTotal) {
+    struct Case {
+        bool known;
+        uint64_t capacity;
+        uint64_t expected;
+    } cases[] = {{true, 1ull << 40, 1ull << 40}, {false, 0, 300}, {true, 0, 300}, {true, 7, 7}};
+    for (const Case& c : cases) {
+        FakePlatform fs;
+        UsualTypes(fs);
+        fs.hasCapacity = c.known;
+        fs.capacity = c.capacity;
+        fs.Folder("R").File("R/a.txt", 100).File("R/b.txt", 200);
+        Survey survey(nullptr, nullptr, fs);
+        survey.SetRoot("R/");
+        ASSERT_EQ(survey.Run(), 1);
+        EXPECT_EQ(survey.diskCapacity, c.expected) << c.known << " " << c.capacity;
+        EXPECT_EQ(survey.GetCapacityOrTotal(), c.expected);
+        EXPECT_EQ(fs.capacityQueries, std::vector<std::string>{"R"}) << "the root path is what the platform gets";
+    }
+}
+
+TEST(Survey, ElapsedTimeSurvivesAWrappingCounter) {
+    struct Case {
+        uint32_t start;
+        uint32_t span;
+        uint32_t seconds;
+    } cases[] = {{0, 0, 0}, {0, 999, 0}, {1000, 1000, 1}, {4294967000u, 125500, 125}, {4294967295u, 1, 0},
+                 {4294967295u, 3600000, 3600}};
+    for (const Case& c : cases) {
+        FakePlatform fs;
+        fs.Folder("R");
+        fs.tick = c.start;
+        fs.tickStep = c.span; // no dialog: the clock is read at the start and the end only
+        Survey survey(nullptr, nullptr, fs);
+        survey.SetRoot("R");
+        ASSERT_EQ(survey.Run(), 1);
+        EXPECT_EQ(fs.tickReadings, 2);
+        EXPECT_EQ(survey.elapsedSeconds, c.seconds) << c.start << " + " << c.span;
+    }
+}
+
+TEST(Survey, StatusTextsInOrder) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 1);
+    RecordingStatus status;
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, &status, fs, &progress);
+    for (int round = 0; round < 2; ++round) {
+        status.log.clear();
+        Survey_(survey, "R");
+        EXPECT_EQ(status.log, (std::vector<std::string>{
+                                  "parts 640",
+                                  "text Please wait...initialising...",
+                                  "text Initialisation complete",
+                                  "parts 640",
+                                  "text Now would be a good time to make a cup of coffee...",
+                                  "text ",
+                              }))
+            << "round " << round;
+    }
+}
+
+TEST(Survey, FirstFileOfANewTypeBringsItsIcons) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 1).File("R/b.txt", 2).File("R/c.bmp", 3).File("R/d.log", 4);
+    fs.Folder("R/A").File("R/A/e.BMP", 5).File("R/A/f.htm", 6);
+    RecordingResults results;
+    results.Reset(1);
+    Survey survey(&results, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(fs.iconQueries, (std::vector<std::string>{"R/a.txt", "R/c.bmp", "R/A/f.htm"}));
+    EXPECT_EQ(TypeNamed(survey, "Text Document")->iconIndex, 1);
+    EXPECT_EQ(TypeNamed(survey, "Bitmap Image")->iconIndex, 2);
+    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconIndex, 3);
+    ASSERT_EQ(results.largeIcons.size(), 4u);
+    ASSERT_EQ(results.smallIcons.size(), 4u);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(results.largeIcons[i], fs.createdIcons[2 * (i - 1)]) << i;
+        EXPECT_EQ(results.smallIcons[i], fs.createdIcons[2 * (i - 1) + 1]) << i;
+    }
+    EXPECT_EQ(fs.destroyedIcons, fs.createdIcons) << "every handle is released once the lists have it";
+    for (TallyNode* folder = survey.folders->first; folder; folder = folder->right) EXPECT_EQ(folder->iconIndex, 0);
+}
+
+TEST(Survey, IconsThatAreMissingOrRefused) {
+    struct Case {
+        bool large, small, refuse;
+        int32_t index;
+        size_t added;
+    } cases[] = {
+        {true, true, true, -1, 0}, {false, true, false, 0, 0}, {true, false, false, 0, 0}, {false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FakePlatform fs;
+        UsualTypes(fs);
+        fs.giveLargeIcons = c.large;
+        fs.giveSmallIcons = c.small;
+        fs.Folder("R").File("R/a.txt", 1);
+        RecordingResults results;
+        results.refuseIcons = c.refuse;
+        Survey survey(&results, nullptr, fs);
+        ASSERT_EQ(Survey_(survey, "R"), 1);
+        EXPECT_EQ(TypeNamed(survey, "Text Document")->iconIndex, c.index) << c.large << c.small << c.refuse;
+        EXPECT_EQ(results.largeIcons.size(), 1 + c.added);
+        EXPECT_EQ(results.smallIcons.size(), results.largeIcons.size()) << "the two lists stay in step";
+        EXPECT_EQ(fs.destroyedIcons, fs.createdIcons);
+    }
+
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 1);
+    Survey listless(nullptr, nullptr, fs);
+    ASSERT_EQ(Survey_(listless, "R"), 1);
+    EXPECT_TRUE(fs.iconQueries.empty()) << "no list, no icons to fetch";
+}
+
+namespace {
+
+// The same platform, but asked about every file.
+class PerFilePlatform : public Platform {
+public:
+    explicit PerFilePlatform(FakePlatform& inner) : inner(inner) {}
+    char Separator() const override { return inner.Separator(); }
+    int32_t MaxPath() const override { return inner.MaxPath(); }
+    std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
+    bool TypeNameDependsOnExtensionOnly() const override { return false; }
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        return inner.GetTypeName(fullPath, fileName, typeName);
+    }
+    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
+        inner.GetIcons(fullPath, large, small);
+    }
+    void DestroyIcon(IconHandle icon) override { inner.DestroyIcon(icon); }
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override { return inner.GetDriveCapacity(rootPath, bytes); }
+    uint32_t TickCount() override { return inner.TickCount(); }
+
+private:
+    FakePlatform& inner;
+};
+
+struct TypeRow {
+    std::string name, extensions;
+    uint32_t files;
+    uint64_t bytes;
+    int32_t icon;
+    bool operator==(const TypeRow& o) const {
+        return name == o.name && extensions == o.extensions && files == o.files && bytes == o.bytes && icon == o.icon;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TypeRow& r) {
+    return out << r.name << " [" << r.extensions << "] " << r.files << " " << r.bytes << " icon " << r.icon;
+}
+
+std::vector<TypeRow> TypeRows(const Survey& survey) {
+    std::vector<TypeRow> rows;
+    for (TallyNode* n : TypesOf(survey))
+        rows.push_back({n->name->Text(), n->extensions->Text(), n->fileCount, n->totalBytes, n->iconIndex});
+    return rows;
+}
+
+void RandomTree(FakePlatform& fs, unsigned seed) {
+    std::mt19937 random(seed);
+    const char* extensions[] = {"txt", "TXT", "Txt", "log", "htm", "html", "HTM", "bmp", "", "profile", "exe", "unk", "UNK", "dat"};
+    std::vector<std::string> folders{"R"};
+    fs.Folder("R");
+    for (int i = 0; i < 400; ++i) {
+        const std::string& parent = folders[random() % folders.size()];
+        if (random() % 5 == 0) {
+            std::string folder = parent + "/d" + std::to_string(i);
+            fs.Folder(folder);
+            folders.push_back(folder);
+        } else {
+            std::string extension = extensions[random() % (sizeof extensions / sizeof *extensions)];
+            std::string name = (random() % 7 == 0 ? "." : "f") + std::to_string(i);
+            if (!extension.empty()) name += "." + extension;
+            else if (random() % 2) name += ".";
+            fs.File(parent + "/" + name, random() % 100000);
+        }
+    }
+}
+
+} // namespace
+
+TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        FakePlatform cachedFs;
+        UsualTypes(cachedFs);
+        RandomTree(cachedFs, seed);
+        FakePlatform perFileFs;
+        UsualTypes(perFileFs);
+        RandomTree(perFileFs, seed);
+        PerFilePlatform perFile(perFileFs);
+
+        RecordingResults cachedResults, perFileResults;
+        Survey cached(&cachedResults, nullptr, cachedFs);
+        Survey everyFile(&perFileResults, nullptr, perFile);
+        ASSERT_EQ(Survey_(cached, "R"), 1);
+        ASSERT_EQ(Survey_(everyFile, "R"), 1);
+
+        EXPECT_EQ(TypeRows(cached), TypeRows(everyFile)) << "seed " << seed;
+        EXPECT_EQ(SumsOf(*cached.folders), SumsOf(*everyFile.folders));
+        EXPECT_EQ(SumsOf(*cached.rootFolders), SumsOf(*everyFile.rootFolders));
+        EXPECT_EQ(cached.fileCount, everyFile.fileCount);
+        EXPECT_EQ(cached.totalBytes, everyFile.totalBytes);
+        EXPECT_EQ(cachedFs.iconQueries, perFileFs.iconQueries);
+        ExpectMatchesReference(cached, cachedFs, "R");
+
+        std::set<std::string> distinct;
+        size_t files = 0;
+        for (const auto& [folder, entries] : cachedFs.listings)
+            for (const fake::Entry& e : entries)
+                if (!e.isFolder && folder.find("/.") == std::string::npos) {
+                    distinct.insert(fake::LowerExtension(e.name));
+                    ++files;
+                }
+        EXPECT_EQ(cachedFs.typeNameQueries.size(), distinct.size()) << "once per distinct extension";
+        EXPECT_EQ(perFileFs.typeNameQueries.size(), files) << "once per file";
+    }
+}
+
+TEST(Survey, TheTreeDecidesWhichNamesAreOneType) {
+    FakePlatform fs;
+    fs.Type("htm", "HTML Document").Type("html", "HTML Document").Type("txt", "Text Document");
+    fs.Type("text", "TEXT DOCUMENT").Type("md", "text document");
+    fs.Folder("R").File("R/a.htm", 1).File("R/b.html", 2).File("R/c.txt", 4).File("R/d.text", 8).File("R/e.md", 16);
+    RecordingResults results;
+    Survey survey(&results, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    std::vector<TypeRow> expected{{"HTML Document", "*.htm *.html", 2, 3, 1}, {"Text Document", "*.txt *.text *.md", 3, 28, 2}};
+    EXPECT_EQ(TypeRows(survey), expected);
+    EXPECT_EQ(fs.iconQueries.size(), 2u);
+}
+
+TEST(Survey, EachRunStartsAfresh) {
+    FakePlatform fs;
+    fs.Type("txt", "Text Document");
+    fs.Folder("R").File("R/a.txt", 10).Folder("R/A").File("R/A/b.txt", 20);
+    RecordingResults results;
+    Survey survey(&results, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    fs.Type("txt", "Plain Text"); // what the platform says may change between surveys
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(TypeRows(survey), (std::vector<TypeRow>{{"Plain Text", "*.txt", 2, 30, 2}}));
+    EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/A"}));
+    EXPECT_EQ(survey.foldersSearched, 2u);
+    EXPECT_EQ(survey.fileCount, 2u);
+    EXPECT_EQ(survey.totalBytes, 30u);
+    EXPECT_EQ(fs.typeNameQueries.size(), 2u) << "the cache is cleared at every run";
+}
