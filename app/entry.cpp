@@ -1,0 +1,87 @@
+#include "app/entry.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "app/main_window.h"
+#include "app/process_state.h"
+#include "graph/graph_window.h"
+#include "res/resource.h"
+
+ATOM RegisterWindowClasses(HINSTANCE instance) {
+    WNDCLASSA graphClass{};
+    graphClass.style = 0;
+    graphClass.lpfnWndProc = GraphWndProc;
+    graphClass.cbWndExtra = 4;
+    graphClass.hInstance = instance;
+    graphClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
+    graphClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    graphClass.hbrBackground = nullptr; // the graph erases its own background
+    graphClass.lpszClassName = "PlinkardGraphWindow";
+    if (RegisterClassA(&graphClass) == 0) return 0;
+
+    WNDCLASSA mainClass{};
+    mainClass.style = 0;
+    mainClass.lpfnWndProc = MainWndProc;
+    mainClass.cbWndExtra = MAIN_WINDOW_EXTRA_BYTES;
+    mainClass.hInstance = instance;
+    mainClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
+    mainClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    mainClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    mainClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAINMENU);
+    mainClass.lpszClassName = "PlinkardMainWindow";
+    AppInstance = instance;
+    return RegisterClassA(&mainClass);
+}
+
+int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
+    AppInstance = instance;
+    MainWindowHandle = CreateWindowExA(0, "PlinkardMainWindow", "Plinkard", WS_OVERLAPPEDWINDOW,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       nullptr, nullptr, instance, nullptr);
+    if (MainWindowHandle == nullptr) return 0;
+    ShowWindow(MainWindowHandle, showCommand);
+    UpdateWindow(MainWindowHandle);
+    // The text lives as long as the process, so its address can be posted.
+    if (commandLine[0] != '\0')
+        PostMessageA(MainWindowHandle, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(commandLine));
+    return 1;
+}
+
+int RunApplication(HINSTANCE instance, LPSTR commandLine, int showCommand) {
+    ProgressDialogHandle = nullptr;
+    InitCommonControls();
+    if (FAILED(CoInitialize(nullptr))) return 0;
+    // Start-up failures end quietly with 0, as the program always has.
+    if (RegisterWindowClasses(instance) == 0 || CreateMainWindow(instance, commandLine, showCommand) == 0) {
+        CoUninitialize();
+        return 0;
+    }
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+        if (IsDialogMessageA(ProgressDialogHandle.load(), &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    CoUninitialize();
+    return static_cast<int>(msg.wParam);
+}
+
+LPSTR CommandLineTail(LPSTR commandLine) {
+    char* at = commandLine;
+    if (*at == '"') {
+        ++at;
+        while (*at != '\0' && *at != '"') ++at;
+        if (*at == '"') ++at;
+    } else {
+        while (static_cast<unsigned char>(*at) > ' ') ++at;
+    }
+    while (*at != '\0' && static_cast<unsigned char>(*at) <= ' ') ++at;
+    return at;
+}
+
+// Taken from the process's own command line rather than the runtime's copy,
+// so that quotes and trailing blanks reach the survey exactly as typed.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    return RunApplication(instance, CommandLineTail(GetCommandLineA()), showCommand);
+}

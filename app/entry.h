@@ -7,3 +7,12 @@ ATOM RegisterWindowClasses(HINSTANCE instance);
 // `commandLine` when it is not empty (the text must outlive the message).
 // 1 when the window exists, 0 otherwise.
 int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand);
+
+// The whole life of the process after the platform's start-up: common
+// controls, COM, classes, main window, message loop. The exit code (0 also
+// for every start-up failure). Initial thread only.
+int RunApplication(HINSTANCE instance, LPSTR commandLine, int showCommand);
+
+// The text after the program's own name (quoted or not) and the characters
+// 1 to 32 that follow it; a pointer into `commandLine`, never null.
+LPSTR CommandLineTail(LPSTR commandLine);

@@ -1,0 +1,221 @@
+#include "results/results_list.h"
+
+#include <cstring>
+
+#include "engine/tally.h"
+#include "res/resource.h"
+
+int SortColumn = -1;
+int SortAscending = 1;
+
+namespace {
+
+constexpr int kColumnCount = 6;
+
+void CopyBounded(char* destination, int capacity, const char* source) {
+    if (destination == nullptr || capacity <= 0) return;
+    lstrcpynA(destination, source, capacity);
+}
+
+} // namespace
+
+ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow)
+    : parentWindow(parentWindow), instance(instance) {
+    SortColumn = -1;
+    SortAscending = 1;
+    viewMode = 1;
+    created = 1;
+    RECT client{};
+    GetClientRect(parentWindow, &client);
+
+    CreateImageLists();
+
+    listWindow = CreateWindowExA(0, "SysListView32", "",
+                                 WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT,
+                                 0, 0, client.right, client.bottom, parentWindow,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_RESULTS)), instance, nullptr);
+    if (listWindow == nullptr) {
+        // Nothing holds the image lists yet.
+        ImageList_Destroy(largeImages);
+        ImageList_Destroy(smallImages);
+        largeImages = smallImages = nullptr;
+        created = 0;
+        return;
+    }
+    SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages));
+    SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages));
+
+    for (int i = 0; i < kColumnCount; ++i) {
+        char title[260] = "";
+        LoadStringA(instance, i + 1, title, sizeof title);
+        LVCOLUMNA column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
+        column.cx = i == 0 ? 150 : 90;
+        column.pszText = title;
+        column.iSubItem = i;
+        if (SendMessageA(listWindow, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column)) == -1) {
+            created = 0;
+            return;
+        }
+    }
+}
+
+void ResultsList::CreateImageLists() {
+    largeImages = ImageList_Create(32, 32, ILC_MASK, 10, 10);
+    smallImages = ImageList_Create(16, 16, ILC_MASK, 10, 10);
+    HICON defaultFile = LoadIconA(instance, MAKEINTRESOURCEA(IDI_DEFAULTFILE));
+    AddIcon(defaultFile, 1);
+    AddIcon(defaultFile, 0);
+}
+
+void ResultsList::Reset(int recreateImageLists) {
+    BeginBulkUpdate();
+    SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
+    if (recreateImageLists) {
+        HIMAGELIST oldLarge = largeImages;
+        HIMAGELIST oldSmall = smallImages;
+        CreateImageLists();
+        // The new lists are attached before the old ones go, so the list never
+        // holds a destroyed list, even for a paint in between.
+        SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages));
+        SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages));
+        ImageList_Destroy(oldLarge);
+        ImageList_Destroy(oldSmall);
+    }
+    EndBulkUpdate();
+}
+
+int ResultsList::AddIcon(IconHandle icon, int large) {
+    // The image list copies the icon's bitmaps, so the caller may destroy it.
+    return ImageList_ReplaceIcon(large ? largeImages : smallImages, -1, static_cast<HICON>(icon));
+}
+
+void ResultsList::InsertRow(TallyNode* node, int index) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+    item.iItem = index;
+    item.iSubItem = 0;
+    item.state = 0;
+    item.stateMask = 0;
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.iImage = I_IMAGECALLBACK;
+    item.lParam = reinterpret_cast<LPARAM>(node);
+    SendMessageA(listWindow, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (int subItem = 1; subItem < kColumnCount; ++subItem) {
+        LVITEMA cell{};
+        cell.iSubItem = subItem;
+        cell.pszText = LPSTR_TEXTCALLBACKA;
+        SendMessageA(listWindow, LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&cell));
+    }
+}
+
+void ResultsList::SetColumnTitle(int column, int stringId) {
+    char title[30] = "";
+    LoadStringA(instance, stringId, title, sizeof title);
+    LVCOLUMNA info{};
+    info.mask = LVCF_TEXT | LVCF_SUBITEM;
+    info.pszText = title;
+    info.iSubItem = column;
+    SendMessageA(listWindow, LVM_SETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
+}
+
+void ResultsList::SetViewMode(int mode) { viewMode = mode; }
+
+void ResultsList::BeginBulkUpdate() {
+    if (bulkDepth++ == 0) SendMessageA(listWindow, WM_SETREDRAW, FALSE, 0);
+}
+
+void ResultsList::EndBulkUpdate() {
+    if (bulkDepth == 0 || --bulkDepth != 0) return;
+    SendMessageA(listWindow, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(listWindow, nullptr, TRUE);
+}
+
+int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(notification);
+    if (controlId != IDC_RESULTS || header == nullptr) return 0;
+    switch (header->code) {
+    case LVN_GETDISPINFOA: {
+        LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(notification)->item;
+        const TallyNode* node = reinterpret_cast<const TallyNode*>(item.lParam);
+        if (node == nullptr) break;
+        if (item.mask & LVIF_IMAGE) item.iImage = node->GetIconIndex();
+        if (item.mask & LVIF_TEXT) {
+            char text[64] = "";
+            switch (item.iSubItem) {
+            case 0:
+                if (item.pszText != nullptr && item.cchTextMax > 0) node->GetNameText(item.pszText, item.cchTextMax);
+                break;
+            case 1: node->GetCountText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 2: node->GetTotalText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 3: node->GetAverageText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 4: node->GetShareOfTotalText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 5: node->GetShareOfDiskText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            default: break;
+            }
+        }
+        break;
+    }
+    case LVN_COLUMNCLICK: {
+        int column = reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem;
+        if (column == SortColumn) {
+            SortAscending = SortAscending ? 0 : 1;
+        } else {
+            SortAscending = 1;
+            SortColumn = column;
+        }
+        SendMessageA(header->hwndFrom, LVM_SORTITEMS, SortColumn, reinterpret_cast<LPARAM>(&ResultsList::CompareRows));
+        break;
+    }
+    case NM_RCLICK: ShowContextMenu(); break;
+    default: break;
+    }
+    return 0;
+}
+
+void ResultsList::ShowContextMenu() {
+    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
+    if (menu == nullptr) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    HMENU popup = nullptr;
+    if (viewMode == 1) {
+        popup = GetSubMenu(menu, 0);
+        SetMenuContextHelpId(popup, HELPID_TYPESMENU);
+    } else if (viewMode == 2 || viewMode == 3) {
+        popup = GetSubMenu(menu, 1);
+        SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
+    }
+    if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, parentWindow, nullptr);
+    DestroyMenu(menu);
+}
+
+void ResultsList::Resize(int width, int height) {
+    RECT bar{};
+    HWND status = GetDlgItem(parentWindow, IDC_STATUS);
+    if (status != nullptr) GetClientRect(status, &bar);
+    MoveWindow(listWindow, 0, 0, width, height - bar.bottom, TRUE);
+}
+
+int ResultsList::GetRowCount() { return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMCOUNT, 0, 0)); }
+
+int ResultsList::GetSelectedCount() {
+    return static_cast<int>(SendMessageA(listWindow, LVM_GETSELECTEDCOUNT, 0, 0));
+}
+
+int ResultsList::GetRow(int index, LVITEMA* item) {
+    if (item == nullptr) return 0;
+    item->mask = LVIF_STATE | LVIF_PARAM;
+    item->iItem = index;
+    item->iSubItem = 0;
+    item->stateMask = LVIS_SELECTED;
+    return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+int CALLBACK ResultsList::CompareRows(LPARAM value1, LPARAM value2, LPARAM column) {
+    const TallyNode* first = reinterpret_cast<const TallyNode*>(value1);
+    const TallyNode* second = reinterpret_cast<const TallyNode*>(value2);
+    if (first == nullptr || second == nullptr) return 0;
+    return first->CompareTo(*second, static_cast<int>(column), SortAscending);
+}

@@ -13,6 +13,9 @@ extern int SortAscending;
 // The report-style list view of the main window (id IDC_RESULTS): one row per
 // tally of the current view, every cell by callback. Owns its two image lists
 // (the list view releases the attached ones when it goes).
+// Reset and the bulk brackets may be called from a survey's worker thread;
+// every list-view operation is then a message the main window's thread
+// carries out. The rest runs on the main window's thread.
 class ResultsList final : public ResultsSink {
 public:
     ResultsList(HINSTANCE instance, HWND parentWindow);
@@ -43,4 +46,10 @@ public:
     int created = 0;
     HIMAGELIST smallImages = nullptr;
     HIMAGELIST largeImages = nullptr;
+
+private:
+    void CreateImageLists();
+    void ShowContextMenu();
+
+    int bulkDepth = 0; // nested bulk updates; redrawing resumes at the outermost end
 };
