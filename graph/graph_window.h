@@ -1,6 +1,43 @@
 #pragma once
 #include <windows.h>
 
+#include "graph/graph_layout.h"
+#include "graph/slice_record.h"
+
+class PieChart;
+class PieSlice;
+
 // The window procedure of "PlinkardGraphWindow": one pie chart per window,
-// kept in window slot 0 and owned by the window.
+// kept in window slot 0 and owned by the window. GM_ADDSLICE takes a
+// SliceRecord*, GM_SETTITLE a NUL-terminated text of at most 259 characters;
+// both are sent (not posted) by the thread that owns the window, and neither
+// repaints. All on the window's own thread.
 LRESULT CALLBACK GraphWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The chart in slot 0 of a graph window; null when the window could not get
+// one (then it paints its background only and ignores the chart messages).
+PieChart* GraphChart(HWND window);
+
+// Makes the chart of a new graph window; null when no memory can be had.
+// Replaceable so that a window without a chart can be made on purpose.
+extern PieChart* (*CreateGraphChart)();
+
+// The button-face background over the whole client rectangle `client`.
+void PaintBackground(HDC dc, const RECT& client);
+
+// Draws `chart` (title, then each slice's wedge with its label and its legend
+// line) into `dc` for a client rectangle of (0, 0, client.right,
+// client.bottom). Leaves the context's objects and modes as it found them and
+// no clip region selected; every object it makes is deleted before it returns.
+void Paint(const PieChart& chart, HDC dc, const RECT& client);
+
+// The three fonts of a paint, each sized from its area. The caller deletes them.
+HFONT CreateTitleFont(const Box& title);
+HFONT CreateLabelFont(const Box& pie);
+HFONT CreateLegendFont(const Box& legend);
+
+// One slice's wedge and percentage label inside `area` (the pie area).
+void DrawWedge(const PieSlice& slice, HDC dc, const Box& area, HFONT labelFont);
+// One slice's legend line at `offset` below the top of `area`; advances
+// `offset` to the next line.
+void DrawLegendLine(const PieSlice& slice, HDC dc, const Box& area, int32_t& offset, HFONT legendFont);
