@@ -22,62 +22,13 @@
 #include "engine/platform.h"
 #include "engine/survey.h"
 #include "fake_platform.h"
+#include "temp_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Removes a tree through descriptors, so that it also goes when its paths
-// are longer than PATH_MAX.
-void RemoveAt(int parent, const char* name) {
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        DIR* dir = fdopendir(fd);
-        std::vector<std::string> names;
-        while (const dirent* d = readdir(dir)) {
-            if (std::string(d->d_name) != "." && std::string(d->d_name) != "..") names.push_back(d->d_name);
-        }
-        for (const std::string& child : names) RemoveAt(dirfd(dir), child.c_str());
-        closedir(dir);
-        unlinkat(parent, name, AT_REMOVEDIR);
-    } else {
-        unlinkat(parent, name, 0);
-    }
-}
-
-// A fresh folder under the temporary folder, removed with all it holds.
-class TempTree {
-public:
-    TempTree() {
-        std::string pattern = (fs::temp_directory_path() / "plinkard-posix-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-    }
-    ~TempTree() { RemoveAt(AT_FDCWD, root.c_str()); }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    std::string Path(const std::string& relative) const { return root + "/" + relative; }
-
-    void Folder(const std::string& relative) const { fs::create_directories(Path(relative)); }
-
-    void File(const std::string& relative, uint64_t size) const {
-        const std::string path = Path(relative);
-        std::ofstream(path, std::ios::binary).write(std::string(size, 'x').data(),
-                                                    static_cast<std::streamsize>(size));
-    }
-
-    // A file whose length is set without writing it (sparse where supported).
-    void SparseFile(const std::string& relative, uint64_t size) const {
-        std::ofstream(Path(relative)).close();
-        fs::resize_file(Path(relative), size);
-    }
-
-    void Link(const std::string& target, const std::string& relative) const {
-        fs::create_symlink(target, Path(relative));
-    }
-
-    std::string root;
-};
+using TempTree = temp::Tree;
 
 // What each folder holds by itself, by full path, as an independent walk
 // with the survey's rules sees it: symbolic links are never followed and
@@ -329,18 +280,9 @@ TEST(PosixPlatform, TreeDeeperThanTwoHundredSixtyIsSurveyedWhole) {
 
 TEST(PosixPlatform, PathsBeyondPathMaxAreLeftOutAndMarkTheSurveyIncomplete) {
     TempTree tree;
-    // Made step by step from descriptors: no single path reaches the bottom.
     const std::string name(200, 'n');
     const int levels = PATH_MAX / 201 + 3;
-    int fd = open(tree.root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < levels; ++level) {
-        ASSERT_EQ(0, mkdirat(fd, name.c_str(), 0755));
-        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-        close(fd);
-        fd = next;
-        close(openat(fd, "f.txt", O_CREAT | O_WRONLY, 0644));
-    }
-    close(fd);
+    ASSERT_TRUE(tree.Chain(name, levels, "f.txt"));
 
     // The folders whose paths fit are surveyed, with the files whose paths fit.
     uint32_t reachable = 1;

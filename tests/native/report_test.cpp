@@ -1,0 +1,557 @@
+// The report command: its pure formatting, and the built program run on
+// real trees.
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/survey.h"
+#include "fake_platform.h"
+#include "temp_tree.h"
+#include "report/report_output.h"
+#include "res/resource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ReportRow Row(std::vector<std::string> texts) {
+    ReportRow row;
+    for (size_t c = 0; c < 6 && c < texts.size(); ++c) row.texts[c] = texts[c];
+    return row;
+}
+
+Report SampleReport() {
+    Report report;
+    report.view = 2;
+    report.root = "/data";
+    const char* headers[6] = {"Folder", "Files", "Size", "Average", "% Total", "% Disk"};
+    for (int c = 0; c < 6; ++c) report.headers[c] = headers[c];
+    report.rows.push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %"}));
+    report.rows.push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.totals[0] = "2 directories";
+    report.totals[1] = "1,031 files";
+    report.totals[2] = "2,049 Kb";
+    report.totals[3] = "0 m, 3 s";
+    report.completed = true;
+    return report;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// ---- the program, run as a child ----
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int exitCode = -1;
+    bool signalled = false;
+};
+
+struct RunOptions {
+    bool holdInterrupt = false; // start with SIGINT blocked and send one at once
+    int stderrFd = -1;          // stderr goes here instead of into `err`
+};
+
+void Drain(int outFd, int errFd, Outcome* outcome) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    int open = errFd >= 0 ? 2 : 1;
+    while (open > 0) {
+        if (poll(fds, errFd >= 0 ? 2 : 1, -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                fds[i].fd = -1;
+                open -= 1;
+                continue;
+            }
+            (i == 0 ? outcome->out : outcome->err).append(buffer, static_cast<size_t>(got));
+        }
+    }
+}
+
+Outcome RunReport(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    int outPipe[2], errPipe[2];
+    EXPECT_EQ(0, pipe2(outPipe, O_CLOEXEC));
+    EXPECT_EQ(0, pipe2(errPipe, O_CLOEXEC));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, options.stderrFd >= 0 ? options.stderrFd : errPipe[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (options.holdInterrupt) sigaddset(&mask, SIGINT);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<std::string> argvText{PLINKARD_REPORT_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    Outcome outcome;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, PLINKARD_REPORT_PATH, &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    EXPECT_EQ(spawned, 0) << "build plinkard-report first: " << PLINKARD_REPORT_PATH;
+    if (spawned != 0) return outcome;
+    if (options.holdInterrupt) kill(pid, SIGINT);
+    Drain(outPipe[0], errPipe[0], &outcome);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.signalled = WIFSIGNALED(status);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+using TempTree = temp::Tree;
+
+// A small tree with names that need quoting in csv.
+void Populate(const TempTree& tree) {
+    tree.Folder("docs/old, older");
+    tree.Folder("src/lib");
+    tree.Folder("empty");
+    tree.Folder(".cache");
+    tree.File("readme.txt", 1500);
+    tree.File("Makefile", 300);
+    tree.File("docs/a.txt", 1024);
+    tree.File("docs/old, older/b \"quoted\".html", 5000);
+    tree.File("src/main.c", 65537);
+    tree.File("src/lib/util.c", 1);
+    tree.File("src/lib/util.h", 0);
+    tree.File(".cache/skipped.bin", 999);
+}
+
+// What the window would show: the same survey in this process, its rows'
+// texts from the display operations, and the status bar's four totals.
+struct Shown {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> totals;
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+};
+
+Shown ShownInProcess(const std::string& root, int view) {
+    fake::RecordingResults results;
+    fake::RecordingStatus status;
+    Survey survey(&results, &status, DefaultPlatform());
+    survey.SetRoot(root.c_str());
+    survey.Prepare(nullptr, nullptr);
+    survey.Run();
+    status.log.clear();
+    survey.FillResults(view);
+
+    Shown shown;
+    for (const auto& [node, index] : results.rows) {
+        std::vector<std::string> texts(6);
+        std::vector<char> name(PATH_MAX);
+        node->GetNameText(name.data(), PATH_MAX);
+        texts[0] = name.data();
+        char text[64];
+        node->GetCountText(text);
+        texts[1] = text;
+        node->GetTotalText(text);
+        texts[2] = text;
+        node->GetAverageText(text);
+        texts[3] = text;
+        node->GetShareOfTotalText(text);
+        texts[4] = text;
+        node->GetShareOfDiskText(text);
+        texts[5] = text;
+        shown.rows.push_back(texts);
+    }
+    for (const std::string& line : status.log) {
+        if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '3') {
+            shown.totals.push_back(line.substr(6));
+        }
+    }
+    shown.files = survey.fileCount;
+    shown.bytes = survey.totalBytes;
+    return shown;
+}
+
+std::string CsvLine(const std::vector<std::string>& texts) {
+    std::string line;
+    for (size_t c = 0; c < texts.size(); ++c) {
+        if (c > 0) line += ',';
+        if (texts[c].find_first_of(",\"") == std::string::npos) {
+            line += texts[c];
+            continue;
+        }
+        line += '"';
+        for (char ch : texts[c]) line += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        line += '"';
+    }
+    return line;
+}
+
+std::string TsvLine(const std::vector<std::string>& texts) {
+    std::string line;
+    for (size_t c = 0; c < texts.size(); ++c) line += (c > 0 ? "\t" : "") + texts[c];
+    return line;
+}
+
+// The first three totals are fixed by the tree; the time may differ by a second.
+void ExpectTotals(const std::string& line, const std::vector<std::string>& totals) {
+    ASSERT_EQ(totals.size(), 4u);
+    const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   ";
+    EXPECT_EQ(line.substr(0, fixed.size()), fixed);
+    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()), std::regex("[0-9]+ m, [0-9]+ s"))) << line;
+}
+
+} // namespace
+
+TEST(ReportArguments, AcceptedForms) {
+    struct Case {
+        std::vector<std::string> args;
+        int view;
+        ReportFormat format;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{"/x"}, 1, ReportFormat::Table, "/x"},
+        {{"--view", "folder", "/x"}, 2, ReportFormat::Table, "/x"},
+        {{"/x", "--view=root", "--format=csv"}, 3, ReportFormat::Csv, "/x"},
+        {{"--format", "tsv", "--view", "type", "/x"}, 1, ReportFormat::Tsv, "/x"},
+        {{"--format", "json", "--", "--odd name"}, 1, ReportFormat::Json, "--odd name"},
+    };
+    for (const Case& c : cases) {
+        ReportOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseReportArguments(c.args, &options, &error)) << c.args[0] << ": " << error;
+        EXPECT_EQ(options.view, c.view) << c.args[0];
+        EXPECT_EQ(options.format, c.format) << c.args[0];
+        EXPECT_EQ(options.folder, c.folder) << c.args[0];
+        EXPECT_FALSE(options.help);
+    }
+    ReportOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseReportArguments({"--help"}, &options, &error));
+    EXPECT_TRUE(options.help);
+}
+
+TEST(ReportArguments, RejectedForms) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, "no folder named"},
+        {{"--view", "folder"}, "no folder named"},
+        {{"--bogus", "/x"}, "unknown option '--bogus'"},
+        {{"/x", "--view"}, "--view needs a value"},
+        {{"--view", "size", "/x"}, "unknown view 'size' (type, folder or root)"},
+        {{"--format=xml", "/x"}, "unknown format 'xml' (table, tsv, csv or json)"},
+        {{"/x", "/y"}, "one folder only, not 2"},
+    };
+    for (const Case& c : cases) {
+        ReportOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseReportArguments(c.args, &options, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
+    Report report = SampleReport();
+    report.rows.push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    struct Case {
+        ReportFormat format;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {ReportFormat::Tsv,
+         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk",
+          "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %",
+          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %",
+          "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %"}},
+        {ReportFormat::Csv,
+         {"Folder,Files,Size,Average,% Total,% Disk",
+          "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %",
+          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %",
+          "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Lines(FormatReport(report, c.format)), c.lines);
+    }
+}
+
+TEST(ReportOutput, TableAlignsColumnsAndEndsWithTheTotals) {
+    const std::vector<std::string> expected = {
+        "Folder      Files      Size  Average  % Total  % Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
+        "/data/caf\xc3\xa9      7      1 Kb     1 Kb      0 %     0 %",
+        "",
+        "2 directories   1,031 files   2,049 Kb   0 m, 3 s",
+    };
+    EXPECT_EQ(Lines(FormatReport(SampleReport(), ReportFormat::Table)), expected);
+}
+
+TEST(ReportOutput, JsonCarriesTextsNumbersTotalsAndCompletion) {
+    Report report = SampleReport();
+    report.rows.resize(1);
+    report.rows[0].files = 1024;
+    report.rows[0].bytes = 5ull << 30;
+    report.rows[0].average = 5242880;
+    report.rows[0].shareOfTotal = 1.0;
+    report.rows[0].shareOfDisk = 0.015625;
+    report.folders = 2;
+    report.files = 1031;
+    report.bytes = 5ull << 30;
+    report.seconds = 3;
+    report.capacity = 1ull << 40;
+    report.completed = false;
+    const std::string expected =
+        "{\n"
+        "  \"root\": \"/data\",\n"
+        "  \"view\": \"folder\",\n"
+        "  \"completed\": false,\n"
+        "  \"headers\": [\"Folder\", \"Files\", \"Size\", \"Average\", \"% Total\", \"% Disk\"],\n"
+        "  \"rows\": [\n"
+        "    {\"texts\": [\"/data\", \"1,024\", \"2,048 Kb\", \"2 Kb\", \"100 %\", \"  1 %\"], \"files\": 1024, "
+        "\"bytes\": 5368709120, \"average\": 5242880, \"shareOfTotal\": 1, \"shareOfDisk\": 0.015625}\n"
+        "  ],\n"
+        "  \"totals\": {\"texts\": [\"2 directories\", \"1,031 files\", \"2,049 Kb\", \"0 m, 3 s\"], "
+        "\"folders\": 2, \"files\": 1031, \"bytes\": 5368709120, \"seconds\": 3, \"capacity\": 1099511627776}\n"
+        "}\n";
+    EXPECT_EQ(FormatReport(report, ReportFormat::Json), expected);
+
+    report.rows.clear();
+    EXPECT_NE(FormatReport(report, ReportFormat::Json).find("\"rows\": [],\n"), std::string::npos);
+}
+
+TEST(ReportOutput, JsonStringsAreEscapedAndAlwaysUtf8) {
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+        {"tab\tline\nreturn\r", "\"tab\\tline\\nreturn\\r\""},
+        {std::string("nul\x01", 4), "\"nul\\u0001\""},
+        {"caf\xc3\xa9 \xe6\x97\xa5", "\"caf\xc3\xa9 \xe6\x97\xa5\""},
+        {"caf\xe9", "\"caf\\u00e9\""},           // a code-page byte, taken as Latin-1
+        {"\xc3", "\"\\u00c3\""},                  // a sequence cut short
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""}, // an encoded surrogate is no UTF-8
+    };
+    for (const Case& c : cases) {
+        Report report;
+        report.root = c.text;
+        const std::string json = FormatReport(report, ReportFormat::Json);
+        const std::string prefix = "{\n  \"root\": ";
+        ASSERT_EQ(json.compare(0, prefix.size(), prefix), 0);
+        EXPECT_EQ(json.substr(prefix.size(), c.json.size() + 1), c.json + ",") << c.json;
+    }
+}
+
+TEST(ReportOutput, HeadersViewsAndProgress) {
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case headers[] = {{IDS_TYPE, "Type"},         {IDS_FILES, "Files"},      {IDS_SIZE, "Size"},
+                            {IDS_AVERAGE, "Average"},   {IDS_PCTTOTAL, "% Total"}, {IDS_PCTDISK, "% Disk"},
+                            {IDS_FOLDER, "Folder"},     {0, ""}};
+    for (const Case& c : headers) EXPECT_STREQ(ColumnHeaderText(c.id), c.text) << c.id;
+    EXPECT_STREQ(ViewName(VIEW_BYTYPE), "type");
+    EXPECT_STREQ(ViewName(VIEW_BYFOLDER), "folder");
+    EXPECT_STREQ(ViewName(VIEW_BYROOTFOLDER), "root");
+    EXPECT_EQ(ProgressLine("120 directories searched", 5001), "120 directories searched of 5001");
+}
+
+TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
+    TempTree tree;
+    Populate(tree);
+    struct Case {
+        const char* view;
+        int mode;
+        const char* format;
+        std::string (*line)(const std::vector<std::string>&);
+    };
+    const Case cases[] = {
+        {"type", VIEW_BYTYPE, "tsv", TsvLine},      {"folder", VIEW_BYFOLDER, "tsv", TsvLine},
+        {"root", VIEW_BYROOTFOLDER, "tsv", TsvLine}, {"type", VIEW_BYTYPE, "csv", CsvLine},
+        {"folder", VIEW_BYFOLDER, "csv", CsvLine},  {"root", VIEW_BYROOTFOLDER, "csv", CsvLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + c.format);
+        const Shown shown = ShownInProcess(tree.root, c.mode);
+        const Outcome outcome = RunReport({"--view", c.view, "--format", c.format, tree.root});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+
+        std::vector<std::string> expected;
+        expected.push_back(c.line({c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average",
+                                   "% Total", "% Disk"}));
+        for (const std::vector<std::string>& row : shown.rows) expected.push_back(c.line(row));
+        EXPECT_EQ(Lines(outcome.out), expected);
+        const std::vector<std::string> errLines = Lines(outcome.err);
+        ASSERT_EQ(errLines.size(), 1u) << outcome.err;
+        ExpectTotals(errLines[0], shown.totals);
+    }
+}
+
+TEST(ReportCommand, TypeRowsAddUpToAnIndependentCount) {
+    TempTree tree;
+    Populate(tree);
+    uint32_t files = 0;
+    for (auto it = fs::recursive_directory_iterator(tree.root); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_directory() && it->path().filename().string()[0] == '.') {
+            it.disable_recursion_pending();
+        } else if (!it->is_directory()) {
+            files += 1;
+        }
+    }
+    const Outcome outcome = RunReport({"--format", "tsv", tree.root});
+    ASSERT_EQ(outcome.exitCode, 0);
+    uint32_t summed = 0;
+    const std::vector<std::string> lines = Lines(outcome.out);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::string count = lines[i].substr(lines[i].find('\t') + 1);
+        count = count.substr(0, count.find('\t'));
+        count.erase(std::remove(count.begin(), count.end(), ','), count.end());
+        summed += static_cast<uint32_t>(std::stoul(count));
+    }
+    EXPECT_EQ(summed, files);
+    EXPECT_EQ(files, 7u) << "the dot folder's file is not counted";
+}
+
+TEST(ReportCommand, TableAndJsonEndWithTheTotals) {
+    TempTree tree;
+    Populate(tree);
+    const Shown shown = ShownInProcess(tree.root, VIEW_BYFOLDER);
+
+    const Outcome table = RunReport({"--view", "folder", tree.root});
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_EQ(table.err, "");
+    const std::vector<std::string> lines = Lines(table.out);
+    ASSERT_EQ(lines.size(), 1 + shown.rows.size() + 2);
+    EXPECT_EQ(lines[0].compare(0, 6, "Folder"), 0) << lines[0];
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    ExpectTotals(lines.back(), shown.totals);
+
+    const Outcome json = RunReport({"--view", "folder", "--format", "json", tree.root});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_NE(json.out.find("\"completed\": true"), std::string::npos);
+    EXPECT_NE(json.out.find("\"files\": " + std::to_string(shown.files) +
+                            ", \"bytes\": " + std::to_string(shown.bytes) + ", \"seconds\": "),
+              std::string::npos)
+        << json.out;
+    size_t rows = 0;
+    for (size_t at = json.out.find("{\"texts\""); at != std::string::npos; at = json.out.find("{\"texts\"", at + 1)) {
+        rows += 1;
+    }
+    EXPECT_EQ(rows, shown.rows.size() + 1) << "the rows and the totals";
+}
+
+TEST(ReportCommand, UsageErrorsExitWithTwo) {
+    TempTree tree;
+    tree.File("plain.txt", 3);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "no folder named"},
+        {{"--frob", tree.root}, "unknown option '--frob'"},
+        {{"--view", "size", tree.root}, "unknown view 'size'"},
+        {{tree.Path("plain.txt")}, "not a folder: " + tree.Path("plain.txt")},
+        {{tree.Path("absent")}, "no such folder: " + tree.Path("absent")},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = RunReport(c.args);
+        EXPECT_EQ(outcome.exitCode, 2) << c.message;
+        EXPECT_EQ(outcome.out, "") << c.message;
+        EXPECT_NE(outcome.err.find("plinkard-report: " + c.message), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("usage: plinkard-report"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {
+    TempTree tree;
+    tree.File("top.txt", 10);
+    // A chain whose bottom lies beyond PATH_MAX: those folders cannot be reached.
+    ASSERT_TRUE(tree.Chain(std::string(250, 'd'), PATH_MAX / 251 + 2));
+    const Shown shown = ShownInProcess(tree.root, VIEW_BYFOLDER);
+    ASSERT_GT(shown.rows.size(), 1u);
+
+    const Outcome outcome = RunReport({"--view", "folder", "--format", "tsv", tree.root});
+    EXPECT_EQ(outcome.exitCode, 1);
+    const std::vector<std::string> errLines = Lines(outcome.err);
+    ASSERT_EQ(errLines.size(), 2u) << outcome.err;
+    ExpectTotals(errLines[0], shown.totals);
+    EXPECT_EQ(errLines[1], "Search cancelled or failed to complete");
+    EXPECT_EQ(Lines(outcome.out).size(), 1 + shown.rows.size());
+
+}
+
+TEST(ReportCommand, CtrlCCancelsTheWalk) {
+    TempTree tree;
+    Populate(tree);
+    RunOptions options;
+    options.holdInterrupt = true;
+    const Outcome outcome = RunReport({"--format", "tsv", tree.root}, options);
+    EXPECT_FALSE(outcome.signalled) << "the interrupt cancels the walk instead of ending the process";
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
+    EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk"})
+        << "cancelled before the root was listed";
+}
+
+TEST(ReportCommand, ProgressLineOnlyOnATerminal) {
+    TempTree tree;
+    for (int i = 0; i < 24; ++i) tree.Folder("f" + std::to_string(i));
+
+    const Outcome piped = RunReport({"--format", "tsv", tree.root});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err.find("searched"), std::string::npos) << piped.err;
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(0, grantpt(master));
+    ASSERT_EQ(0, unlockpt(master));
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    RunOptions options;
+    options.stderrFd = terminal;
+    const Outcome shown = RunReport({"--format", "tsv", tree.root}, options);
+    close(terminal);
+    std::string screen;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<size_t>(got));
+    close(master);
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_NE(screen.find("0 directories searched of 25"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("20 directories searched of 25"), std::string::npos) << screen;
+}
