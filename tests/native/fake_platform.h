@@ -169,16 +169,21 @@ public:
         if (rightEdges[0] == -1) rightEdges[0] = width;
         std::string line = "parts";
         for (int i = 0; i < count; ++i) line += " " + std::to_string(rightEdges[i]);
-        log.push_back(line);
+        Log(line);
     }
-    void SetText(const char* text) override { log.push_back(std::string("text ") + text); }
-    void SetSimple(int on) override { log.push_back("simple " + std::to_string(on)); }
-    void SetPartText(int part, const char* text) override {
-        log.push_back("part" + std::to_string(part) + " " + text);
-    }
+    void SetText(const char* text) override { Log(std::string("text ") + text); }
+    void SetSimple(int on) override { Log("simple " + std::to_string(on)); }
+    void SetPartText(int part, const char* text) override { Log("part" + std::to_string(part) + " " + text); }
 
     int32_t width = 640;
     std::vector<std::string> log;
+    std::vector<std::string>* alsoTo = nullptr; // a log shared with other sinks, for the order across them
+
+private:
+    void Log(const std::string& line) {
+        log.push_back(line);
+        if (alsoTo != nullptr) alsoTo->push_back(line);
+    }
 };
 
 // The results list: image lists that start with the default image at 0, the
@@ -192,7 +197,7 @@ public:
         return static_cast<int>(list.size()) - 1;
     }
     void Reset(int recreateImageLists) override {
-        log.push_back("reset " + std::to_string(recreateImageLists));
+        Log("reset " + std::to_string(recreateImageLists));
         rows.clear();
         if (recreateImageLists) {
             largeIcons.assign(1, nullptr);
@@ -200,21 +205,28 @@ public:
         }
     }
     void SetColumnTitle(int column, int stringId) override {
-        log.push_back("title " + std::to_string(column) + " " + std::to_string(stringId));
+        Log("title " + std::to_string(column) + " " + std::to_string(stringId));
     }
-    void SetViewMode(int mode) override { log.push_back("mode " + std::to_string(mode)); }
+    void SetViewMode(int mode) override { Log("mode " + std::to_string(mode)); }
     void InsertRow(TallyNode* node, int index) override {
-        log.push_back("row " + std::to_string(index));
+        Log("row " + std::to_string(index));
         rows.emplace_back(node, index);
     }
-    void BeginBulkUpdate() override { log.push_back("begin"); }
-    void EndBulkUpdate() override { log.push_back("end"); }
+    void BeginBulkUpdate() override { Log("begin"); }
+    void EndBulkUpdate() override { Log("end"); }
 
     bool refuseIcons = false;
     std::vector<IconHandle> largeIcons{nullptr}; // index 0: the default icon
     std::vector<IconHandle> smallIcons{nullptr};
     std::vector<std::pair<TallyNode*, int>> rows;
     std::vector<std::string> log;
+    std::vector<std::string>* alsoTo = nullptr; // a log shared with other sinks
+
+private:
+    void Log(const std::string& line) {
+        log.push_back(line);
+        if (alsoTo != nullptr) alsoTo->push_back(line);
+    }
 };
 
 // The progress dialog: what it was told, each call stamped with the fake
