@@ -144,7 +144,7 @@ private:
                 found.name = name;
                 found.folder = folder;
                 found.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-                found.type = TypeName(name);
+                found.type = TypeName(found.folder, name);
                 Queue(std::move(found));
             }
         } while (FindNextFileA(find, &data));
@@ -153,7 +153,7 @@ private:
 
     // The type name depends on the extension only, and asking the shell is
     // slow, so each extension is asked once per search.
-    const std::string& TypeName(const char* name) {
+    const std::string& TypeName(const std::string& folder, const char* name) {
         const char* dot = std::strrchr(name, '.');
         std::string key = dot ? dot : "";
         for (char& c : key) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
@@ -161,8 +161,8 @@ private:
         if (known != typeNames.end()) return known->second;
         SHFILEINFOA info{};
         std::string type;
-        if (SHGetFileInfoA(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                           SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES)) {
+        // Asked of the file itself, as the survey asks, so both name a type alike.
+        if (SHGetFileInfoA(JoinPath(folder, name).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) {
             type = info.szTypeName;
         }
         return typeNames.emplace(key, type).first->second;

@@ -1,0 +1,404 @@
+// The search window behind the Find verb: opened at once by the launch, its
+// fields, its search against an independent walk of the fixture, Stop and
+// close, and opening a file found.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/find_window.h"
+#include "results/format.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A plain top-level window to own the search windows of a test.
+class OwnerWindow {
+public:
+    OwnerWindow() {
+        handle = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    ~OwnerWindow() {
+        DestroyWindow(handle);
+        gui::PumpPending();
+    }
+    HWND handle;
+};
+
+// Every search window that exists, top of the z-order first.
+std::vector<HWND> FindWindows() {
+    std::vector<HWND> found;
+    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, "Find: All Files"); w;
+         w = FindWindowExA(nullptr, w, nullptr, "Find: All Files")) {
+        found.push_back(w);
+    }
+    return found;
+}
+
+struct FindParts {
+    HWND window = nullptr;
+    HWND page = nullptr;
+    HWND name = nullptr;
+    HWND lookIn = nullptr;
+    HWND findNow = nullptr;
+    HWND stop = nullptr;
+    HWND list = nullptr;
+    HWND status = nullptr;
+};
+
+FindParts PartsOf(HWND window) {
+    FindParts parts;
+    parts.window = window;
+    parts.page = FindWindowExA(window, nullptr, nullptr, "Name && Location");
+    parts.name = GetDlgItem(parts.page, FIND_NAMEFIELD_ID);
+    parts.lookIn = GetDlgItem(parts.page, FIND_LOOKIN_ID);
+    parts.findNow = GetDlgItem(window, FIND_FINDNOW_ID);
+    parts.stop = GetDlgItem(window, FIND_STOP_ID);
+    parts.list = GetDlgItem(window, FIND_RESULTS_ID);
+    parts.status = GetDlgItem(window, FIND_STATUS_ID);
+    return parts;
+}
+
+std::string StatusOf(const FindParts& parts) {
+    char text[256] = "";
+    SendMessageA(parts.status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string CellOf(HWND list, int row, int column) {
+    char buffer[520] = "";
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = sizeof buffer;
+    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
+// Selects and focuses `row` alone, as a click does.
+void SelectOnly(HWND list, int row) {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = 0;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+// The files below `root` whose extension is `extension` (ignoring case).
+int CountWithExtension(const std::string& root, const std::string& extension) {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = entry.path().filename().string();
+        size_t dot = name.rfind('.');
+        if (entry.is_regular_file() && dot != std::string::npos && Lower(name.substr(dot + 1)) == extension) ++count;
+    }
+    return count;
+}
+
+// Presses Find Now and pumps until the search has ended.
+bool SearchAndWait(const FindParts& parts) {
+    SendMessageA(parts.findNow, BM_CLICK, 0, 0);
+    return gui::PumpUntil([&] { return IsWindowEnabled(parts.findNow) && LiveFindSearches() == 0; });
+}
+
+// Destroys the search windows a test leaves behind.
+struct CloseFindWindows {
+    ~CloseFindWindows() {
+        for (HWND w : FindWindows()) DestroyWindow(w);
+        gui::PumpPending();
+    }
+};
+
+std::vector<gui::FixtureEntry> SearchFixture() {
+    return {
+        {"notes.txt", 1},         {"LOUD.TXT", 1023},         {"sub/inner.txt", 1024},
+        {"sub/deeper/last.Txt", 1025}, {"sub/run.log", 0},     {"README", 65537},
+        {"sub/Makefile", 10},     {".profile", 3},            {"same/notes.txt", 7},
+        {"same/name with spaces, and more.txt", 12},          {"notes.txt.bak", 5},
+        {"archive.tar.gz", 300},  {"empty/", 0},              {".hidden/kept.txt", 2},
+        {"file1.log", 4},         {"file10.log", 4},
+    };
+}
+
+} // namespace
+
+TEST(FindPatterns, MatchWildcardsIgnoringCase) {
+    struct Case {
+        const char* name;
+        const char* patterns;
+        bool matches;
+    } cases[] = {
+        {"notes.txt", "*.txt", true},
+        {"NOTES.TXT", "*.txt", true},
+        {"notes.txt", "*.TXT", true},
+        {"notes.txt.bak", "*.txt", false},
+        {"notes.txt", "*.txt.bak", false},
+        {"README", "*.", true},
+        {"read.me", "*.", false},
+        {".profile", "*.", false},
+        {".profile", "*.profile", true},
+        {"a.c", "*.c *.h", true},
+        {"a.h", "*.c  *.h", true},
+        {"a.cpp", "*.c *.h", false},
+        {"a.h", " *.h ", true},
+        {"file1.log", "file?.log", true},
+        {"file10.log", "file?.log", false},
+        {"abxbc", "a*bc", true},
+        {"ab", "a*bc", false},
+        {"anything", "*", true},
+        {"x.tar.gz", "*.gz", true},
+        {"x.tar.gz", "*.tar", false},
+        {"exact", "EXACT", true},
+        {"exact", "exac", false},
+        {"abc", "", false},
+        {"abc", "   ", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches)
+            << "name '" << c.name << "' patterns '" << c.patterns << "'";
+    }
+}
+
+TEST(FindFilesWindow, FindVerbOpensTheSearchWindowBeforeTheLaunchReturns) {
+    CloseFindWindows cleanup;
+    OwnerWindow owner;
+    gui::FixtureTree tree({{"a.txt", 1}});
+    ASSERT_TRUE(FindWindows().empty());
+    for (const char* verb : {"Find", "find"}) {
+        SHELLEXECUTEINFOA info{};
+        info.cbSize = sizeof info;
+        info.hwnd = owner.handle;
+        info.lpVerb = verb;
+        info.lpFile = tree.Root().c_str();
+        info.nShow = SW_SHOWNORMAL;
+        ASSERT_TRUE(LaunchShellVerb(&info)) << verb;
+        EXPECT_GT(reinterpret_cast<INT_PTR>(info.hInstApp), 32) << verb;
+
+        // No message is pumped: the window is there as soon as the launch returns.
+        std::vector<HWND> windows = FindWindows();
+        ASSERT_FALSE(windows.empty()) << verb;
+        FindParts parts = PartsOf(windows.front());
+        EXPECT_EQ(GetWindow(parts.window, GW_OWNER), owner.handle);
+        EXPECT_TRUE(IsWindowVisible(parts.window));
+        ASSERT_NE(parts.page, nullptr) << "no direct child titled \"Name && Location\"";
+        ASSERT_NE(parts.name, nullptr) << "no control 14096 in the page";
+        EXPECT_EQ(gui::WindowText(parts.lookIn), tree.Root());
+        EXPECT_EQ(gui::WindowText(parts.name), "");
+        EXPECT_TRUE(IsWindowEnabled(parts.findNow));
+        EXPECT_FALSE(IsWindowEnabled(parts.stop));
+        EXPECT_EQ(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), 0);
+        DestroyWindow(parts.window);
+    }
+}
+
+TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
+    CloseFindWindows cleanup;
+    gui::FixtureTree tree(SearchFixture());
+    HWND window = OpenFindWindow(nullptr, tree.Root().c_str(), nullptr);
+    ASSERT_NE(window, nullptr);
+    FindParts parts = PartsOf(window);
+
+    auto extensionIs = [](const char* extension) {
+        return [extension](const std::string& name) {
+            size_t dot = name.rfind('.');
+            return dot != std::string::npos && Lower(name.substr(dot + 1)) == extension;
+        };
+    };
+    struct Case {
+        const char* patterns;
+        std::function<bool(const std::string&)> wanted;
+    } cases[] = {
+        {"*.txt", extensionIs("txt")},
+        {"*.TXT", extensionIs("txt")},
+        {"*.", [](const std::string& name) { return name.find('.') == std::string::npos; }},
+        {"*.log *.gz", [&](const std::string& name) { return extensionIs("log")(name) || extensionIs("gz")(name); }},
+        {"*.profile", extensionIs("profile")},
+        {"file?.log", [](const std::string& name) { return name.size() == 9 && Lower(name.substr(0, 4)) == "file" && Lower(name.substr(5)) == ".log"; }},
+        {"", [](const std::string&) { return true; }},
+        {"*.none", [](const std::string&) { return false; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("patterns '") + c.patterns + "'");
+        SetWindowTextA(parts.name, c.patterns);
+        ASSERT_TRUE(SearchAndWait(parts));
+
+        std::vector<std::vector<std::string>> expected;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tree.Root())) {
+            if (!entry.is_regular_file()) continue;
+            std::string name = entry.path().filename().string();
+            if (!c.wanted(name)) continue;
+            char size[32];
+            FormatKilobytes(size, entry.file_size());
+            SHFILEINFOA info{};
+            SHGetFileInfoA(entry.path().string().c_str(), 0, &info, sizeof info, SHGFI_TYPENAME);
+            // The type depends on the extension alone, whose case may vary.
+            expected.push_back({name, entry.path().parent_path().string(), size, Lower(info.szTypeName)});
+        }
+        std::vector<std::vector<std::string>> shown;
+        int rows = static_cast<int>(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            shown.push_back({CellOf(parts.list, row, 0), CellOf(parts.list, row, 1),
+                             CellOf(parts.list, row, 2), Lower(CellOf(parts.list, row, 3))});
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected);
+        char count[64];
+        wsprintfA(count, expected.size() == 1 ? "%u file found" : "%u files found",
+                  static_cast<unsigned>(expected.size()));
+        EXPECT_EQ(StatusOf(parts), count);
+    }
+    DestroyWindow(window);
+}
+
+TEST(FindFilesWindow, SearchOfAMissingFolderFindsNothing) {
+    CloseFindWindows cleanup;
+    gui::FixtureTree tree({{"a.txt", 1}});
+    std::string missing = tree.Path("not-there");
+    for (const std::string& lookIn : {missing, std::string()}) {
+        HWND window = OpenFindWindow(nullptr, lookIn.c_str(), "*.txt");
+        ASSERT_NE(window, nullptr);
+        FindParts parts = PartsOf(window);
+        ASSERT_TRUE(SearchAndWait(parts)) << lookIn;
+        EXPECT_EQ(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), 0) << lookIn;
+        EXPECT_EQ(StatusOf(parts), "0 files found") << lookIn;
+        DestroyWindow(window);
+    }
+}
+
+namespace {
+
+// Holds the search at its first folder until it is asked to stop, so that
+// Stop and close meet a search that is surely still running.
+HANDLE HookEntered = nullptr;
+std::atomic<int> HookCalls{0};
+std::atomic<bool> HookSawStop{false};
+
+void HoldFirstFolder(const char*, const std::atomic<bool>& stopRequested) {
+    if (HookCalls++ != 0) return;
+    SetEvent(HookEntered);
+    DWORD start = GetTickCount();
+    while (!stopRequested && GetTickCount() - start < 20000) Sleep(1);
+    HookSawStop = stopRequested.load();
+}
+
+} // namespace
+
+TEST(FindFilesWindow, StopAndCloseEndTheRunningSearch) {
+    CloseFindWindows cleanup;
+    gui::FixtureTree tree(SearchFixture());
+    for (bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "close" : "Stop");
+        HookEntered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HookCalls = 0;
+        HookSawStop = false;
+        SetFindFolderHook(HoldFirstFolder);
+        HWND window = OpenFindWindow(nullptr, tree.Root().c_str(), "*.txt");
+        ASSERT_NE(window, nullptr);
+        FindParts parts = PartsOf(window);
+        SendMessageA(parts.findNow, BM_CLICK, 0, 0);
+        ASSERT_EQ(WaitForSingleObject(HookEntered, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(LiveFindSearches(), 1);
+        EXPECT_FALSE(IsWindowEnabled(parts.findNow));
+        EXPECT_TRUE(IsWindowEnabled(parts.stop));
+
+        if (byClose) {
+            // The window's destruction returns only once its search has ended.
+            SendMessageA(window, WM_CLOSE, 0, 0);
+            EXPECT_FALSE(IsWindow(window));
+            EXPECT_EQ(LiveFindSearches(), 0);
+        } else {
+            SendMessageA(parts.stop, BM_CLICK, 0, 0);
+            ASSERT_TRUE(gui::PumpUntil([&] { return IsWindowEnabled(parts.findNow); }));
+            EXPECT_EQ(LiveFindSearches(), 0);
+            EXPECT_FALSE(IsWindowEnabled(parts.stop));
+            EXPECT_EQ(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), 0);
+            EXPECT_EQ(StatusOf(parts), "0 files found; search stopped");
+        }
+        EXPECT_TRUE(HookSawStop.load());
+        EXPECT_EQ(HookCalls.load(), 1) << "the search went on after it was stopped";
+        SetFindFolderHook(nullptr);
+        CloseHandle(HookEntered);
+
+        if (!byClose) {
+            // Stopped is not spoilt: the next Find Now searches the whole tree.
+            ASSERT_TRUE(SearchAndWait(parts));
+            EXPECT_EQ(StatusOf(parts), std::to_string(CountWithExtension(tree.Root(), "txt")) + " files found");
+            DestroyWindow(window);
+        }
+    }
+}
+
+namespace {
+
+std::vector<SHELLEXECUTEINFOA> Launched;
+std::vector<std::string> LaunchedFiles;
+
+BOOL RecordLaunch(SHELLEXECUTEINFOA* info) {
+    Launched.push_back(*info);
+    LaunchedFiles.push_back(info->lpFile ? info->lpFile : "");
+    return TRUE;
+}
+
+} // namespace
+
+TEST(FindFilesWindow, EnterOrDoubleClickOpensTheFileFound) {
+    CloseFindWindows cleanup;
+    gui::FixtureTree tree({{"one.txt", 1}, {"sub/two.txt", 2}, {"three.log", 3}});
+    HWND window = OpenFindWindow(nullptr, tree.Root().c_str(), "*.txt");
+    ASSERT_NE(window, nullptr);
+    FindParts parts = PartsOf(window);
+    ASSERT_TRUE(SearchAndWait(parts));
+    ASSERT_EQ(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), 2);
+    SetShellLauncher(RecordLaunch);
+
+    for (int row = 0; row < 2; ++row) {
+        for (bool byEnter : {false, true}) {
+            SCOPED_TRACE(std::string(byEnter ? "Enter" : "double-click") + " on row " + std::to_string(row));
+            Launched.clear();
+            LaunchedFiles.clear();
+            SelectOnly(parts.list, row);
+            if (byEnter) {
+                SetFocus(parts.list);
+                SendMessageA(parts.list, WM_KEYDOWN, VK_RETURN, 0);
+            } else {
+                RECT rect{};
+                rect.left = LVIR_LABEL;
+                SendMessageA(parts.list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+                LPARAM at = MAKELPARAM(rect.left + 4, (rect.top + rect.bottom) / 2);
+                SendMessageA(parts.list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                SendMessageA(parts.list, WM_LBUTTONUP, 0, at);
+                SendMessageA(parts.list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+                SendMessageA(parts.list, WM_LBUTTONUP, 0, at);
+            }
+            gui::PumpPending();
+            ASSERT_EQ(Launched.size(), 1u);
+            std::string path = CellOf(parts.list, row, 1) + "\\" + CellOf(parts.list, row, 0);
+            EXPECT_EQ(LaunchedFiles[0], path);
+            EXPECT_TRUE(fs::exists(LaunchedFiles[0]));
+            EXPECT_EQ(Launched[0].lpVerb, nullptr);
+            EXPECT_EQ(Launched[0].nShow, SW_SHOWNORMAL);
+            EXPECT_EQ(Launched[0].fMask, 0u);
+        }
+    }
+    SetShellLauncher(nullptr);
+    DestroyWindow(window);
+}
