@@ -26,5 +26,8 @@ cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$root/build/win32" --target Plinkard >/dev/null
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Only the .NET installer is kept away: with the HTML engine disabled the
+# prefix gets no file associations, so the shell names ".txt" "txt file"
+# instead of "Text Document".
+export WINEDLLOVERRIDES="mscoree="
 exec wine "$root/build/win32/app/Plinkard.exe" "$(winepath -w "$folder")"

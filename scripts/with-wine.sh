@@ -7,7 +7,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Only the .NET installer is kept away: with the HTML engine disabled the
+# prefix gets no file associations, so the shell names ".txt" "txt file"
+# instead of "Text Document".
+export WINEDLLOVERRIDES="mscoree="
 
 if [ -z "${PLINKARD_IN_DISPLAY:-}" ]; then
   export PLINKARD_IN_DISPLAY=1
