@@ -3,6 +3,8 @@
 // rules. Shared by the native tests and the Wine tests, so that the i686
 // build (x87 floating point, the mingw maths library) is held to the same
 // numbers.
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 #include "graph/graph_layout.h"
@@ -174,3 +176,17 @@ inline const MulDivCase kMulDivCases[] = {
     {46341, 46341, 1, -1},
     {46340, 46341, 1, 2147441940},
 };
+
+// Whole quarter turns give the radial points exactly on the axes: a cosine or
+// sine of 1 or 0 computed a hair off must not move a point by a pixel.
+inline void ExpectCardinalPoints(const Box& pie) {
+    for (int32_t quarter = 0; quarter <= 4; ++quarter) {
+        int32_t angle = 90 * quarter;
+        WedgeGeometry g = ComputeWedge(pie, angle, angle, 1);
+        const int32_t dx[] = {1, 0, -1, 0, 1};
+        const int32_t dy[] = {0, 1, 0, -1, 0};
+        Point expected = {g.centre.x + dx[quarter] * g.radiusX, g.centre.y + dy[quarter] * g.radiusY};
+        EXPECT_EQ(g.endPoint, expected) << angle << " degrees";
+        EXPECT_EQ(g.startPoint, expected) << angle << " degrees";
+    }
+}

@@ -77,6 +77,12 @@ TEST(GraphLayoutTest, WedgePointsLabelAndAlignment) {
     }
 }
 
+TEST(GraphLayoutTest, CardinalAnglesLandExactlyOnTheAxes) {
+    for (const Box& pie : {kPie410, kPie640}) {
+        ExpectCardinalPoints(pie);
+    }
+}
+
 TEST(GraphLayoutTest, LegendLinesStepByOneAndAHalfHeights) {
     for (const LegendCase& c : kLegendCases) {
         SCOPED_TRACE(c.what);
