@@ -27,6 +27,25 @@ const char* ExtensionOf(const char* name) {
 
 } // namespace
 
+// Replays what the pre-count read, as the platform gave it.
+class Survey::PreListedListing : public FolderListing {
+public:
+    explicit PreListedListing(PreListedFolder&& folder) : folder(std::move(folder)) {}
+    bool Next(FolderEntry& entry) override {
+        if (next >= folder.entries.size()) return false;
+        const PreListedEntry& e = folder.entries[next++];
+        entry.name = folder.names.c_str() + e.nameOffset;
+        entry.isFolder = e.isFolder;
+        entry.isLink = e.isLink;
+        entry.size = e.size;
+        return true;
+    }
+
+private:
+    PreListedFolder folder;
+    size_t next = 0;
+};
+
 Survey::Survey(ResultsSink* results, StatusSink* statusBar, Platform& platform, ProgressSink* progress)
     : results(results), statusBar(statusBar), platform(platform), progress(progress) {
     if (statusBar != nullptr) statusBar->SetText("");
@@ -59,6 +78,7 @@ WindowHandle Survey::Prepare(ModuleHandle instance, WindowHandle owner) {
     TextString scratch(1);
     scratch.Assign(*rootPath);
     preCount = 0;
+    ForgetPreListed();
     CountFolders(scratch, 0);
 
     progressDialog = progress != nullptr ? progress->Create(instance, owner, this) : nullptr;
@@ -101,6 +121,7 @@ int32_t Survey::Run() {
     int32_t result = Walk(scratch, 0, nullptr);
     ReportProgress(true);
 
+    ForgetPreListed(); // what a stopped walk did not reach
     if (diskCapacity == 0) diskCapacity = totalBytes;
     // Unsigned difference: a counter that wrapped in between still gives the right span.
     elapsedSeconds = (platform.TickCount() - start) / 1000;
@@ -117,7 +138,7 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
     PumpProgressMessage();
     if (cancelRequested) return 0;
 
-    std::unique_ptr<FolderListing> listing = platform.List(path.Text());
+    std::unique_ptr<FolderListing> listing = OpenListing(path.Text());
     if (!listing) return 0;
 
     int32_t result = 1;
@@ -244,15 +265,42 @@ void Survey::CountFolders(const TextString& path, int32_t depth) {
     const char separator = platform.Separator();
     const size_t maxPath = static_cast<size_t>(platform.MaxPath());
     const size_t folderLength = static_cast<size_t>(path.Length());
+    bool keep = preListedBytes < preListBudget;
+    PreListedFolder kept;
     std::string child;
     FolderEntry entry;
     while (listing->Next(entry)) {
-        if (!entry.isFolder || entry.isLink || entry.name[0] == '.') continue;
         size_t nameLength = std::strlen(entry.name);
+        if (keep) {
+            kept.entries.push_back(PreListedEntry{entry.size, static_cast<uint32_t>(kept.names.size()), entry.isFolder, entry.isLink});
+            kept.names.append(entry.name, nameLength + 1);
+        }
+        if (!entry.isFolder || entry.isLink || entry.name[0] == '.') continue;
         if (folderLength + 1 + nameLength + 1 > maxPath) continue;
         child.assign(path.Text(), folderLength).append(1, separator).append(entry.name, nameLength);
         CountFolders(TextString(child.c_str()), depth + 1);
     }
+    if (keep) {
+        size_t bytes = kept.names.capacity() + kept.entries.capacity() * sizeof(PreListedEntry) + folderLength + 64;
+        if (preListedBytes + bytes <= preListBudget) {
+            preListedBytes += bytes;
+            preListed.emplace(path.Text(), std::move(kept));
+        }
+    }
+}
+
+std::unique_ptr<FolderListing> Survey::OpenListing(const std::string& folder) {
+    auto found = preListed.find(folder);
+    if (found == preListed.end()) return platform.List(folder.c_str());
+    // Each kept listing serves one walk of its folder, then its memory goes.
+    std::unique_ptr<FolderListing> listing = std::make_unique<PreListedListing>(std::move(found->second));
+    preListed.erase(found);
+    return listing;
+}
+
+void Survey::ForgetPreListed() {
+    preListed.clear();
+    preListedBytes = 0;
 }
 
 void Survey::PumpProgressMessage() {

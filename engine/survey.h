@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform.h"
 #include "engine/survey_sinks.h"
@@ -57,7 +58,27 @@ public:
     Platform& platform;
     ProgressSink* progress = nullptr;
 
+    // Bytes that Prepare may spend keeping the listings it read for Run, so
+    // that the folders of depths 0 to 7 are listed once per survey rather than
+    // twice. Past it, the remaining folders are simply listed again.
+    size_t preListBudget = size_t{32} << 20;
+
 private:
+    struct PreListedEntry {
+        uint64_t size;
+        uint32_t nameOffset; // into the folder's `names`
+        bool isFolder;
+        bool isLink;
+    };
+    struct PreListedFolder {
+        std::string names; // each name followed by its terminator
+        std::vector<PreListedEntry> entries;
+    };
+    class PreListedListing;
+
+    std::unique_ptr<FolderListing> OpenListing(const std::string& folder);
+    void ForgetPreListed();
+
     TallyNode* TypeTallyFor(const char* fullPath, const char* fileName, const char* extension);
     void ReportProgress(bool final);
 
@@ -70,4 +91,7 @@ private:
     uint32_t shownPosition = 0;    // what the bar shows
     uint32_t shownCounter = 0;     // the multiple of ten the counter shows
     uint32_t lastProgressTick = 0;
+    // What Prepare listed, by folder path, until Run walks the folder.
+    std::unordered_map<std::string, PreListedFolder> preListed;
+    size_t preListedBytes = 0;
 };

@@ -756,3 +756,41 @@ TEST(Survey, EachRunStartsAfresh) {
     EXPECT_EQ(survey.totalBytes, 30u);
     EXPECT_EQ(fs.typeNameQueries.size(), 2u) << "the cache is cleared at every run";
 }
+
+TEST(Survey, FoldersArePulledFromThePlatformOncePerSurvey) {
+    struct Case {
+        size_t budget;
+        bool prepared;
+    } cases[] = {{size_t{32} << 20, true}, {0, true}, {600, true}, {size_t{32} << 20, false}};
+    for (const Case& c : cases) {
+        FakePlatform fs;
+        UsualTypes(fs);
+        RandomTree(fs, 11);
+        std::string deep = "R/d0";
+        fs.Folder(deep);
+        for (int level = 0; level < 10; ++level) fs.Folder(deep += "/x").File(deep + "/f.txt", level);
+        RecordingResults results;
+        RecordingProgress progress(&fs);
+        Survey survey(&results, nullptr, fs, &progress);
+        survey.preListBudget = c.budget;
+        survey.SetRoot("R");
+        if (c.prepared) survey.Prepare(nullptr, nullptr);
+        size_t preListings = fs.listed.size();
+        ASSERT_EQ(survey.Run(), 1);
+        std::string label = "budget " + std::to_string(c.budget) + (c.prepared ? "" : ", not prepared");
+        ExpectMatchesReference(survey, fs, "R");
+
+        std::map<std::string, int> times;
+        for (const std::string& folder : fs.listed) times[folder] += 1;
+        int twice = 0;
+        for (const auto& [folder, count] : times) {
+            EXPECT_LE(count, 2) << label << ": " << folder;
+            twice += count == 2;
+        }
+        EXPECT_EQ(times.size(), ReferenceOf(fs, "R").folders.size()) << label << ": only the folders walked";
+        if (!c.prepared) EXPECT_EQ(twice, 0) << label;
+        else if (c.budget == 0) EXPECT_EQ(twice, static_cast<int>(preListings)) << label << ": nothing kept, all listed again";
+        else if (c.budget == 600) EXPECT_GT(twice, 0) << label << ": some kept, the rest listed again";
+        else EXPECT_EQ(twice, 0) << label << ": every pre-counted folder was replayed";
+    }
+}
