@@ -1,0 +1,322 @@
+// The help layer (contents, context popups, closing) and the main window's
+// help branches: F1 in a menu and elsewhere, Help Topics, and closing help
+// with the main window only when help was used.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/help.h"
+#include "app/process_state.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+HWND Contents() { return FindWindowA(HELP_WINDOW_CLASS, nullptr); }
+HWND Popup() { return FindWindowA(HELP_POPUP_CLASS, nullptr); }
+
+int CountWindows(const char* className) {
+    int count = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExA(nullptr, w, className, nullptr)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string ListText(HWND list, int index) {
+    char text[512] = "";
+    SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string Lower(std::string text) {
+    CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+bool Mentions(const std::string& text, const char* words) {
+    return Lower(text).find(Lower(words)) != std::string::npos;
+}
+
+// Chooses a topic in the contents list as a click does.
+void ChooseTopic(HWND contents, int index) {
+    HWND list = GetDlgItem(contents, HELP_CONTENTS_ID);
+    SendMessageA(list, LB_SETCURSEL, index, 0);
+    SendMessageA(contents, WM_COMMAND, MAKEWPARAM(HELP_CONTENTS_ID, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+// Closes whatever help a test leaves open and forgets that help was used.
+struct HelpCleanup {
+    ~HelpCleanup() {
+        PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0);
+        gui::PumpPending();
+        HelpUsed = 0;
+    }
+};
+
+const char FALLBACK[] = "There is no help for this item.";
+
+HELPINFO MenuHelp(DWORD contextId) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_MENUITEM;
+    info.dwContextId = contextId;
+    return info;
+}
+
+} // namespace
+
+TEST(HelpLayer, PopupShowsTheTopicOfEachContextId) {
+    HelpCleanup cleanup;
+    HWND owner = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                 300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    struct Case {
+        ULONG_PTR contextId;
+        std::vector<const char*> mentions; // empty: the fallback text
+    } cases[] = {
+        {200, {"File", "New...", "View", "Graph...", "Help", "About..."}},
+        {400, {"Types", "Find", "patterns", "Find Now"}},
+        {401, {"Folders", "Open", "Start from here"}},
+        {0, {}},
+        {201, {}},
+        {402, {}},
+        {999, {}},
+        {1000, {}},
+        {6200, {}},
+        {0xFFFFFFFF, {}},
+    };
+    std::vector<std::string> topics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("context id " + std::to_string(c.contextId));
+        ASSERT_TRUE(PlinkardWinHelp(owner, "PLINKARD.HLP>Popup", HELP_CONTEXT, c.contextId));
+        HWND popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(CountWindows(HELP_POPUP_CLASS), 1) << "an earlier popup was left open";
+        EXPECT_EQ(GetWindow(popup, GW_OWNER), owner);
+        EXPECT_TRUE(IsWindowVisible(popup));
+        EXPECT_EQ(Contents(), nullptr) << "a context request opened the contents";
+        std::string text = gui::WindowText(popup);
+        if (c.mentions.empty()) {
+            EXPECT_EQ(text, FALLBACK);
+        } else {
+            EXPECT_NE(text, FALLBACK);
+            for (const char* word : c.mentions) EXPECT_TRUE(Mentions(text, word)) << word << " in: " << text;
+            topics.push_back(text);
+        }
+        // The whole popup lies in the work area, text and all.
+        RECT rect{}, work{};
+        GetWindowRect(popup, &rect);
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_GE(rect.left, work.left);
+        EXPECT_GE(rect.top, work.top);
+        EXPECT_LE(rect.right, work.right);
+        EXPECT_LE(rect.bottom, work.bottom);
+        EXPECT_GT(rect.bottom - rect.top, 20);
+    }
+    ASSERT_EQ(topics.size(), 3u);
+    EXPECT_NE(topics[0], topics[1]);
+    EXPECT_NE(topics[1], topics[2]);
+    DestroyWindow(owner);
+    gui::PumpPending();
+}
+
+TEST(HelpLayer, PopupClosesOnAClickOrAKey) {
+    HelpCleanup cleanup;
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+    } cases[] = {
+        {"left click", WM_LBUTTONDOWN, MK_LBUTTON},
+        {"right click", WM_RBUTTONDOWN, MK_RBUTTON},
+        {"a key", WM_KEYDOWN, VK_SPACE},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PlinkardWinHelp(nullptr, "plinkard.hlp>popup", HELP_CONTEXT, 401)) << c.what;
+        HWND popup = Popup();
+        ASSERT_NE(popup, nullptr) << c.what;
+        SendMessageA(popup, c.message, c.wParam, 0);
+        EXPECT_FALSE(IsWindow(popup)) << c.what;
+    }
+}
+
+TEST(HelpLayer, ContentsListEveryTopicAndShowTheOneChosen) {
+    HelpCleanup cleanup;
+    ASSERT_TRUE(PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_FINDER, 0));
+    HWND contents = Contents();
+    ASSERT_NE(contents, nullptr);
+    EXPECT_TRUE(IsWindowVisible(contents));
+    EXPECT_EQ(gui::WindowText(contents), "Plinkard Help");
+    EXPECT_EQ(Popup(), nullptr);
+    HWND list = GetDlgItem(contents, HELP_CONTENTS_ID);
+    HWND topic = GetDlgItem(contents, HELP_TOPIC_ID);
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+
+    // The subjects a user of the program needs, each under a topic of its own.
+    std::vector<const char*> subjects = {"Surveying", "views", "columns", "Sorting", "graph",
+                                         "Opening a folder", "Finding", "Cancelling"};
+    std::vector<std::string> titles;
+    for (int i = 0; i < count; ++i) titles.push_back(ListText(list, i));
+    for (const char* subject : subjects) {
+        int found = 0;
+        for (const std::string& title : titles) found += Mentions(title, subject);
+        EXPECT_EQ(found, 1) << "topics titled with '" << subject << "'";
+    }
+
+    // The first topic shows at once; each choice shows its own text.
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    std::vector<std::string> texts;
+    for (int i = count - 1; i >= 0; --i) {
+        ChooseTopic(contents, i);
+        std::string text = gui::WindowText(topic);
+        EXPECT_GT(text.size(), 100u) << titles[i];
+        EXPECT_NE(text.find("\r\n"), std::string::npos) << "lines not broken in " << titles[i];
+        for (const std::string& other : texts) EXPECT_NE(text, other) << titles[i];
+        texts.push_back(text);
+    }
+    EXPECT_TRUE(Mentions(texts.back(), "New..."));     // surveying a folder, chosen last
+    EXPECT_TRUE(Mentions(texts.front(), "F1")) << titles.back(); // the last topic, chosen first
+
+    // A second request brings the same window back rather than a second one.
+    ASSERT_TRUE(PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_FINDER, 0));
+    EXPECT_EQ(Contents(), contents);
+    EXPECT_EQ(CountWindows(HELP_WINDOW_CLASS), 1);
+}
+
+TEST(HelpLayer, ContextWithoutThePopupWindowShowsInTheContents) {
+    HelpCleanup cleanup;
+    ASSERT_TRUE(PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_CONTEXT, 401));
+    HWND contents = Contents();
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_TRUE(Mentions(gui::WindowText(GetDlgItem(contents, HELP_TOPIC_ID)), "Start from here"));
+}
+
+TEST(HelpLayer, QuitClosesEveryHelpWindow) {
+    HelpCleanup cleanup;
+    ASSERT_TRUE(PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_FINDER, 0));
+    ASSERT_TRUE(PlinkardWinHelp(nullptr, "PLINKARD.HLP>Popup", HELP_CONTEXT, 200));
+    ASSERT_NE(Contents(), nullptr);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_TRUE(PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0));
+    EXPECT_EQ(Contents(), nullptr);
+    EXPECT_EQ(Popup(), nullptr);
+    // Nothing open: still a success, and nothing appears.
+    EXPECT_TRUE(PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0));
+    EXPECT_EQ(Contents(), nullptr);
+}
+
+TEST(HelpLayer, OnlyItsOwnFileAndCommandsAreServed) {
+    HelpCleanup cleanup;
+    struct Case {
+        const char* file;
+        UINT command;
+        bool served;
+    } cases[] = {
+        {"OTHER.HLP", HELP_FINDER, false},
+        {"PLINKARD.HLP.BAK", HELP_FINDER, false},
+        {nullptr, HELP_FINDER, false},
+        {"PLINKARD.HLP", HELP_CONTENTS + 100, false},
+        {"C:\\Program Files\\Plinkard\\plinkard.hlp", HELP_FINDER, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "(null)");
+        EXPECT_EQ(PlinkardWinHelp(nullptr, c.file, c.command, 0) != FALSE, c.served);
+        EXPECT_EQ(Contents() != nullptr, c.served);
+        PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0);
+    }
+}
+
+TEST(HelpMainWindow, F1InAMenuShowsThatMenusPopup) {
+    HelpCleanup cleanup;
+    gui::AppWindow app;
+    ASSERT_TRUE(app.Created());
+    struct Case {
+        DWORD contextId;
+        const char* mentions; // null: the fallback
+    } cases[] = {
+        {HELPID_MAINMENU, "Graph..."},
+        {HELPID_TYPESMENU, "Find Now"},
+        {HELPID_FOLDERSMENU, "Start from here"},
+        {0, nullptr},
+        {12345, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("context id " + std::to_string(c.contextId));
+        HelpUsed = 0;
+        HELPINFO info = MenuHelp(c.contextId);
+        EXPECT_EQ(SendMessageA(app, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 0);
+        EXPECT_EQ(HelpUsed, 1);
+        HWND popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(GetWindow(popup, GW_OWNER), app.Handle());
+        std::string text = gui::WindowText(popup);
+        if (c.mentions) {
+            EXPECT_TRUE(Mentions(text, c.mentions)) << text;
+        } else {
+            EXPECT_EQ(text, FALLBACK);
+        }
+        EXPECT_EQ(Contents(), nullptr) << "a menu's F1 opened the contents";
+    }
+}
+
+TEST(HelpMainWindow, F1OutsideMenusAndHelpTopicsOpenTheContents) {
+    HelpCleanup cleanup;
+    gui::AppWindow app;
+    ASSERT_TRUE(app.Created());
+    struct Case {
+        const char* what;
+        bool byCommand;
+        int contextType;
+    } cases[] = {
+        {"F1 in a window", false, HELPINFO_WINDOW},
+        {"Help > Help Topics", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpUsed = 0;
+        if (c.byCommand) {
+            gui::Command(app, IDM_HELPTOPICS);
+        } else {
+            HELPINFO info{};
+            info.cbSize = sizeof info;
+            info.iContextType = c.contextType;
+            info.iCtrlId = IDC_RESULTS;
+            info.dwContextId = HELPID_TYPESMENU; // ignored outside menus
+            EXPECT_EQ(SendMessageA(app, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 0);
+        }
+        EXPECT_EQ(HelpUsed, 1);
+        EXPECT_NE(Contents(), nullptr);
+        EXPECT_EQ(Popup(), nullptr);
+        PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0);
+    }
+}
+
+TEST(HelpMainWindow, ClosingTheMainWindowClosesHelpOnlyWhenItWasUsed) {
+    HelpCleanup cleanup;
+    struct Case {
+        const char* what;
+        bool used;
+    } cases[] = {{"help never asked for", false}, {"help asked for", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpUsed = 0;
+        gui::AppWindow app;
+        ASSERT_TRUE(app.Created());
+        if (c.used) {
+            gui::Command(app, IDM_HELPTOPICS);
+        } else {
+            // A help window the program did not ask for: the viewer must
+            // not be called at the end, so it stays.
+            PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_FINDER, 0);
+        }
+        ASSERT_NE(Contents(), nullptr);
+        EXPECT_EQ(app.Close(), 0);
+        EXPECT_EQ(Contents() != nullptr, !c.used);
+        PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0);
+    }
+}
