@@ -44,6 +44,10 @@ bool NameLostInCodePage(const char* name) {
     return std::strchr(name, '?') != nullptr;
 }
 
+const char* UsableName(const char* longName, const char* shortName, bool isFolder) {
+    return isFolder && NameLostInCodePage(longName) && shortName[0] != '\0' ? shortName : longName;
+}
+
 namespace {
 
 const int32_t kMaxPath = MAX_PATH;
@@ -63,14 +67,9 @@ public:
         entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.size = entry.isFolder ? 0 : WholeFileSize(data.nFileSizeHigh, data.nFileSizeLow);
-        entry.name = data.cFileName;
         // A folder whose long name did not survive the code page cannot be
-        // opened by it; its short name still leads into it. A file keeps its
-        // long name: its size is already here and its type goes by extension.
-        if (entry.isFolder && NameLostInCodePage(data.cFileName) &&
-            data.cAlternateFileName[0] != '\0') {
-            entry.name = data.cAlternateFileName;
-        }
+        // opened by it; its short name still leads into it.
+        entry.name = UsableName(data.cFileName, data.cAlternateFileName, entry.isFolder);
         return true;
     }
 
@@ -104,6 +103,11 @@ public:
 
     bool TypeNameDependsOnExtensionOnly() const override { return true; }
 
+    // A file whose name was lost in the code page is still asked for by its
+    // full path: the shell takes each '?' as a wildcard that matches the file
+    // itself. SHGFI_USEFILEATTRIBUTES would not touch the file, but it names
+    // a type differently (".txt file" where the path gives "txt file") and
+    // would split one kind of file into two.
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
         SHFILEINFOA info;
         std::memset(&info, 0, sizeof info);

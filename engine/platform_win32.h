@@ -21,3 +21,8 @@ bool DriveRootOf(const char* rootPath, char* root);
 // True when a listed name is one the ANSI code page could not hold: the
 // conversion leaves '?', which no real file name contains.
 bool NameLostInCodePage(const char* name);
+
+// The name a listed entry is walked by: a folder whose long name was lost in
+// the code page goes by its short name when it has one; everything else
+// keeps its long name (a file's size and type by extension need no path).
+const char* UsableName(const char* longName, const char* shortName, bool isFolder);

@@ -1,0 +1,555 @@
+// The Win32 platform under Wine: the real listing, the real shell, real
+// fixtures made with the wide API so that they can hold any name.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform.h"
+#include "engine/platform_win32.h"
+#include "engine/survey.h"
+#include "tests/native/fake_platform.h"
+
+namespace {
+
+std::wstring Wide(const std::string& text, UINT codePage = CP_ACP) {
+    const int length = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize(static_cast<size_t>(length - 1));
+    return wide;
+}
+
+std::string Ansi(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), length, nullptr, nullptr);
+    ansi.resize(static_cast<size_t>(length - 1));
+    return ansi;
+}
+
+// Names of the fixture in UTF-8, so the source says what they are.
+std::wstring Utf8(const char* text) { return Wide(text, CP_UTF8); }
+
+const char* const kJapanFolder = "\xe6\x97\xa5\xe6\x9c\xac";             // 日本
+const char* const kCafeFolder = "caf\xc3\xa9";                           // café
+const char* const kRussianFile = "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"; // файл.txt
+
+std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Long(folder + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            const bool isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (isFolder && !isLink) {
+                RemoveTree(path);
+            } else if (!DeleteFileW(Long(path).c_str())) {
+                RemoveDirectoryW(Long(path).c_str());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(Long(folder).c_str());
+}
+
+// A fresh folder under the temporary folder, removed with all it holds.
+class WineTree {
+public:
+    WineTree() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        std::wstring base = temp;
+        if (!base.empty() && base.back() == L'\\') base.pop_back();
+        for (unsigned n = GetTickCount() ^ GetCurrentProcessId();; ++n) {
+            root = base + L"\\plinkard-wine-" + std::to_wstring(n);
+            if (CreateDirectoryW(root.c_str(), nullptr)) break;
+        }
+        rootA = Ansi(root);
+    }
+    ~WineTree() { RemoveTree(root); }
+    WineTree(const WineTree&) = delete;
+    WineTree& operator=(const WineTree&) = delete;
+
+    std::wstring Path(const std::wstring& relative) const { return root + L"\\" + relative; }
+
+    void Folder(const std::wstring& relative) const {
+        ASSERT_TRUE(CreateDirectoryW(Long(Path(relative)).c_str(), nullptr)) << Ansi(relative);
+    }
+
+    // Written when small; past a megabyte only its length is set, which
+    // Wine turns into a sparse file.
+    void File(const std::wstring& relative, uint64_t size) const {
+        HANDLE file = CreateFileW(Long(Path(relative)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << Ansi(relative);
+        if (size <= (1u << 20)) {
+            const std::string bytes(static_cast<size_t>(size), 'x');
+            DWORD written = 0;
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            EXPECT_EQ(written, bytes.size());
+        } else {
+            LARGE_INTEGER end;
+            end.QuadPart = static_cast<LONGLONG>(size);
+            EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+            EXPECT_TRUE(SetEndOfFile(file));
+        }
+        CloseHandle(file);
+    }
+
+    std::wstring root;
+    std::string rootA;
+};
+
+// What each folder holds by itself, by a wide walk that never goes through
+// the code page: files counted with their listed size, reparse points and
+// folders whose name starts with '.' not entered.
+struct Reference {
+    std::map<std::wstring, std::pair<uint32_t, uint64_t>> folders;
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    std::map<std::wstring, uint32_t> filesByExtension; // lower case
+};
+
+void ReferenceWalk(const std::wstring& folder, Reference* reference) {
+    auto& own = reference->folders[folder];
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Long(folder + L"\\*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do {
+        const std::wstring name = data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (name[0] != L'.' && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                ReferenceWalk(folder + L"\\" + name, reference);
+            }
+            continue;
+        }
+        const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        own.first += 1;
+        own.second += size;
+        reference->files += 1;
+        reference->bytes += size;
+        const size_t dot = name.rfind(L'.');
+        std::wstring extension = dot == std::wstring::npos ? L"" : name.substr(dot + 1);
+        CharLowerW(extension.data());
+        reference->filesByExtension[extension] += 1;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+int32_t SurveyOf(Survey& survey, const std::string& root) {
+    survey.SetRoot(root.c_str());
+    survey.Prepare(nullptr, nullptr);
+    return survey.Run();
+}
+
+std::map<std::string, std::pair<uint32_t, uint64_t>> FolderTallies(const Survey& survey) {
+    std::map<std::string, std::pair<uint32_t, uint64_t>> tallies;
+    for (const TallyNode* node = survey.folders->first; node != nullptr; node = node->right) {
+        tallies[node->name->Text()] = {node->fileCount, node->totalBytes};
+    }
+    return tallies;
+}
+
+struct TypeRow {
+    std::string name;
+    uint32_t files;
+    uint64_t bytes;
+    std::string extensions;
+    bool operator==(const TypeRow& o) const {
+        return name == o.name && files == o.files && bytes == o.bytes && extensions == o.extensions;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TypeRow& row) {
+    return out << "{" << row.name << ", " << row.files << ", " << row.bytes << ", " << row.extensions << "}";
+}
+
+std::vector<TypeRow> TypeRows(const Survey& survey) {
+    struct Collect final : RowSink {
+        void AddRow(TallyNode* node, int) override {
+            char extensions[260] = {};
+            node->GetExtensionsText(extensions);
+            rows.push_back(TypeRow{node->name->Text(), node->fileCount, node->totalBytes, extensions});
+        }
+        std::vector<TypeRow> rows;
+    } collect;
+    survey.types->ForEachInOrder(collect);
+    return collect.rows;
+}
+
+// The Win32 platform, but asked for the type of every single file.
+class EveryFile final : public Platform {
+public:
+    explicit EveryFile(Platform& inner) : inner(inner) {}
+    char Separator() const override { return inner.Separator(); }
+    int32_t MaxPath() const override { return inner.MaxPath(); }
+    std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
+    bool TypeNameDependsOnExtensionOnly() const override { return false; }
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        ++queries;
+        return inner.GetTypeName(fullPath, fileName, typeName);
+    }
+    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
+        inner.GetIcons(fullPath, large, small);
+    }
+    void DestroyIcon(IconHandle icon) override { inner.DestroyIcon(icon); }
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
+        return inner.GetDriveCapacity(rootPath, bytes);
+    }
+    uint32_t TickCount() override { return inner.TickCount(); }
+
+    int queries = 0;
+
+private:
+    Platform& inner;
+};
+
+// The type name as the shell itself gives it for the file, with the
+// platform's name for a registered type that has none.
+std::string ShellTypeName(const std::string& path, const std::string& fileName, bool* found) {
+    SHFILEINFOA info = {};
+    *found = SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME) != 0;
+    if (*found && info.szTypeName[0] == '\0') {
+        char fallback[80];
+        UnregisteredTypeName(fileName.c_str(), fallback);
+        return fallback;
+    }
+    return info.szTypeName;
+}
+
+std::string ShortName(const std::wstring& path) {
+    wchar_t shortPath[MAX_PATH] = {};
+    GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    std::wstring text = shortPath;
+    return Ansi(text.substr(text.rfind(L'\\') + 1));
+}
+
+} // namespace
+
+TEST(Win32Platform, NamesTheCodePageCannotHoldAreSurveyedThroughTheirShortNames) {
+    WineTree tree;
+    tree.Folder(Utf8(kJapanFolder));
+    tree.Folder(Utf8(kCafeFolder));
+    tree.File(Utf8(kJapanFolder) + L"\\inner.txt", 3);
+    tree.File(Utf8(kCafeFolder) + L"\\x.dat", 4);
+    tree.File(Utf8(kRussianFile), 7);
+    tree.File(L"plain.txt", 5);
+
+    const std::string japanShort = ShortName(tree.Path(Utf8(kJapanFolder)));
+    ASSERT_FALSE(japanShort.empty());
+    ASSERT_TRUE(NameLostInCodePage(Ansi(Utf8(kJapanFolder)).c_str())) << "the fixture needs a lost name";
+    ASSERT_FALSE(NameLostInCodePage(Ansi(Utf8(kCafeFolder)).c_str())) << "the code page holds 'caf\\xe9'";
+
+    Reference reference;
+    ReferenceWalk(tree.root, &reference);
+    fake::RecordingResults results;
+    Survey survey(&results, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1) << "every folder was listed";
+    EXPECT_EQ(survey.fileCount, reference.files);
+    EXPECT_EQ(survey.totalBytes, reference.bytes);
+    EXPECT_EQ(survey.foldersSearched, 3u);
+
+    const auto tallies = FolderTallies(survey);
+    const std::string japan = tree.rootA + "\\" + japanShort;
+    const std::string cafe = tree.rootA + "\\" + Ansi(Utf8(kCafeFolder));
+    ASSERT_EQ(tallies.count(japan), 1u) << "the folder's tally carries its short path";
+    EXPECT_EQ(tallies.at(japan), (std::pair<uint32_t, uint64_t>{1, 3}));
+    ASSERT_EQ(tallies.count(cafe), 1u);
+    EXPECT_EQ(tallies.at(cafe), (std::pair<uint32_t, uint64_t>{1, 4}));
+    EXPECT_EQ(tallies.at(tree.rootA), (std::pair<uint32_t, uint64_t>{2, 12})) << "the Russian name is counted";
+    // The path that the tally shows leads to the folder, for Open and Start from here.
+    const DWORD attributes = GetFileAttributesA(japan.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_NE(DefaultPlatform().List(japan.c_str()), nullptr);
+
+    // The file whose name was lost still gets its type by extension, and icons.
+    const std::string russian = tree.rootA + "\\" + Ansi(Utf8(kRussianFile));
+    char lostType[80] = {};
+    char plainType[80] = {};
+    ASSERT_TRUE(DefaultPlatform().GetTypeName(russian.c_str(), Ansi(Utf8(kRussianFile)).c_str(), lostType));
+    ASSERT_TRUE(DefaultPlatform().GetTypeName((tree.rootA + "\\plain.txt").c_str(), "plain.txt", plainType));
+    EXPECT_STREQ(lostType, plainType);
+    IconHandle large = nullptr, small = nullptr;
+    DefaultPlatform().GetIcons(russian.c_str(), &large, &small);
+    EXPECT_NE(large, nullptr);
+    EXPECT_NE(small, nullptr);
+    DefaultPlatform().DestroyIcon(large);
+    DefaultPlatform().DestroyIcon(small);
+
+    const std::vector<TypeRow> types = TypeRows(survey);
+    uint32_t textFiles = 0;
+    for (const TypeRow& row : types) {
+        if (row.extensions == "*.txt") textFiles = row.files;
+    }
+    EXPECT_EQ(textFiles, reference.filesByExtension[L"txt"]) << "all three .txt files, one of them the lost name";
+}
+
+TEST(Win32Platform, WalkedNameRule) {
+    struct Case {
+        const char* longName;
+        const char* shortName;
+        bool isFolder;
+        const char* walked;
+    };
+    const Case cases[] = {
+        {"??", "__~~~ONH", true, "__~~~ONH"},        // lost, with a short name: the short name
+        {"??", "", true, "??"},                      // lost, none: kept, and its listing will fail
+        {"????.txt", "____~QPQ.TXT", false, "????.txt"}, // a file keeps its name
+        {"Program Files", "PROGRA~1", true, "Program Files"},
+        {"caf\xe9", "", true, "caf\xe9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(UsableName(c.longName, c.shortName, c.isFolder), c.walked) << c.longName;
+    }
+    EXPECT_EQ(DefaultPlatform().List("Z:\\no such folder\\??"), nullptr);
+}
+
+TEST(Win32Platform, TypeNamesComeFromTheShell) {
+    WineTree tree;
+    const char* names[] = {"a.txt", "b.ini", "c.bmp", "d.html", "e.qqq", "README", ".profile", "f.exe"};
+    for (const char* name : names) tree.File(Wide(name), 1);
+    for (const char* name : names) {
+        const std::string path = tree.rootA + "\\" + name;
+        bool found = false;
+        const std::string expected = ShellTypeName(path, name, &found);
+        char typeName[80] = {};
+        EXPECT_EQ(DefaultPlatform().GetTypeName(path.c_str(), name, typeName), found) << name;
+        if (found) {
+            EXPECT_STREQ(typeName, expected.c_str()) << name;
+            EXPECT_NE(typeName[0], '\0') << name << ": never an empty name";
+        }
+    }
+    char typeName[80] = {};
+    ASSERT_TRUE(DefaultPlatform().GetTypeName((tree.rootA + "\\b.ini").c_str(), "b.ini", typeName));
+    EXPECT_STREQ(typeName, "Configuration Settings") << "a type that Wine registers";
+    EXPECT_TRUE(DefaultPlatform().TypeNameDependsOnExtensionOnly());
+}
+
+TEST(Win32Platform, RegisteredTypeWithoutANameIsNamedByItsExtension) {
+    struct Case {
+        const char* fileName;
+        const char* typeName;
+    };
+    const Case cases[] = {
+        {"x.bmp", "BMP File"},
+        {"Photo.Jpeg", "JPEG File"},
+        {"archive.tar.gz", "GZ File"},
+        {"README", "File"},
+        {".profile", "PROFILE File"},
+        {"trailing.", " File"},
+        {"caf\xe9.\xe9t\xe9", "\xc9T\xc9 File"}, // upper case by the code page
+    };
+    for (const Case& c : cases) {
+        char typeName[80];
+        UnregisteredTypeName(c.fileName, typeName);
+        EXPECT_STREQ(typeName, c.typeName) << c.fileName;
+    }
+    const std::string longExtension = "x." + std::string(100, 'e');
+    char typeName[80];
+    UnregisteredTypeName(longExtension.c_str(), typeName);
+    EXPECT_EQ(std::string(typeName), std::string(74, 'E') + " File") << "cut to fit 79 characters";
+}
+
+TEST(Win32Platform, NewTypesGetBothIcons) {
+    WineTree tree;
+    tree.File(L"a.txt", 1);
+    tree.File(L"b.qqq", 1);
+    for (const char* name : {"a.txt", "b.qqq"}) {
+        IconHandle large = nullptr, small = nullptr;
+        DefaultPlatform().GetIcons((tree.rootA + "\\" + name).c_str(), &large, &small);
+        EXPECT_NE(large, nullptr) << name;
+        EXPECT_NE(small, nullptr) << name;
+        ICONINFO info;
+        EXPECT_TRUE(GetIconInfo(static_cast<HICON>(large), &info)) << name;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DefaultPlatform().DestroyIcon(large);
+        DefaultPlatform().DestroyIcon(small);
+    }
+}
+
+TEST(Win32Platform, SizesAreWhole64BitValues) {
+    struct Case {
+        uint32_t high, low;
+        uint64_t whole;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 65537, 65537}, {1, 0, 1ull << 32}, {1, 1u << 30, 5ull << 30},
+                          {0xFFFFFFFFu, 0xFFFFFFFFu, ~0ull}};
+    for (const Case& c : cases) EXPECT_EQ(WholeFileSize(c.high, c.low), c.whole) << c.high << ":" << c.low;
+
+    WineTree tree;
+    const uint64_t sizes[] = {0, 1, 1023, 1024, 1025, 65537, 5ull << 30};
+    for (uint64_t size : sizes) tree.File(L"size " + std::to_wstring(size), size);
+    std::map<std::string, uint64_t> listed;
+    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str());
+    ASSERT_NE(listing, nullptr);
+    FolderEntry entry;
+    while (listing->Next(entry)) {
+        if (!entry.isFolder) listed[entry.name] = entry.size;
+        EXPECT_FALSE(entry.isLink) << entry.name;
+    }
+    ASSERT_EQ(listed.size(), std::size(sizes));
+    for (uint64_t size : sizes) EXPECT_EQ(listed["size " + std::to_string(size)], size);
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1);
+    uint64_t total = 0;
+    for (uint64_t size : sizes) total += size;
+    EXPECT_EQ(survey.totalBytes, total);
+}
+
+TEST(Win32Platform, FolderLinksAreNotEntered) {
+    WineTree tree;
+    tree.Folder(L"real");
+    tree.File(L"real\\inside.txt", 100);
+    // Wine reports success from CreateSymbolicLinkW without making a link;
+    // a link made on the Unix side shows as a reparse point.
+    const std::wstring link = tree.Path(L"link");
+    CreateSymbolicLinkW(link.c_str(), L"real", SYMBOLIC_LINK_FLAG_DIRECTORY);
+    if (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        char unixPath[MAX_PATH * 4] = {};
+        using ToUnix = char*(CDECL*)(LPCWSTR);
+        auto toUnix = reinterpret_cast<ToUnix>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+        if (toUnix != nullptr) {
+            char* path = toUnix(link.c_str());
+            if (path != nullptr) {
+                std::strncpy(unixPath, path, sizeof unixPath - 1);
+                HeapFree(GetProcessHeap(), 0, path);
+            }
+        }
+        std::string command = std::string("Z:\\bin\\ln -s real ") + unixPath;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        if (unixPath[0] != '\0' &&
+            CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+            // Wine does not wait for a Unix child; look for its result.
+            for (int i = 0; i < 100 && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+        }
+    }
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no way to make a folder link here";
+    ASSERT_EQ(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+
+    bool linkListed = false;
+    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str());
+    FolderEntry entry;
+    while (listing->Next(entry)) {
+        if (std::string(entry.name) == "link") {
+            linkListed = true;
+            EXPECT_TRUE(entry.isFolder);
+            EXPECT_TRUE(entry.isLink);
+        } else {
+            EXPECT_FALSE(entry.isLink) << entry.name;
+        }
+    }
+    EXPECT_TRUE(linkListed);
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1);
+    EXPECT_EQ(survey.foldersSearched, 2u) << "the root and 'real', not the link";
+    EXPECT_EQ(survey.fileCount, 1u);
+    EXPECT_EQ(survey.totalBytes, 100u);
+}
+
+TEST(Win32Platform, PathsPastTwoHundredSixtyAreLeftOutAndFailTheSurvey) {
+    WineTree tree;
+    const std::wstring name(40, L'd');
+    std::wstring relative;
+    for (int level = 0; level < 8; ++level) {
+        relative += (level == 0 ? L"" : L"\\") + name;
+        tree.Folder(relative);
+        tree.File(relative + L"\\f.txt", 10);
+    }
+    // The folders the walk can list: the pattern and each entry's path fit 260 bytes.
+    uint32_t listable = 1;
+    uint32_t files = 0;
+    size_t length = tree.rootA.size();
+    while (length + 1 + name.size() + 1 <= MAX_PATH && length + 1 + name.size() + 4 + 1 <= MAX_PATH) {
+        length += 1 + name.size();
+        listable += 1;
+        if (length + std::strlen("\\f.txt") + 1 <= MAX_PATH) files += 1;
+    }
+    ASSERT_LT(listable, 9u) << "the chain must pass 260 characters";
+
+    const std::string tooLong(MAX_PATH - 4, 'x');
+    EXPECT_EQ(DefaultPlatform().List(tooLong.c_str()), nullptr) << "its pattern cannot fit";
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    EXPECT_EQ(SurveyOf(survey, tree.rootA), 0);
+    EXPECT_EQ(survey.foldersSearched, listable);
+    EXPECT_EQ(survey.fileCount, files);
+    for (const auto& [path, tally] : FolderTallies(survey)) EXPECT_LT(path.size(), static_cast<size_t>(MAX_PATH));
+}
+
+TEST(Win32Platform, CapacityComesFromTheDriveRoot) {
+    struct Case {
+        const char* rootPath;
+        bool ok;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"Z:\\tmp\\x", true, "Z:\\"}, {"C:", true, "C:\\"},   {"C:\\Data", true, "C:\\"},
+        {"\\\\server\\share", true, "\\\\\\"}, {"X", false, ""}, {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        char root[4] = {'?', '?', '?', '?'};
+        EXPECT_EQ(DriveRootOf(c.rootPath, root), c.ok) << c.rootPath;
+        EXPECT_STREQ(root, c.root) << c.rootPath;
+    }
+
+    ULARGE_INTEGER available, total, free;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("Z:\\", &available, &total, &free));
+    uint64_t bytes = 0;
+    ASSERT_TRUE(DefaultPlatform().GetDriveCapacity("Z:\\tmp\\x", &bytes));
+    EXPECT_EQ(bytes, total.QuadPart);
+    EXPECT_GT(bytes, 0xFFFFFFFFull) << "more than 32 bits hold on any disk of today";
+    EXPECT_FALSE(DefaultPlatform().GetDriveCapacity("\\\\server\\share", &bytes));
+    EXPECT_FALSE(DefaultPlatform().GetDriveCapacity("", &bytes));
+}
+
+TEST(Win32Platform, TypeByExtensionGivesWhatAskingForEveryFileGives) {
+    WineTree tree;
+    tree.Folder(L"sub");
+    const wchar_t* names[] = {L"a.TXT",     L"b.txt",     L"sub\\c.Txt", L"d.ini",  L"sub\\e.INI", L"f.bmp",
+                              L"README",    L".profile",  L"x.qqq",      L"y.QQQ",  L"sub\\z.html", L"w.exe",
+                              L"sub\\v.bmp", L"sub\\NOTES"};
+    uint64_t size = 1;
+    for (const wchar_t* name : names) tree.File(name, size *= 3);
+
+    Survey cached(nullptr, nullptr, DefaultPlatform());
+    EveryFile everyFile(DefaultPlatform());
+    Survey asked(nullptr, nullptr, everyFile);
+    ASSERT_EQ(SurveyOf(cached, tree.rootA), 1);
+    ASSERT_EQ(SurveyOf(asked, tree.rootA), 1);
+    EXPECT_EQ(everyFile.queries, static_cast<int>(std::size(names)));
+    EXPECT_EQ(TypeRows(cached), TypeRows(asked));
+    EXPECT_EQ(cached.fileCount, asked.fileCount);
+    EXPECT_EQ(cached.totalBytes, asked.totalBytes);
+    EXPECT_GE(TypeRows(cached).size(), 5u);
+}
+
+TEST(Win32Platform, PathRulesAndClock) {
+    EXPECT_EQ(DefaultPlatform().Separator(), '\\');
+    EXPECT_EQ(DefaultPlatform().MaxPath(), MAX_PATH);
+    const DWORD before = GetTickCount();
+    const uint32_t tick = DefaultPlatform().TickCount();
+    const DWORD after = GetTickCount();
+    EXPECT_LE(tick - before, after - before);
+}
