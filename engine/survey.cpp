@@ -177,7 +177,7 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
         if (type == nullptr) continue;
         type->AddExtension(ExtensionOf(entry.name));
         folder->Update(entry.size);
-        rootFolder->Update(entry.size);
+        if (rootFolder != nullptr) rootFolder->Update(entry.size); // null only when Walk is entered below depth 1
         type->Update(entry.size);
         fileCount += 1;
         totalBytes += entry.size;
