@@ -794,3 +794,23 @@ TEST(Survey, FoldersArePulledFromThePlatformOncePerSurvey) {
         else EXPECT_EQ(twice, 0) << label << ": every pre-counted folder was replayed";
     }
 }
+
+TEST(Survey, WhatAStoppedWalkDidNotReachIsNotReplayedLater) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 1).Folder("R/A").File("R/A/b.txt", 2);
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, nullptr, fs, &progress);
+    progress.onPump = [&](int) { survey.cancelRequested = 1; };
+    survey.SetRoot("R");
+    survey.Prepare(nullptr, nullptr);
+    ASSERT_EQ(survey.Run(), 0);
+    EXPECT_EQ(survey.folders->first, nullptr);
+
+    fs.File("R/A/new.txt", 40); // the tree changes before the next walk
+    progress.onPump = nullptr;
+    survey.cancelRequested = 0;
+    ASSERT_EQ(survey.Run(), 1);
+    ExpectMatchesReference(survey, fs, "R");
+    EXPECT_EQ(survey.totalBytes, 43u);
+}
