@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "res/resource.h"
 #include "results/format.h"
 
 namespace {
@@ -300,6 +301,8 @@ void FindFilesWindow::OnCreate() {
     // control, as the shell's dialog has it.
     page = AddControl(window, PAGE_CLASS, PAGE_TITLE, WS_CLIPSIBLINGS, FIND_PAGE_ID,
                       WS_EX_CONTROLPARENT);
+    // A later sibling lies below an earlier one; the page must lie above.
+    SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     AddControl(page, "Static", "&Named:", SS_LEFT, -1);
     nameField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_NAMEFIELD_ID,
                            WS_EX_CLIENTEDGE);
@@ -316,10 +319,10 @@ void FindFilesWindow::OnCreate() {
                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                          FIND_RESULTS_ID, WS_EX_CLIENTEDGE);
     SendMessageA(results, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumn(0, "Name", 170, LVCFMT_LEFT);
-    AddColumn(1, "In Folder", 250, LVCFMT_LEFT);
-    AddColumn(2, "Size", 80, LVCFMT_RIGHT);
-    AddColumn(3, "Type", 140, LVCFMT_LEFT);
+    AddColumn(0, "Name", 150, LVCFMT_LEFT);
+    AddColumn(1, "In Folder", 300, LVCFMT_LEFT);
+    AddColumn(2, "Size", 70, LVCFMT_RIGHT);
+    AddColumn(3, "Type", 130, LVCFMT_LEFT);
 
     status = AddControl(window, STATUSCLASSNAMEA, "", 0, FIND_STATUS_ID);
 }
@@ -533,7 +536,7 @@ bool RegisterFindClasses(HINSTANCE instance) {
     WNDCLASSA findClass{};
     findClass.lpfnWndProc = FindWndProc;
     findClass.hInstance = instance;
-    findClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    findClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
     findClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     findClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     findClass.lpszClassName = FIND_CLASS;

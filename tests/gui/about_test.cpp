@@ -31,6 +31,7 @@ struct AboutRun {
     bool openAfterClose = false;
     bool openAfterEsc = false;
     bool forced = false;
+    bool busy = false;
 };
 AboutRun* Run = nullptr;
 
@@ -51,6 +52,7 @@ void PostKey(HWND box, WPARAM key) {
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     AboutRun& run = *Run;
+    if (run.busy) return; // a screenshot pumps messages, this timer's too
     ++run.ticks;
     if (run.step == 0) {
         EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&run.box));
@@ -61,7 +63,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         gui::SeenBox seen = gui::ReadBox(run.box);
         run.texts = seen.texts;
         run.iconShown = seen.icon != nullptr;
+        run.busy = true;
         items::Shoot(run.box, "about-box");
+        run.busy = false;
         SendMessageA(run.box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         run.openAfterCancel = IsWindow(run.box) && IsWindowVisible(run.box);
         SendMessageA(run.box, WM_CLOSE, 0, 0);

@@ -402,3 +402,29 @@ TEST(FindFilesWindow, EnterOrDoubleClickOpensTheFileFound) {
     SetShellLauncher(nullptr);
     DestroyWindow(window);
 }
+
+TEST(FindFilesWindow, TabMovesBetweenTheControlsAndEnterInAFieldSearches) {
+    CloseFindWindows cleanup;
+    gui::FixtureTree tree({{"one.txt", 1}, {"sub/two.txt", 2}, {"three.log", 3}});
+    HWND window = OpenFindWindow(nullptr, tree.Root().c_str(), "*.txt");
+    ASSERT_NE(window, nullptr);
+    FindParts parts = PartsOf(window);
+
+    // Stop is disabled while no search runs, so Tab passes it by.
+    std::vector<HWND> order = {parts.name, parts.lookIn, parts.findNow, parts.list, parts.name};
+    SetFocus(order[0]);
+    for (size_t i = 1; i < order.size(); ++i) {
+        SendMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        EXPECT_EQ(GetFocus(), order[i]) << "after Tab number " << i;
+    }
+
+    for (HWND field : {parts.name, parts.lookIn}) {
+        SendMessageA(parts.list, LVM_DELETEALLITEMS, 0, 0);
+        SetFocus(field);
+        SendMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_FALSE(IsWindowEnabled(parts.findNow)) << "Enter did not start a search";
+        ASSERT_TRUE(gui::PumpUntil([&] { return IsWindowEnabled(parts.findNow) && LiveFindSearches() == 0; }));
+        EXPECT_EQ(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), CountWithExtension(tree.Root(), "txt"));
+    }
+    DestroyWindow(window);
+}

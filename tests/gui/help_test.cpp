@@ -11,6 +11,7 @@
 #include "app/help.h"
 #include "app/process_state.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/items_shots.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST(HelpLayer, PopupShowsTheTopicOfEachContextId) {
         EXPECT_LE(rect.right, work.right);
         EXPECT_LE(rect.bottom, work.bottom);
         EXPECT_GT(rect.bottom - rect.top, 20);
+        if (c.contextId == HELPID_MAINMENU) items::Shoot(popup, "help-popup-200");
     }
     ASSERT_EQ(topics.size(), 3u);
     EXPECT_NE(topics[0], topics[1]);
@@ -179,6 +181,7 @@ TEST(HelpLayer, ContentsListEveryTopicAndShowTheOneChosen) {
         texts.push_back(text);
     }
     EXPECT_TRUE(Mentions(texts.back(), "New..."));     // surveying a folder, chosen last
+    items::Shoot(contents, "help-contents");
     EXPECT_TRUE(Mentions(texts.front(), "F1")) << titles.back(); // the last topic, chosen first
 
     // A second request brings the same window back rather than a second one.
