@@ -139,7 +139,6 @@ public:
         LastQuitCode() = -1;
         created = CreateMainWindow(AppInstance, commandText.data(), showCommand);
         handle = MainWindowHandle;
-        PumpPending();
     }
     ~AppWindow() { Close(); }
     AppWindow(const AppWindow&) = delete;

@@ -1,0 +1,395 @@
+// The main window: its classes and start-up, the command line, layout,
+// view commands and menu states, File > New... through the real folder
+// browser, closing during a survey, the title and a window without a Survey.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/entry.h"
+#include "app/main_window.h"
+#include "app/process_state.h"
+#include "app/survey_driver.h"
+#include "engine/survey.h"
+#include "res/resource.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+using gui::AppWindow;
+using gui::FixtureTree;
+
+// A tree that takes the walk a while: `count` folders in groups of 50.
+std::vector<gui::FixtureEntry> ManyFolders(int count) {
+    std::vector<gui::FixtureEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({"d" + std::to_string(i / 50) + "/e" + std::to_string(i) + "/f.txt", 10});
+    return entries;
+}
+
+TEST(StartUpTest, CommandLineTailIsTheTextAfterTheProgramsName) {
+    struct Case {
+        const char* commandLine;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"Plinkard.exe", ""},
+        {"Plinkard.exe   ", ""},
+        {"Plinkard.exe C:\\Data", "C:\\Data"},
+        {"Plinkard.exe \t C:\\My Data  ", "C:\\My Data  "},
+        {"\"C:\\Program Files\\Plinkard.exe\" C:\\Data", "C:\\Data"},
+        {"\"C:\\Program Files\\Plinkard.exe\"\"C:\\Data\"", "\"C:\\Data\""},
+        {"Plinkard.exe \"C:\\Quoted Path\"", "\"C:\\Quoted Path\""},
+        {"\"unterminated name", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.commandLine;
+        EXPECT_STREQ(CommandLineTail(&text[0]), c.tail) << "command line [" << c.commandLine << "]";
+    }
+}
+
+TEST(StartUpTest, ClassesAreRegisteredAsTheWindowsNeed) {
+    struct Case {
+        const char* name;
+        int extraBytes;
+        bool hasMenu;
+        HBRUSH background;
+    };
+    const Case cases[] = {
+        {"PlinkardGraphWindow", 4, false, nullptr},
+        {"PlinkardMainWindow", MAIN_WINDOW_EXTRA_BYTES, true, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
+    };
+    for (const Case& c : cases) {
+        WNDCLASSA info{};
+        ASSERT_TRUE(GetClassInfoA(AppInstance, c.name, &info)) << c.name;
+        EXPECT_EQ(info.style, 0u) << c.name;
+        EXPECT_EQ(info.cbClsExtra, 0) << c.name;
+        EXPECT_EQ(info.cbWndExtra, c.extraBytes) << c.name;
+        EXPECT_NE(info.hIcon, nullptr) << c.name;
+        EXPECT_EQ(info.hCursor, LoadCursorA(nullptr, IDC_ARROW)) << c.name;
+        EXPECT_EQ(info.hbrBackground, c.background) << c.name;
+        if (c.hasMenu) {
+            EXPECT_EQ(info.lpszMenuName, MAKEINTRESOURCEA(IDR_MAINMENU)) << c.name;
+        } else {
+            EXPECT_EQ(info.lpszMenuName, nullptr) << c.name;
+        }
+    }
+    EXPECT_EQ(MAIN_WINDOW_EXTRA_BYTES, 14);
+}
+
+TEST(StartUpTest, TheMainWindowOpensEmptyWithItsMenuAndHelpId) {
+    AppWindow app;
+    ASSERT_EQ(app.Created(), 1);
+    EXPECT_EQ(MainWindowHandle, app.Handle());
+    EXPECT_EQ(gui::WindowText(app), "Plinkard");
+    EXPECT_EQ(GetWindowLongA(app, GWL_STYLE) & WS_OVERLAPPEDWINDOW, static_cast<LONG>(WS_OVERLAPPEDWINDOW));
+    EXPECT_TRUE(IsWindowVisible(app));
+    char className[64] = "";
+    GetClassNameA(app, className, sizeof className);
+    EXPECT_STREQ(className, "PlinkardMainWindow");
+    EXPECT_EQ(GetMenuContextHelpId(GetMenu(app)), static_cast<DWORD>(HELPID_MAINMENU));
+    EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
+    EXPECT_NE(MainResults(app), nullptr);
+    EXPECT_NE(MainSurvey(app), nullptr);
+    EXPECT_NE(MainStatusBar(app), nullptr);
+    EXPECT_EQ(SurveyBusy.load(), 0);
+    // An empty command line starts nothing.
+    gui::PumpFor(200);
+    EXPECT_EQ(WorkerSurveysRunning, 0);
+    EXPECT_EQ(gui::WindowText(app), "Plinkard");
+    EXPECT_EQ(app.Close(), 0);
+}
+
+TEST(StartUpTest, ACommandLinePathIsSurveyedOnceTheLoopRuns) {
+    FixtureTree tree({{"a.txt", 5}, {"b/c.txt", 6}});
+    AppWindow app(tree.Root());
+    // Posted, not sent: nothing has started before messages are handled.
+    EXPECT_EQ(WorkerSurveysRunning, 0);
+    ASSERT_TRUE(gui::PumpUntil([] { return WorkerSurveysRunning > 0; }));
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::WindowText(app), tree.Root() + " - Plinkard");
+    EXPECT_EQ(gui::RowCount(app), 1);
+}
+
+// Refuses to create every list view, so the main window's creation fails.
+LRESULT CALLBACK RefuseListViews(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        const char* name = create->lpcs->lpszClass;
+        if (HIWORD(reinterpret_cast<UINT_PTR>(name)) != 0 && lstrcmpiA(name, "SysListView32") == 0) return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(StartUpTest, StartUpEndsWithZeroWhenTheMainWindowRefusesCreation) {
+    // The entry registers the classes itself, so they must not exist yet.
+    ASSERT_TRUE(UnregisterClassA("PlinkardMainWindow", AppInstance));
+    ASSERT_TRUE(UnregisterClassA("PlinkardGraphWindow", AppInstance));
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RefuseListViews, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    char commandLine[] = "C:\\";
+    int code = RunApplication(AppInstance, commandLine, SW_SHOWNORMAL);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(MainWindowHandle, nullptr);
+    EXPECT_EQ(FindWindowA("PlinkardMainWindow", nullptr), nullptr);
+    // The entry registered both classes again before the window failed.
+    WNDCLASSA info{};
+    EXPECT_TRUE(GetClassInfoA(AppInstance, "PlinkardMainWindow", &info));
+    EXPECT_TRUE(GetClassInfoA(AppInstance, "PlinkardGraphWindow", &info));
+}
+
+// The real Plinkard.exe beside the tests: its command line, title and exit.
+TEST(StartUpTest, TheProgramTakesItsCommandLineAsTypedAndExitsWithZero) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string program = self;
+    program = program.substr(0, program.rfind('\\'));
+    program = program.substr(0, program.rfind('\\')) + "\\app\\Plinkard.exe";
+    ASSERT_NE(GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES) << program;
+    FixtureTree tree({{"a.txt", 5}, {"with blank/b.txt", 6}});
+
+    struct Case {
+        std::string arguments; // after the program's name and one blank
+        std::string title;     // the window's title once the survey has ended
+        bool failureBox;
+    };
+    const Case cases[] = {
+        {"", "Plinkard", false},
+        {tree.Root(), tree.Root() + " - Plinkard", false},
+        {tree.Path("with blank"), tree.Path("with blank") + " - Plinkard", false},
+        {"\"" + tree.Root() + "\"", "\"" + tree.Root() + "\" - Plinkard", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("arguments [" + c.arguments + "]");
+        gui::DialogWatcher boxes("Plinkard", IDOK);
+        std::string commandLine = "\"" + program + "\"  " + c.arguments;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process));
+        HWND window = nullptr;
+        gui::PumpUntil([&] {
+            window = FindWindowA("PlinkardMainWindow", c.title.c_str());
+            return window != nullptr && (!c.failureBox || boxes.Count() > 0);
+        });
+        EXPECT_NE(window, nullptr) << "no window titled " << c.title;
+        if (c.failureBox) {
+            EXPECT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.LastText(), "Search cancelled or failed to complete");
+        }
+        gui::PumpFor(300);
+        EXPECT_EQ(boxes.Count(), c.failureBox ? 1 : 0);
+        if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+        DWORD exitCode = 1234;
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        EXPECT_EQ(exitCode, 0u);
+        if (exitCode == STILL_ACTIVE) TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    AppWindow app;
+};
+
+TEST_F(MainWindowTest, ResizingPutsTheListAboveTheStatusBar) {
+    const SIZE sizes[] = {{640, 480}, {300, 200}, {900, 700}};
+    for (SIZE size : sizes) {
+        SetWindowPos(app, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        gui::PumpPending();
+        RECT client, list, status;
+        GetClientRect(app, &client);
+        GetWindowRect(gui::ListWindow(app), &list);
+        GetWindowRect(gui::StatusWindow(app), &status);
+        MapWindowPoints(nullptr, app, reinterpret_cast<POINT*>(&list), 2);
+        MapWindowPoints(nullptr, app, reinterpret_cast<POINT*>(&status), 2);
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        EXPECT_EQ(list.left, 0);
+        EXPECT_EQ(list.top, 0);
+        EXPECT_EQ(list.right, client.right);
+        EXPECT_EQ(status.left, 0);
+        EXPECT_EQ(status.right, client.right);
+        EXPECT_EQ(status.bottom, client.bottom);
+        EXPECT_EQ(list.bottom, status.top) << "the list ends where the status bar begins";
+    }
+}
+
+TEST_F(MainWindowTest, ViewCommandsStoreTheModeAndCheckTheirItem) {
+    struct Case {
+        UINT command;
+        int mode;
+        const char* header;
+    };
+    const Case cases[] = {
+        {IDM_BYFOLDER, VIEW_BYFOLDER, "Folder"},
+        {IDM_BYROOTFOLDER, VIEW_BYROOTFOLDER, "Folder"},
+        {IDM_BYTYPE, VIEW_BYTYPE, "Type"},
+        {IDM_BYROOTFOLDER, VIEW_BYROOTFOLDER, "Folder"},
+    };
+    EXPECT_TRUE(gui::IsChecked(app, IDM_BYTYPE));
+    for (const Case& c : cases) {
+        gui::Command(app, c.command);
+        EXPECT_EQ(MainViewMode(app), c.mode);
+        EXPECT_EQ(gui::Header(app, 0), c.header);
+        for (UINT item : {IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER})
+            EXPECT_EQ(gui::IsChecked(app, item), item == c.command) << "item " << item << " after " << c.command;
+    }
+    // A number outside the program's commands changes nothing.
+    for (UINT other : {IDM_FIRST - 1, IDM_LAST + 1}) {
+        gui::Command(app, other);
+        EXPECT_EQ(MainViewMode(app), VIEW_BYROOTFOLDER);
+    }
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 1));
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 2));
+}
+
+TEST_F(MainWindowTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
+    FixtureTree tree(ManyFolders(1500));
+    gui::StartSurvey(app, tree.Root());
+    bool seenBusy = false;
+    bool grayed[3] = {false, false, false};
+    ASSERT_TRUE(gui::PumpUntil([&] {
+        if (!seenBusy && SurveyBusy) {
+            seenBusy = true;
+            for (int i = 0; i < 3; ++i) grayed[i] = gui::IsPopupGrayed(app, i);
+        }
+        return WorkerSurveysRunning == 0;
+    }, 120000));
+    ASSERT_TRUE(seenBusy);
+    EXPECT_TRUE(grayed[0]) << "File";
+    EXPECT_TRUE(grayed[1]) << "View";
+    EXPECT_FALSE(grayed[2]) << "Help";
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 1));
+    EXPECT_TRUE(gui::IsChecked(app, IDM_BYTYPE));
+}
+
+TEST_F(MainWindowTest, FileNewSurveysTheFolderChosenInTheFolderBrowser) {
+    FixtureTree tree({{"a.txt", 5}, {"sub/b.ini", 6}, {"sub/c.ini", 7}});
+    std::string chosen = tree.Path("sub");
+    gui::DialogWatcher browser("Browse for Folder", IDOK, [&](HWND dialog) {
+        SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+    });
+    gui::Command(app, IDM_NEW);
+    ASSERT_EQ(browser.Count(), 1);
+    std::vector<std::string> texts = browser.Seen()[0].texts;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Choose a folder to retrieve information for"), texts.end());
+    EXPECT_EQ(browser.Seen()[0].owner, app.Handle());
+    ASSERT_EQ(WorkerSurveysRunning, 1);
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::WindowText(app), chosen + " - Plinkard");
+    ASSERT_EQ(gui::RowCount(app), 1);
+    EXPECT_EQ(gui::Cell(app, 0, 1), "2");
+}
+
+TEST_F(MainWindowTest, CancellingTheFolderBrowserStartsNothing) {
+    gui::DialogWatcher browser("Browse for Folder", IDCANCEL);
+    gui::Command(app, IDM_NEW);
+    EXPECT_EQ(browser.Count(), 1);
+    EXPECT_EQ(WorkerSurveysRunning, 0);
+    gui::PumpFor(200);
+    EXPECT_EQ(gui::WindowText(app), "Plinkard");
+}
+
+// Closing while a worker walks: the window waits for the worker, which stops
+// early and says nothing; the loop still ends with 0.
+TEST(CloseDuringSurveyTest, TheWindowGoesOnlyOnceTheWorkerHasStopped) {
+    FixtureTree tree(ManyFolders(3000));
+    enum When { DURING_COUNT, DURING_WALK };
+    for (When when : {DURING_COUNT, DURING_WALK}) {
+        SCOPED_TRACE(when == DURING_COUNT ? "closed while folders are counted" : "closed during the walk");
+        gui::DialogWatcher boxes("Plinkard", IDOK);
+        AppWindow app;
+        gui::StartSurvey(app, tree.Root());
+        if (when == DURING_WALK) {
+            ASSERT_TRUE(gui::PumpUntil([] { return ProgressDialogHandle.load() != nullptr; }));
+        }
+        HWND window = app.Handle();
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        gui::PumpPending();
+        EXPECT_TRUE(IsWindow(window)) << "destroyed under the running worker";
+        EXPECT_EQ(WorkerSurveysRunning, 1);
+        ASSERT_TRUE(gui::PumpUntil([&] { return !IsWindow(window); }, 120000));
+        EXPECT_EQ(WorkerSurveysRunning, 0);
+        EXPECT_EQ(app.Close(), 0);
+        gui::PumpFor(200);
+        EXPECT_EQ(boxes.Count(), 0) << "a box for a survey stopped by closing";
+        EXPECT_EQ(ProgressDialogHandle.load(), nullptr);
+        EXPECT_EQ(SurveyBusy.load(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, TheTitleAlwaysFitsAndEndsWithTheProgramsName) {
+    struct Case {
+        int pathLength;
+        int titleLength;
+    };
+    const Case cases[] = {{4, 15}, {288, 299}, {289, 299}, {400, 299}, {1000, 299}};
+    for (const Case& c : cases) {
+        // No drive Q: exists, so each survey fails at once.
+        std::string path = "Q:\\no-such-folder\\";
+        while (static_cast<int>(path.size()) < c.pathLength) path += static_cast<char>('a' + path.size() % 26);
+        path.resize(c.pathLength);
+        char title[300];
+        std::fill(title, title + sizeof title, 'x');
+        BuildSurveyTitle(title, sizeof title, path.c_str());
+        std::string expected = path.substr(0, c.titleLength - 11) + " - Plinkard";
+        EXPECT_EQ(std::string(title), expected) << "path of " << c.pathLength;
+        EXPECT_EQ(static_cast<int>(std::strlen(title)), c.titleLength);
+
+        // The same in the real window, for a path that cannot be surveyed.
+        gui::DialogWatcher boxes("Plinkard", IDOK);
+        ASSERT_TRUE(gui::RunSurvey(app, path));
+        EXPECT_EQ(gui::WindowText(app), expected) << "path of " << c.pathLength;
+        EXPECT_EQ(boxes.Count(), 1);
+    }
+}
+
+TEST_F(MainWindowTest, WithoutASurveyTheDriverOnlyFreesTheBlock) {
+    Survey* survey = MainSurvey(app);
+    SetWindowLongA(app, SLOT_SURVEY, 0);
+    HGLOBAL block = MakePathBlock("C:\\", 260);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(SurveyThreadProc(block), 0u);
+    EXPECT_EQ(GlobalFlags(block), static_cast<UINT>(GMEM_INVALID_HANDLE)) << "the block was not freed";
+    EXPECT_EQ(gui::WindowText(app), "Plinkard");
+    EXPECT_EQ(SurveyBusy.load(), 0);
+    // The view commands skip the missing Survey.
+    gui::Command(app, IDM_BYFOLDER);
+    EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
+    SetWindowLongA(app, SLOT_SURVEY, static_cast<LONG>(reinterpret_cast<LONG_PTR>(survey)));
+}
+
+TEST(PathBlockTest, HoldsThePathCutToItsSize) {
+    struct Case {
+        const char* path;
+        SIZE_T size;
+        const char* held;
+    };
+    const Case cases[] = {{"C:\\Data", 8, "C:\\Data"}, {"C:\\Data", 260, "C:\\Data"}, {"C:\\Data", 5, "C:\\D"}, {"", 1, ""}};
+    for (const Case& c : cases) {
+        HGLOBAL block = MakePathBlock(c.path, c.size);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(GlobalSize(block), c.size);
+        const char* text = static_cast<const char*>(GlobalLock(block));
+        EXPECT_STREQ(text, c.held);
+        for (SIZE_T i = std::strlen(c.held); i < c.size; ++i) EXPECT_EQ(text[i], '\0') << "byte " << i;
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
+}
+
+} // namespace
