@@ -248,6 +248,37 @@ TEST(GraphWindowTest, PaintLeavesTheContextAsItFoundIt) {
     DeleteObject(region);
 }
 
+TEST(GraphWindowTest, RepeatedPaintsLeakNoObjects) {
+    PieChart chart;
+    for (int i = 0; i < MAX_SLICES; ++i) chart.AddSlice(("slice " + std::to_string(i)).c_str(), 10);
+    Canvas canvas(410, 310);
+    GraphAreas areas = ComputeAreas(410, 310);
+
+    // Fill the process's object table but for 100 places: a paint that kept
+    // even one of its fonts, regions or brushes would run out within 100
+    // paints, and the later ones would lose their colours.
+    std::vector<HBRUSH> filler;
+    while (HBRUSH brush = CreateSolidBrush(0x010203)) filler.push_back(brush);
+    ASSERT_GT(filler.size(), 1000u);
+    for (int i = 0; i < 100; ++i) {
+        DeleteObject(filler.back());
+        filler.pop_back();
+    }
+    for (int paint = 0; paint < 300; ++paint) PaintChart(chart, canvas);
+    int wrong = 0;
+    for (int i = 0; i < chart.sliceCount; ++i) {
+        const PieSlice& slice = *chart.slices[i];
+        WedgeGeometry g = ComputeWedge(areas.pie, slice.startAngle, slice.endAngle, slice.percent);
+        POINT p = graphtest::InsideWedge(g, slice.startAngle, slice.endAngle, 0.6);
+        if (canvas.At(p.x, p.y) != slice.colour) ++wrong;
+    }
+    HBRUSH probe = CreateSolidBrush(0x123456);
+    for (HBRUSH brush : filler) DeleteObject(brush);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NE(probe, nullptr) << "the paints used up the object table";
+    DeleteObject(probe);
+}
+
 TEST(GraphWindowTest, ZeroValueSlicesKeepTheirLegendLinesOnly) {
     struct Case {
         const char* what;
