@@ -1,4 +1,5 @@
 #include "graph/pie_chart.h"
+#include "graph/slice_record.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +275,30 @@ TEST(PieChartTest, WrappedTotalKeepsDefinedValues) {
     chart.AddSlice("two", 2);
     EXPECT_EQ(chart.total, 1u);
     ExpectSlices(chart, {{0, -1, 2147483647}, {-1, 360, 200}});
+}
+
+TEST(SliceRecordTest, ValueIsEightLittleEndianBytesAtOffset260) {
+    struct Case {
+        uint64_t value;
+        unsigned char bytes[8];
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x0807060504030201ull, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {kMax64, {255, 255, 255, 255, 255, 255, 255, 255}},
+        {(uint64_t{5} << 30) + 123, {123, 0, 0, 64, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value));
+        SliceRecord record;
+        std::memset(&record, 0xAA, sizeof record);
+        SetSliceValue(record, c.value);
+        const unsigned char* raw = reinterpret_cast<const unsigned char*>(&record);
+        EXPECT_EQ(std::memcmp(raw + 260, c.bytes, 8), 0);
+        EXPECT_EQ(raw[259], 0xAA); // the name's last byte is left alone
+        unsigned char copy[268];
+        std::memset(copy, 0, sizeof copy);
+        std::memcpy(copy + 260, c.bytes, 8);
+        EXPECT_EQ(GetSliceValue(*reinterpret_cast<const SliceRecord*>(copy)), c.value);
+    }
 }
