@@ -323,3 +323,44 @@ TEST(HelpMainWindow, ClosingTheMainWindowClosesHelpOnlyWhenItWasUsed) {
         PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0);
     }
 }
+
+TEST(HelpMainWindow, RealF1InTheMenusAsksForTheirContextIds) {
+    HelpCleanup cleanup;
+    gui::FixtureTree tree({{"a.txt", 1}, {"sub/b.log", 2}});
+    gui::AppWindow app;
+    ASSERT_TRUE(app.Created());
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    struct Case {
+        const char* what;
+        UINT view;
+        bool contextMenu;
+        const char* mentions;
+    } cases[] = {
+        {"menu bar, no popup open", IDM_BYTYPE, false, "Graph..."},
+        {"Types popup", IDM_BYTYPE, true, "Find Now"},
+        {"Folders popup", IDM_BYFOLDER, true, "Start from here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpUsed = 0;
+        gui::Command(app, c.view);
+        gui::SelectRow(app, 0);
+        // The menu's own loop takes these keys from the queue: F1, then Esc
+        // to leave the menu.
+        PostMessageA(app, WM_KEYDOWN, VK_F1, 0);
+        PostMessageA(app, WM_KEYDOWN, VK_ESCAPE, 0);
+        if (c.contextMenu) {
+            gui::RightClickList(app);
+        } else {
+            SendMessageA(app, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        gui::PumpFor(100);
+        EXPECT_EQ(HelpUsed, 1);
+        HWND popup = Popup();
+        ASSERT_NE(popup, nullptr) << "no popup, or it did not outlive the menu";
+        EXPECT_TRUE(IsWindowVisible(popup));
+        EXPECT_TRUE(Mentions(gui::WindowText(popup), c.mentions)) << gui::WindowText(popup);
+        EXPECT_EQ(Contents(), nullptr);
+        DestroyWindow(popup);
+    }
+}
