@@ -44,8 +44,15 @@ bool NameLostInCodePage(const char* name) {
     return std::strchr(name, '?') != nullptr;
 }
 
+bool NameEndsBeyondPaths(const char* name) {
+    const size_t length = std::strlen(name);
+    if (length == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    return name[length - 1] == '.' || name[length - 1] == ' ';
+}
+
 const char* UsableName(const char* longName, const char* shortName, bool isFolder) {
-    return isFolder && NameLostInCodePage(longName) && shortName[0] != '\0' ? shortName : longName;
+    const bool unusable = NameLostInCodePage(longName) || NameEndsBeyondPaths(longName);
+    return isFolder && unusable && shortName[0] != '\0' ? shortName : longName;
 }
 
 namespace {
@@ -67,8 +74,9 @@ public:
         entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.size = entry.isFolder ? 0 : WholeFileSize(data.nFileSizeHigh, data.nFileSizeLow);
-        // A folder whose long name did not survive the code page cannot be
-        // opened by it; its short name still leads into it.
+        // A folder whose long name did not survive the code page, or that a
+        // path cannot hold, cannot be opened by it; its short name still
+        // leads into it.
         entry.name = UsableName(data.cFileName, data.cAlternateFileName, entry.isFolder);
         return true;
     }

@@ -22,7 +22,12 @@ bool DriveRootOf(const char* rootPath, char* root);
 // conversion leaves '?', which no real file name contains.
 bool NameLostInCodePage(const char* name);
 
+// True when a path cannot name the entry as listed: Win32 paths drop a
+// name's trailing dots and spaces ("apache." would open "apache").
+bool NameEndsBeyondPaths(const char* name);
+
 // The name a listed entry is walked by: a folder whose long name was lost in
-// the code page goes by its short name when it has one; everything else
-// keeps its long name (a file's size and type by extension need no path).
+// the code page or cannot be put in a path goes by its short name when it
+// has one; everything else keeps its long name (a file's size and type by
+// extension need no path of its own).
 const char* UsableName(const char* longName, const char* shortName, bool isFolder);

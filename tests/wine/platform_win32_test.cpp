@@ -229,8 +229,8 @@ std::string ShellTypeName(const std::string& path, const std::string& fileName, 
 }
 
 std::string ShortName(const std::wstring& path) {
-    wchar_t shortPath[MAX_PATH] = {};
-    GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    wchar_t shortPath[MAX_PATH + 4] = {};
+    GetShortPathNameW(Long(path).c_str(), shortPath, MAX_PATH + 4);
     std::wstring text = shortPath;
     return Ansi(text.substr(text.rfind(L'\\') + 1));
 }
@@ -296,6 +296,28 @@ TEST(Win32Platform, NamesTheCodePageCannotHoldAreSurveyedThroughTheirShortNames)
     EXPECT_EQ(textFiles, reference.filesByExtension[L"txt"]) << "all three .txt files, one of them the lost name";
 }
 
+TEST(Win32Platform, FolderEndingInADotIsWalkedAsItselfNotItsNamesake) {
+    WineTree tree;
+    tree.Folder(L"apache");
+    tree.Folder(L"apache.");
+    tree.Folder(L"apache\\18");
+    tree.File(L"apache\\18\\a.pom", 100);
+    tree.File(L"apache.\\b.pom", 7);
+
+    Reference reference;
+    ReferenceWalk(tree.root, &reference);
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1);
+    EXPECT_EQ(survey.foldersSearched, reference.folders.size());
+    EXPECT_EQ(survey.fileCount, reference.files);
+    EXPECT_EQ(survey.totalBytes, reference.bytes);
+    const auto tallies = FolderTallies(survey);
+    const std::string dotted = tree.rootA + "\\" + ShortName(tree.Path(L"apache."));
+    ASSERT_EQ(tallies.count(dotted), 1u);
+    EXPECT_EQ(tallies.at(dotted), (std::pair<uint32_t, uint64_t>{1, 7}));
+    EXPECT_EQ(tallies.at(tree.rootA + "\\apache\\18"), (std::pair<uint32_t, uint64_t>{1, 100}));
+}
+
 TEST(Win32Platform, WalkedNameRule) {
     struct Case {
         const char* longName;
@@ -309,6 +331,12 @@ TEST(Win32Platform, WalkedNameRule) {
         {"????.txt", "____~QPQ.TXT", false, "????.txt"}, // a file keeps its name
         {"Program Files", "PROGRA~1", true, "Program Files"},
         {"caf\xe9", "", true, "caf\xe9"},
+        {"apache.", "APAC~DS2", true, "APAC~DS2"},   // a path would drop the dot
+        {"space ", "SPAC~GLZ", true, "SPAC~GLZ"},    // and the space
+        {"apache.", "", true, "apache."},
+        {"file.", "FILE~CUC", false, "file."},
+        {"a.b", "", true, "a.b"},
+        {"..", "", true, ".."},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(UsableName(c.longName, c.shortName, c.isFolder), c.walked) << c.longName;
