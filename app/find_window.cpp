@@ -303,16 +303,16 @@ void FindFilesWindow::OnCreate() {
                       WS_EX_CONTROLPARENT);
     // A later sibling lies below an earlier one; the page must lie above.
     SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    AddControl(page, "Static", "&Named:", SS_LEFT, -1);
+    AddControl(page, "Static", "Named:", SS_LEFT, -1);
     nameField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_NAMEFIELD_ID,
                            WS_EX_CLIENTEDGE);
-    AddControl(page, "Static", "&Look in:", SS_LEFT, -1);
+    AddControl(page, "Static", "Look in:", SS_LEFT, -1);
     lookInField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_LOOKIN_ID,
                              WS_EX_CLIENTEDGE);
 
-    findNow = AddControl(window, "Button", "F&ind Now", WS_TABSTOP | BS_DEFPUSHBUTTON,
+    findNow = AddControl(window, "Button", "Find Now", WS_TABSTOP | BS_DEFPUSHBUTTON,
                          FIND_FINDNOW_ID);
-    stop = AddControl(window, "Button", "Sto&p", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED,
+    stop = AddControl(window, "Button", "Stop", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED,
                       FIND_STOP_ID);
 
     results = AddControl(window, WC_LISTVIEWA, "",
