@@ -1,0 +1,478 @@
+// The program's resources as linked into the tests and into Plinkard.exe:
+// menus, dialog templates read byte by byte, strings, the version block,
+// the language of every resource, and the two generated icons pixel by pixel.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/process_state.h"
+#include "res/resource.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+const WORD kUkEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK);
+
+std::string ProgramPath() {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path = self;
+    path = path.substr(0, path.rfind('\\'));
+    return path.substr(0, path.rfind('\\')) + "\\app\\Plinkard.exe";
+}
+
+// The bytes of one resource of this module in UK English; empty when missing.
+std::vector<uint8_t> ResourceBytes(LPCSTR type, int id) {
+    HRSRC found = FindResourceExA(AppInstance, type, MAKEINTRESOURCEA(id), kUkEnglish);
+    if (found == nullptr) return {};
+    const uint8_t* data = static_cast<const uint8_t*>(LockResource(LoadResource(AppInstance, found)));
+    return std::vector<uint8_t>(data, data + SizeofResource(AppInstance, found));
+}
+
+// ---- Menus -------------------------------------------------------------------
+
+struct MenuItem {
+    std::string text; // "" for a separator
+    UINT id;          // 0 for a separator or a popup
+    bool operator==(const MenuItem& other) const { return text == other.text && id == other.id; }
+};
+
+std::vector<MenuItem> Items(HMENU menu) {
+    std::vector<MenuItem> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        GetMenuItemInfoA(menu, i, TRUE, &info);
+        if (!(info.fType & MFT_SEPARATOR)) {
+            EXPECT_EQ(info.fState & (MFS_GRAYED | MFS_CHECKED), 0u) << text << " starts grayed or checked";
+        }
+        items.push_back({info.fType & MFT_SEPARATOR ? "" : text, info.hSubMenu ? 0 : info.wID});
+    }
+    return items;
+}
+
+void ExpectMenu(int id, const std::vector<MenuItem>& bar, const std::vector<std::vector<MenuItem>>& popups) {
+    HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(id));
+    ASSERT_NE(menu, nullptr) << "menu " << id;
+    EXPECT_EQ(Items(menu), bar) << "menu " << id;
+    for (size_t i = 0; i < popups.size(); ++i)
+        EXPECT_EQ(Items(GetSubMenu(menu, static_cast<int>(i))), popups[i]) << "menu " << id << ", popup " << i;
+    DestroyMenu(menu);
+}
+
+TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
+    ExpectMenu(IDR_MAINMENU, {{"&File", 0}, {"&View", 0}, {"&Help", 0}},
+               {
+                   {{"&New...", IDM_NEW}, {"E&xit", IDM_EXIT}},
+                   {{"By File &Type", IDM_BYTYPE}, {"By &Folder", IDM_BYFOLDER},
+                    {"By Root Folder", IDM_BYROOTFOLDER}, {"", 0}, {"&Graph...", IDM_GRAPH}},
+                   {{"&Help Topics", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
+               });
+    ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
+               {
+                   {{"&Find", IDM_FIND}},
+                   {{"&Open", IDM_OPEN}, {"&Start from here", IDM_STARTHERE}},
+               });
+}
+
+// ---- Dialog templates ----------------------------------------------------------
+
+struct Control {
+    std::string className; // "Button", "Static", or the class's name
+    int id;
+    int x, y, cx, cy;
+    DWORD style;
+    std::string text; // or "#n" for a resource number
+    // Class names are compared as the dialog manager does, ignoring case.
+    bool operator==(const Control& o) const {
+        return lstrcmpiA(className.c_str(), o.className.c_str()) == 0 && id == o.id && x == o.x && y == o.y && cx == o.cx && cy == o.cy &&
+               style == o.style && text == o.text;
+    }
+};
+
+void PrintTo(const Control& c, std::ostream* out) {
+    *out << "{" << c.className << " id " << c.id << " at " << c.x << "," << c.y << " " << c.cx << "x" << c.cy
+         << " style 0x" << std::hex << c.style << std::dec << " [" << c.text << "]}";
+}
+
+struct Template {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::string menu, windowClass, caption, font;
+    int pointSize = 0;
+    std::vector<Control> controls;
+};
+
+// Reads a classic (not extended) dialog template.
+class TemplateReader {
+public:
+    explicit TemplateReader(const std::vector<uint8_t>& bytes) : bytes(bytes) {}
+    WORD Word() {
+        WORD w = 0;
+        if (at + 2 <= bytes.size()) std::memcpy(&w, &bytes[at], 2);
+        at += 2;
+        return w;
+    }
+    DWORD Dword() {
+        DWORD low = Word();
+        return low | (static_cast<DWORD>(Word()) << 16);
+    }
+    std::string Text() {
+        std::string text;
+        for (WORD c = Word(); c != 0 && at <= bytes.size(); c = Word()) text += static_cast<char>(c);
+        return text;
+    }
+    // A name or a number (0xFFFF, then the number).
+    std::string NameOrNumber(bool isClass = false) {
+        WORD first = Word();
+        if (first == 0) return "";
+        if (first == 0xFFFF) {
+            WORD number = Word();
+            if (isClass) {
+                const char* names[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+                if (number >= 0x80 && number <= 0x85) return names[number - 0x80];
+            }
+            return "#" + std::to_string(number);
+        }
+        at -= 2;
+        return Text();
+    }
+    void AlignDword() { at = (at + 3) & ~size_t(3); }
+    bool Done() const { return at >= bytes.size(); }
+
+private:
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+};
+
+Template ReadTemplate(int id) {
+    std::vector<uint8_t> bytes = ResourceBytes(RT_DIALOG, id);
+    Template t;
+    if (bytes.empty()) return t;
+    TemplateReader r(bytes);
+    t.style = r.Dword();
+    t.exStyle = r.Dword();
+    int count = r.Word();
+    t.x = static_cast<short>(r.Word());
+    t.y = static_cast<short>(r.Word());
+    t.cx = static_cast<short>(r.Word());
+    t.cy = static_cast<short>(r.Word());
+    t.menu = r.NameOrNumber();
+    t.windowClass = r.NameOrNumber();
+    t.caption = r.Text();
+    if (t.style & DS_SETFONT) {
+        t.pointSize = r.Word();
+        t.font = r.Text();
+    }
+    for (int i = 0; i < count; ++i) {
+        r.AlignDword();
+        Control c;
+        c.style = r.Dword();
+        DWORD exStyle = r.Dword();
+        EXPECT_EQ(exStyle, 0u) << "control " << i << " of dialog " << id;
+        c.x = static_cast<short>(r.Word());
+        c.y = static_cast<short>(r.Word());
+        c.cx = static_cast<short>(r.Word());
+        c.cy = static_cast<short>(r.Word());
+        c.id = static_cast<short>(r.Word());
+        c.className = r.NameOrNumber(true);
+        c.text = r.NameOrNumber();
+        WORD extra = r.Word();
+        for (WORD skip = 0; skip < extra; skip += 2) r.Word();
+        t.controls.push_back(c);
+    }
+    return t;
+}
+
+INT_PTR CALLBACK IgnoreEverything(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST(ResourcesTest, TheProgressDialogIsLaidOutAsDrawn) {
+    Template t = ReadTemplate(IDD_SEARCHING);
+    EXPECT_EQ(t.style, 0x80C800C4u);
+    EXPECT_EQ(t.style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK));
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ(std::vector<int>({t.x, t.y, t.cx, t.cy}), std::vector<int>({0, 0, 187, 63}));
+    EXPECT_EQ(t.menu, "");
+    EXPECT_EQ(t.windowClass, "");
+    EXPECT_EQ(t.caption, "Searching...");
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.font, "MS Sans Serif");
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    EXPECT_EQ(t.controls, (std::vector<Control>{
+                              {"msctls_progress32", IDC_PROGRESS, 7, 7, 173, 14, child | WS_BORDER, "Progress1"},
+                              {"Static", IDC_PROGRESSTEXT, 7, 26, 86, 8, child | WS_GROUP | SS_LEFT,
+                               "65535 directories searched"},
+                              {"Button", IDCANCEL, 68, 42, 50, 14, child | WS_TABSTOP | BS_PUSHBUTTON, "Cancel"},
+                          }));
+}
+
+TEST(ResourcesTest, TheAboutBoxHasNoTitleBarAndItsLinesInOrder) {
+    Template t = ReadTemplate(IDD_ABOUT);
+    EXPECT_EQ(t.style, 0x800000C0u);
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ(std::vector<int>({t.x, t.y, t.cx, t.cy}), std::vector<int>({0, 0, 157, 78}));
+    EXPECT_EQ(t.caption, "");
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.font, "MS Sans Serif");
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    const DWORD text = child | WS_GROUP | SS_LEFT;
+    ASSERT_EQ(t.controls.size(), 6u);
+    std::vector<Control> fixed(t.controls.begin(), t.controls.begin() + 4);
+    EXPECT_EQ(fixed, (std::vector<Control>{
+                         {"Button", IDOK, 53, 60, 50, 14, child | WS_TABSTOP | BS_DEFPUSHBUTTON, "OK"},
+                         {"Static", -1, 5, 5, 21, 20, child | SS_ICON, "#" + std::to_string(IDI_APP)},
+                         {"Static", -1, 35, 10, 57, 8, text, "Plinkard"},
+                         {"Static", -1, 35, 20, 36, 8, text, "Version 1.0"},
+                     }));
+    // The two further lines: left-aligned at 35, 8 high, at 35 and 45, with a
+    // width that holds their text within the box.
+    const int lineTops[] = {35, 45};
+    for (int i = 0; i < 2; ++i) {
+        const Control& line = t.controls[4 + i];
+        EXPECT_EQ(lstrcmpiA(line.className.c_str(), "Static"), 0) << line.className;
+        EXPECT_EQ(line.id, -1);
+        EXPECT_EQ(line.style, text);
+        EXPECT_EQ(line.x, 35);
+        EXPECT_EQ(line.y, lineTops[i]);
+        EXPECT_EQ(line.cy, 8);
+        EXPECT_FALSE(line.text.empty());
+        EXPECT_LE(line.x + line.cx, 157 - 5);
+    }
+}
+
+// The laid-out About box: each further line's text fits its control.
+TEST(ResourcesTest, TheAboutBoxFurtherLinesFitTheirText) {
+    Template t = ReadTemplate(IDD_ABOUT);
+    ASSERT_EQ(t.controls.size(), 6u);
+    HWND box = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_ABOUT), nullptr, IgnoreEverything, 0);
+    ASSERT_NE(box, nullptr);
+    int lines = 0;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        std::string text = gui::WindowText(child);
+        if (text != t.controls[4].text && text != t.controls[5].text) continue;
+        ++lines;
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        RECT client;
+        GetClientRect(child, &client);
+        EXPECT_LE(extent.cx, client.right) << "\"" << text << "\" is cut";
+    }
+    EXPECT_EQ(lines, 2);
+    DestroyWindow(box);
+}
+
+// ---- Strings, version, language ----------------------------------------------------
+
+TEST(ResourcesTest, TheStringTableNamesTheColumns) {
+    const char* expected[16] = {"", "Type", "Files", "Size", "Average", "% Total", "% Disk", "Folder"};
+    for (int id = 0; id < 16; ++id) {
+        char text[64] = "unread";
+        int length = LoadStringA(AppInstance, id, text, sizeof text);
+        const char* want = expected[id] ? expected[id] : "";
+        if (*want == '\0') {
+            EXPECT_EQ(length, 0) << "string " << id << " should be empty";
+        } else {
+            EXPECT_STREQ(text, want) << "string " << id;
+        }
+    }
+}
+
+// The version functions, from version.dll (the test program does not link it).
+struct VersionApi {
+    VersionApi() {
+        HMODULE module = LoadLibraryA("version.dll");
+        size = reinterpret_cast<decltype(size)>(reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoSizeA")));
+        get = reinterpret_cast<decltype(get)>(reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoA")));
+        query = reinterpret_cast<decltype(query)>(reinterpret_cast<void*>(GetProcAddress(module, "VerQueryValueA")));
+    }
+    DWORD(WINAPI* size)(LPCSTR, LPDWORD) = nullptr;
+    BOOL(WINAPI* get)(LPCSTR, DWORD, DWORD, LPVOID) = nullptr;
+    BOOL(WINAPI* query)(LPCVOID, LPCSTR, LPVOID*, PUINT) = nullptr;
+};
+const VersionApi& Version() {
+    static VersionApi api;
+    return api;
+}
+
+std::string VersionString(const std::vector<uint8_t>& info, const char* key) {
+    char* value = nullptr;
+    UINT length = 0;
+    std::string path = std::string("\\StringFileInfo\\080904b0\\") + key;
+    if (!Version().query(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) return "<missing>";
+    return value;
+}
+
+TEST(ResourcesTest, PlinkardExeCarriesItsVersionBlock) {
+    std::string program = ProgramPath();
+    DWORD handle = 0;
+    ASSERT_TRUE(Version().size && Version().get && Version().query);
+    DWORD size = Version().size(program.c_str(), &handle);
+    ASSERT_NE(size, 0u) << program;
+    std::vector<uint8_t> info(size);
+    ASSERT_TRUE(Version().get(program.c_str(), 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(Version().query(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
+    EXPECT_EQ(fixed->dwFileFlags, 0u);
+    EXPECT_EQ(fixed->dwFileOS, 0x00040004u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileSubtype, 0u);
+    EXPECT_EQ(fixed->dwFileDateMS | fixed->dwFileDateLS, 0u);
+    const char* values[][2] = {
+        {"Comments", "Plinkard for Windows 95 v1.0"}, {"FileDescription", "Plinkard Application"},
+        {"FileVersion", "1, 0, 0, 0"},                 {"InternalName", "Plinkard"},
+        {"OriginalFilename", "Plinkard.exe"},          {"ProductName", "Plinkard"},
+        {"ProductVersion", "1, 0, 0, 0"},
+    };
+    for (const auto& value : values) EXPECT_EQ(VersionString(info, value[0]), value[1]) << value[0];
+    WORD* translation = nullptr;
+    ASSERT_TRUE(Version().query(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(translation[0], 0x0809);
+    EXPECT_EQ(translation[1], 0x04B0);
+}
+
+BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
+    reinterpret_cast<std::set<WORD>*>(found)->insert(language);
+    return TRUE;
+}
+
+TEST(ResourcesTest, EveryResourceIsInUkEnglishOnly) {
+    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    struct Case {
+        LPCSTR type;
+        int id;
+    };
+    const Case cases[] = {
+        {RT_MENU, IDR_MAINMENU}, {RT_MENU, IDR_CONTEXTMENU}, {RT_DIALOG, IDD_SEARCHING}, {RT_DIALOG, IDD_ABOUT},
+        {RT_STRING, 1},          {RT_GROUP_ICON, IDI_APP},   {RT_GROUP_ICON, IDI_DEFAULTFILE}, {RT_VERSION, 1},
+    };
+    for (const Case& c : cases) {
+        std::set<WORD> languages;
+        EnumResourceLanguagesA(program, c.type, MAKEINTRESOURCEA(c.id), CollectLanguage,
+                               reinterpret_cast<LONG_PTR>(&languages));
+        EXPECT_EQ(languages, std::set<WORD>{kUkEnglish})
+            << "type " << reinterpret_cast<UINT_PTR>(c.type) << " id " << c.id;
+    }
+    FreeLibrary(program);
+}
+
+// ---- Icons -------------------------------------------------------------------------
+
+#pragma pack(push, 2)
+struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+// One icon image decoded: a palette colour (0xRRGGBB) or -1 for each
+// transparent pixel, top row first.
+struct Picture {
+    int size = 0;
+    std::vector<std::vector<long>> pixels;
+};
+
+std::vector<Picture> GroupPictures(int groupId) {
+    std::vector<Picture> pictures;
+    std::vector<uint8_t> group = ResourceBytes(RT_GROUP_ICON, groupId);
+    if (group.size() < 6) return pictures;
+    WORD count;
+    std::memcpy(&count, &group[4], 2);
+    for (WORD i = 0; i < count; ++i) {
+        GroupEntry entry;
+        std::memcpy(&entry, &group[6 + i * sizeof entry], sizeof entry);
+        EXPECT_EQ(entry.colours, 16) << "group " << groupId;
+        EXPECT_EQ(entry.bitCount, 4) << "group " << groupId;
+        std::vector<uint8_t> image = ResourceBytes(RT_ICON, entry.id);
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, image.data(), sizeof header);
+        EXPECT_EQ(header.biBitCount, 4);
+        EXPECT_EQ(header.biWidth, entry.width);
+        EXPECT_EQ(header.biHeight, 2 * entry.height);
+        const uint8_t* palette = image.data() + header.biSize;
+        const uint8_t* colours = palette + 16 * 4;
+        int size = entry.width;
+        int colourStride = (size * 4 + 31) / 32 * 4;
+        int maskStride = (size + 31) / 32 * 4;
+        const uint8_t* mask = colours + colourStride * size;
+        Picture picture;
+        picture.size = size;
+        for (int y = 0; y < size; ++y) {
+            int row = size - 1 - y; // stored bottom-up
+            std::vector<long> line;
+            for (int x = 0; x < size; ++x) {
+                bool transparent = mask[row * maskStride + x / 8] & (0x80 >> (x % 8));
+                int index = (colours[row * colourStride + x / 2] >> (x % 2 ? 0 : 4)) & 15;
+                const uint8_t* c = palette + index * 4;
+                line.push_back(transparent ? -1 : (c[2] << 16 | c[1] << 8 | c[0]));
+            }
+            picture.pixels.push_back(line);
+        }
+        pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+TEST(ResourcesTest, BothIconsShowTheOpenYellowFolder) {
+    const long black = 0x000000, olive = 0x808000, yellow = 0xFFFF00, white = 0xFFFFFF;
+    std::vector<Picture> app = GroupPictures(IDI_APP);
+    std::vector<Picture> defaultFile = GroupPictures(IDI_DEFAULTFILE);
+    ASSERT_EQ(app.size(), 2u);
+    ASSERT_EQ(defaultFile.size(), 2u);
+    for (const std::vector<Picture>* group : {&app, &defaultFile}) {
+        EXPECT_EQ((*group)[0].size, 32);
+        EXPECT_EQ((*group)[1].size, 16);
+        for (const Picture& picture : *group) {
+            std::set<long> used;
+            int whiteYellowPairs = 0;
+            for (int y = 0; y < picture.size; ++y)
+                for (int x = 0; x < picture.size; ++x) {
+                    used.insert(picture.pixels[y][x]);
+                    if (x + 1 < picture.size && picture.pixels[y][x] == white && picture.pixels[y][x + 1] == yellow)
+                        ++whiteYellowPairs;
+                }
+            EXPECT_EQ(used, (std::set<long>{-1, black, olive, yellow, white})) << picture.size << " x " << picture.size;
+            EXPECT_GE(whiteYellowPairs, picture.size) << "no dithered flap";
+            EXPECT_EQ(picture.pixels[0][picture.size - 1], -1) << "the corner is not transparent";
+        }
+    }
+    // The default file's large picture is the application's one row lower;
+    // the small pictures are the same.
+    EXPECT_EQ(defaultFile[1].pixels, app[1].pixels);
+    EXPECT_EQ(defaultFile[0].pixels[0], std::vector<long>(32, -1));
+    for (int y = 0; y + 1 < 32; ++y) EXPECT_EQ(defaultFile[0].pixels[y + 1], app[0].pixels[y]) << "row " << y;
+    // And the platform loads both sizes.
+    for (int id : {IDI_APP, IDI_DEFAULTFILE})
+        for (int size : {16, 32}) {
+            HICON icon = static_cast<HICON>(LoadImageA(AppInstance, MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+            EXPECT_NE(icon, nullptr) << "icon " << id << " at " << size;
+            if (icon) DestroyIcon(icon);
+        }
+}
+
+} // namespace
