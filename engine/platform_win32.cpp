@@ -12,7 +12,7 @@ uint64_t WholeFileSize(uint32_t high, uint32_t low) {
 
 void UnregisteredTypeName(const char* fileName, char* typeName) {
     const char* dot = std::strrchr(fileName, '.');
-    if (dot == nullptr) {
+    if (dot == nullptr || dot[1] == '\0') {
         std::strcpy(typeName, "File");
         return;
     }

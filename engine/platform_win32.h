@@ -9,7 +9,8 @@ uint64_t WholeFileSize(uint32_t high, uint32_t low);
 
 // The name of a type the shell registers without one: the extension of
 // `fileName` in upper case followed by " File" ("BMP File"), or "File" when
-// the name has no extension. `typeName` holds 80 bytes.
+// the name has no extension (nothing after its last '.'). `typeName` holds
+// 80 bytes.
 void UnregisteredTypeName(const char* fileName, char* typeName);
 
 // The drive root of a survey's root path: its first two characters and '\'

@@ -20,7 +20,7 @@ elapsed() {
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 || true
   end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / 1000000000" | bc
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) / 1e9 }'
 }
 
 # Median wall time of RUNS runs after one warm-up run.
@@ -34,7 +34,7 @@ median() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
 }
 
-ratio() { echo "scale=2; $1 / $2" | bc; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
 
 # Inside the virtual display with a ready prefix: the two Windows walks.
 if [ "${1:-}" = "--under-wine" ]; then
@@ -51,7 +51,7 @@ if [ "${1:-}" = "--under-wine" ]; then
 fi
 
 bash "$root/scripts/bootstrap.sh"
-for tool in bc du find; do
+for tool in du find; do
   command -v "$tool" >/dev/null || { echo "bench-walk: $tool is missing" >&2; exit 1; }
 done
 
@@ -105,7 +105,7 @@ memory="(install 'time' for the peak memory)"
 if [ -x /usr/bin/time ]; then
   kb=$(/usr/bin/time -v "$native/report/plinkard-report" --format tsv "$tree" 2>&1 >/dev/null |
        awk -F': ' '/Maximum resident set size/ { print $2 }')
-  memory="$(echo "scale=1; $kb / 1024" | bc) MB"
+  memory="$(awk -v kb="$kb" 'BEGIN { printf "%.1f\n", kb / 1024 }') MB"
 fi
 
 echo "Running under Wine ..." >&2

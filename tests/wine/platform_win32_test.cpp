@@ -376,7 +376,7 @@ TEST(Win32Platform, RegisteredTypeWithoutANameIsNamedByItsExtension) {
         {"archive.tar.gz", "GZ File"},
         {"README", "File"},
         {".profile", "PROFILE File"},
-        {"trailing.", " File"},
+        {"trailing.", "File"},
         {"caf\xe9.\xe9t\xe9", "\xc9T\xc9 File"}, // upper case by the code page
     };
     for (const Case& c : cases) {
