@@ -200,10 +200,9 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
     }
 
     char typeName[80] = {};
-    if (!platform.GetTypeName(fullPath, fileName, typeName)) {
-        if (byExtension) typeByExtension.emplace(extensionKey, nullptr);
-        return nullptr;
-    }
+    // A failure is not remembered: the shell can miss one file by its path
+    // (a name such as "file.") while it names its neighbours of that extension.
+    if (!platform.GetTypeName(fullPath, fileName, typeName)) return nullptr;
     typeName[sizeof typeName - 1] = '\0';
 
     std::string nameKey = LowerAscii(typeName);

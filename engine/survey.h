@@ -83,7 +83,7 @@ private:
     void ReportProgress(bool final);
 
     // Per survey: type tallies by lower-cased extension (when the platform's
-    // type names depend on it alone; null = the shell gives no type) and by
+    // type names depend on it alone; only answers the shell gave) and by
     // lower-cased type name, so a known type is reached without the tree.
     std::unordered_map<std::string, TallyNode*> typeByExtension;
     std::unordered_map<std::string, TallyNode*> typeByName;

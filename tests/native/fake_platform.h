@@ -77,6 +77,7 @@ public:
 
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
         typeNameQueries.push_back(fullPath);
+        if (untypedPaths.count(fullPath) != 0) return false;
         auto found = typeNames.find(LowerExtension(fileName));
         if (found == typeNames.end()) return false;
         std::strncpy(typeName, found->second.c_str(), 79);
@@ -119,6 +120,7 @@ public:
 
     std::map<std::string, std::vector<Entry>> listings;
     std::set<std::string> unreadable;
+    std::set<std::string> untypedPaths; // files the shell cannot name by their path
     std::map<std::string, std::string> typeNames;
 
     std::vector<std::string> listed;

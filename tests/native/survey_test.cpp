@@ -714,17 +714,35 @@ TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
         EXPECT_EQ(cachedFs.iconQueries, perFileFs.iconQueries);
         ExpectMatchesReference(cached, cachedFs, "R");
 
-        std::set<std::string> distinct;
-        size_t files = 0;
+        std::set<std::string> distinctTyped;
+        size_t files = 0, untypedFiles = 0;
         for (const auto& [folder, entries] : cachedFs.listings)
             for (const fake::Entry& e : entries)
                 if (!e.isFolder && folder.find("/.") == std::string::npos) {
-                    distinct.insert(fake::LowerExtension(e.name));
+                    std::string extension = fake::LowerExtension(e.name);
+                    if (cachedFs.typeNames.count(extension) != 0)
+                        distinctTyped.insert(extension);
+                    else
+                        ++untypedFiles;
                     ++files;
                 }
-        EXPECT_EQ(cachedFs.typeNameQueries.size(), distinct.size()) << "once per distinct extension";
+        EXPECT_EQ(cachedFs.typeNameQueries.size(), distinctTyped.size() + untypedFiles)
+            << "once per distinct named extension; files the shell cannot name ask each time";
         EXPECT_EQ(perFileFs.typeNameQueries.size(), files) << "once per file";
     }
+}
+
+TEST(Survey, OneFileTheShellCannotNameLeavesItsExtensionTyped) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 1).File("R/b.txt", 10).File("R/c.txt", 100);
+    fs.untypedPaths.insert("R/a.txt");
+    Survey survey(nullptr, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(survey.fileCount, 2u) << "only the unnamed file is skipped";
+    EXPECT_EQ(survey.totalBytes, 110u);
+    EXPECT_EQ(fs.typeNameQueries, (std::vector<std::string>{"R/a.txt", "R/b.txt"}))
+        << "after a failure the next file asks again; after a success the answer is kept";
 }
 
 TEST(Survey, TheTreeDecidesWhichNamesAreOneType) {
