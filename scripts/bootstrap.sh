@@ -10,7 +10,7 @@ packages=(
   libglib2.0-dev shared-mime-info
   wine wine64 wine32:i386
   xvfb xauth xdotool imagemagick x11-utils
-  fonts-liberation python3
+  fonts-liberation python3 time
 )
 
 missing=()
