@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Runs the real Plinkard.exe under Wine in a virtual display on fixture trees
+# and saves PNGs of what it shows in shots/: the main window in each view, the
+# View menu, the context menu of each kind of view, and the progress dialog
+# during a survey. BMPs that the GUI tests saved there are converted too.
+#   scripts/screenshots.sh
+# PLINKARD_BUILD names the cross build to use (default: build/win32).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${PLINKARD_BUILD:-$root/build/win32}
+shots=$root/shots
+
+if [ -z "${PLINKARD_IN_DISPLAY:-}" ]; then
+  bash "$root/scripts/bootstrap.sh"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+  cmake --build "$build" --target Plinkard >/dev/null
+  exec "$root/scripts/with-wine.sh" "$0" "$@"
+fi
+
+mkdir -p "$shots"
+# Short names, so that the folder column shows whole paths.
+work=$(mktemp -d /tmp/pkXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# A small tree that reads well, and a large one that keeps the dialog up.
+small=$work/S
+mkdir -p "$small"/{Documents/Letters,Pictures/2019,Music,".cache"}
+truncate -s 3000 "$small"/Documents/{report,notes,todo}.txt
+truncate -s 12000 "$small"/Documents/Letters/{bank,school}.txt
+truncate -s 45000 "$small"/Documents/budget.csv
+truncate -s 150000 "$small"/Pictures/2019/{beach,hills}.jpg
+truncate -s 90000 "$small"/Pictures/sketch.png
+truncate -s 4000000 "$small"/Music/{song,tune}.mp3
+truncate -s 700 "$small"/index.html
+truncate -s 2000 "$small"/setup.ini
+truncate -s 99 "$small"/README
+truncate -s 5000 "$small"/.cache/ignored.txt
+# 60,000 folders keep the walk going for a few seconds.
+large=$work/L
+for i in $(seq 0 299); do mkdir -p "$large"/group$i/folder{0..199}; done
+
+# Waits until a window whose title matches the pattern exists; prints its id.
+wait_window() {
+  local pattern=$1 id
+  for _ in $(seq 300); do
+    id=$(xdotool search --name "$pattern" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "screenshots: no window matching '$pattern'" >&2
+  return 1
+}
+
+wait_gone() {
+  for _ in $(seq 600); do
+    xdotool search --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+shot() { import -window "$1" "$shots/$2"; echo "screenshots: $shots/$2"; }
+
+# Opens the View menu and picks the item `downs` rows below the first.
+pick_view() {
+  local window=$1 downs=$2
+  xdotool windowfocus "$window"
+  xdotool key --clearmodifiers alt+v
+  sleep 0.4
+  for _ in $(seq "$downs"); do xdotool key Down; sleep 0.1; done
+  xdotool key Return
+  sleep 0.6
+}
+
+context_menu() {
+  local window=$1 name=$2 X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + 60)) $((Y + 60)) click 3
+  sleep 0.8
+  import -window root -crop "$((WIDTH / 2))x$((HEIGHT / 2))+$X+$Y" +repage "$shots/$name"
+  echo "screenshots: $shots/$name"
+  xdotool key Escape
+  sleep 0.3
+}
+
+exit_program() {
+  xdotool windowfocus "$1"
+  xdotool key --clearmodifiers alt+f x
+}
+
+program=$build/app/Plinkard.exe
+
+# The small tree: each view, the View menu, both context menus.
+wine "$program" "$(winepath -w "$small")" &
+pid=$!
+main=$(wait_window '^Z:.*\\S - Plinkard$')
+wait_gone '^Searching\.\.\.$'
+sleep 1
+shot "$main" main-by-type.png
+context_menu "$main" context-menu-types.png
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+import -window root -crop 400x300+0+0 +repage "$shots/view-menu.png"
+echo "screenshots: $shots/view-menu.png"
+xdotool key Escape Escape
+sleep 0.3
+pick_view "$main" 1
+shot "$main" main-by-folder.png
+context_menu "$main" context-menu-folders.png
+pick_view "$main" 2
+shot "$main" main-by-root-folder.png
+exit_program "$main"
+wait $pid
+
+# The large tree: the progress dialog over the main window.
+wine "$program" "$(winepath -w "$large")" &
+pid=$!
+main=$(wait_window '^Z:.*\\L - Plinkard$')
+dialog=$(wait_window '^Searching\.\.\.$')
+sleep 1
+shot "$dialog" progress-dialog.png
+import -window root "$shots/progress-over-main.png"
+echo "screenshots: $shots/progress-over-main.png"
+wait_gone '^Searching\.\.\.$'
+sleep 0.5
+exit_program "$main"
+wait $pid
+
+for bmp in "$shots"/*.bmp; do
+  [ -e "$bmp" ] || continue
+  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+done
