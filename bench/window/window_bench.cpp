@@ -1,0 +1,177 @@
+// Times the main window's own work on a large tree, in-process with the
+// real windows: the fill after the walk (By Folder, one row per folder), the
+// switches to By File Type, By Folder and back, a sort of every folder row by
+// Size (a header click), and the whole survey from UM_STARTSURVEY until the
+// list is filled. Each figure includes the one repaint that follows it.
+//   window-bench.exe FOLDER [RUNS]
+// Prints one "name=seconds" line per figure (the median of RUNS runs after a
+// warm-up survey) and the row counts.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "app/main_window.h"
+#include "app/process_state.h"
+#include "res/resource.h"
+
+namespace {
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The program's loop, until `done()` holds.
+void PumpUntil(const std::function<bool()>& done) {
+    MSG msg;
+    while (!done()) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) continue;
+            if (IsDialogMessageA(ProgressDialogHandle.load(), &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+HWND List(HWND main) { return GetDlgItem(main, IDC_RESULTS); }
+int Rows(HWND main) { return static_cast<int>(SendMessageA(List(main), LVM_GETITEMCOUNT, 0, 0)); }
+
+// The fill the worker asks for, timed as the main window carries it out.
+WNDPROC ProgramProc = nullptr;
+double LastFill = 0;
+LRESULT CALLBACK TimingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != UM_FILLRESULTS) return CallWindowProcA(ProgramProc, window, message, wParam, lParam);
+    double start = Now();
+    LRESULT result = CallWindowProcA(ProgramProc, window, message, wParam, lParam);
+    UpdateWindow(List(window));
+    LastFill = Now() - start;
+    return result;
+}
+
+double Timed(HWND main, const std::function<void()>& action) {
+    double start = Now();
+    action();
+    UpdateWindow(List(main));
+    return Now() - start;
+}
+
+void ClickHeader(HWND main, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(List(main), LVM_GETHEADER, 0, 0));
+    RECT rect{};
+    SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rect));
+    LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(header, WM_LBUTTONUP, 0, at);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// No window manager runs under Xvfb, and Wine waits two seconds for one at
+// every top-level window it destroys (the progress dialog at the end of each
+// walk) unless told the program's windows are unmanaged. The setting is read
+// at start, so a first run writes it and starts again.
+bool WroteUnmanagedWindowsSetting() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\window-bench.exe\\X11 Driver", 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    char value[8] = "";
+    DWORD size = sizeof value;
+    bool present = RegQueryValueExA(key, "Managed", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
+                       ERROR_SUCCESS && lstrcmpiA(value, "N") == 0;
+    if (!present) RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    RegCloseKey(key);
+    return !present;
+}
+
+int RunAgain() {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, GetCommandLineA(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        return 1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window-bench FOLDER [RUNS]\n");
+        return 2;
+    }
+    if (WroteUnmanagedWindowsSetting()) return RunAgain();
+    std::string folder = argv[1];
+    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    InitCommonControls();
+    CoInitialize(nullptr);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    char empty[] = "";
+    if (!RegisterWindowClasses(instance) || !CreateMainWindow(instance, empty, SW_SHOWNORMAL)) {
+        std::fprintf(stderr, "window-bench: no main window\n");
+        return 1;
+    }
+    HWND main = MainWindowHandle;
+    ProgramProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimingProc)));
+    SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);
+
+    std::vector<double> survey, fill, toType, toFolder, backToType, sort;
+    int folderRows = 0, typeRows = 0;
+    for (int run = 0; run <= runs; ++run) { // run 0 warms the file cache
+        SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);
+        LastFill = 0;
+        double start = Now();
+        SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+        PumpUntil([] { return WorkerSurveysRunning == 0; });
+        UpdateWindow(List(main));
+        double whole = Now() - start;
+        folderRows = Rows(main);
+        double typeSwitch = Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); });
+        typeRows = Rows(main);
+        double folderSwitch = Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0); });
+        double sortBySize = Timed(main, [&] { ClickHeader(main, 2); });
+        double typeAgain = Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); });
+        if (run == 0) continue;
+        survey.push_back(whole);
+        fill.push_back(LastFill);
+        toType.push_back(typeSwitch);
+        toFolder.push_back(folderSwitch);
+        sort.push_back(sortBySize);
+        backToType.push_back(typeAgain);
+    }
+    std::printf("folder_rows=%d\n", folderRows);
+    std::printf("type_rows=%d\n", typeRows);
+    std::printf("survey_s=%.3f\n", Median(survey));
+    std::printf("fill_after_walk_s=%.3f\n", Median(fill));
+    std::printf("switch_to_by_type_s=%.3f\n", Median(toType));
+    std::printf("switch_to_by_folder_s=%.3f\n", Median(toFolder));
+    std::printf("sort_by_size_s=%.3f\n", Median(sort));
+    std::printf("switch_back_to_by_type_s=%.3f\n", Median(backToType));
+    DestroyWindow(main);
+    CoUninitialize();
+    return 0;
+}
