@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/process_state.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "results/format.h"
@@ -183,6 +184,84 @@ TEST_F(ResultsListTest, TypesShowTheirShellIconsAndFoldersTheDefaultIcon) {
     ASSERT_TRUE(gui::RunSurvey(app, other.Root()));
     EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), 2);
     EXPECT_EQ(gui::ImageCount(app, LVSIL_NORMAL), 2);
+}
+
+// Whether a 16 x 16 image of a list draws anything on a white ground.
+bool DrawsSomething(HIMAGELIST list, int index) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all = {0, 0, 16, 16};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ImageList_Draw(list, index, memory, 0, 0, ILD_NORMAL);
+    int inked = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) inked += GetPixel(memory, x, y) != RGB(255, 255, 255);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return inked > 0;
+}
+
+// The walk destroys the shell's icon handles once the list has them; the
+// image lists keep pictures of their own.
+TEST_F(ResultsListTest, ImageListsKeepTheirOwnCopiesOfTheIcons) {
+    ResultsList* results = MainResults(app);
+    HICON icon = static_cast<HICON>(LoadImageA(AppInstance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(icon, nullptr);
+    int index = results->AddIcon(icon, 0);
+    EXPECT_EQ(index, 1);
+    DestroyIcon(icon);
+    EXPECT_TRUE(DrawsSomething(results->smallImages, index));
+
+    FixtureTree tree({{"one.txt", 10}, {"two.ini", 20}, {"three.html", 30}});
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    HIMAGELIST small = reinterpret_cast<HIMAGELIST>(SendMessageA(gui::ListWindow(app), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    EXPECT_EQ(small, results->smallImages);
+    ASSERT_EQ(ImageList_GetImageCount(small), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(DrawsSomething(small, i)) << "image " << i;
+}
+
+// The WM_SETREDRAW messages the list received, recorded by a subclass.
+std::vector<WPARAM> RedrawLog;
+WNDPROC ListProc = nullptr;
+LRESULT CALLBACK RecordRedraw(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETREDRAW) RedrawLog.push_back(wParam);
+    return CallWindowProcA(ListProc, window, message, wParam, lParam);
+}
+
+// Bulk changes suspend the list's redrawing and resume it, with one repaint,
+// at the outermost end.
+TEST_F(ResultsListTest, BulkUpdatesNestAndEndWithRedrawingOn) {
+    ResultsList* results = MainResults(app);
+    HWND list = gui::ListWindow(app);
+    RedrawLog.clear();
+    ListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordRedraw)));
+    UpdateWindow(list);
+    results->BeginBulkUpdate();
+    results->BeginBulkUpdate();
+    results->Reset(1);
+    results->EndBulkUpdate();
+    EXPECT_EQ(RedrawLog, std::vector<WPARAM>{FALSE}) << "an inner bracket touched redrawing";
+    results->EndBulkUpdate();
+    EXPECT_EQ(RedrawLog, (std::vector<WPARAM>{FALSE, TRUE}));
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(list, &update, FALSE)) << "no repaint asked for";
+    results->EndBulkUpdate(); // one end too many changes nothing
+    EXPECT_EQ(RedrawLog.size(), 2u);
+
+    // A survey's reset and fill, and a view switch, each bracket once.
+    FixtureTree tree({{"a.txt", 1}, {"b/c.txt", 2}});
+    RedrawLog.clear();
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    EXPECT_EQ(RedrawLog, (std::vector<WPARAM>{FALSE, TRUE, FALSE, TRUE}));
+    RedrawLog.clear();
+    gui::Command(app, IDM_BYFOLDER);
+    EXPECT_EQ(RedrawLog, (std::vector<WPARAM>{FALSE, TRUE}));
+    EXPECT_EQ(gui::RowCount(app), 2);
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc));
 }
 
 // The sizes of the tallies behind the rows, top to bottom, for one column.
