@@ -14,8 +14,13 @@ enum MainWindowSlot {
 };
 constexpr int MAIN_WINDOW_EXTRA_BYTES = 14;
 
+// The procedure of "PlinkardMainWindow"; the main window's thread only.
+// A close while a worker survey runs is deferred until that worker has
+// posted UM_SURVEYDONE; UM_FILLRESULTS (wParam: the view) fills the list.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The objects and view in the main window's storage; any thread may read
+// them. The objects belong to the window; each may be null.
 ResultsList* MainResults(HWND mainWindow);
 Survey* MainSurvey(HWND mainWindow);
 StatusBar* MainStatusBar(HWND mainWindow);

@@ -1,6 +1,5 @@
 #include "results/results_list.h"
 
-#include <cstring>
 
 #include "engine/tally.h"
 #include "res/resource.h"
