@@ -211,7 +211,7 @@ TEST(ResourcesTest, TheProgressDialogIsLaidOutAsDrawn) {
     const DWORD child = WS_CHILD | WS_VISIBLE;
     EXPECT_EQ(t.controls, (std::vector<Control>{
                               {"msctls_progress32", IDC_PROGRESS, 7, 7, 173, 14, child | WS_BORDER, "Progress1"},
-                              {"Static", IDC_PROGRESSTEXT, 7, 26, 86, 8, child | WS_GROUP | SS_LEFT,
+                              {"Static", IDC_PROGRESSTEXT, 7, 26, 173, 8, child | WS_GROUP | SS_LEFT,
                                "65535 directories searched"},
                               {"Button", IDCANCEL, 68, 42, 50, 14, child | WS_TABSTOP | BS_PUSHBUTTON, "Cancel"},
                           }));
@@ -233,7 +233,7 @@ TEST(ResourcesTest, TheAboutBoxHasNoTitleBarAndItsLinesInOrder) {
                          {"Button", IDOK, 53, 60, 50, 14, child | WS_TABSTOP | BS_DEFPUSHBUTTON, "OK"},
                          {"Static", -1, 5, 5, 21, 20, child | SS_ICON, "#" + std::to_string(IDI_APP)},
                          {"Static", -1, 35, 10, 57, 8, text, "Plinkard"},
-                         {"Static", -1, 35, 20, 36, 8, text, "Version 1.0"},
+                         {"Static", -1, 35, 20, 57, 8, text, "Version 1.0"},
                      }));
     // The two further lines: left-aligned at 35, 8 high, at 35 and 45, with a
     // width that holds their text within the box.
