@@ -4,7 +4,6 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,7 +68,7 @@ struct Outcome {
 };
 
 struct RunOptions {
-    bool holdInterrupt = false; // start with SIGINT blocked and send one at once
+    bool holdInterrupt = false; // start with one SIGINT blocked and pending
     int stderrFd = -1;          // stderr goes here instead of into `err`
 };
 
@@ -96,19 +95,6 @@ Outcome RunReport(const std::vector<std::string>& args, const RunOptions& option
     int outPipe[2], errPipe[2];
     EXPECT_EQ(0, pipe2(outPipe, O_CLOEXEC));
     EXPECT_EQ(0, pipe2(errPipe, O_CLOEXEC));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, options.stderrFd >= 0 ? options.stderrFd : errPipe[1], 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t mask;
-    sigemptyset(&mask);
-    if (options.holdInterrupt) sigaddset(&mask, SIGINT);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
     std::vector<std::string> argvText{PLINKARD_REPORT_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -116,15 +102,26 @@ Outcome RunReport(const std::vector<std::string>& args, const RunOptions& option
     argv.push_back(nullptr);
 
     Outcome outcome;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, PLINKARD_REPORT_PATH, &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(outPipe[1], 1);
+        dup2(options.stderrFd >= 0 ? options.stderrFd : errPipe[1], 2);
+        sigset_t mask;
+        sigemptyset(&mask);
+        if (options.holdInterrupt) sigaddset(&mask, SIGINT);
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
+        // Blocked, the interrupt stays pending across exec: the program meets
+        // it the moment it starts listening, whatever the scheduler does.
+        if (options.holdInterrupt) raise(SIGINT);
+        execv(PLINKARD_REPORT_PATH, argv.data());
+        _exit(127);
+    }
     close(outPipe[1]);
     close(errPipe[1]);
-    EXPECT_EQ(spawned, 0) << "build plinkard-report first: " << PLINKARD_REPORT_PATH;
-    if (spawned != 0) return outcome;
-    if (options.holdInterrupt) kill(pid, SIGINT);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return outcome;
     Drain(outPipe[0], errPipe[0], &outcome);
     close(outPipe[0]);
     close(errPipe[0]);
