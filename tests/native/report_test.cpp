@@ -108,6 +108,9 @@ Outcome RunReport(const std::vector<std::string>& args, const RunOptions& option
         dup2(in, 0);
         dup2(outPipe[1], 1);
         dup2(options.stderrFd >= 0 ? options.stderrFd : errPipe[1], 2);
+        // As a program started in the foreground, even where this test runs
+        // in the background with Ctrl-C ignored.
+        signal(SIGINT, SIG_DFL);
         sigset_t mask;
         sigemptyset(&mask);
         if (options.holdInterrupt) sigaddset(&mask, SIGINT);
