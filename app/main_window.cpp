@@ -16,6 +16,8 @@
 #include "results/results_list.h"
 #include "results/status_bar.h"
 
+Platform* MainWindowPlatform = nullptr;
+
 namespace {
 
 // The progress sink lives beside the three objects; the extra bytes are
@@ -54,7 +56,8 @@ LRESULT OnCreate(HWND window) {
         return -1;
     }
     ProgressDialog* progress = new (std::nothrow) ProgressDialog;
-    Survey* survey = new (std::nothrow) Survey(results, statusBar, DefaultPlatform(), progress);
+    Platform& platform = MainWindowPlatform != nullptr ? *MainWindowPlatform : DefaultPlatform();
+    Survey* survey = new (std::nothrow) Survey(results, statusBar, platform, progress);
     SetSlot(window, SLOT_RESULTS, results);
     SetSlot(window, SLOT_SURVEY, survey);
     SetWindowWord(window, SLOT_VIEWMODE, VIEW_BYTYPE);

@@ -1,9 +1,14 @@
 #pragma once
 #include <windows.h>
 
+class Platform;
 class ResultsList;
 class StatusBar;
 class Survey;
+
+// The platform the survey of a main window made from now on walks with; null
+// means DefaultPlatform(). Tests put a wrapper here to hold a walk still.
+extern Platform* MainWindowPlatform;
 
 // Byte offsets of the main window's 14 extra bytes.
 enum MainWindowSlot {

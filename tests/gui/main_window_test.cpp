@@ -304,25 +304,73 @@ TEST_F(MainWindowTest, CancellingTheFolderBrowserStartsNothing) {
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
 }
 
-// Closing while a worker walks: the window waits for the worker, which stops
+// The real platform, except that listing the folder named `gateName` waits
+// until the test opens the gate: a worker survey held still where the test
+// wants it, however fast the machine.
+class GatedPlatform : public Platform {
+public:
+    explicit GatedPlatform(std::string gateName)
+        : real(DefaultPlatform()), gateName(std::move(gateName)),
+          entered(CreateEventA(nullptr, TRUE, FALSE, nullptr)), gate(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~GatedPlatform() override {
+        CloseHandle(entered);
+        CloseHandle(gate);
+    }
+
+    bool Entered() const { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }
+    void Open() { SetEvent(gate); }
+
+    char Separator() const override { return real.Separator(); }
+    int32_t MaxPath() const override { return real.MaxPath(); }
+    std::unique_ptr<FolderListing> List(const char* folder) override {
+        const char* name = std::strrchr(folder, '\\');
+        if (name != nullptr && gateName == name + 1) {
+            SetEvent(entered);
+            WaitForSingleObject(gate, INFINITE);
+        }
+        return real.List(folder);
+    }
+    bool TypeNameDependsOnExtensionOnly() const override { return real.TypeNameDependsOnExtensionOnly(); }
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        return real.GetTypeName(fullPath, fileName, typeName);
+    }
+    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
+        real.GetIcons(fullPath, large, small);
+    }
+    void DestroyIcon(IconHandle icon) override { real.DestroyIcon(icon); }
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override { return real.GetDriveCapacity(rootPath, bytes); }
+    uint32_t TickCount() override { return real.TickCount(); }
+
+private:
+    Platform& real;
+    std::string gateName;
+    HANDLE entered;
+    HANDLE gate;
+};
+
+// Closing while a worker surveys: the window waits for the worker, which stops
 // early and says nothing; the loop still ends with 0.
 TEST(CloseDuringSurveyTest, TheWindowGoesOnlyOnceTheWorkerHasStopped) {
-    FixtureTree tree(ManyFolders(3000));
-    enum When { DURING_COUNT, DURING_WALK };
-    for (When when : {DURING_COUNT, DURING_WALK}) {
-        SCOPED_TRACE(when == DURING_COUNT ? "closed while folders are counted" : "closed during the walk");
+    // "counted" is listed first by the folder count; "walked", at depth 8, only by the walk.
+    FixtureTree tree({{"counted/x.txt", 10}, {"a/b/c/d/e/f/g/walked/y.txt", 10}, {"z.txt", 1}});
+    for (const char* gateName : {"counted", "walked"}) {
+        SCOPED_TRACE(std::string("held while listing ") + gateName);
+        GatedPlatform platform(gateName);
         gui::DialogWatcher boxes("Plinkard", IDOK);
+        MainWindowPlatform = &platform;
         AppWindow app;
+        MainWindowPlatform = nullptr;
         gui::StartSurvey(app, tree.Root());
-        if (when == DURING_WALK) {
-            ASSERT_TRUE(gui::PumpUntil([] { return ProgressDialogHandle.load() != nullptr; }));
-        }
+        ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+        EXPECT_EQ(ProgressDialogHandle.load() != nullptr, std::string(gateName) == "walked");
+
         HWND window = app.Handle();
         PostMessageA(window, WM_CLOSE, 0, 0);
-        gui::PumpPending();
+        gui::PumpFor(300);
         EXPECT_TRUE(IsWindow(window)) << "destroyed under the running worker";
         EXPECT_EQ(WorkerSurveysRunning, 1);
-        ASSERT_TRUE(gui::PumpUntil([&] { return !IsWindow(window); }, 120000));
+        platform.Open();
+        ASSERT_TRUE(gui::PumpUntil([&] { return !IsWindow(window); }, 60000));
         EXPECT_EQ(WorkerSurveysRunning, 0);
         EXPECT_EQ(app.Close(), 0);
         gui::PumpFor(200);
