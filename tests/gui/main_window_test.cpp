@@ -25,13 +25,49 @@ namespace {
 using gui::AppWindow;
 using gui::FixtureTree;
 
-// A tree that takes the walk a while: `count` folders in groups of 50.
-std::vector<gui::FixtureEntry> ManyFolders(int count) {
-    std::vector<gui::FixtureEntry> entries;
-    for (int i = 0; i < count; ++i)
-        entries.push_back({"d" + std::to_string(i / 50) + "/e" + std::to_string(i) + "/f.txt", 10});
-    return entries;
-}
+// The real platform, except that listing the folder named `gateName` waits
+// until the test opens the gate: a worker survey held still where the test
+// wants it, however fast the machine.
+class GatedPlatform : public Platform {
+public:
+    explicit GatedPlatform(std::string gateName)
+        : real(DefaultPlatform()), gateName(std::move(gateName)),
+          entered(CreateEventA(nullptr, TRUE, FALSE, nullptr)), gate(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~GatedPlatform() override {
+        CloseHandle(entered);
+        CloseHandle(gate);
+    }
+
+    bool Entered() const { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }
+    void Open() { SetEvent(gate); }
+
+    char Separator() const override { return real.Separator(); }
+    int32_t MaxPath() const override { return real.MaxPath(); }
+    std::unique_ptr<FolderListing> List(const char* folder) override {
+        const char* name = std::strrchr(folder, '\\');
+        if (name != nullptr && gateName == name + 1) {
+            SetEvent(entered);
+            WaitForSingleObject(gate, INFINITE);
+        }
+        return real.List(folder);
+    }
+    bool TypeNameDependsOnExtensionOnly() const override { return real.TypeNameDependsOnExtensionOnly(); }
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        return real.GetTypeName(fullPath, fileName, typeName);
+    }
+    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
+        real.GetIcons(fullPath, large, small);
+    }
+    void DestroyIcon(IconHandle icon) override { real.DestroyIcon(icon); }
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override { return real.GetDriveCapacity(rootPath, bytes); }
+    uint32_t TickCount() override { return real.TickCount(); }
+
+private:
+    Platform& real;
+    std::string gateName;
+    HANDLE entered;
+    HANDLE gate;
+};
 
 TEST(StartUpTest, CommandLineTailIsTheTextAfterTheProgramsName) {
     struct Case {
@@ -256,25 +292,24 @@ TEST_F(MainWindowTest, ViewCommandsStoreTheModeAndCheckTheirItem) {
     EXPECT_FALSE(gui::IsPopupGrayed(app, 2));
 }
 
-TEST_F(MainWindowTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
-    FixtureTree tree(ManyFolders(1500));
+TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
+    FixtureTree tree({{"walked/x.txt", 10}, {"y.txt", 1}});
+    GatedPlatform platform("walked");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
     gui::StartSurvey(app, tree.Root());
-    bool seenBusy = false;
-    bool grayed[3] = {false, false, false};
-    ASSERT_TRUE(gui::PumpUntil([&] {
-        if (!seenBusy && SurveyBusy) {
-            seenBusy = true;
-            for (int i = 0; i < 3; ++i) grayed[i] = gui::IsPopupGrayed(app, i);
-        }
-        return WorkerSurveysRunning == 0;
-    }, 120000));
-    ASSERT_TRUE(seenBusy);
-    EXPECT_TRUE(grayed[0]) << "File";
-    EXPECT_TRUE(grayed[1]) << "View";
-    EXPECT_FALSE(grayed[2]) << "Help";
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    EXPECT_TRUE(SurveyBusy.load() != 0);
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "View";
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 2)) << "Help";
+    platform.Open();
+    ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
     EXPECT_FALSE(gui::IsPopupGrayed(app, 1));
     EXPECT_TRUE(gui::IsChecked(app, IDM_BYTYPE));
+    EXPECT_EQ(gui::RowCount(app), 1);
 }
 
 TEST_F(MainWindowTest, FileNewSurveysTheFolderChosenInTheFolderBrowser) {
@@ -303,50 +338,6 @@ TEST_F(MainWindowTest, CancellingTheFolderBrowserStartsNothing) {
     gui::PumpFor(200);
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
 }
-
-// The real platform, except that listing the folder named `gateName` waits
-// until the test opens the gate: a worker survey held still where the test
-// wants it, however fast the machine.
-class GatedPlatform : public Platform {
-public:
-    explicit GatedPlatform(std::string gateName)
-        : real(DefaultPlatform()), gateName(std::move(gateName)),
-          entered(CreateEventA(nullptr, TRUE, FALSE, nullptr)), gate(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
-    ~GatedPlatform() override {
-        CloseHandle(entered);
-        CloseHandle(gate);
-    }
-
-    bool Entered() const { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }
-    void Open() { SetEvent(gate); }
-
-    char Separator() const override { return real.Separator(); }
-    int32_t MaxPath() const override { return real.MaxPath(); }
-    std::unique_ptr<FolderListing> List(const char* folder) override {
-        const char* name = std::strrchr(folder, '\\');
-        if (name != nullptr && gateName == name + 1) {
-            SetEvent(entered);
-            WaitForSingleObject(gate, INFINITE);
-        }
-        return real.List(folder);
-    }
-    bool TypeNameDependsOnExtensionOnly() const override { return real.TypeNameDependsOnExtensionOnly(); }
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
-        return real.GetTypeName(fullPath, fileName, typeName);
-    }
-    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
-        real.GetIcons(fullPath, large, small);
-    }
-    void DestroyIcon(IconHandle icon) override { real.DestroyIcon(icon); }
-    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override { return real.GetDriveCapacity(rootPath, bytes); }
-    uint32_t TickCount() override { return real.TickCount(); }
-
-private:
-    Platform& real;
-    std::string gateName;
-    HANDLE entered;
-    HANDLE gate;
-};
 
 // Closing while a worker surveys: the window waits for the worker, which stops
 // early and says nothing; the loop still ends with 0.
