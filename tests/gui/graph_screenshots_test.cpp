@@ -2,7 +2,7 @@
 // eleven slices, a single slice, and a chart with zero-value slices. Each
 // wedge shows its colour on its own middle ray, clockwise from 3 o'clock,
 // with its label's ink beyond its rim. When PLINKARD_SHOTS names a folder
-// (scripts/screenshots-graph.sh), each window is also saved there.
+// (scripts/screenshots-in-process.sh), each window is also saved there.
 #include <windows.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Screenshots of the item commands' windows, help and the About box, taken
 // while the tests run when PLINKARD_SHOTS names a folder (as
-// scripts/screenshots-items.sh does); otherwise nothing is saved.
+// scripts/screenshots-in-process.sh does); otherwise nothing is saved.
 #include <windows.h>
 
 #include <cstdlib>

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Screenshots that GUI tests take of real windows in-process under Wine, as
+# PNGs: graph windows (eleven slices, one slice, zero-value slices) in
+# shots/graph/, the search window, the help contents, a help popup and the
+# About box in shots/items/.
+#   scripts/screenshots-in-process.sh
+# PLINKARD_BUILD names the cross build to use (default: build/win32).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${PLINKARD_BUILD:-$root/build/win32}
+
+bash "$root/scripts/bootstrap.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$build" --target gui_tests >/dev/null
+
+# The tests save BMPs into the Windows path named by PLINKARD_SHOTS.
+take() {
+  local shots=$root/shots/$1 filter=$2
+  mkdir -p "$shots"
+  rm -f "$shots"/*.bmp "$shots"/*.png
+  PLINKARD_SHOTS='Z:'$(echo "$shots" | tr / '\\') \
+    "$root/scripts/with-wine.sh" wine "$build/tests/gui_tests.exe" --gtest_filter="$filter" >/dev/null
+  for bmp in "$shots"/*.bmp; do
+    [ -e "$bmp" ] || continue
+    convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+  ls -1 "$shots"/*.png
+}
+
+take graph 'GraphScreenshotTest.*'
+take items 'ItemCommands.Find*:HelpLayer.Popup*:HelpLayer.Contents*:AboutBox.Closes*'
