@@ -312,11 +312,32 @@ TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
     EXPECT_EQ(gui::RowCount(app), 1);
 }
 
+// The text of the item selected in a dialog's tree view ("" when none).
+std::string SelectedTreeItemText(HWND dialog) {
+    HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    if (tree == nullptr) return "";
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (item == nullptr) return "";
+    char text[MAX_PATH] = {};
+    TVITEMA record{};
+    record.mask = TVIF_TEXT;
+    record.hItem = item;
+    record.pszText = text;
+    record.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
+    return text;
+}
+
 TEST_F(MainWindowTest, FileNewSurveysTheFolderChosenInTheFolderBrowser) {
     FixtureTree tree({{"a.txt", 5}, {"sub/b.ini", 6}, {"sub/c.ini", 7}});
     std::string chosen = tree.Path("sub");
+    // The browser fills its tree after it shows: select until the tree's
+    // chosen item really is "sub", then OK.
     gui::DialogWatcher browser("Browse for Folder", IDOK, [&](HWND dialog) {
-        SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+        for (int attempt = 0; attempt < 100 && SelectedTreeItemText(dialog) != "sub"; ++attempt) {
+            SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+            Sleep(50);
+        }
     });
     gui::Command(app, IDM_NEW);
     ASSERT_EQ(browser.Count(), 1);
