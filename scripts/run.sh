@@ -30,4 +30,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # prefix gets no file associations, so the shell names ".txt" "txt file"
 # instead of "Text Document".
 export WINEDLLOVERRIDES="mscoree="
-exec wine "$root/build/win32/app/Plinkard.exe" "$(winepath -w "$folder")"
+winfolder=$(winepath -w "$folder" 2>/dev/null)
+# Plinkard takes its whole command line as the path, quotes included, and Wine
+# quotes an argument with blanks: such a folder goes by its short name.
+case "$winfolder" in
+  *[[:space:]]*) winfolder=$(winepath -s "$winfolder" 2>/dev/null) ;;
+esac
+exec wine "$root/build/win32/app/Plinkard.exe" "$winfolder"
