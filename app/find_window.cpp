@@ -4,8 +4,10 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform.h"
 #include "res/resource.h"
 #include "results/format.h"
 
@@ -122,34 +125,28 @@ private:
         }
     }
 
+    // Lists through the program's platform layer, so names are walked by the
+    // same rules as a survey's (short names where a long one cannot be used).
     void ListFolder(const std::string& folder, std::vector<std::string>& subfolders) {
-        std::string pattern = JoinPath(folder, "*");
-        if (pattern.size() >= MAX_PATH) return;
-        WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA(pattern.c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) return;
-        do {
-            if (stopRequested) break;
-            // A name the ANSI code page cannot hold comes back with '?' in it;
-            // only its short name reaches the file.
-            const char* name = data.cFileName;
-            if (std::strchr(name, '?') && data.cAlternateFileName[0]) name = data.cAlternateFileName;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                bool dots = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+        std::string listed = folder;
+        if (listed.size() > 1 && listed.back() == '\\') listed.pop_back();
+        std::unique_ptr<FolderListing> listing = platform.List(listed.c_str());
+        if (!listing) return;
+        FolderEntry entry;
+        while (!stopRequested && listing->Next(entry)) {
+            if (entry.isFolder) {
+                bool dots = std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0;
                 // Linked folders are not followed: they can lead back up the tree.
-                if (!dots && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                    subfolders.push_back(JoinPath(folder, name));
-                }
-            } else if (matchAll || NameMatchesPatterns(name, patterns.c_str())) {
+                if (!dots && !entry.isLink) subfolders.push_back(JoinPath(folder, entry.name));
+            } else if (matchAll || NameMatchesPatterns(entry.name, patterns.c_str())) {
                 FoundFile found;
-                found.name = name;
+                found.name = entry.name;
                 found.folder = folder;
-                found.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-                found.type = TypeName(found.folder, name);
+                found.size = entry.size;
+                found.type = TypeName(found.folder, entry.name);
                 Queue(std::move(found));
             }
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+        }
     }
 
     // The type name depends on the extension only, and asking the shell is
@@ -160,12 +157,9 @@ private:
         for (char& c : key) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
         auto known = typeNames.find(key);
         if (known != typeNames.end()) return known->second;
-        SHFILEINFOA info{};
-        std::string type;
+        char type[80] = "";
         // Asked of the file itself, as the survey asks, so both name a type alike.
-        if (SHGetFileInfoA(JoinPath(folder, name).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) {
-            type = info.szTypeName;
-        }
+        if (!platform.GetTypeName(JoinPath(folder, name).c_str(), name, type)) type[0] = '\0';
         return typeNames.emplace(key, type).first->second;
     }
 
@@ -185,6 +179,7 @@ private:
     std::string root;
     std::string patterns;
     bool matchAll = patterns.find_first_not_of(' ') == std::string::npos;
+    Platform& platform = DefaultPlatform(); // holds no state: safe beside a survey
     std::atomic<bool> stopRequested{false};
     std::unordered_map<std::string, std::string> typeNames;
     std::mutex mutex;
