@@ -1,0 +1,57 @@
+// The window and the report command survey the same tree alike: the same
+// rows in every view and the same totals, also for names the ANSI code page
+// cannot hold.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "res/resource.h"
+#include "tests/gui/gui_support.h"
+#include "tests/wine/report_fixture.h"
+
+namespace {
+
+// The window's rows as the report's tsv lines, header first.
+std::vector<std::string> WindowLines(HWND main) {
+    std::vector<std::string> lines;
+    std::string header;
+    for (int c = 0; c < gui::ColumnCount(main); ++c) header += (c == 0 ? "" : "\t") + gui::Header(main, c);
+    lines.push_back(header);
+    for (const std::vector<std::string>& row : gui::Rows(main)) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) line += (c == 0 ? "" : "\t") + row[c];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
+    win32test::Fixture tree;
+    gui::AppWindow app;
+    ASSERT_TRUE(gui::RunSurvey(app, tree.rootA));
+    struct Case {
+        const char* view;
+        UINT command;
+    };
+    for (const Case& c : {Case{"type", IDM_BYTYPE}, Case{"folder", IDM_BYFOLDER}, Case{"root", IDM_BYROOTFOLDER}}) {
+        SCOPED_TRACE(c.view);
+        gui::Command(app, c.command);
+        const win32test::Outcome report =
+            win32test::RunReport(std::string("--format tsv --view ") + c.view + " \"" + tree.rootA + "\"");
+        ASSERT_EQ(report.exitCode, 0u) << report.err;
+        EXPECT_EQ(win32test::Lines(report.out), WindowLines(app));
+        // The totals line: folders, files and size as the status bar shows them.
+        const std::vector<std::string> err = win32test::Lines(report.err);
+        ASSERT_FALSE(err.empty());
+        const std::string totals =
+            gui::StatusText(app, 0) + "   " + gui::StatusText(app, 1) + "   " + gui::StatusText(app, 2) + "   ";
+        EXPECT_EQ(err.back().substr(0, totals.size()), totals) << report.err;
+    }
+    EXPECT_EQ(gui::StatusText(app, 1), "5 files") << "every file, those of 日本 and файл.txt too";
+    EXPECT_EQ(gui::StatusText(app, 0), "4 directories");
+}
+
+} // namespace

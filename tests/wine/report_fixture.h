@@ -1,0 +1,167 @@
+#pragma once
+// Shared by the Wine tests of the Windows report and the GUI tests: a
+// fixture tree with names the ANSI code page cannot all hold, made with the
+// wide-character calls, and the report program run as a child process with
+// its output captured. PLINKARD_REPORT_PATH is the built report's path.
+#include <windows.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace win32test {
+
+inline std::wstring Utf8(const char* text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    wide.resize(static_cast<size_t>(length - 1));
+    return wide;
+}
+
+inline std::string Ansi(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), length, nullptr, nullptr);
+    ansi.resize(static_cast<size_t>(length - 1));
+    return ansi;
+}
+
+inline std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+inline void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Long(folder + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + L"\\" + name);
+            else DeleteFileW(Long(folder + L"\\" + name).c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(Long(folder).c_str());
+}
+
+// A tree in a fresh folder under the temp folder holding 日本, café, файл.txt
+// and a folder with a comma; removed by the destructor.
+class Fixture {
+public:
+    Fixture() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        std::wstring base = temp;
+        if (!base.empty() && base.back() == L'\\') base.pop_back();
+        for (unsigned n = GetTickCount() ^ (GetCurrentProcessId() << 8);; ++n) {
+            root = base + L"\\plinkard-report-" + std::to_wstring(n);
+            if (CreateDirectoryW(root.c_str(), nullptr)) break;
+        }
+        rootA = Ansi(root);
+        // The names of real trees that the code page cannot all hold.
+        Folder(Utf8("\xe6\x97\xa5\xe6\x9c\xac"));
+        Folder(Utf8("caf\xc3\xa9"));
+        Folder(L"plain, with comma");
+        File(Utf8("\xe6\x97\xa5\xe6\x9c\xac\\inner.txt"), 3000);
+        File(Utf8("caf\xc3\xa9\\menu.ini"), 4000);
+        File(Utf8("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"), 7);
+        File(L"plain, with comma\\a.qqq", 65537);
+        File(L"README", 1025);
+    }
+    ~Fixture() { RemoveTree(root); }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+
+    void Folder(const std::wstring& relative) {
+        EXPECT_TRUE(CreateDirectoryW(Long(root + L"\\" + relative).c_str(), nullptr));
+    }
+    void File(const std::wstring& relative, size_t size) {
+        HANDLE file = CreateFileW(Long(root + L"\\" + relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::string bytes(size, 'x');
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
+        CloseHandle(file);
+    }
+
+    std::wstring root;
+    std::string rootA;
+};
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    DWORD exitCode = 0xFFFFFFFF;
+};
+
+inline std::string ReadAll(HANDLE pipe) {
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    return text;
+}
+
+inline std::string WithoutReturns(std::string text) {
+    std::string plain;
+    for (char c : text) {
+        if (c != '\r') plain += c;
+    }
+    return plain;
+}
+
+// The report program of this build; the build gives its path as Z: sees it.
+inline std::string ReportProgram() {
+    std::string path = "Z:" + std::string(PLINKARD_REPORT_PATH);
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+inline Outcome RunReport(const std::string& arguments) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE outRead, outWrite, errRead, errWrite;
+    CreatePipe(&outRead, &outWrite, &inherit, 0);
+    CreatePipe(&errRead, &errWrite, &inherit, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    std::string command = "\"" + ReportProgram() + "\" " + arguments;
+    PROCESS_INFORMATION process = {};
+    Outcome outcome;
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    EXPECT_TRUE(started) << command;
+    if (started) {
+        std::thread errors([&] { outcome.err = WithoutReturns(ReadAll(errRead)); });
+        outcome.out = WithoutReturns(ReadAll(outRead));
+        errors.join();
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &outcome.exitCode);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    return outcome;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+} // namespace win32test
