@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/find_window.h"
+#include "engine/platform.h"
 #include "results/format.h"
 #include "tests/gui/gui_support.h"
 
@@ -247,10 +248,12 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
             if (!c.wanted(name)) continue;
             char size[32];
             FormatKilobytes(size, entry.file_size());
-            SHFILEINFOA info{};
-            SHGetFileInfoA(entry.path().string().c_str(), 0, &info, sizeof info, SHGFI_TYPENAME);
-            // The type depends on the extension alone, whose case may vary.
-            expected.push_back({name, entry.path().parent_path().string(), size, Lower(info.szTypeName)});
+            // The type a survey gives the file (the shell's name, or its own for
+            // a type the shell leaves unnamed); it depends on the extension
+            // alone, whose case may vary.
+            char type[80] = "";
+            DefaultPlatform().GetTypeName(entry.path().string().c_str(), name.c_str(), type);
+            expected.push_back({name, entry.path().parent_path().string(), size, Lower(type)});
         }
         std::vector<std::vector<std::string>> shown;
         int rows = static_cast<int>(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0));
