@@ -37,9 +37,13 @@ void SetSlot(HWND window, int index, const void* pointer) {
 }
 
 void StartWorkerSurvey(HGLOBAL block) {
+    // Busy from here, not only once the worker gets going: its first steps
+    // wait for this thread, and a menu opened meanwhile must already be gray.
+    SurveyBusy = 1;
     DWORD threadId = 0;
     HANDLE thread = CreateThread(nullptr, 0, WorkerSurveyThreadProc, block, 0, &threadId);
     if (thread == nullptr) {
+        SurveyBusy = 0;
         GlobalFree(block);
         return;
     }

@@ -328,6 +328,18 @@ std::string SelectedTreeItemText(HWND dialog) {
     return text;
 }
 
+// The worker's first steps wait for this thread to pump; a menu opened
+// before then must already keep a second survey and the views out of reach.
+TEST_F(MainWindowTest, FileAndViewAreGrayedFromTheMomentAWorkerSurveyStarts) {
+    FixtureTree tree({{"a.txt", 1}});
+    gui::StartSurvey(app, tree.Root());
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "View";
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
+    EXPECT_EQ(gui::RowCount(app), 1);
+}
+
 TEST_F(MainWindowTest, FileNewSurveysTheFolderChosenInTheFolderBrowser) {
     FixtureTree tree({{"a.txt", 5}, {"sub/b.ini", 6}, {"sub/c.ini", 7}});
     std::string chosen = tree.Path("sub");
