@@ -52,7 +52,10 @@ bool NameEndsBeyondPaths(const char* name) {
 
 const char* UsableName(const char* longName, const char* shortName, bool isFolder) {
     const bool unusable = NameLostInCodePage(longName) || NameEndsBeyondPaths(longName);
-    return isFolder && unusable && shortName[0] != '\0' ? shortName : longName;
+    // A dot folder keeps its name: a short name drops the dot, and the walk,
+    // which skips dot folders, would then count all beneath it.
+    const bool dotFolder = longName[0] == '.';
+    return isFolder && unusable && !dotFolder && shortName[0] != '\0' ? shortName : longName;
 }
 
 namespace {

@@ -29,6 +29,7 @@ bool NameEndsBeyondPaths(const char* name);
 
 // The name a listed entry is walked by: a folder whose long name was lost in
 // the code page or cannot be put in a path goes by its short name when it
-// has one; everything else keeps its long name (a file's size and type by
+// has one, unless the name starts with a dot (the walk skips such folders by
+// that dot); everything else keeps its long name (a file's size and type by
 // extension need no path of its own).
 const char* UsableName(const char* longName, const char* shortName, bool isFolder);

@@ -337,6 +337,8 @@ TEST(Win32Platform, WalkedNameRule) {
         {"file.", "FILE~CUC", false, "file."},
         {"a.b", "", true, "a.b"},
         {"..", "", true, ".."},
+        {".??", "__~~~ONH", true, ".??"},            // a dot folder stays one, to be skipped
+        {".cfg.", "CFG~1", true, ".cfg."},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(UsableName(c.longName, c.shortName, c.isFolder), c.walked) << c.longName;
