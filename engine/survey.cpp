@@ -25,6 +25,17 @@ const char* ExtensionOf(const char* name) {
     return dot != nullptr ? dot + 1 : "";
 }
 
+// Builds folder + separator + name into `child`. A path that would not fit
+// the platform's path buffer is never built cut short: false, and `child` is
+// left as it was.
+bool BuildChildPath(const Platform& platform, const TextString& folder, const char* name, std::string& child) {
+    const size_t folderLength = static_cast<size_t>(folder.Length());
+    const size_t nameLength = std::strlen(name);
+    if (folderLength + 1 + nameLength + 1 > static_cast<size_t>(platform.MaxPath())) return false;
+    child.assign(folder.Text(), folderLength).append(1, platform.Separator()).append(name, nameLength);
+    return true;
+}
+
 } // namespace
 
 // Replays what the pre-count read, as the platform gave it.
@@ -149,23 +160,18 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
         rootFolders->Add(rootFolder);
     }
 
-    const char separator = platform.Separator();
-    const size_t maxPath = static_cast<size_t>(platform.MaxPath());
-    const size_t folderLength = static_cast<size_t>(path.Length());
     std::string child;
     FolderEntry entry;
     while (listing->Next(entry)) {
         if (cancelRequested) break;
         if (entry.isFolder && (entry.name[0] == '.' || entry.isLink)) continue;
 
-        // A path that would not fit is never built cut short: the entry is
-        // left out and the folder counts as not completely surveyed.
-        size_t nameLength = std::strlen(entry.name);
-        if (folderLength + 1 + nameLength + 1 > maxPath) {
+        // An entry whose path would not fit is left out, and the folder
+        // counts as not completely surveyed.
+        if (!BuildChildPath(platform, path, entry.name, child)) {
             result = 0;
             continue;
         }
-        child.assign(path.Text(), folderLength).append(1, separator).append(entry.name, nameLength);
 
         if (entry.isFolder) {
             TextString childPath(child.c_str());
@@ -261,8 +267,6 @@ void Survey::CountFolders(const TextString& path, int32_t depth) {
     std::unique_ptr<FolderListing> listing = platform.List(path.Text());
     if (!listing) return;
 
-    const char separator = platform.Separator();
-    const size_t maxPath = static_cast<size_t>(platform.MaxPath());
     const size_t folderLength = static_cast<size_t>(path.Length());
     bool keep = preListedBytes < preListBudget;
     PreListedFolder kept;
@@ -275,8 +279,7 @@ void Survey::CountFolders(const TextString& path, int32_t depth) {
             kept.names.append(entry.name, nameLength + 1);
         }
         if (!entry.isFolder || entry.isLink || entry.name[0] == '.') continue;
-        if (folderLength + 1 + nameLength + 1 > maxPath) continue;
-        child.assign(path.Text(), folderLength).append(1, separator).append(entry.name, nameLength);
+        if (!BuildChildPath(platform, path, entry.name, child)) continue;
         CountFolders(TextString(child.c_str()), depth + 1);
     }
     if (keep) {
