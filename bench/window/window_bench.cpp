@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/process_state.h"
 #include "res/resource.h"
+#include "tests/gui/unmanaged_windows.h"
 
 namespace {
 
@@ -85,36 +86,6 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// No window manager runs under Xvfb, and Wine waits two seconds for one at
-// every top-level window it destroys (the progress dialog at the end of each
-// walk) unless told the program's windows are unmanaged. The setting is read
-// at start, so a first run writes it and starts again.
-bool WroteUnmanagedWindowsSetting() {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\window-bench.exe\\X11 Driver", 0, nullptr, 0,
-                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    char value[8] = "";
-    DWORD size = sizeof value;
-    bool present = RegQueryValueExA(key, "Managed", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
-                       ERROR_SUCCESS && lstrcmpiA(value, "N") == 0;
-    if (!present) RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
-    RegCloseKey(key);
-    return !present;
-}
-
-int RunAgain() {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, GetCommandLineA(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-        return 1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    return static_cast<int>(code);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +93,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window-bench FOLDER [RUNS]\n");
         return 2;
     }
-    if (WroteUnmanagedWindowsSetting()) return RunAgain();
+    if (unmanaged::WroteSetting("window-bench.exe")) return unmanaged::RunAgain();
     std::string folder = argv[1];
     int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
