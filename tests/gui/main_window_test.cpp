@@ -19,6 +19,7 @@
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
+#include "tests/native/forwarding_platform.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ using gui::FixtureTree;
 // The real platform, except that listing the folder named `gateName` waits
 // until the test opens the gate: a worker survey held still where the test
 // wants it, however fast the machine.
-class GatedPlatform : public Platform {
+class GatedPlatform : public ForwardingPlatform {
 public:
     explicit GatedPlatform(std::string gateName)
-        : real(DefaultPlatform()), gateName(std::move(gateName)),
+        : ForwardingPlatform(DefaultPlatform()), gateName(std::move(gateName)),
           entered(CreateEventA(nullptr, TRUE, FALSE, nullptr)), gate(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
     ~GatedPlatform() override {
         CloseHandle(entered);
@@ -41,29 +42,16 @@ public:
     bool Entered() const { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }
     void Open() { SetEvent(gate); }
 
-    char Separator() const override { return real.Separator(); }
-    int32_t MaxPath() const override { return real.MaxPath(); }
     std::unique_ptr<FolderListing> List(const char* folder) override {
         const char* name = std::strrchr(folder, '\\');
         if (name != nullptr && gateName == name + 1) {
             SetEvent(entered);
             WaitForSingleObject(gate, INFINITE);
         }
-        return real.List(folder);
+        return inner.List(folder);
     }
-    bool TypeNameDependsOnExtensionOnly() const override { return real.TypeNameDependsOnExtensionOnly(); }
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
-        return real.GetTypeName(fullPath, fileName, typeName);
-    }
-    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
-        real.GetIcons(fullPath, large, small);
-    }
-    void DestroyIcon(IconHandle icon) override { real.DestroyIcon(icon); }
-    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override { return real.GetDriveCapacity(rootPath, bytes); }
-    uint32_t TickCount() override { return real.TickCount(); }
 
 private:
-    Platform& real;
     std::string gateName;
     HANDLE entered;
     HANDLE gate;

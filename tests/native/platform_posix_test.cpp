@@ -22,6 +22,7 @@
 #include "engine/platform.h"
 #include "engine/survey.h"
 #include "fake_platform.h"
+#include "forwarding_platform.h"
 #include "temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -99,29 +100,14 @@ std::map<std::string, Listed> ListAll(Platform& platform, const std::string& fol
 
 // The platform with one folder made unlistable, as a folder without read
 // permission would be for an ordinary user.
-class Unlistable final : public Platform {
+class Unlistable final : public ForwardingPlatform {
 public:
-    Unlistable(Platform& inner, std::string refused) : inner(inner), refused(std::move(refused)) {}
-    char Separator() const override { return inner.Separator(); }
-    int32_t MaxPath() const override { return inner.MaxPath(); }
+    Unlistable(Platform& inner, std::string refused) : ForwardingPlatform(inner), refused(std::move(refused)) {}
     std::unique_ptr<FolderListing> List(const char* folder) override {
         return folder == refused ? nullptr : inner.List(folder);
     }
-    bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
-        return inner.GetTypeName(fullPath, fileName, typeName);
-    }
-    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
-        inner.GetIcons(fullPath, large, small);
-    }
-    void DestroyIcon(IconHandle icon) override { inner.DestroyIcon(icon); }
-    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
-        return inner.GetDriveCapacity(rootPath, bytes);
-    }
-    uint32_t TickCount() override { return inner.TickCount(); }
 
 private:
-    Platform& inner;
     std::string refused;
 };
 

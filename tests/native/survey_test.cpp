@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "forwarding_platform.h"
 
 using fake::FakePlatform;
 using fake::RecordingProgress;
@@ -625,25 +626,10 @@ TEST(Survey, IconsThatAreMissingOrRefused) {
 namespace {
 
 // The same platform, but asked about every file.
-class PerFilePlatform : public Platform {
+class PerFilePlatform : public ForwardingPlatform {
 public:
-    explicit PerFilePlatform(FakePlatform& inner) : inner(inner) {}
-    char Separator() const override { return inner.Separator(); }
-    int32_t MaxPath() const override { return inner.MaxPath(); }
-    std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
+    using ForwardingPlatform::ForwardingPlatform;
     bool TypeNameDependsOnExtensionOnly() const override { return false; }
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
-        return inner.GetTypeName(fullPath, fileName, typeName);
-    }
-    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
-        inner.GetIcons(fullPath, large, small);
-    }
-    void DestroyIcon(IconHandle icon) override { inner.DestroyIcon(icon); }
-    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override { return inner.GetDriveCapacity(rootPath, bytes); }
-    uint32_t TickCount() override { return inner.TickCount(); }
-
-private:
-    FakePlatform& inner;
 };
 
 struct TypeRow {

@@ -14,6 +14,7 @@
 #include "engine/platform_win32.h"
 #include "engine/survey.h"
 #include "tests/native/fake_platform.h"
+#include "tests/native/forwarding_platform.h"
 
 namespace {
 
@@ -189,30 +190,16 @@ std::vector<TypeRow> TypeRows(const Survey& survey) {
 }
 
 // The Win32 platform, but asked for the type of every single file.
-class EveryFile final : public Platform {
+class EveryFile final : public ForwardingPlatform {
 public:
-    explicit EveryFile(Platform& inner) : inner(inner) {}
-    char Separator() const override { return inner.Separator(); }
-    int32_t MaxPath() const override { return inner.MaxPath(); }
-    std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
+    using ForwardingPlatform::ForwardingPlatform;
     bool TypeNameDependsOnExtensionOnly() const override { return false; }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
         ++queries;
         return inner.GetTypeName(fullPath, fileName, typeName);
     }
-    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
-        inner.GetIcons(fullPath, large, small);
-    }
-    void DestroyIcon(IconHandle icon) override { inner.DestroyIcon(icon); }
-    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
-        return inner.GetDriveCapacity(rootPath, bytes);
-    }
-    uint32_t TickCount() override { return inner.TickCount(); }
 
     int queries = 0;
-
-private:
-    Platform& inner;
 };
 
 // The type name as the shell itself gives it for the file, with the

@@ -1,0 +1,28 @@
+#pragma once
+// A platform that passes every call on to another: tests derive from it and
+// change the one or two answers they are about. Header-only.
+#include "engine/platform.h"
+
+class ForwardingPlatform : public Platform {
+public:
+    explicit ForwardingPlatform(Platform& inner) : inner(inner) {}
+
+    char Separator() const override { return inner.Separator(); }
+    int32_t MaxPath() const override { return inner.MaxPath(); }
+    std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
+    bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        return inner.GetTypeName(fullPath, fileName, typeName);
+    }
+    void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
+        inner.GetIcons(fullPath, large, small);
+    }
+    void DestroyIcon(IconHandle icon) override { inner.DestroyIcon(icon); }
+    bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
+        return inner.GetDriveCapacity(rootPath, bytes);
+    }
+    uint32_t TickCount() override { return inner.TickCount(); }
+
+protected:
+    Platform& inner;
+};
