@@ -122,6 +122,14 @@ void AppendNumber(std::string* out, T value) {
     out->append(digits, result.ptr);
 }
 
+// `count` texts as the items of a JSON array, without its brackets.
+void AppendJsonStrings(std::string* out, const std::string* texts, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) *out += ", ";
+        AppendJsonString(out, texts[i]);
+    }
+}
+
 void AppendTable(std::string* out, const Report& report) {
     size_t widths[6];
     for (int c = 0; c < 6; ++c) widths[c] = DisplayWidth(report.headers[c]);
@@ -171,18 +179,12 @@ void AppendJson(std::string* out, const Report& report) {
     *out += ",\n  \"completed\": ";
     *out += report.completed ? "true" : "false";
     *out += ",\n  \"headers\": [";
-    for (int c = 0; c < 6; ++c) {
-        if (c > 0) *out += ", ";
-        AppendJsonString(out, report.headers[c]);
-    }
+    AppendJsonStrings(out, report.headers, 6);
     *out += "],\n  \"rows\": [";
     for (size_t r = 0; r < report.rows.size(); ++r) {
         const ReportRow& row = report.rows[r];
         *out += r == 0 ? "\n    {\"texts\": [" : ",\n    {\"texts\": [";
-        for (int c = 0; c < 6; ++c) {
-            if (c > 0) *out += ", ";
-            AppendJsonString(out, row.texts[c]);
-        }
+        AppendJsonStrings(out, row.texts, 6);
         *out += "], \"files\": ";
         AppendNumber(out, row.files);
         *out += ", \"bytes\": ";
@@ -197,10 +199,7 @@ void AppendJson(std::string* out, const Report& report) {
     }
     *out += report.rows.empty() ? "],\n" : "\n  ],\n";
     *out += "  \"totals\": {\"texts\": [";
-    for (int t = 0; t < 4; ++t) {
-        if (t > 0) *out += ", ";
-        AppendJsonString(out, report.totals[t]);
-    }
+    AppendJsonStrings(out, report.totals, 4);
     *out += "], \"folders\": ";
     AppendNumber(out, report.folders);
     *out += ", \"files\": ";
