@@ -22,3 +22,38 @@ median() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
+
+# Makes a benchmark tree once (reused while "$tree.complete" exists): TOPS
+# folders under the root, SUBS folders in each, FILES sparse files of random
+# sizes up to MAXSIZE bytes in every one of them, extensions drawn from the
+# rest of the arguments ("" for a name without one).
+#   make_tree TREE TOPS SUBS FILES MAXSIZE SEED EXTENSION...
+make_tree() {
+  local tree=$1
+  [ -e "$tree.complete" ] && return 0
+  echo "Making the tree in $tree ..." >&2
+  rm -rf "$tree"
+  python3 - "$@" <<'PY'
+import os, random, sys
+root, tops, subs, files, maxsize, seed = sys.argv[1], *map(int, sys.argv[2:7])
+extensions = sys.argv[7:]
+rnd = random.Random(seed)
+os.mkdir(root)
+for a in range(tops):
+    top = os.path.join(root, "d%03d" % a)
+    os.mkdir(top)
+    folders = [top]
+    for b in range(subs):
+        sub = os.path.join(top, "s%03d" % b)
+        os.mkdir(sub)
+        folders.append(sub)
+    for folder in folders:
+        for f in range(files):
+            extension = rnd.choice(extensions)
+            path = os.path.join(folder, "file%02d" % f + ("." + extension if extension else ""))
+            with open(path, "wb"):
+                pass
+            os.truncate(path, rnd.randint(0, maxsize))
+PY
+  touch "$tree.complete"
+}

@@ -35,36 +35,8 @@ for tool in du find; do
   command -v "$tool" >/dev/null || { echo "bench-walk: $tool is missing" >&2; exit 1; }
 done
 
-if [ ! -e "$tree.complete" ]; then
-  echo "Making the tree in $tree ..." >&2
-  rm -rf "$tree"
-  python3 - "$tree" <<'EOF'
-import os, random, sys
-root = sys.argv[1]
-rnd = random.Random(2)
-extensions = ["txt", "TXT", "c", "h", "html", "png", "jpg", "json", "xml", "py", "js", "css",
-              "o", "gz", "pdf", "ini", "md", "Makefile", "", "tar.gz"]
-os.mkdir(root)
-folders = []
-for a in range(50):
-    top = os.path.join(root, "d%02d" % a)
-    os.mkdir(top)
-    folders.append(top)
-    for b in range(99):
-        sub = os.path.join(top, "s%02d" % b)
-        os.mkdir(sub)
-        folders.append(sub)
-for folder in folders:
-    for f in range(40):
-        extension = rnd.choice(extensions)
-        name = "file%02d" % f + ("." + extension if extension else "")
-        path = os.path.join(folder, name)
-        with open(path, "wb"):
-            pass
-        os.truncate(path, rnd.randint(0, 200000))
-EOF
-  touch "$tree.complete"
-fi
+make_tree "$tree" 50 99 40 200000 2 \
+  txt TXT c h html png jpg json xml py js css o gz pdf ini md Makefile "" tar.gz
 
 echo "Building (Release) ..." >&2
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -25,33 +25,7 @@ if [ "${1:-}" = "--under-wine" ]; then
 fi
 
 bash "$root/scripts/bootstrap.sh"
-if [ ! -e "$tree.complete" ]; then
-  echo "Making the tree in $tree ..." >&2
-  rm -rf "$tree"
-  python3 - "$tree" <<'EOF'
-import os, random, sys
-root = sys.argv[1]
-rnd = random.Random(6)
-extensions = ["txt", "ini", "log", "html", "c", "h", "png", "jpg", "xml", "md", ""]
-os.mkdir(root)
-for a in range(100):
-    top = os.path.join(root, "t%03d" % a)
-    os.mkdir(top)
-    folders = [top]
-    for b in range(199):
-        sub = os.path.join(top, "s%03d" % b)
-        os.mkdir(sub)
-        folders.append(sub)
-    for folder in folders:
-        for f in range(3):
-            extension = rnd.choice(extensions)
-            path = os.path.join(folder, "f%d" % f + ("." + extension if extension else ""))
-            with open(path, "wb"):
-                pass
-            os.truncate(path, rnd.randint(0, 100000))
-EOF
-  touch "$tree.complete"
-fi
+make_tree "$tree" 100 199 3 100000 6 txt ini log html c h png jpg xml md ""
 
 echo "Building (Release) ..." >&2
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
