@@ -19,8 +19,12 @@
 #include "engine/platform.h"
 #include "results/format.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/search_windows.h"
 
 namespace {
+
+using gui::CloseFindWindows;
+using gui::FindWindows;
 
 namespace fs = std::filesystem;
 
@@ -42,16 +46,6 @@ public:
     }
     HWND handle;
 };
-
-// Every search window that exists, top of the z-order first.
-std::vector<HWND> FindWindows() {
-    std::vector<HWND> found;
-    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, "Find: All Files"); w;
-         w = FindWindowExA(nullptr, w, nullptr, "Find: All Files")) {
-        found.push_back(w);
-    }
-    return found;
-}
 
 struct FindParts {
     HWND window = nullptr;
@@ -119,14 +113,6 @@ bool SearchAndWait(const FindParts& parts) {
     SendMessageA(parts.findNow, BM_CLICK, 0, 0);
     return gui::PumpUntil([&] { return IsWindowEnabled(parts.findNow) && LiveFindSearches() == 0; });
 }
-
-// Destroys the search windows a test leaves behind.
-struct CloseFindWindows {
-    ~CloseFindWindows() {
-        for (HWND w : FindWindows()) DestroyWindow(w);
-        gui::PumpPending();
-    }
-};
 
 std::vector<gui::FixtureEntry> SearchFixture() {
     return {

@@ -20,9 +20,13 @@
 #include "app/item_commands.h"
 #include "engine/tally.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/search_windows.h"
 #include "tests/gui/items_shots.h"
 
 namespace {
+
+using gui::CloseFindWindows;
+using gui::FindWindows;
 
 namespace fs = std::filesystem;
 
@@ -57,22 +61,6 @@ struct RecordLaunches {
         SetShellLauncher(RecordLaunch);
     }
     ~RecordLaunches() { SetShellLauncher(nullptr); }
-};
-
-std::vector<HWND> FindWindows() {
-    std::vector<HWND> found;
-    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, "Find: All Files"); w;
-         w = FindWindowExA(nullptr, w, nullptr, "Find: All Files")) {
-        found.push_back(w);
-    }
-    return found;
-}
-
-struct CloseFindWindows {
-    ~CloseFindWindows() {
-        for (HWND w : FindWindows()) DestroyWindow(w);
-        gui::PumpPending();
-    }
 };
 
 HWND NameField(HWND findWindow) {

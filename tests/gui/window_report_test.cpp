@@ -10,7 +10,7 @@
 
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
-#include "tests/wine/report_fixture.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<std::string> WindowLines(HWND main) {
 }
 
 TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
-    win32test::Fixture tree;
+    win32test::NamesFixture tree;
     gui::AppWindow app;
     ASSERT_TRUE(gui::RunSurvey(app, tree.rootA));
     struct Case {

@@ -15,102 +15,19 @@
 #include "engine/survey.h"
 #include "tests/native/fake_platform.h"
 #include "tests/native/forwarding_platform.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text, UINT codePage = CP_ACP) {
-    const int length = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.c_str(), -1, wide.data(), length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
-
-std::string Ansi(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), length, nullptr, nullptr);
-    ansi.resize(static_cast<size_t>(length - 1));
-    return ansi;
-}
-
-// Names of the fixture in UTF-8, so the source says what they are.
-std::wstring Utf8(const char* text) { return Wide(text, CP_UTF8); }
+using win32test::Ansi;
+using win32test::Long;
+using win32test::Utf8;
+using win32test::Wide;
+using win32test::WineTree;
 
 const char* const kJapanFolder = "\xe6\x97\xa5\xe6\x9c\xac";             // 日本
 const char* const kCafeFolder = "caf\xc3\xa9";                           // café
 const char* const kRussianFile = "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"; // файл.txt
-
-std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
-
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(Long(folder + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + L"\\" + name;
-            const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            const bool isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-            if (isFolder && !isLink) {
-                RemoveTree(path);
-            } else if (!DeleteFileW(Long(path).c_str())) {
-                RemoveDirectoryW(Long(path).c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(Long(folder).c_str());
-}
-
-// A fresh folder under the temporary folder, removed with all it holds.
-class WineTree {
-public:
-    WineTree() {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        std::wstring base = temp;
-        if (!base.empty() && base.back() == L'\\') base.pop_back();
-        for (unsigned n = GetTickCount() ^ GetCurrentProcessId();; ++n) {
-            root = base + L"\\plinkard-wine-" + std::to_wstring(n);
-            if (CreateDirectoryW(root.c_str(), nullptr)) break;
-        }
-        rootA = Ansi(root);
-    }
-    ~WineTree() { RemoveTree(root); }
-    WineTree(const WineTree&) = delete;
-    WineTree& operator=(const WineTree&) = delete;
-
-    std::wstring Path(const std::wstring& relative) const { return root + L"\\" + relative; }
-
-    void Folder(const std::wstring& relative) const {
-        ASSERT_TRUE(CreateDirectoryW(Long(Path(relative)).c_str(), nullptr)) << Ansi(relative);
-    }
-
-    // Written when small; past a megabyte only its length is set, which
-    // Wine turns into a sparse file.
-    void File(const std::wstring& relative, uint64_t size) const {
-        HANDLE file = CreateFileW(Long(Path(relative)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE) << Ansi(relative);
-        if (size <= (1u << 20)) {
-            const std::string bytes(static_cast<size_t>(size), 'x');
-            DWORD written = 0;
-            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-            EXPECT_EQ(written, bytes.size());
-        } else {
-            LARGE_INTEGER end;
-            end.QuadPart = static_cast<LONGLONG>(size);
-            EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
-            EXPECT_TRUE(SetEndOfFile(file));
-        }
-        CloseHandle(file);
-    }
-
-    std::wstring root;
-    std::string rootA;
-};
 
 // What each folder holds by itself, by a wide walk that never goes through
 // the code page: files counted with their listed size, reparse points and

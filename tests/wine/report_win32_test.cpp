@@ -12,11 +12,11 @@
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "tests/native/fake_platform.h"
-#include "tests/wine/report_fixture.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace {
 
-using win32test::Fixture;
+using win32test::NamesFixture;
 using win32test::Lines;
 using win32test::Outcome;
 using win32test::RunReport;
@@ -63,7 +63,7 @@ Shown ShownInProcess(const std::string& root, int view) {
 } // namespace
 
 TEST(Win32Report, RowsAndTotalsAreTheWindowsOnTheSameTree) {
-    Fixture tree;
+    NamesFixture tree;
     struct Case {
         const char* view;
         int mode;
@@ -86,7 +86,7 @@ TEST(Win32Report, RowsAndTotalsAreTheWindowsOnTheSameTree) {
 }
 
 TEST(Win32Report, UsageErrorsAndAnIncompleteWalk) {
-    Fixture tree;
+    NamesFixture tree;
     struct Case {
         std::string arguments;
         DWORD exitCode;

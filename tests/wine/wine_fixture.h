@@ -1,10 +1,11 @@
 #pragma once
-// Shared by the Wine tests of the Windows report and the GUI tests: a
-// fixture tree with names the ANSI code page cannot all hold, made with the
-// wide-character calls, and the report program run as a child process with
-// its output captured. PLINKARD_REPORT_PATH is the built report's path.
+// Shared by the Wine tests and the GUI tests: fixture trees made with the
+// wide-character calls (so they can hold names the ANSI code page cannot),
+// and the report program run as a child process with its output captured.
+// PLINKARD_REPORT_PATH is the built report's path.
 #include <windows.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,10 +15,10 @@
 
 namespace win32test {
 
-inline std::wstring Utf8(const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+inline std::wstring Wide(const std::string& text, UINT codePage = CP_ACP) {
+    const int length = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    MultiByteToWideChar(codePage, 0, text.c_str(), -1, wide.data(), length);
     wide.resize(static_cast<size_t>(length - 1));
     return wide;
 }
@@ -30,6 +31,9 @@ inline std::string Ansi(const std::wstring& text) {
     return ansi;
 }
 
+// Names of the fixture in UTF-8, so the source says what they are.
+inline std::wstring Utf8(const char* text) { return Wide(text, CP_UTF8); }
+
 inline std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
 
 inline void RemoveTree(const std::wstring& folder) {
@@ -39,29 +43,73 @@ inline void RemoveTree(const std::wstring& folder) {
         do {
             const std::wstring name = data.cFileName;
             if (name == L"." || name == L"..") continue;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + L"\\" + name);
-            else DeleteFileW(Long(folder + L"\\" + name).c_str());
+            const std::wstring path = folder + L"\\" + name;
+            const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            const bool isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (isFolder && !isLink) {
+                RemoveTree(path);
+            } else if (!DeleteFileW(Long(path).c_str())) {
+                RemoveDirectoryW(Long(path).c_str());
+            }
         } while (FindNextFileW(find, &data));
         FindClose(find);
     }
     RemoveDirectoryW(Long(folder).c_str());
 }
 
-// A tree in a fresh folder under the temp folder holding 日本, café, файл.txt
-// and a folder with a comma; removed by the destructor.
-class Fixture {
+// A fresh folder under the temporary folder, removed with all it holds.
+class WineTree {
 public:
-    Fixture() {
+    WineTree() {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         std::wstring base = temp;
         if (!base.empty() && base.back() == L'\\') base.pop_back();
-        for (unsigned n = GetTickCount() ^ (GetCurrentProcessId() << 8);; ++n) {
-            root = base + L"\\plinkard-report-" + std::to_wstring(n);
+        for (unsigned n = GetTickCount() ^ GetCurrentProcessId();; ++n) {
+            root = base + L"\\plinkard-wine-" + std::to_wstring(n);
             if (CreateDirectoryW(root.c_str(), nullptr)) break;
         }
         rootA = Ansi(root);
-        // The names of real trees that the code page cannot all hold.
+    }
+    ~WineTree() { RemoveTree(root); }
+    WineTree(const WineTree&) = delete;
+    WineTree& operator=(const WineTree&) = delete;
+
+    std::wstring Path(const std::wstring& relative) const { return root + L"\\" + relative; }
+
+    void Folder(const std::wstring& relative) const {
+        ASSERT_TRUE(CreateDirectoryW(Long(Path(relative)).c_str(), nullptr)) << Ansi(relative);
+    }
+
+    // Written when small; past a megabyte only its length is set, which
+    // Wine turns into a sparse file.
+    void File(const std::wstring& relative, uint64_t size) const {
+        HANDLE file = CreateFileW(Long(Path(relative)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << Ansi(relative);
+        if (size <= (1u << 20)) {
+            const std::string bytes(static_cast<size_t>(size), 'x');
+            DWORD written = 0;
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            EXPECT_EQ(written, bytes.size());
+        } else {
+            LARGE_INTEGER end;
+            end.QuadPart = static_cast<LONGLONG>(size);
+            EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+            EXPECT_TRUE(SetEndOfFile(file));
+        }
+        CloseHandle(file);
+    }
+
+    std::wstring root;
+    std::string rootA;
+};
+
+// A tree holding 日本, café, файл.txt and a folder with a comma: names of
+// real trees that the code page cannot all hold.
+class NamesFixture : public WineTree {
+public:
+    NamesFixture() {
         Folder(Utf8("\xe6\x97\xa5\xe6\x9c\xac"));
         Folder(Utf8("caf\xc3\xa9"));
         Folder(L"plain, with comma");
@@ -71,24 +119,6 @@ public:
         File(L"plain, with comma\\a.qqq", 65537);
         File(L"README", 1025);
     }
-    ~Fixture() { RemoveTree(root); }
-    Fixture(const Fixture&) = delete;
-    Fixture& operator=(const Fixture&) = delete;
-
-    void Folder(const std::wstring& relative) {
-        EXPECT_TRUE(CreateDirectoryW(Long(root + L"\\" + relative).c_str(), nullptr));
-    }
-    void File(const std::wstring& relative, size_t size) {
-        HANDLE file = CreateFileW(Long(root + L"\\" + relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        const std::string bytes(size, 'x');
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
-        CloseHandle(file);
-    }
-
-    std::wstring root;
-    std::string rootA;
 };
 
 struct Outcome {
