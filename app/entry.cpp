@@ -80,6 +80,17 @@ LPSTR CommandLineTail(LPSTR commandLine) {
     return at;
 }
 
+std::string CommandLinePath(const char* tail) {
+    std::string path = tail;
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' && c != '\0'; };
+    while (!path.empty() && blank(path.back())) path.pop_back();
+    size_t start = 0;
+    while (start < path.size() && blank(path[start])) ++start;
+    path.erase(0, start);
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    return path;
+}
+
 // Taken from the process's own command line rather than the runtime's copy,
 // so that quotes and trailing blanks reach the survey exactly as typed.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 // Registers "PlinkardGraphWindow", then "PlinkardMainWindow"; non-zero when both are.
 ATOM RegisterWindowClasses(HINSTANCE instance);
 // Creates and shows the main window and posts UM_STARTSURVEY with
@@ -16,3 +18,8 @@ int RunApplication(HINSTANCE instance, LPSTR commandLine, int showCommand);
 // The text after the program's own name (quoted or not) and the characters
 // 1 to 32 that follow it; a pointer into `commandLine`, never null.
 LPSTR CommandLineTail(LPSTR commandLine);
+
+// The folder that a command line's tail names: without the blanks around it
+// and without one pair of double quotes around the rest, as shortcuts and
+// "Send to" quote a path with blanks.
+std::string CommandLinePath(const char* tail);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "engine/tally.h"
 #include "res/resource.h"
 #include "results/format.h"
 
@@ -158,8 +159,8 @@ private:
         auto known = typeNames.find(key);
         if (known != typeNames.end()) return known->second;
         char type[80] = "";
-        // Asked of the file itself, as the survey asks, so both name a type alike.
-        if (!platform.GetTypeName(JoinPath(folder, name).c_str(), name, type)) type[0] = '\0';
+        // Asked and named as the survey asks and names, so both show a type alike.
+        if (!platform.GetTypeName(JoinPath(folder, name).c_str(), name, type)) FallbackTypeName(name, type);
         return typeNames.emplace(key, type).first->second;
     }
 

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/about.h"
+#include "app/entry.h"
 #include "app/help.h"
 #include "app/item_commands.h"
 #include "app/process_state.h"
@@ -188,8 +190,9 @@ void OnSurveyDone(HWND window) {
 }
 
 void OnStartSurvey(LPARAM lParam) {
-    const char* path = reinterpret_cast<const char*>(lParam);
-    HGLOBAL block = MakePathBlock(path, std::strlen(path) + 1);
+    const std::string path = CommandLinePath(reinterpret_cast<const char*>(lParam));
+    if (path.empty()) return;
+    HGLOBAL block = MakePathBlock(path.c_str(), path.size() + 1);
     if (block != nullptr) StartWorkerSurvey(block);
 }
 

@@ -67,6 +67,11 @@ DWORD WINAPI SurveyThreadProc(LPVOID pathBlock) {
         // The fill is the main window's own work, so its list messages stay
         // on its thread; the mode is the one read at the start.
         SendMessageA(main, UM_FILLRESULTS, static_cast<WPARAM>(mode), 0);
+    } else if (survey->RootTooLong()) {
+        char text[160];
+        wsprintfA(text, "The folder's path is too long to survey: %d characters, at most %d.",
+                  static_cast<int>(survey->rootPath->Length()), static_cast<int>(survey->platform.LongestFolder()));
+        MessageBoxA(main, text, "Plinkard", MB_ICONINFORMATION);
     } else {
         MessageBoxA(main, "Search cancelled or failed to complete", "Plinkard", MB_ICONINFORMATION);
     }

@@ -19,6 +19,15 @@ struct FolderEntry {
     // with its own size rather than its target's.
     bool isLink = false;
     uint64_t size = 0; // the whole size, both halves
+    // Another name that opens the same folder where `name` does not (the
+    // Windows short name); empty when there is none.
+    const char* shortName = "";
+    // A file's number of names (hard links) and, when it has more than one,
+    // what tells it apart from every other file: the volume it is on and its
+    // number there. 1 and 0 where the platform does not say.
+    uint32_t linkCount = 1;
+    uint64_t volumeId = 0;
+    uint64_t fileId = 0;
 };
 
 class FolderListing {
@@ -27,6 +36,9 @@ public:
     // The next entry in the platform's order, '.' and '..' included where the
     // platform lists them; false when there is none.
     virtual bool Next(FolderEntry& entry) = 0;
+    // Once Next has given false: true when the listing stopped on an error
+    // before its last entry, so the folder was not read whole.
+    virtual bool EndedEarly() const = 0;
 };
 
 // Every file-system and shell call of the walk. One instance serves one
@@ -37,6 +49,9 @@ public:
 
     virtual char Separator() const = 0;  // '\\' on Windows, '/' natively
     virtual int32_t MaxPath() const = 0; // path buffer size, terminator included
+    // The longest folder path that List can open (its listing pattern, or an
+    // entry's path, must still fit MaxPath).
+    virtual int32_t LongestFolder() const = 0;
 
     // Opens the listing of `folder` (a path without pattern or trailing
     // separator; the empty text is the file-system root natively). Null when

@@ -29,12 +29,17 @@ public:
             errno = 0;
             const dirent* d = readdir(dir);
             if (d == nullptr) {
+                // The end of the folder leaves errno as it was; an error sets it.
+                endedEarly = errno != 0;
                 return false;
             }
             entry.name = d->d_name;
             entry.isFolder = false;
             entry.isLink = false;
             entry.size = 0;
+            entry.linkCount = 1;
+            entry.volumeId = 0;
+            entry.fileId = 0;
             // A folder's own size is never used, so a folder the directory
             // entry already names as one needs no stat.
             if (d->d_type == DT_DIR) {
@@ -55,24 +60,33 @@ public:
             entry.isFolder = S_ISDIR(st.st_mode);
             entry.isLink = S_ISLNK(st.st_mode);
             entry.size = entry.isFolder ? 0 : static_cast<uint64_t>(st.st_size);
+            if (!entry.isFolder && st.st_nlink > 1) {
+                entry.linkCount = static_cast<uint32_t>(st.st_nlink);
+                entry.volumeId = static_cast<uint64_t>(st.st_dev);
+                entry.fileId = static_cast<uint64_t>(st.st_ino);
+            }
             return true;
         }
     }
 
+    bool EndedEarly() const override { return endedEarly; }
+
 private:
     DIR* dir;
     int fd;
+    bool endedEarly = false;
 };
 
 class PosixPlatform final : public Platform {
 public:
     char Separator() const override { return '/'; }
     int32_t MaxPath() const override { return PATH_MAX; }
+    // Every entry's path is the folder, a separator and a name.
+    int32_t LongestFolder() const override { return PATH_MAX - 2; }
 
     std::unique_ptr<FolderListing> List(const char* folder) override {
         const char* path = folder[0] != '\0' ? folder : "/";
-        // Every entry's path is the folder, a separator and a name.
-        if (std::strlen(folder) + 2 > static_cast<size_t>(PATH_MAX)) {
+        if (std::strlen(folder) > static_cast<size_t>(LongestFolder())) {
             return nullptr;
         }
         const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

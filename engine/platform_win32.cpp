@@ -2,30 +2,32 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/platform.h"
 #include "engine/platform_win32.h"
+#include "engine/tally.h"
 
 uint64_t WholeFileSize(uint32_t high, uint32_t low) {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 
-void UnregisteredTypeName(const char* fileName, char* typeName) {
-    const char* dot = std::strrchr(fileName, '.');
-    if (dot == nullptr || dot[1] == '\0') {
-        std::strcpy(typeName, "File");
-        return;
+bool ShellKnowsNoNameFor(const char* answer, const char* extension) {
+    if (answer[0] == '\0') {
+        return true;
     }
-    static const char suffix[] = " File";
-    const size_t room = 79 - (sizeof suffix - 1);
-    size_t length = std::strlen(dot + 1);
-    if (length > room) {
-        length = room;
+    // What the shell makes up for an extension no one registered: "json
+    // file" or ".json file" ("JSON File" on Windows), "File" without one.
+    std::string madeUp = std::string(extension) + " file";
+    if (lstrcmpiA(answer, madeUp.c_str()) == 0 || lstrcmpiA(answer, ("." + madeUp).c_str()) == 0) {
+        return true;
     }
-    std::memcpy(typeName, dot + 1, length);
-    typeName[length] = '\0';
-    CharUpperBuffA(typeName, static_cast<DWORD>(length));
-    std::strcat(typeName, suffix);
+    return extension[0] == '\0' && lstrcmpiA(answer, "File") == 0;
+}
+
+std::string ShellQueryName(const char* fileName) {
+    const char* extension = ExtensionOf(fileName);
+    return extension[0] == '\0' ? std::string("x") : std::string("x.") + extension;
 }
 
 bool DriveRootOf(const char* rootPath, char* root) {
@@ -51,7 +53,10 @@ bool NameEndsBeyondPaths(const char* name) {
 }
 
 const char* UsableName(const char* longName, const char* shortName, bool isFolder) {
-    const bool unusable = NameLostInCodePage(longName) || NameEndsBeyondPaths(longName);
+    // A backslash that a Linux name may hold would make a path read two
+    // names, and perhaps reach another folder.
+    const bool unusable =
+        NameLostInCodePage(longName) || NameEndsBeyondPaths(longName) || std::strchr(longName, '\\') != nullptr;
     // A dot folder keeps its name: a short name drops the dot, and the walk,
     // which skips dot folders, would then count all beneath it.
     const bool dotFolder = longName[0] == '.';
@@ -61,6 +66,7 @@ const char* UsableName(const char* longName, const char* shortName, bool isFolde
 namespace {
 
 const int32_t kMaxPath = MAX_PATH;
+const char kPattern[] = "\\*.*";
 
 class Win32Listing final : public FolderListing {
 public:
@@ -71,6 +77,7 @@ public:
 
     bool Next(FolderEntry& entry) override {
         if (started && !FindNextFileA(find, &data)) {
+            endedEarly = GetLastError() != ERROR_NO_MORE_FILES;
             return false;
         }
         started = true;
@@ -81,29 +88,35 @@ public:
         // path cannot hold, cannot be opened by it; its short name still
         // leads into it.
         entry.name = UsableName(data.cFileName, data.cAlternateFileName, entry.isFolder);
+        // Any other folder that its long name does not open may still open
+        // by its short name.
+        entry.shortName = entry.isFolder ? data.cAlternateFileName : "";
         return true;
     }
+
+    bool EndedEarly() const override { return endedEarly; }
 
 private:
     HANDLE find;
     WIN32_FIND_DATAA data;
     bool started = false;
+    bool endedEarly = false;
 };
 
 class Win32Platform final : public Platform {
 public:
     char Separator() const override { return '\\'; }
     int32_t MaxPath() const override { return kMaxPath; }
+    int32_t LongestFolder() const override { return kMaxPath - static_cast<int32_t>(sizeof kPattern); }
 
     std::unique_ptr<FolderListing> List(const char* folder) override {
-        static const char pattern[] = "\\*.*";
         const size_t length = std::strlen(folder);
-        if (length + sizeof pattern > static_cast<size_t>(kMaxPath)) {
+        if (length > static_cast<size_t>(LongestFolder())) {
             return nullptr;
         }
         char path[kMaxPath];
         std::memcpy(path, folder, length);
-        std::memcpy(path + length, pattern, sizeof pattern);
+        std::memcpy(path + length, kPattern, sizeof kPattern);
         WIN32_FIND_DATAA first;
         const HANDLE find = FindFirstFileA(path, &first);
         if (find == INVALID_HANDLE_VALUE) {
@@ -112,33 +125,35 @@ public:
         return std::make_unique<Win32Listing>(find, first);
     }
 
+    // The shell is asked about a name made of the extension alone, with the
+    // attributes of a plain file: it then names the type from the registry
+    // and never reads the folder, which by the file's path it would list
+    // again for every answer. So a type row shows the type's own icon.
     bool TypeNameDependsOnExtensionOnly() const override { return true; }
 
-    // A file whose name was lost in the code page is still asked for by its
-    // full path: the shell takes each '?' as a wildcard that matches the file
-    // itself. SHGFI_USEFILEATTRIBUTES would not touch the file, but it names
-    // a type differently (".txt file" where the path gives "txt file") and
-    // would split one kind of file into two.
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+    bool GetTypeName(const char*, const char* fileName, char* typeName) override {
         SHFILEINFOA info;
         std::memset(&info, 0, sizeof info);
-        if (SHGetFileInfoA(fullPath, 0, &info, sizeof info, SHGFI_TYPENAME) == 0) {
+        const std::string query = ShellQueryName(fileName);
+        if (SHGetFileInfoA(query.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                           SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) == 0) {
             return false;
         }
-        // Success with an empty name happens for some registered extensions;
-        // dropping those files would lose them from every total.
-        if (info.szTypeName[0] == '\0') {
-            UnregisteredTypeName(fileName, typeName);
-            return true;
+        // Where the shell has only a name it made up, the walk's own name for
+        // such a type serves, the same in every build.
+        info.szTypeName[sizeof info.szTypeName - 1] = '\0';
+        if (ShellKnowsNoNameFor(info.szTypeName, ExtensionOf(fileName))) {
+            return false;
         }
         std::memcpy(typeName, info.szTypeName, sizeof info.szTypeName);
-        typeName[sizeof info.szTypeName - 1] = '\0';
         return true;
     }
 
     void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
-        *large = FetchIcon(fullPath, SHGFI_ICON);
-        *small = FetchIcon(fullPath, SHGFI_ICON | SHGFI_SMALLICON);
+        const char* cut = std::strrchr(fullPath, '\\');
+        const std::string query = ShellQueryName(cut != nullptr ? cut + 1 : fullPath);
+        *large = FetchIcon(query.c_str(), SHGFI_ICON);
+        *small = FetchIcon(query.c_str(), SHGFI_ICON | SHGFI_SMALLICON);
     }
 
     void DestroyIcon(IconHandle icon) override {
@@ -163,10 +178,10 @@ public:
     uint32_t TickCount() override { return GetTickCount(); }
 
 private:
-    static IconHandle FetchIcon(const char* fullPath, UINT flags) {
+    static IconHandle FetchIcon(const char* query, UINT flags) {
         SHFILEINFOA info;
         std::memset(&info, 0, sizeof info);
-        if (SHGetFileInfoA(fullPath, 0, &info, sizeof info, flags) == 0) {
+        if (SHGetFileInfoA(query, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags | SHGFI_USEFILEATTRIBUTES) == 0) {
             return nullptr;
         }
         return info.hIcon;

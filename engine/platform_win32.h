@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The pieces of the Win32 platform that hold a rule of their own, exposed so
 // the tests can check each rule apart from the shell that feeds it.
@@ -7,11 +8,15 @@
 // A listing's size from its two 32-bit halves.
 uint64_t WholeFileSize(uint32_t high, uint32_t low);
 
-// The name of a type the shell registers without one: the extension of
-// `fileName` in upper case followed by " File" ("BMP File"), or "File" when
-// the name has no extension (nothing after its last '.'). `typeName` holds
-// 80 bytes.
-void UnregisteredTypeName(const char* fileName, char* typeName);
+// True when the shell's type name `answer` for `extension` says no more
+// than that the type is unknown: empty (some registered extensions have no
+// name), or the name it makes up for an unregistered extension ("json file",
+// ".json file", "File" for no extension), in any case.
+bool ShellKnowsNoNameFor(const char* answer, const char* extension);
+
+// The name the shell is asked about for a file: "x." and the file's
+// extension, or "x" for a name without one.
+std::string ShellQueryName(const char* fileName);
 
 // The drive root of a survey's root path: its first two characters and '\'
 // ("C:\Data" gives "C:\"; "\\server\share" gives "\\\", which no drive
@@ -28,7 +33,8 @@ bool NameLostInCodePage(const char* name);
 bool NameEndsBeyondPaths(const char* name);
 
 // The name a listed entry is walked by: a folder whose long name was lost in
-// the code page or cannot be put in a path goes by its short name when it
+// the code page or cannot be put in a path (it ends in a dot or blank, or
+// holds a backslash, as Linux names may) goes by its short name when it
 // has one, unless the name starts with a dot (the walk skips such folders by
 // that dot); everything else keeps its long name (a file's size and type by
 // extension need no path of its own).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/root_path.h"
 #include "results/format.h"
 
 namespace {
@@ -19,12 +20,6 @@ std::string LowerAscii(const char* text) {
     return lowered;
 }
 
-// Everything after the name's last '.', or the empty text without one.
-const char* ExtensionOf(const char* name) {
-    const char* dot = std::strrchr(name, '.');
-    return dot != nullptr ? dot + 1 : "";
-}
-
 // Builds folder + separator + name into `child`. A path that would not fit
 // the platform's path buffer is never built cut short: false, and `child` is
 // left as it was.
@@ -38,24 +33,28 @@ bool BuildChildPath(const Platform& platform, const TextString& folder, const ch
 
 } // namespace
 
-// Replays what the pre-count read, as the platform gave it.
-class Survey::PreListedListing : public FolderListing {
-public:
-    explicit PreListedListing(PreListedFolder&& folder) : folder(std::move(folder)) {}
-    bool Next(FolderEntry& entry) override {
-        if (next >= folder.entries.size()) return false;
-        const PreListedEntry& e = folder.entries[next++];
-        entry.name = folder.names.c_str() + e.nameOffset;
-        entry.isFolder = e.isFolder;
-        entry.isLink = e.isLink;
-        entry.size = e.size;
-        return true;
+void Survey::ListedFolder::Add(const FolderEntry& entry) {
+    ListedEntry e{};
+    e.size = entry.size;
+    e.isFolder = entry.isFolder;
+    e.isLink = entry.isLink;
+    e.nameOffset = static_cast<uint32_t>(names.size());
+    e.extra = kNone;
+    names.append(entry.name, std::strlen(entry.name) + 1);
+    if (entry.isFolder && entry.shortName[0] != '\0' && std::strcmp(entry.shortName, entry.name) != 0) {
+        e.extra = static_cast<uint32_t>(names.size());
+        names.append(entry.shortName, std::strlen(entry.shortName) + 1);
     }
+    if (!entry.isFolder && entry.linkCount > 1) {
+        e.extra = static_cast<uint32_t>(links.size());
+        links.push_back(FileIdentity{entry.volumeId, entry.fileId});
+    }
+    entries.push_back(e);
+}
 
-private:
-    PreListedFolder folder;
-    size_t next = 0;
-};
+size_t Survey::ListedFolder::Bytes() const {
+    return names.capacity() + entries.capacity() * sizeof(ListedEntry) + links.capacity() * sizeof(FileIdentity);
+}
 
 Survey::Survey(ResultsSink* results, StatusSink* statusBar, Platform& platform, ProgressSink* progress)
     : results(results), statusBar(statusBar), platform(platform), progress(progress) {
@@ -75,8 +74,8 @@ Survey::~Survey() {
 }
 
 void Survey::SetRoot(const char* path) {
-    std::string root(path != nullptr ? path : "");
-    if (!root.empty() && root.back() == platform.Separator()) root.pop_back();
+    std::string root;
+    NormaliseRootPath(path != nullptr ? path : "", platform.Separator(), &root);
     rootPath->Assign(TextString(root.c_str()));
 }
 
@@ -116,6 +115,8 @@ int32_t Survey::Run() {
     types->Clear();
     typeByExtension.clear();
     typeByName.clear();
+    countedLinks.clear();
+    repeatedLinks = 0;
     foldersSearched = 0;
     fileCount = 0;
     totalBytes = 0;
@@ -145,43 +146,51 @@ int32_t Survey::Run() {
     return result;
 }
 
-int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolder) {
+int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolder, const char* shortName) {
     PumpProgressMessage();
     if (cancelRequested) return 0;
 
-    std::unique_ptr<FolderListing> listing = OpenListing(path.Text());
-    if (!listing) return 0;
+    ListedFolder listed;
+    std::string shortPath;
+    if (!OpenFolder(path, shortName, true, &listed, &shortPath)) return 0;
+    std::unique_ptr<TextString> byShortName;
+    if (!shortPath.empty()) byShortName = std::make_unique<TextString>(shortPath.c_str());
+    const TextString& folderPath = byShortName ? *byShortName : path;
 
-    int32_t result = 1;
-    TallyNode* folder = new TallyNode(path, this);
+    // A listing that ended early leaves the folder not completely surveyed.
+    int32_t result = listed.complete ? 1 : 0;
+    TallyNode* folder = new TallyNode(folderPath, this);
     folders->Add(folder);
     if (depth < 2) {
-        rootFolder = new TallyNode(path, this);
+        rootFolder = new TallyNode(folderPath, this);
         rootFolders->Add(rootFolder);
     }
 
     std::string child;
-    FolderEntry entry;
-    while (listing->Next(entry)) {
+    for (const ListedEntry& entry : listed.entries) {
         if (cancelRequested) break;
-        if (entry.isFolder && (entry.name[0] == '.' || entry.isLink)) continue;
+        const char* name = listed.Name(entry.nameOffset);
+        if (entry.isFolder && (name[0] == '.' || entry.isLink)) continue;
 
         // An entry whose path would not fit is left out, and the folder
         // counts as not completely surveyed.
-        if (!BuildChildPath(platform, path, entry.name, child)) {
+        if (!BuildChildPath(platform, folderPath, name, child)) {
             result = 0;
             continue;
         }
 
         if (entry.isFolder) {
             TextString childPath(child.c_str());
-            if (Walk(childPath, depth + 1, rootFolder) == 0) result = 0;
+            if (Walk(childPath, depth + 1, rootFolder, listed.Name(entry.extra)) == 0) result = 0;
             continue;
         }
 
-        TallyNode* type = TypeTallyFor(child.c_str(), entry.name, ExtensionOf(entry.name));
-        if (type == nullptr) continue;
-        type->AddExtension(ExtensionOf(entry.name));
+        // A file with several names counts at the first name met, once.
+        if (entry.extra != kNone && !countedLinks.insert(listed.links[entry.extra]).second) {
+            repeatedLinks += 1;
+            continue;
+        }
+        TallyNode* type = TypeTallyFor(child.c_str(), name, ExtensionOf(name));
         folder->Update(entry.size);
         if (rootFolder != nullptr) rootFolder->Update(entry.size); // null only when Walk is entered below depth 1
         type->Update(entry.size);
@@ -206,16 +215,18 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
     }
 
     char typeName[80] = {};
-    // A failure is not remembered: the shell can miss one file by its path
-    // (a name such as "file.") while it names its neighbours of that extension.
-    if (!platform.GetTypeName(fullPath, fileName, typeName)) return nullptr;
+    // A file the platform cannot name still counts, under the name an
+    // unregistered type gets. That is not remembered: the next file of the
+    // extension asks again.
+    const bool named = platform.GetTypeName(fullPath, fileName, typeName);
+    if (!named) FallbackTypeName(fileName, typeName);
     typeName[sizeof typeName - 1] = '\0';
 
     std::string nameKey = LowerAscii(typeName);
-    auto named = typeByName.find(nameKey);
+    auto known = typeByName.find(nameKey);
     TallyNode* type = nullptr;
-    if (named != typeByName.end()) {
-        type = named->second;
+    if (known != typeByName.end()) {
+        type = known->second;
     } else {
         // The tree decides which names are one type; the caches only remember its answers.
         TallyNode* fresh = new TallyNode(typeName, this);
@@ -237,7 +248,10 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
         }
         typeByName.emplace(nameKey, type);
     }
-    if (byExtension) typeByExtension.emplace(extensionKey, type);
+    // Where answers are kept by extension, a known extension never comes
+    // back here, so its pattern is recorded once.
+    type->AddExtension(extension);
+    if (byExtension && named) typeByExtension.emplace(extensionKey, type);
     return type;
 }
 
@@ -261,43 +275,65 @@ void Survey::ReportProgress(bool final) {
     }
 }
 
-void Survey::CountFolders(const TextString& path, int32_t depth) {
+void Survey::CountFolders(const TextString& path, int32_t depth, const char* shortName) {
     if (depth >= kBarDepth) return;
     preCount += 1; // before listing, so a folder that cannot be listed still counts
-    std::unique_ptr<FolderListing> listing = platform.List(path.Text());
-    if (!listing) return;
+    ListedFolder listed;
+    std::string shortPath;
+    if (!OpenFolder(path, shortName, false, &listed, &shortPath)) return;
+    const std::string opened = shortPath.empty() ? std::string(path.Text()) : shortPath;
+    const TextString folderPath(opened.c_str());
 
-    const size_t folderLength = static_cast<size_t>(path.Length());
-    bool keep = preListedBytes < preListBudget;
-    PreListedFolder kept;
     std::string child;
-    FolderEntry entry;
-    while (listing->Next(entry)) {
-        size_t nameLength = std::strlen(entry.name);
-        if (keep) {
-            kept.entries.push_back(PreListedEntry{entry.size, static_cast<uint32_t>(kept.names.size()), entry.isFolder, entry.isLink});
-            kept.names.append(entry.name, nameLength + 1);
-        }
-        if (!entry.isFolder || entry.isLink || entry.name[0] == '.') continue;
-        if (!BuildChildPath(platform, path, entry.name, child)) continue;
-        CountFolders(TextString(child.c_str()), depth + 1);
+    for (const ListedEntry& entry : listed.entries) {
+        const char* name = listed.Name(entry.nameOffset);
+        if (!entry.isFolder || entry.isLink || name[0] == '.') continue;
+        if (!BuildChildPath(platform, folderPath, name, child)) continue;
+        CountFolders(TextString(child.c_str()), depth + 1, listed.Name(entry.extra));
     }
-    if (keep) {
-        size_t bytes = kept.names.capacity() + kept.entries.capacity() * sizeof(PreListedEntry) + folderLength + 64;
-        if (preListedBytes + bytes <= preListBudget) {
-            preListedBytes += bytes;
-            preListed.emplace(path.Text(), std::move(kept));
-        }
+    // Only a whole listing is kept; the walk lists any other again itself.
+    const size_t bytes = listed.Bytes() + opened.size() + 64;
+    if (listed.complete && preListedBytes + bytes <= preListBudget) {
+        preListedBytes += bytes;
+        preListed.emplace(opened, std::move(listed));
     }
 }
 
-std::unique_ptr<FolderListing> Survey::OpenListing(const std::string& folder) {
-    auto found = preListed.find(folder);
-    if (found == preListed.end()) return platform.List(folder.c_str());
-    // Each kept listing serves one walk of its folder, then its memory goes.
-    std::unique_ptr<FolderListing> listing = std::make_unique<PreListedListing>(std::move(found->second));
-    preListed.erase(found);
-    return listing;
+bool Survey::OpenFolder(const TextString& path, const char* shortName, bool useKept, ListedFolder* listed,
+                        std::string* shortPath) {
+    shortPath->clear();
+    if (ReadListing(path.Text(), useKept, listed)) return true;
+    if (shortName == nullptr || shortName[0] == '\0') return false;
+    // The same folder by its other name: the parent's path and that name.
+    const char* text = path.Text();
+    const char* cut = std::strrchr(text, platform.Separator());
+    if (cut == nullptr) return false;
+    std::string parent(text, static_cast<size_t>(cut - text));
+    if (!BuildChildPath(platform, TextString(parent.c_str()), shortName, *shortPath)) {
+        shortPath->clear();
+        return false;
+    }
+    if (ReadListing(*shortPath, useKept, listed)) return true;
+    shortPath->clear();
+    return false;
+}
+
+bool Survey::ReadListing(const std::string& folder, bool useKept, ListedFolder* listed) {
+    if (useKept) {
+        auto found = preListed.find(folder);
+        if (found != preListed.end()) {
+            // Each kept listing serves one walk of its folder, then its memory goes.
+            *listed = std::move(found->second);
+            preListed.erase(found);
+            return true;
+        }
+    }
+    std::unique_ptr<FolderListing> listing = platform.List(folder.c_str());
+    if (!listing) return false;
+    FolderEntry entry;
+    while (listing->Next(entry)) listed->Add(entry);
+    listed->complete = !listing->EndedEarly();
+    return true;
 }
 
 void Survey::ForgetPreListed() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/platform.h"
@@ -23,11 +24,16 @@ public:
     Survey(const Survey&) = delete;
     Survey& operator=(const Survey&) = delete;
 
-    void SetRoot(const char* path); // drops one trailing separator
+    // Keeps the path as NormaliseRootPath spells it (empty when it names no folder).
+    void SetRoot(const char* path);
+    // True when the root is longer than any folder the platform can list.
+    bool RootTooLong() const { return rootPath->Length() > platform.LongestFolder(); }
     WindowHandle Prepare(ModuleHandle instance, WindowHandle owner);
     int32_t Run(); // 1 when the walk completed, 0 when cancelled or failed
-    int32_t Walk(const TextString& path, int32_t depth, TallyNode* rootFolder);
-    void CountFolders(const TextString& path, int32_t depth);
+    // `shortName`, when given, is another name of the folder's last part, tried
+    // when `path` cannot be listed; the folder then goes by that path.
+    int32_t Walk(const TextString& path, int32_t depth, TallyNode* rootFolder, const char* shortName = nullptr);
+    void CountFolders(const TextString& path, int32_t depth, const char* shortName = nullptr);
     void PumpProgressMessage();
 
     uint64_t GetTotalBytes() const { return totalBytes; }
@@ -49,6 +55,9 @@ public:
     uint32_t foldersSearched = 0;
     uint64_t totalBytes = 0;
     uint64_t diskCapacity = 0;
+    // Names of files with several hard links that the last walk met after
+    // the first and did not count again.
+    uint32_t repeatedLinks = 0;
     ResultsSink* results = nullptr;
     StatusSink* statusBar = nullptr;
     WindowHandle progressDialog = nullptr;
@@ -64,21 +73,48 @@ public:
     size_t preListBudget = size_t{32} << 20;
 
 private:
-    struct PreListedEntry {
-        uint64_t size;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // 16 bytes, as the pre-count keeps one for every entry it reads.
+    struct ListedEntry {
+        uint64_t size : 62;
+        uint64_t isFolder : 1;
+        uint64_t isLink : 1;
         uint32_t nameOffset; // into the folder's `names`
-        bool isFolder;
-        bool isLink;
+        // A folder's short name (an offset into `names`) or a file's identity
+        // (an index into `links`); kNone for neither.
+        uint32_t extra;
     };
-    struct PreListedFolder {
+    struct FileIdentity {
+        uint64_t volumeId;
+        uint64_t fileId;
+        bool operator==(const FileIdentity& o) const { return volumeId == o.volumeId && fileId == o.fileId; }
+    };
+    struct FileIdentityHash {
+        size_t operator()(const FileIdentity& id) const {
+            return std::hash<uint64_t>()(id.fileId * 0x9E3779B97F4A7C15ull ^ id.volumeId);
+        }
+    };
+    // One folder's listing read whole, so that no listing stays open while
+    // the walk goes deeper.
+    struct ListedFolder {
         std::string names; // each name followed by its terminator
-        std::vector<PreListedEntry> entries;
+        std::vector<ListedEntry> entries;
+        std::vector<FileIdentity> links;
+        bool complete = true; // false when the listing ended early
+        void Add(const FolderEntry& entry);
+        const char* Name(uint32_t offset) const { return offset == kNone ? nullptr : names.c_str() + offset; }
+        size_t Bytes() const;
     };
-    class PreListedListing;
 
-    std::unique_ptr<FolderListing> OpenListing(const std::string& folder);
+    // The listing of `path` (or, when that cannot be listed, of the same
+    // folder by `shortName`, whose path then goes into `shortPath`): kept by
+    // the pre-count when `useKept`, else read from the platform.
+    bool OpenFolder(const TextString& path, const char* shortName, bool useKept, ListedFolder* listed,
+                    std::string* shortPath);
+    bool ReadListing(const std::string& folder, bool useKept, ListedFolder* listed);
     void ForgetPreListed();
 
+    // The type tally of a file, with its extension recorded on it.
     TallyNode* TypeTallyFor(const char* fullPath, const char* fileName, const char* extension);
     void ReportProgress(bool final);
 
@@ -87,11 +123,13 @@ private:
     // lower-cased type name, so a known type is reached without the tree.
     std::unordered_map<std::string, TallyNode*> typeByExtension;
     std::unordered_map<std::string, TallyNode*> typeByName;
+    // Files with several names met so far, so each is counted once.
+    std::unordered_set<FileIdentity, FileIdentityHash> countedLinks;
     uint32_t barPosition = 0;      // folders of depths 0 to 7 left so far
     uint32_t shownPosition = 0;    // what the bar shows
     uint32_t shownCounter = 0;     // the multiple of ten the counter shows
     uint32_t lastProgressTick = 0;
     // What Prepare listed, by folder path, until Run walks the folder.
-    std::unordered_map<std::string, PreListedFolder> preListed;
+    std::unordered_map<std::string, ListedFolder> preListed;
     size_t preListedBytes = 0;
 };

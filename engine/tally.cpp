@@ -1,6 +1,27 @@
 #include "engine/tally.h"
 
+#include <cstring>
 #include <vector>
+
+const char* ExtensionOf(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    return dot != nullptr ? dot + 1 : "";
+}
+
+void FallbackTypeName(const char* fileName, char* typeName) {
+    const char* extension = ExtensionOf(fileName);
+    if (extension[0] == '\0') {
+        std::strcpy(typeName, "File");
+        return;
+    }
+    static const char suffix[] = " File";
+    const size_t room = 79 - (sizeof suffix - 1);
+    size_t length = std::strlen(extension);
+    if (length > room) length = room;
+    std::memcpy(typeName, extension, length);
+    UpperCaseInPlace(typeName, length);
+    std::memcpy(typeName + length, suffix, sizeof suffix);
+}
 
 TallyNode::TallyNode(const TextString& folderPath, Survey* owner) : owner(owner) {
     name = new TextString(0);
@@ -27,16 +48,31 @@ void TallyNode::Update(uint64_t size) {
 int16_t TallyNode::CompareName(const TextString& other) const { return name->Compare(other); }
 
 void TallyNode::AddExtension(const char* extension) {
-    TextString pattern("*.");
-    pattern.Append(TextString(extension));
-    if (extensions->Length() <= 0) {
-        extensions->Assign(pattern);
-    } else if (!extensions->Contains(pattern)) {
-        // The test is a substring test over the whole list: once "*.html" is
-        // listed, "*.htm" is never added.
-        extensions->Append(TextString(" "));
-        extensions->Append(pattern);
+    std::string key(extension);
+    UpperCaseInPlace(key.data(), key.size());
+    if (!patternKeys) patternKeys = std::make_unique<std::unordered_set<std::string>>();
+    if (!patternKeys->insert(std::move(key)).second || patternsCut) return;
+
+    // The text grows by whole patterns only, and stops for good at the
+    // first that does not fit, so it costs nothing more however many come.
+    std::string text = extensions->Text();
+    const std::string pattern = std::string("*.") + extension;
+    const size_t limit = static_cast<size_t>(kPatternsTextLimit);
+    if (text.empty() && pattern.size() <= limit) {
+        text = pattern;
+    } else if (!text.empty() && text.size() + 1 + pattern.size() <= limit) {
+        text += ' ';
+        text += pattern;
+    } else {
+        static const char more[] = "...";
+        while (!text.empty() && text.size() + 1 + (sizeof more - 1) > limit) {
+            const size_t blank = text.rfind(' ');
+            text.erase(blank == std::string::npos ? 0 : blank);
+        }
+        text += text.empty() ? more : std::string(" ") + more;
+        patternsCut = true;
     }
+    extensions->Assign(TextString(text.c_str()));
 }
 
 void TallyNode::GetExtensionsText(char* destination) const {

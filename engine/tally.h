@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "engine/text_string.h"
 
@@ -22,6 +25,18 @@ protected:
     ~RowSink() = default;
 };
 
+// Everything after the name's last '.', or the empty text without one.
+const char* ExtensionOf(const char* name);
+
+// The name of a type for a file that the platform cannot name: the extension
+// of `fileName` (after its last '.') in upper case and " File" ("BMP File"),
+// or "File" when the name has no extension. `typeName` holds 80 bytes.
+void FallbackTypeName(const char* fileName, char* typeName);
+
+// The longest text of a type's patterns, as the list's cells hold at most
+// this many characters.
+constexpr int32_t kPatternsTextLimit = 259;
+
 // One sum of files: a file type (name = the shell's type name, extensions =
 // the "*."-patterns seen) or a folder (name = its full path). A node is in at
 // most one collection, which owns it.
@@ -35,7 +50,10 @@ public:
 
     void Update(uint64_t size);
     int16_t CompareName(const TextString& other) const;
+    // Records a pattern "*." + extension once, however its case is written,
+    // as Windows compares names; "*.htm" and "*.html" are two patterns.
     void AddExtension(const char* extension);
+    size_t PatternCount() const { return patternKeys ? patternKeys->size() : 0; }
     void SetIconIndex(int32_t index) { iconIndex = index; }
     void GetExtensionsText(char* destination) const; // buffer of 260 bytes
 
@@ -54,6 +72,9 @@ public:
     // Row order for the list's sort by `column` (0 to 5).
     int CompareTo(const TallyNode& other, int column, int ascending) const;
 
+    // The patterns in the order first seen, blank-separated and whole, as many
+    // as fit in kPatternsTextLimit characters; when some did not fit, the
+    // text ends with "..." and grows no more.
     TextString* extensions = nullptr;
     uint64_t average = 0;
     Survey* owner = nullptr;
@@ -63,6 +84,12 @@ public:
     uint32_t fileCount = 0;
     TallyNode* left = nullptr;
     TallyNode* right = nullptr;
+
+private:
+    // Every extension recorded, upper-cased; made with the first one, so
+    // folder tallies carry none.
+    std::unique_ptr<std::unordered_set<std::string>> patternKeys;
+    bool patternsCut = false;
 };
 
 // Folders in the order the walk entered them.

@@ -43,6 +43,16 @@ int CompareNoCase(const char* a, const char* b) {
 #endif
 }
 
+void UpperCaseInPlace(char* text, size_t length) {
+#ifdef _WIN32
+    CharUpperBuffA(text, static_cast<DWORD>(length));
+#else
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - ('a' - 'A'));
+    }
+#endif
+}
+
 TextString::TextString(int32_t capacity)
     : nominalLength(capacity), text(AllocateZeroed(static_cast<size_t>(capacity > 0 ? capacity : 0) + 1)) {}
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -13,6 +14,10 @@ public:
 // ordering of names: lstrcmpiA on Windows; natively ASCII case folding over
 // unsigned bytes. Negative, 0 or positive.
 int CompareNoCase(const char* a, const char* b);
+
+// Upper-cases `length` bytes of `text` in place by the same rule of case that
+// CompareNoCase ignores: CharUpperBuffA on Windows; natively ASCII letters.
+void UpperCaseInPlace(char* text, size_t length);
 
 // The heap string of every name, path and pattern list. Each string owns its
 // text exclusively; texts are copied, never shared. Every comparison ignores case.

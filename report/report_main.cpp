@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/root_path.h"
 #include "engine/survey.h"
 #include "report/report_output.h"
 #include "res/resource.h"
@@ -201,23 +202,32 @@ int main(int argc, char** argv) {
         return UsageError(error);
     }
     if (options.help) {
-        std::fputs(ReportUsage().c_str(), stdout);
+        std::fputs(ReportHelp().c_str(), stdout);
         return 0;
     }
-    switch (FolderState(options.folder)) {
+    Platform& platform = DefaultPlatform();
+    // The folder is checked as the survey will spell it.
+    std::string root;
+    if (!NormaliseRootPath(options.folder, platform.Separator(), &root)) return UsageError("no folder named");
+    if (root.size() > static_cast<size_t>(platform.LongestFolder())) {
+        return UsageError("path too long to survey (" + std::to_string(root.size()) + " characters, at most " +
+                          std::to_string(platform.LongestFolder()) + "): " + root);
+    }
+    // The empty root is the one the platform lists for it: the file system's
+    // or the current drive's.
+    switch (FolderState(root.empty() ? std::string(1, platform.Separator()) : root)) {
     case 1: return UsageError("no such folder: " + options.folder);
     case 2: return UsageError("not a folder: " + options.folder);
     default: break;
     }
 
-    Platform& platform = DefaultPlatform();
     CollectedRows rows(platform.MaxPath());
     CollectedTotals totals;
     ConsoleProgress progress(StderrIsTerminal());
     Survey survey(&rows, &totals, platform, &progress);
 
     CatchInterrupt();
-    survey.SetRoot(options.folder.c_str());
+    survey.SetRoot(root.c_str());
     survey.Prepare(nullptr, nullptr);
     const int32_t completed = survey.Run();
     survey.FillResults(options.view);
@@ -233,6 +243,7 @@ int main(int argc, char** argv) {
     report.bytes = survey.totalBytes;
     report.seconds = survey.elapsedSeconds;
     report.capacity = survey.diskCapacity;
+    report.repeatedLinks = survey.repeatedLinks;
     report.completed = completed != 0;
 
     const std::string out = FormatReport(report, options.format);

@@ -43,19 +43,6 @@ size_t DisplayWidth(const std::string& text) {
 
 void Pad(std::string* out, size_t count) { out->append(count, ' '); }
 
-std::string TsvField(const std::string& text) {
-    std::string field;
-    for (char c : text) {
-        switch (c) {
-        case '\t': field += "\\t"; break;
-        case '\n': field += "\\n"; break;
-        case '\r': field += "\\r"; break;
-        default: field += c; break;
-        }
-    }
-    return field;
-}
-
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string field = "\"";
@@ -88,6 +75,58 @@ size_t Utf8Sequence(const std::string& text, size_t i) {
     return length;
 }
 
+// Every byte of the text is part of a UTF-8 sequence.
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8Sequence(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string TsvField(const std::string& text) {
+    std::string field;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8Sequence(text, i);
+        if (length > 1) {
+            field.append(text, i, length);
+            i += length;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[i++]);
+        switch (c) {
+        case '\\': field += "\\\\"; break;
+        case '\t': field += "\\t"; break;
+        case '\n': field += "\\n"; break;
+        case '\r': field += "\\r"; break;
+        default:
+            if (length == 0) {
+                // A byte of no UTF-8 sequence, so the line stays UTF-8 and
+                // the name can still be told from every other.
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+                field += escaped;
+            } else {
+                field += static_cast<char>(c);
+            }
+            break;
+        }
+    }
+    return field;
+}
+
+// The bytes of a text as lower-case hexadecimal digits, two per byte.
+std::string HexBytes(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
 void AppendJsonString(std::string* out, const std::string& text) {
     *out += '"';
     for (size_t i = 0; i < text.size();) {
@@ -105,7 +144,8 @@ void AppendJsonString(std::string* out, const std::string& text) {
         else if (c == '\n') *out += "\\n";
         else if (c == '\r') *out += "\\r";
         else if (c == '\t') *out += "\\t";
-        else if (c < 0x20 || length == 0) {
+        else if (length == 0) *out += "\\ufffd"; // the exact bytes go beside the text
+        else if (c < 0x20) {
             std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
             *out += escaped;
         } else {
@@ -171,9 +211,21 @@ void AppendSeparated(std::string* out, const Report& report, char separator,
     for (const ReportRow& row : report.rows) line(row.texts);
 }
 
+// `key` with the exact bytes of `text`, for a text that is not UTF-8 and so
+// reads with U+FFFD in place of its odd bytes; nothing for any other.
+void AppendJsonBytes(std::string* out, const char* key, const std::string& text) {
+    if (IsUtf8(text)) return;
+    *out += ", \"";
+    *out += key;
+    *out += "\": \"";
+    *out += HexBytes(text);
+    *out += '"';
+}
+
 void AppendJson(std::string* out, const Report& report) {
     *out += "{\n  \"root\": ";
     AppendJsonString(out, report.root);
+    AppendJsonBytes(out, "rootBytes", report.root);
     *out += ",\n  \"view\": ";
     AppendJsonString(out, ViewName(report.view));
     *out += ",\n  \"completed\": ";
@@ -185,7 +237,9 @@ void AppendJson(std::string* out, const Report& report) {
         const ReportRow& row = report.rows[r];
         *out += r == 0 ? "\n    {\"texts\": [" : ",\n    {\"texts\": [";
         AppendJsonStrings(out, row.texts, 6);
-        *out += "], \"files\": ";
+        *out += ']';
+        AppendJsonBytes(out, "nameBytes", row.texts[0]);
+        *out += ", \"files\": ";
         AppendNumber(out, row.files);
         *out += ", \"bytes\": ";
         AppendNumber(out, row.bytes);
@@ -210,6 +264,8 @@ void AppendJson(std::string* out, const Report& report) {
     AppendNumber(out, report.seconds);
     *out += ", \"capacity\": ";
     AppendNumber(out, report.capacity);
+    *out += ", \"repeatedLinks\": ";
+    AppendNumber(out, report.repeatedLinks);
     *out += "}\n}\n";
 }
 
@@ -270,6 +326,16 @@ std::string ReportUsage() {
     return "usage: plinkard-report [--view type|folder|root] [--format table|tsv|csv|json] FOLDER\n";
 }
 
+std::string ReportHelp() {
+    return ReportUsage() +
+           "  tsv writes a backslash, tab, line feed and carriage return inside a text as\n"
+           "  \\\\, \\t, \\n and \\r, and a byte that is no part of UTF-8 as \\x and two hex digits.\n"
+           "  json writes U+FFFD for such a byte and gives the name's exact bytes in hex\n"
+           "  beside it (\"rootBytes\", \"nameBytes\").\n"
+           "  Exit 0 when the survey is complete, 1 when it was cancelled or incomplete,\n"
+           "  2 for a usage error.\n";
+}
+
 const char* ColumnHeaderText(int stringId) {
     switch (stringId) {
     case IDS_TYPE: return "Type";
@@ -308,6 +374,10 @@ std::string TotalsLine(const Report& report) {
     for (int t = 0; t < 4; ++t) {
         if (t > 0) line += "   ";
         line += report.totals[t];
+    }
+    if (report.repeatedLinks > 0) {
+        line += "   " + std::to_string(report.repeatedLinks) +
+                (report.repeatedLinks == 1 ? " more name" : " more names") + " of hard-linked files not counted again";
     }
     return line;
 }

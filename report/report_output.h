@@ -20,7 +20,8 @@ struct ReportOptions {
 // more than one.
 bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions* options,
                           std::string* error);
-std::string ReportUsage();
+std::string ReportUsage(); // the one line that follows a usage error
+std::string ReportHelp();  // what --help prints: the usage and how the outputs read
 
 // One row: the six cell texts as the results list shows them, and the
 // numbers behind them.
@@ -44,6 +45,7 @@ struct Report {
     uint64_t bytes = 0;
     uint32_t seconds = 0;
     uint64_t capacity = 0;
+    uint32_t repeatedLinks = 0; // names of hard-linked files not counted again
     bool completed = false;
 };
 
@@ -54,15 +56,18 @@ const char* ViewName(int view);
 
 // Everything the format writes to standard output. Table: aligned columns,
 // a blank line and the totals. Tsv and csv: one header line and one line per
-// row, nothing else; tsv writes a tab, line feed or carriage return inside a
-// text as \t, \n or \r (a backslash stays itself, so Windows paths read as
-// they are), csv quotes a text that holds
-// a comma, quote or line break. Json: one object with the rows' texts and
-// numbers, the totals and whether the walk completed; bytes of a text that do
-// not form UTF-8 are taken as Latin-1.
+// row, nothing else. Tsv writes a backslash, tab, line feed or carriage
+// return inside a text as \\, \t, \n or \r, and a byte that is part of no
+// UTF-8 sequence as \x and two hexadecimal digits, so every field reads back
+// to its exact bytes. Csv quotes a text that holds a comma, quote or line
+// break. Json: one object with the rows' texts and numbers, the totals and
+// whether the walk completed; a text that is not UTF-8 holds U+FFFD for each
+// byte of no sequence, and its exact bytes go beside it in hexadecimal
+// ("rootBytes" for the root, "nameBytes" in its row for a name).
 std::string FormatReport(const Report& report, ReportFormat format);
 
-// The four totals on one line, as the table ends with them.
+// The four totals on one line, as the table ends with them, and how many
+// names of hard-linked files were not counted again, when any.
 std::string TotalsLine(const Report& report);
 
 // The live progress line: the counter text and the pre-count it runs toward.

@@ -17,6 +17,7 @@
 
 #include "app/find_window.h"
 #include "engine/platform.h"
+#include "engine/tally.h"
 #include "results/format.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/search_windows.h"
@@ -238,7 +239,9 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
             // a type the shell leaves unnamed); it depends on the extension
             // alone, whose case may vary.
             char type[80] = "";
-            DefaultPlatform().GetTypeName(entry.path().string().c_str(), name.c_str(), type);
+            if (!DefaultPlatform().GetTypeName(entry.path().string().c_str(), name.c_str(), type)) {
+                FallbackTypeName(name.c_str(), type);
+            }
             expected.push_back({name, entry.path().parent_path().string(), size, Lower(type)});
         }
         std::vector<std::vector<std::string>> shown;

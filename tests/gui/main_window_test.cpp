@@ -79,6 +79,26 @@ TEST(StartUpTest, CommandLineTailIsTheTextAfterTheProgramsName) {
     }
 }
 
+TEST(StartUpTest, CommandLinePathDropsTheBlanksAndOnePairOfQuotesAroundIt) {
+    struct Case {
+        const char* tail;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C:\\Data", "C:\\Data"},
+        {"\"C:\\My Documents\"", "C:\\My Documents"},
+        {"  \"C:\\My Documents\"  ", "C:\\My Documents"},
+        {"C:\\My Data  ", "C:\\My Data"},
+        {"\"\"C:\\x\"\"", "\"C:\\x\""}, // one pair only
+        {"\"C:\\half", "\"C:\\half"},      // no pair
+        {"C:\\a \"b\"", "C:\\a \"b\""},
+        {"\"\"", ""},
+        {"\"", "\""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommandLinePath(c.tail), c.path) << "tail [" << c.tail << "]";
+}
+
 TEST(StartUpTest, ClassesAreRegisteredAsTheWindowsNeed) {
     struct Case {
         const char* name;
@@ -189,7 +209,10 @@ TEST(StartUpTest, TheProgramTakesItsCommandLineAsTypedAndExitsWithZero) {
         {"", "Plinkard", false},
         {tree.Root(), tree.Root() + " - Plinkard", false},
         {tree.Path("with blank"), tree.Path("with blank") + " - Plinkard", false},
-        {"\"" + tree.Root() + "\"", "\"" + tree.Root() + "\" - Plinkard", true},
+        // As shortcuts and "Send to" pass a path: quoted.
+        {"\"" + tree.Root() + "\"", tree.Root() + " - Plinkard", false},
+        {"\"" + tree.Path("with blank") + "\"  ", tree.Path("with blank") + " - Plinkard", false},
+        {"\"" + tree.Path("missing") + "\"", tree.Path("missing") + " - Plinkard", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("arguments [" + c.arguments + "]");

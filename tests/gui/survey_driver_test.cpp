@@ -16,6 +16,7 @@
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void ExpectFailureBox(const gui::DialogWatcher& boxes, HWND main) {
 
 TEST_F(SurveyDriverTest, AFolderThatCannotBeListedEndsWithTheFailureBox) {
     FixtureTree tree({{"a.txt", 1}});
-    const std::string paths[] = {tree.Path("missing"), "\"" + tree.Root() + "\"", tree.Root() + "\\a.txt"};
+    const std::string paths[] = {tree.Path("missing"), tree.Root() + "\\a.txt"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         gui::DialogWatcher boxes("Plinkard", IDOK);
@@ -164,6 +165,57 @@ TEST_F(SurveyDriverTest, ATrailingBackslashStaysInTheTitleOnly) {
     EXPECT_EQ(gui::WindowText(app), tree.Root() + "\\ - Plinkard");
     EXPECT_EQ(std::string(MainSurvey(app)->rootPath->Text()), tree.Root());
     EXPECT_EQ(gui::RowCount(app), 1);
+}
+
+// However the path is spelt (as the command line, a shortcut or "Send to"
+// may give it), the window shows the same rows and surveys the same root.
+TEST_F(SurveyDriverTest, EverySpellingOfTheRootGivesTheSameRows) {
+    FixtureTree tree({{"a.txt", 10}, {"sub/b.ini", 2000}, {"sub/deeper/c.txt", 300}});
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    std::vector<std::vector<std::vector<std::string>>> expected;
+    for (UINT view : {IDM_BYTYPE, IDM_BYFOLDER}) {
+        gui::Command(app, view);
+        expected.push_back(gui::Rows(app));
+    }
+    ASSERT_EQ(expected[1].size(), 3u);
+    std::string slashes = tree.Root();
+    for (char& c : slashes) {
+        if (c == '\\') c = '/';
+    }
+    const std::string cut = tree.Root().substr(0, tree.Root().rfind('\\'));
+    const std::string last = tree.Root().substr(tree.Root().rfind('\\') + 1);
+    const std::string spellings[] = {tree.Root() + "\\",  tree.Root() + "/",        tree.Root() + "\\\\",
+                                     tree.Root() + "//",  tree.Root() + " ",        slashes,
+                                     cut + "\\\\" + last, "\"" + tree.Root() + "\"", " \"" + slashes + "/\" "};
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE("[" + spelling + "]");
+        gui::DialogWatcher boxes("Plinkard", IDOK);
+        ASSERT_TRUE(gui::RunSurvey(app, spelling));
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(std::string(MainSurvey(app)->rootPath->Text()), tree.Root());
+        int v = 0;
+        for (UINT view : {IDM_BYTYPE, IDM_BYFOLDER}) {
+            gui::Command(app, view);
+            EXPECT_EQ(gui::Rows(app), expected[v++]);
+        }
+    }
+}
+
+// A folder whose path is longer than a listing can take is named as such.
+TEST_F(SurveyDriverTest, APathTooLongToSurveySaysSo) {
+    win32test::WineTree tree;
+    std::wstring relative;
+    while (tree.root.size() + 1 + relative.size() <= 300) {
+        relative += (relative.empty() ? L"" : L"\\") + std::wstring(40, L'p');
+        tree.Folder(relative);
+    }
+    const std::string path = tree.rootA + "\\" + win32test::Ansi(relative);
+    gui::DialogWatcher boxes("Plinkard", IDOK);
+    ASSERT_TRUE(gui::RunSurvey(app, path));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Seen()[0].texts, (std::vector<std::string>{"The folder's path is too long to survey: " +
+                                                              std::to_string(path.size()) + " characters, at most 255."}));
+    EXPECT_EQ(gui::RowCount(app), 0);
 }
 
 } // namespace

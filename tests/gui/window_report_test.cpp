@@ -42,7 +42,7 @@ TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
         const win32test::Outcome report =
             win32test::RunReport(std::string("--format tsv --view ") + c.view + " \"" + tree.rootA + "\"");
         ASSERT_EQ(report.exitCode, 0u) << report.err;
-        EXPECT_EQ(win32test::Lines(report.out), WindowLines(app));
+        EXPECT_EQ(win32test::TsvTexts(report.out), WindowLines(app));
         // The totals line: folders, files and size as the status bar shows them.
         const std::vector<std::string> err = win32test::Lines(report.err);
         ASSERT_FALSE(err.empty());

@@ -21,6 +21,8 @@ struct Entry {
     bool isFolder = false;
     bool isLink = false;
     uint64_t size = 0;
+    std::string shortName;
+    uint64_t fileId = 0; // files with one id are names of one file
 };
 
 // Lower-cased text after the last '.', or "" without one.
@@ -56,6 +58,30 @@ public:
         unreadable.insert(path);
         return *this;
     }
+    // The listing of the folder at `path` stops with an error after `count`
+    // entries.
+    FakePlatform& FailAfter(const std::string& path, size_t count) {
+        failAfter[path] = count;
+        return *this;
+    }
+    // The folder at `path` (already made) opens only by its short name, which
+    // its parent lists beside its own.
+    FakePlatform& OpensOnlyByShortName(const std::string& path, const std::string& shortName) {
+        size_t cut = path.rfind(separator);
+        for (Entry& e : listings[path.substr(0, cut)])
+            if (e.name == path.substr(cut + 1)) e.shortName = shortName;
+        byShortName[path.substr(0, cut + 1) + shortName] = path;
+        unreadable.insert(path);
+        return *this;
+    }
+    // Adds a file that is another name of the file `fileId`; every name with
+    // one id is one file of `size` bytes.
+    FakePlatform& HardLink(const std::string& path, uint64_t size, uint64_t fileId) {
+        AddToParent(path, false, false, size);
+        size_t cut = path.rfind(separator);
+        listings[path.substr(0, cut)].back().fileId = fileId;
+        return *this;
+    }
     // The type name for files with this (lower-case) extension; "" for names
     // without one. An extension with no entry has no type.
     FakePlatform& Type(const std::string& extension, const std::string& typeName) {
@@ -65,12 +91,24 @@ public:
 
     char Separator() const override { return separator; }
     int32_t MaxPath() const override { return maxPath; }
+    int32_t LongestFolder() const override { return maxPath - 2; }
 
     std::unique_ptr<FolderListing> List(const char* folder) override {
         listed.push_back(folder);
-        auto found = listings.find(folder);
-        if (found == listings.end() || unreadable.count(folder) != 0) return nullptr;
-        return std::make_unique<Listing>(found->second);
+        // A path through a short name leads where the long name would.
+        std::string path = folder;
+        bool throughShortName = false;
+        for (const auto& [shortPath, longPath] : byShortName) {
+            if (path.compare(0, shortPath.size(), shortPath) == 0 &&
+                (path.size() == shortPath.size() || path[shortPath.size()] == separator)) {
+                path = longPath + path.substr(shortPath.size());
+                throughShortName = path == longPath;
+            }
+        }
+        auto found = listings.find(path);
+        if (found == listings.end() || (!throughShortName && unreadable.count(path) != 0)) return nullptr;
+        auto failing = failAfter.find(path);
+        return std::make_unique<Listing>(found->second, failing != failAfter.end() ? failing->second : SIZE_MAX);
     }
 
     bool TypeNameDependsOnExtensionOnly() const override { return extensionOnly; }
@@ -120,6 +158,8 @@ public:
 
     std::map<std::string, std::vector<Entry>> listings;
     std::set<std::string> unreadable;
+    std::map<std::string, size_t> failAfter;
+    std::map<std::string, std::string> byShortName; // short path -> the folder's own path
     std::set<std::string> untypedPaths; // files the shell cannot name by their path
     std::map<std::string, std::string> typeNames;
 
@@ -133,20 +173,31 @@ public:
 private:
     class Listing : public FolderListing {
     public:
-        explicit Listing(std::vector<Entry> entries) : entries(std::move(entries)) {}
+        Listing(std::vector<Entry> entries, size_t failAfter) : entries(std::move(entries)), failAfter(failAfter) {}
         bool Next(FolderEntry& entry) override {
             if (next >= entries.size()) return false;
+            if (next >= failAfter) {
+                endedEarly = true;
+                return false;
+            }
             const Entry& e = entries[next++];
             entry.name = e.name.c_str();
             entry.isFolder = e.isFolder;
             entry.isLink = e.isLink;
             entry.size = e.size;
+            entry.shortName = e.shortName.c_str();
+            entry.linkCount = e.fileId != 0 ? 2 : 1;
+            entry.volumeId = e.fileId != 0 ? 7 : 0;
+            entry.fileId = e.fileId;
             return true;
         }
+        bool EndedEarly() const override { return endedEarly; }
 
     private:
         std::vector<Entry> entries;
+        size_t failAfter;
         size_t next = 0;
+        bool endedEarly = false;
     };
 
     void AddToParent(const std::string& path, bool isFolder, bool isLink, uint64_t size) {
@@ -154,7 +205,7 @@ private:
         if (cut == std::string::npos) return;
         auto parent = listings.find(path.substr(0, cut));
         if (parent == listings.end()) return;
-        parent->second.push_back(Entry{path.substr(cut + 1), isFolder, isLink, size});
+        parent->second.push_back(Entry{path.substr(cut + 1), isFolder, isLink, size, "", 0});
     }
 
     IconHandle NewIcon() {

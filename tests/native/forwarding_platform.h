@@ -9,6 +9,7 @@ public:
 
     char Separator() const override { return inner.Separator(); }
     int32_t MaxPath() const override { return inner.MaxPath(); }
+    int32_t LongestFolder() const override { return inner.LongestFolder(); }
     std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
     bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {

@@ -2,7 +2,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gio/gio.h>
@@ -264,6 +266,77 @@ TEST(PosixPlatform, TreeDeeperThanTwoHundredSixtyIsSurveyedWhole) {
     EXPECT_EQ(tallies.at(tree.Path(relative)), (Reference::Folder{1, 4321}));
 }
 
+// The walk holds no listing open while it goes deeper: with the open-file
+// limit at 32, a chain of 2,000 folders is surveyed whole. The survey runs
+// in a child process, so the limit stays the child's.
+TEST(PosixPlatform, ChainDeeperThanTheOpenFileLimitIsSurveyedWhole) {
+    TempTree tree;
+    const int levels = 2000;
+    ASSERT_TRUE(tree.Chain("a", levels, "f.txt"));
+    int report[2];
+    ASSERT_EQ(0, pipe(report));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(report[0]);
+        const rlimit limit{32, 32};
+        uint32_t figures[3] = {0, 0, 0};
+        if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+            Survey survey(nullptr, nullptr, DefaultPlatform());
+            figures[0] = static_cast<uint32_t>(SurveyOf(survey, tree.root));
+            figures[1] = survey.foldersSearched;
+            figures[2] = survey.fileCount;
+        }
+        const ssize_t written = write(report[1], figures, sizeof figures);
+        _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
+    }
+    close(report[1]);
+    uint32_t figures[3] = {9, 9, 9};
+    const ssize_t got = read(report[0], figures, sizeof figures);
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof figures));
+    EXPECT_EQ(figures[0], 1u) << "the survey completed";
+    EXPECT_EQ(figures[1], static_cast<uint32_t>(levels + 1));
+    EXPECT_EQ(figures[2], static_cast<uint32_t>(levels));
+}
+
+// Natively a file with several names is counted once, at the first name the
+// walk meets; a file with one name, or a link to another, counts as itself.
+TEST(PosixPlatform, HardLinkedFilesCountOnce) {
+    TempTree tree;
+    tree.Folder("a");
+    tree.Folder("b");
+    tree.File("a/data.bin", 5000);
+    tree.File("a/single.txt", 7);
+    fs::create_hard_link(tree.Path("a/data.bin"), tree.Path("b/copy.bin"));
+    fs::create_hard_link(tree.Path("a/data.bin"), tree.Path("b/again.txt"));
+    tree.Link("../a/single.txt", "b/symbolic.txt");
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.root), 1);
+    const uint64_t linkSize = fs::symlink_status(tree.Path("b/symbolic.txt")).type() == fs::file_type::symlink
+                                  ? static_cast<uint64_t>(fs::read_symlink(tree.Path("b/symbolic.txt")).string().size())
+                                  : 0;
+    EXPECT_EQ(survey.fileCount, 3u);
+    EXPECT_EQ(survey.totalBytes, 5007u + linkSize);
+    EXPECT_EQ(survey.repeatedLinks, 2u);
+    // Which of the two folders meets the file first is the listing's order.
+    const bool aFirst = std::string(survey.folders->first->right->name->Text()) == tree.Path("a");
+    const auto tallies = FolderTallies(survey);
+    EXPECT_EQ(tallies.at(tree.Path("a")), (Reference::Folder{aFirst ? 2u : 1u, aFirst ? 5007u : 7u}));
+    EXPECT_EQ(tallies.at(tree.Path("b")), (Reference::Folder{aFirst ? 1u : 2u, (aFirst ? 0u : 5000u) + linkSize}));
+
+    // Entered from the other side, the first name met is another one.
+    Survey fromB(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(fromB, tree.Path("b")), 1);
+    EXPECT_EQ(fromB.fileCount, 2u);
+    EXPECT_EQ(fromB.totalBytes, 5000u + linkSize);
+    EXPECT_EQ(fromB.repeatedLinks, 1u);
+}
+
 TEST(PosixPlatform, PathsBeyondPathMaxAreLeftOutAndMarkTheSurveyIncomplete) {
     TempTree tree;
     const std::string name(200, 'n');
@@ -366,6 +439,7 @@ TEST(PosixPlatform, PathLimitsAreThePlatforms) {
     EXPECT_EQ(DefaultPlatform().List(tooLong.c_str()), nullptr);
     const std::string fits(PATH_MAX - 2, '/');
     EXPECT_NE(DefaultPlatform().List(fits.c_str()), nullptr) << "'//...' is the root";
+    EXPECT_EQ(DefaultPlatform().LongestFolder(), PATH_MAX - 2);
 }
 
 TEST(PosixPlatform, TickCountIsTheMonotonicClockInMilliseconds) {

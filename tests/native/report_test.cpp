@@ -12,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -286,6 +288,7 @@ TEST(ReportArguments, RejectedForms) {
 TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
     Report report = SampleReport();
     report.rows.push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows.push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
     struct Case {
         ReportFormat format;
         std::vector<std::string> lines;
@@ -295,12 +298,14 @@ TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
          {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk",
           "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %",
           "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %",
-          "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %"}},
+          "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %",
+          "/data/x\\\\ny\\r\\xe9\t2\t1 Kb\t1 Kb\t  0 %\t  0 %"}},
         {ReportFormat::Csv,
          {"Folder,Files,Size,Average,% Total,% Disk",
           "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %",
           "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %",
-          "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %"}},
+          "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %",
+          "\"/data/x\\ny\r\xe9\",2,1 Kb,1 Kb,  0 %,  0 %"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(FormatReport(report, c.format)), c.lines);
@@ -343,7 +348,7 @@ TEST(ReportOutput, JsonCarriesTextsNumbersTotalsAndCompletion) {
         "\"bytes\": 5368709120, \"average\": 5242880, \"shareOfTotal\": 1, \"shareOfDisk\": 0.015625}\n"
         "  ],\n"
         "  \"totals\": {\"texts\": [\"2 directories\", \"1,031 files\", \"2,049 Kb\", \"0 m, 3 s\"], "
-        "\"folders\": 2, \"files\": 1031, \"bytes\": 5368709120, \"seconds\": 3, \"capacity\": 1099511627776}\n"
+        "\"folders\": 2, \"files\": 1031, \"bytes\": 5368709120, \"seconds\": 3, \"capacity\": 1099511627776, \"repeatedLinks\": 0}\n"
         "}\n";
     EXPECT_EQ(FormatReport(report, ReportFormat::Json), expected);
 
@@ -354,7 +359,7 @@ TEST(ReportOutput, JsonCarriesTextsNumbersTotalsAndCompletion) {
 TEST(ReportOutput, JsonStringsAreEscapedAndAlwaysUtf8) {
     struct Case {
         std::string text;
-        std::string json;
+        std::string json; // the root's value, and its exact bytes when they are no UTF-8
     };
     const Case cases[] = {
         {"plain", "\"plain\""},
@@ -362,9 +367,9 @@ TEST(ReportOutput, JsonStringsAreEscapedAndAlwaysUtf8) {
         {"tab\tline\nreturn\r", "\"tab\\tline\\nreturn\\r\""},
         {std::string("nul\x01", 4), "\"nul\\u0001\""},
         {"caf\xc3\xa9 \xe6\x97\xa5", "\"caf\xc3\xa9 \xe6\x97\xa5\""},
-        {"caf\xe9", "\"caf\\u00e9\""},           // a code-page byte, taken as Latin-1
-        {"\xc3", "\"\\u00c3\""},                  // a sequence cut short
-        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""}, // an encoded surrogate is no UTF-8
+        {"caf\xe9", "\"caf\\ufffd\", \"rootBytes\": \"636166e9\""}, // a code-page byte
+        {"\xc3", "\"\\ufffd\", \"rootBytes\": \"c3\""},                // a sequence cut short
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\", \"rootBytes\": \"eda080\""}, // an encoded surrogate is no UTF-8
     };
     for (const Case& c : cases) {
         Report report;
@@ -374,6 +379,14 @@ TEST(ReportOutput, JsonStringsAreEscapedAndAlwaysUtf8) {
         ASSERT_EQ(json.compare(0, prefix.size(), prefix), 0);
         EXPECT_EQ(json.substr(prefix.size(), c.json.size() + 1), c.json + ",") << c.json;
     }
+    Report report = SampleReport();
+    report.rows[1].texts[0] = "/data/caf\xe9";
+    const std::string json = FormatReport(report, ReportFormat::Json);
+    EXPECT_NE(json.find("{\"texts\": [\"/data/caf\\ufffd\", \"7\", \"1 Kb\", \"1 Kb\", \"  0 %\", \"  0 %\"], "
+                        "\"nameBytes\": \"2f646174612f636166e9\", \"files\""),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("nameBytes", json.find("nameBytes") + 1), std::string::npos) << "only for that name";
 }
 
 TEST(ReportOutput, HeadersViewsAndProgress) {
@@ -488,6 +501,12 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
         {{"--view", "size", tree.root}, "unknown view 'size'"},
         {{tree.Path("plain.txt")}, "not a folder: " + tree.Path("plain.txt")},
         {{tree.Path("absent")}, "no such folder: " + tree.Path("absent")},
+        {{"   "}, "no folder named"},
+        {{"/" + std::string(PATH_MAX, 'x')},
+         "path too long to survey (" + std::to_string(PATH_MAX + 1) + " characters, at most " +
+             std::to_string(PATH_MAX - 2) + "): /xxx"},
+        // Natively a backslash is part of a name, not a separator.
+        {{tree.root + "\\"}, "no such folder: " + tree.root + "\\"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunReport(c.args);
@@ -496,6 +515,91 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
         EXPECT_NE(outcome.err.find("plinkard-report: " + c.message), std::string::npos) << outcome.err;
         EXPECT_NE(outcome.err.find("usage: plinkard-report"), std::string::npos) << outcome.err;
     }
+}
+
+TEST(ReportCommand, EverySpellingOfTheFolderGivesTheSameReport) {
+    TempTree tree;
+    Populate(tree);
+    const std::string spellings[] = {tree.root + "/", tree.root + "//", tree.root + " ", tree.root + "/ ",
+                                     "/" + tree.root, tree.root.substr(0, tree.root.rfind('/')) + "//" +
+                                                          tree.root.substr(tree.root.rfind('/') + 1)};
+    for (const char* view : {"type", "folder"}) {
+        const Outcome expected = RunReport({"--view", view, "--format", "tsv", tree.root});
+        ASSERT_EQ(expected.exitCode, 0);
+        for (const std::string& spelling : spellings) {
+            const Outcome outcome = RunReport({"--view", view, "--format", "tsv", spelling});
+            EXPECT_EQ(outcome.exitCode, 0) << "[" << spelling << "] " << outcome.err;
+            EXPECT_EQ(outcome.out, expected.out) << "[" << spelling << "]";
+            EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+        }
+    }
+}
+
+// Names that need every escape, and two that would print alike without the
+// backslash's own: the tsv and the json output, read by python's own readers,
+// give back every name's exact bytes.
+TEST(ReportCommand, AwkwardNamesReadBackExactly) {
+    TempTree tree;
+    const std::vector<std::string> names = {
+        "tab\there", "line\nfeed", "line\\nfeed", "return\rhere", "back\\slash", "quote\"comma,",
+        "caf\xc3\xa9", "caf\xe9", "\xff\xfe", "plain",
+    };
+    std::set<std::string> expected{tree.root};
+    for (const std::string& name : names) {
+        tree.Folder(name);
+        tree.File(name + "/f.txt", 1);
+        expected.insert(tree.root + "/" + name);
+    }
+    const std::string tsvPath = tree.Path("..report.tsv"), jsonPath = tree.Path("..report.json");
+    for (const std::string& format : {std::string("tsv"), std::string("json")}) {
+        const Outcome outcome = RunReport({"--view", "folder", "--format", format, tree.root});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        std::ofstream(format == "tsv" ? tsvPath : jsonPath, std::ios::binary) << outcome.out;
+    }
+    // Each name comes back as hexadecimal bytes, one a line.
+    const std::string reader = R"PY(
+import csv, json, sys
+def unescape(field):
+    out, i = bytearray(), 0
+    raw = field.encode('utf-8')
+    while i < len(raw):
+        c = raw[i:i + 1]
+        if c != b'\\':
+            out += c; i += 1; continue
+        e = raw[i + 1:i + 2]
+        if e == b'x':
+            out.append(int(raw[i + 2:i + 4], 16)); i += 4; continue
+        out += {b'\\': b'\\', b't': b'\t', b'n': b'\n', b'r': b'\r'}[e]; i += 2
+    return bytes(out)
+with open(sys.argv[1], encoding='utf-8', newline='') as f:
+    rows = list(csv.reader(f, delimiter='\t', quoting=csv.QUOTE_NONE))
+for row in rows[1:]:
+    print('tsv', unescape(row[0]).hex())
+with open(sys.argv[2], 'rb') as f:
+    report = json.loads(f.read().decode('utf-8'))
+for row in report['rows']:
+    name = bytes.fromhex(row['nameBytes']) if 'nameBytes' in row else row['texts'][0].encode('utf-8')
+    print('json', name.hex())
+)PY";
+    const std::string script = tree.Path("..reader.py");
+    std::ofstream(script) << reader;
+    FILE* pipe = popen(("python3 '" + script + "' '" + tsvPath + "' '" + jsonPath + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0) << printed;
+    std::map<std::string, std::multiset<std::string>> read;
+    for (const std::string& line : Lines(printed)) {
+        const size_t blank = line.find(' ');
+        ASSERT_NE(blank, std::string::npos) << printed;
+        std::string bytes;
+        for (size_t i = blank + 1; i + 1 < line.size(); i += 2) bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+        read[line.substr(0, blank)].insert(bytes);
+    }
+    const std::multiset<std::string> names_(expected.begin(), expected.end());
+    EXPECT_EQ(read["tsv"], names_);
+    EXPECT_EQ(read["json"], names_);
 }
 
 TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/root_path.h"
 #include "fake_platform.h"
 #include "forwarding_platform.h"
 
@@ -58,7 +59,7 @@ void Reference(const FakePlatform& fs, const std::string& path, int depth, std::
         std::string child = path + fs.separator + e.name;
         if (e.isFolder) {
             if (e.name[0] != '.' && !e.isLink) Reference(fs, child, depth + 1, group, out);
-        } else if (fs.typeNames.count(fake::LowerExtension(e.name))) {
+        } else {
             for (Sum* sum : {&out.folderSums[path], &out.rootSums[group], &out.total}) {
                 sum->files += 1;
                 sum->bytes += e.size;
@@ -130,22 +131,74 @@ void ExpectMatchesReference(const Survey& survey, const FakePlatform& fs, const 
 
 } // namespace
 
-TEST(Survey, SetRootDropsOneTrailingSeparator) {
+TEST(Survey, SetRootKeepsOneSpellingOfTheRoot) {
     struct Case {
         char separator;
         const char* path;
         const char* stored;
     } cases[] = {
-        {'\\', "C:\\", "C:"}, {'\\', "C:\\Data", "C:\\Data"}, {'\\', "C:\\Data\\", "C:\\Data"},
-        {'\\', "C:\\Data\\\\", "C:\\Data\\"}, {'\\', "\\", ""}, {'\\', "", ""},
-        {'\\', "\\\\server\\share", "\\\\server\\share"}, {'/', "/", ""}, {'/', "/home/u/", "/home/u"},
+        {'\\', "C:\\", "C:"},
+        {'\\', "C:/", "C:"},
+        {'\\', "C:\\\\", "C:"},
+        {'\\', "C:\\Data", "C:\\Data"},
+        {'\\', "C:\\Data\\", "C:\\Data"},
+        {'\\', "C:\\Data/", "C:\\Data"},
+        {'\\', "C:\\Data\\\\", "C:\\Data"},
+        {'\\', "C:\\Data//", "C:\\Data"},
+        {'\\', "C:\\Data ", "C:\\Data"},
+        {'\\', "C:\\Data\\ \\ ", "C:\\Data"},
+        {'\\', "C:/Data/Sub", "C:\\Data\\Sub"},
+        {'\\', "C:\\Data\\\\Sub//x", "C:\\Data\\Sub\\x"},
+        {'\\', "\\\\server\\share\\", "\\\\server\\share"},
+        {'\\', "//server//share", "\\\\server\\share"},
+        {'\\', "\\", ""},
+        {'\\', "", ""},
+        {'\\', "   ", ""},
+        {'/', "/", ""},
+        {'/', "//", ""},
+        {'/', "/home/u/", "/home/u"},
+        {'/', "/home//u//", "/home/u"},
+        {'/', "/home/u ", "/home/u"},
+        {'/', "//home/u", "/home/u"},
         {'/', "/home/u", "/home/u"},
+        {'/', "/home/u\\", "/home/u\\"}, // an ordinary character of a name natively
+        {'/', "/home/a\\b", "/home/a\\b"},
+        {'/', "rel/x/", "rel/x"},
     };
     for (const Case& c : cases) {
         FakePlatform fs(c.separator);
         Survey survey(nullptr, nullptr, fs);
         survey.SetRoot(c.path);
         EXPECT_STREQ(survey.rootPath->Text(), c.stored) << c.path;
+        std::string root = "unchanged";
+        EXPECT_EQ(NormaliseRootPath(c.path, c.separator, &root), std::string(c.path).find_first_not_of(' ') != std::string::npos)
+            << "only a path of blanks names no folder: [" << c.path << "]";
+        EXPECT_EQ(root, c.stored);
+    }
+}
+
+TEST(Survey, EverySpellingOfTheRootGivesTheSameSurvey) {
+    struct Case {
+        char separator;
+        std::string root;
+        std::vector<std::string> spellings;
+    } cases[] = {
+        {'\\', "C:\\R", {"C:\\R", "C:\\R\\", "C:\\R/", "C:\\R\\\\", "C:\\R//", "C:\\R ", "C:/R", "C:/R/"}},
+        {'/', "/t/R", {"/t/R", "/t/R/", "/t/R//", "/t//R", "//t/R", "/t/R "}},
+    };
+    for (const Case& c : cases) {
+        FakePlatform fs(c.separator);
+        UsualTypes(fs);
+        const std::string sep(1, c.separator);
+        fs.Folder(c.root).File(c.root + sep + "a.txt", 10).File(c.root + sep + "b.bmp", 20);
+        fs.Folder(c.root + sep + "A").File(c.root + sep + "A" + sep + "c.txt", 30);
+        for (const std::string& spelling : c.spellings) {
+            Survey survey(nullptr, nullptr, fs);
+            ASSERT_EQ(Survey_(survey, spelling.c_str()), 1) << spelling;
+            ExpectMatchesReference(survey, fs, c.root);
+            EXPECT_EQ(survey.fileCount, 3u) << spelling;
+            EXPECT_EQ(TypesOf(survey).size(), 2u) << spelling;
+        }
     }
 }
 
@@ -228,18 +281,6 @@ TEST(Survey, DotFoldersAreSkippedAndDotFilesCounted) {
     EXPECT_STREQ(TypeNamed(survey, "File")->extensions->Text(), "*.") << "README has the empty extension";
     EXPECT_EQ(TypeNamed(survey, "File")->fileCount, 2u);
     ExpectMatchesReference(survey, fs, "R");
-}
-
-TEST(Survey, FilesWithoutATypeAreCountedNowhere) {
-    FakePlatform fs;
-    UsualTypes(fs);
-    fs.Folder("R").File("R/a.txt", 1).File("R/b.unknown", 50).File("R/c.UNKNOWN", 60);
-    Survey survey(nullptr, nullptr, fs);
-    EXPECT_EQ(Survey_(survey, "R"), 1);
-    EXPECT_EQ(survey.fileCount, 1u);
-    EXPECT_EQ(survey.totalBytes, 1u);
-    EXPECT_EQ(survey.folders->first->fileCount, 1u);
-    EXPECT_EQ(TypesOf(survey).size(), 1u);
 }
 
 TEST(Survey, TwelveLevelsDeepPreCountsOnlyDepthsZeroToSeven) {
@@ -718,15 +759,17 @@ TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
     }
 }
 
-TEST(Survey, OneFileTheShellCannotNameLeavesItsExtensionTyped) {
+TEST(Survey, OneFileTheShellCannotNameCountsUnderItsExtensionsName) {
     FakePlatform fs;
     UsualTypes(fs);
     fs.Folder("R").File("R/a.txt", 1).File("R/b.txt", 10).File("R/c.txt", 100);
     fs.untypedPaths.insert("R/a.txt");
-    Survey survey(nullptr, nullptr, fs);
+    RecordingResults results;
+    Survey survey(&results, nullptr, fs);
     ASSERT_EQ(Survey_(survey, "R"), 1);
-    EXPECT_EQ(survey.fileCount, 2u) << "only the unnamed file is skipped";
-    EXPECT_EQ(survey.totalBytes, 110u);
+    EXPECT_EQ(survey.fileCount, 3u) << "no file is dropped";
+    EXPECT_EQ(survey.totalBytes, 111u);
+    EXPECT_EQ(TypeRows(survey), (std::vector<TypeRow>{{"Text Document", "*.txt", 2, 110, 2}, {"TXT File", "*.txt", 1, 1, 1}}));
     EXPECT_EQ(fs.typeNameQueries, (std::vector<std::string>{"R/a.txt", "R/b.txt"}))
         << "after a failure the next file asks again; after a success the answer is kept";
 }
@@ -817,4 +860,119 @@ TEST(Survey, WhatAStoppedWalkDidNotReachIsNotReplayedLater) {
     ASSERT_EQ(survey.Run(), 1);
     ExpectMatchesReference(survey, fs, "R");
     EXPECT_EQ(survey.totalBytes, 43u);
+}
+
+TEST(Survey, FilesWithoutATypeCountUnderTheNameOfTheirExtension) {
+    FakePlatform fs;
+    fs.Type("txt", "Text Document");
+    fs.Folder("R").File("R/a.txt", 1).File("R/b.unknown", 50).File("R/c.UNKNOWN", 60).File("R/README", 7);
+    fs.Folder("R/A").File("R/A/d.qq", 100);
+    RecordingResults results;
+    Survey survey(&results, nullptr, fs);
+    EXPECT_EQ(Survey_(survey, "R"), 1);
+    ExpectMatchesReference(survey, fs, "R");
+    EXPECT_EQ(survey.fileCount, 5u);
+    EXPECT_EQ(survey.totalBytes, 218u);
+    std::vector<TypeRow> expected{{"File", "*.", 1, 7, 3},
+                                  {"QQ File", "*.qq", 1, 100, 4},
+                                  {"Text Document", "*.txt", 1, 1, 1},
+                                  {"UNKNOWN File", "*.unknown", 2, 110, 2}};
+    EXPECT_EQ(TypeRows(survey), expected);
+}
+
+TEST(Survey, FallbackTypeNames) {
+    struct Case {
+        const char* fileName;
+        const char* typeName;
+    } cases[] = {
+        {"x.bmp", "BMP File"},   {"Photo.Jpeg", "JPEG File"}, {"archive.tar.gz", "GZ File"},
+        {"README", "File"},      {".profile", "PROFILE File"}, {"trailing.", "File"},
+        {"caf\xc3\xa9.\xc3\xa9t", "\xc3\xa9T File"}, // natively only ASCII letters change case
+    };
+    for (const Case& c : cases) {
+        char typeName[80];
+        FallbackTypeName(c.fileName, typeName);
+        EXPECT_STREQ(typeName, c.typeName) << c.fileName;
+    }
+    const std::string longExtension = "x." + std::string(100, 'e');
+    char typeName[80];
+    FallbackTypeName(longExtension.c_str(), typeName);
+    EXPECT_EQ(std::string(typeName), std::string(74, 'E') + " File") << "cut to fit 79 characters";
+}
+
+TEST(Survey, AListingThatEndsEarlyFailsTheRunAndKeepsWhatItRead) {
+    struct Case {
+        const char* failing;
+        bool prepared;
+    } cases[] = {{"R/A", true}, {"R/A", false}, {"R", true}, {"R", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + (c.prepared ? ", prepared" : ", not prepared"));
+        FakePlatform fs;
+        UsualTypes(fs);
+        fs.Folder("R").File("R/r1.txt", 1).Folder("R/A").File("R/r2.txt", 2).File("R/r3.txt", 4);
+        fs.File("R/A/a1.txt", 10).File("R/A/a2.txt", 20).File("R/A/a3.txt", 40).File("R/A/a4.txt", 80);
+        // The root stops after its first two entries (r1 and A), A after two files.
+        fs.FailAfter(c.failing, 2);
+        RecordingProgress progress(&fs);
+        Survey survey(nullptr, nullptr, fs, &progress);
+        survey.SetRoot("R");
+        if (c.prepared) survey.Prepare(nullptr, nullptr);
+        EXPECT_EQ(survey.Run(), 0) << "a folder not read whole is no complete survey";
+        EXPECT_EQ(survey.foldersSearched, 2u);
+        const bool rootFails = std::string(c.failing) == "R";
+        EXPECT_EQ(survey.fileCount, 5u);
+        EXPECT_EQ(survey.totalBytes, rootFails ? 151u : 37u) << "what the listings gave before they stopped";
+        std::map<std::string, Sum> sums = SumsOf(*survey.folders);
+        EXPECT_EQ(sums["R/A"], rootFails ? (Sum{4, 150}) : (Sum{2, 30}));
+        // A listing that ended early is not kept by the pre-count: the walk asks again.
+        EXPECT_EQ(std::count(fs.listed.begin(), fs.listed.end(), c.failing), c.prepared ? 2 : 1);
+    }
+}
+
+TEST(Survey, AFolderThatItsLongNameDoesNotOpenIsWalkedByItsShortName) {
+    FakePlatform fs('\\', 260);
+    UsualTypes(fs);
+    fs.Folder("C:\\R").File("C:\\R\\a.txt", 1);
+    fs.Folder("C:\\R\\quo\"te folder").File("C:\\R\\quo\"te folder\\b.txt", 10);
+    fs.Folder("C:\\R\\quo\"te folder\\inner").File("C:\\R\\quo\"te folder\\inner\\c.txt", 100);
+    fs.OpensOnlyByShortName("C:\\R\\quo\"te folder", "QUO_~DT4");
+    fs.Folder("C:\\R\\no short").File("C:\\R\\no short\\d.txt", 1000).Unreadable("C:\\R\\no short");
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, nullptr, fs, &progress);
+    survey.SetRoot("C:\\R");
+    survey.Prepare(nullptr, nullptr);
+    EXPECT_EQ(survey.preCount, 4u);
+    EXPECT_EQ(survey.Run(), 0) << "the folder without a short name still fails";
+    EXPECT_EQ(NamesOf(*survey.folders),
+              (std::vector<std::string>{"C:\\R", "C:\\R\\QUO_~DT4", "C:\\R\\QUO_~DT4\\inner"}));
+    EXPECT_EQ(SumsOf(*survey.rootFolders)["C:\\R\\QUO_~DT4"], (Sum{2, 110}));
+    EXPECT_EQ(survey.fileCount, 3u);
+    EXPECT_EQ(std::count(fs.listed.begin(), fs.listed.end(), "C:\\R\\QUO_~DT4"), 1)
+        << "what the pre-count read by the short name serves the walk";
+}
+
+TEST(Survey, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").HardLink("R/a.txt", 100, 5).File("R/plain.txt", 1);
+    fs.Folder("R/B").HardLink("R/B/again.txt", 100, 5).HardLink("R/B/other.dat", 7, 6);
+    fs.HardLink("R/B/third.txt", 100, 5);
+    fs.Folder("R/C").HardLink("R/C/other.log", 7, 6);
+    Survey survey(nullptr, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(survey.fileCount, 3u);
+    EXPECT_EQ(survey.totalBytes, 108u);
+    EXPECT_EQ(survey.repeatedLinks, 3u);
+    std::map<std::string, Sum> folders = SumsOf(*survey.folders);
+    EXPECT_EQ(folders["R"], (Sum{2, 101}));
+    EXPECT_EQ(folders["R/B"], (Sum{1, 7})) << "other.dat is the first name of its file";
+    EXPECT_EQ(folders["R/C"], (Sum{0, 0}));
+    Sum types;
+    for (TallyNode* node : TypesOf(survey)) types = Sum{types.files + node->fileCount, types.bytes + node->totalBytes};
+    EXPECT_EQ(types, (Sum{3, 108}));
+    EXPECT_EQ(TypeNamed(survey, "Text Document")->totalBytes, 101u) << "nor is a second name's type counted";
+
+    ASSERT_EQ(survey.Run(), 1);
+    EXPECT_EQ(survey.repeatedLinks, 3u) << "each run counts afresh";
+    EXPECT_EQ(survey.fileCount, 3u);
 }

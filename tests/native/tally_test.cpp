@@ -4,8 +4,10 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,28 +94,35 @@ TEST(TallyNode, UpdateCountsSumsAndAverages) {
     }
 }
 
-TEST(TallyNode, AddExtensionKeepsPatternsNotYetContained) {
+TEST(TallyNode, AddExtensionKeepsEachPatternOnceIgnoringCase) {
     struct Case {
         std::vector<const char*> extensions;
         const char* list;
     } cases[] = {
-        {{"txt", "TXT"}, "*.txt"},
+        {{"txt", "TXT", "Txt"}, "*.txt"},
+        {{"TXT", "txt"}, "*.TXT"}, // the spelling first seen
         {{"htm", "html"}, "*.htm *.html"},
-        {{"html", "htm"}, "*.html"},
+        {{"html", "htm"}, "*.html *.htm"}, // one pattern inside another is still its own
         {{""}, "*."},
-        {{"txt", ""}, "*.txt"},
-        {{"", "txt"}, "*. *.txt"},
-        {{"jpg", "jpeg", "JPG", "jpe"}, "*.jpg *.jpeg"}, // "*.jpe" is inside "*.jpeg"
+        {{"txt", ""}, "*.txt *."},
+        {{"", "txt", ""}, "*. *.txt"},
+        {{"jpg", "jpeg", "JPG", "jpe"}, "*.jpg *.jpeg *.jpe"},
+        {{"tar.gz", "gz", "TAR.GZ"}, "*.tar.gz *.gz"},
         {{"profile"}, "*.profile"},
     };
     for (const Case& c : cases) {
         TallyNode node("t", nullptr);
         std::string sequence;
+        std::set<std::string> distinct;
         for (const char* extension : c.extensions) {
             node.AddExtension(extension);
             sequence += std::string("'") + extension + "' ";
+            std::string key = extension;
+            for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            distinct.insert(key);
         }
         EXPECT_STREQ(node.extensions->Text(), c.list) << sequence;
+        EXPECT_EQ(node.PatternCount(), distinct.size()) << sequence;
 
         char buffer[260];
         node.GetExtensionsText(buffer);
@@ -121,20 +130,44 @@ TEST(TallyNode, AddExtensionKeepsPatternsNotYetContained) {
     }
 }
 
-TEST(TallyNode, ExtensionsTextIsCutAt259Characters) {
-    TallyNode node("t", nullptr);
-    std::string expected;
-    for (int i = 0; i < 60; ++i) {
-        std::string extension = "e" + std::to_string(1000 + i);
-        node.AddExtension(extension.c_str());
-        expected += (i ? " *." : "*.") + extension;
+TEST(TallyNode, PatternsTextStopsAtWholePatternsAndSaysItWasCut) {
+    struct Case {
+        int count;
+        int width; // characters of each extension
+    } cases[] = {{60, 5}, {40, 10}, {3, 120}, {1, 257}, {2, 200}, {32, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " extensions of " + std::to_string(c.width));
+        TallyNode node("t", nullptr);
+        std::vector<std::string> patterns;
+        for (int i = 0; i < c.count; ++i) {
+            const std::string number = std::to_string(i);
+            const std::string extension = std::string(static_cast<size_t>(c.width) - number.size(), 'e') + number;
+            node.AddExtension(extension.c_str());
+            node.AddExtension(extension.c_str()); // a second time changes nothing
+            patterns.push_back("*." + extension);
+        }
+        // Expected: the most whole patterns that fit, with " ..." after them when any is left out.
+        std::string all;
+        for (const std::string& p : patterns) all += (all.empty() ? "" : " ") + p;
+        std::string expected = all;
+        if (all.size() > 259) {
+            expected.clear();
+            for (const std::string& p : patterns) {
+                std::string longer = expected + (expected.empty() ? "" : " ") + p;
+                if (longer.size() + 4 > 259) break;
+                expected = longer;
+            }
+            expected += expected.empty() ? "..." : " ...";
+        }
+        EXPECT_EQ(std::string(node.extensions->Text()), expected);
+        EXPECT_LE(node.extensions->Length(), 259);
+        EXPECT_EQ(node.PatternCount(), static_cast<size_t>(c.count)) << "every pattern is known, shown or not";
+        char buffer[261];
+        buffer[259] = buffer[260] = '#';
+        node.GetExtensionsText(buffer);
+        EXPECT_EQ(std::string(buffer), expected);
+        EXPECT_EQ(buffer[260], '#');
     }
-    ASSERT_GT(expected.size(), 259u);
-    char buffer[261];
-    buffer[259] = buffer[260] = '#';
-    node.GetExtensionsText(buffer);
-    EXPECT_EQ(std::string(buffer), expected.substr(0, 259));
-    EXPECT_EQ(buffer[260], '#');
 }
 
 TEST(TallyList, KeepsInsertionOrderAndClears) {

@@ -3,33 +3,74 @@
 // it holds when the test ends, also where its paths pass PATH_MAX.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace temp {
 
 // Removes `name` in the folder `parent` through descriptors, so that no
-// path longer than a name is ever built.
+// path longer than a name is ever built, and with two descriptors open at
+// most, so that a chain deeper than the open-file limit still goes.
 inline void RemoveAt(int parent, const char* name) {
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         unlinkat(parent, name, 0);
         return;
     }
-    DIR* dir = fdopendir(fd);
-    std::vector<std::string> names;
-    while (const dirent* d = readdir(dir)) {
-        const std::string child = d->d_name;
-        if (child != "." && child != "..") names.push_back(child);
+    std::vector<std::string> below; // the folders entered, from `name` down
+    std::set<std::string> stuck;    // folders, by their path from `name`, that would not go
+    auto at = [&below](const std::string& child) {
+        std::string path;
+        for (const std::string& folder : below) path += folder + "/";
+        return path + child;
+    };
+    while (fd >= 0) {
+        std::string subfolder;
+        std::vector<std::string> files;
+        const int listing = dup(fd);
+        DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+        if (dir != nullptr) rewinddir(dir); // the copy shares the offset of an earlier listing
+        while (dir != nullptr) {
+            const dirent* d = readdir(dir);
+            if (d == nullptr) break;
+            const std::string child = d->d_name;
+            if (child == "." || child == "..") continue;
+            struct stat st;
+            const bool isFolder = fstatat(fd, child.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            if (!isFolder) files.push_back(child);
+            else if (subfolder.empty() && stuck.count(at(child)) == 0) subfolder = child;
+        }
+        if (dir != nullptr) closedir(dir);
+        for (const std::string& file : files) unlinkat(fd, file.c_str(), 0);
+        if (!subfolder.empty()) {
+            const int next = openat(fd, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next >= 0) {
+                close(fd);
+                fd = next;
+                below.push_back(subfolder);
+            } else if (unlinkat(fd, subfolder.c_str(), AT_REMOVEDIR) != 0) {
+                stuck.insert(at(subfolder));
+            }
+            continue;
+        }
+        // Nothing left to enter: go up and remove the folder just emptied.
+        if (below.empty()) break;
+        const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = up;
+        const std::string done = below.back();
+        below.pop_back();
+        if (fd >= 0 && unlinkat(fd, done.c_str(), AT_REMOVEDIR) != 0) stuck.insert(at(done));
     }
-    for (const std::string& child : names) RemoveAt(dirfd(dir), child.c_str());
-    closedir(dir);
+    if (fd >= 0) close(fd);
     unlinkat(parent, name, AT_REMOVEDIR);
 }
 

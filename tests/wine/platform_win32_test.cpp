@@ -119,16 +119,10 @@ public:
     int queries = 0;
 };
 
-// The type name as the shell itself gives it for the file, with the
-// platform's name for a registered type that has none.
-std::string ShellTypeName(const std::string& path, const std::string& fileName, bool* found) {
+// The type name as the shell itself gives it for the file at `path`.
+std::string ShellTypeNameByPath(const std::string& path) {
     SHFILEINFOA info = {};
-    *found = SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME) != 0;
-    if (*found && info.szTypeName[0] == '\0') {
-        char fallback[80];
-        UnregisteredTypeName(fileName.c_str(), fallback);
-        return fallback;
-    }
+    if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME) == 0) return "<none>";
     return info.szTypeName;
 }
 
@@ -222,6 +216,38 @@ TEST(Win32Platform, FolderEndingInADotIsWalkedAsItselfNotItsNamesake) {
     EXPECT_EQ(tallies.at(tree.rootA + "\\apache\\18"), (std::pair<uint32_t, uint64_t>{1, 100}));
 }
 
+// Linux names that Windows does not allow: such a folder does not open by its
+// long name, but Wine gives it a short name that does.
+TEST(Win32Platform, FoldersThatTheirLongNamesDoNotOpenAreWalkedByTheirShortNames) {
+    WineTree tree;
+    ASSERT_TRUE(win32test::MakeOnLinux(tree.root, {{"quo\"te folder", -1},
+                                                   {"quo\"te folder/a.txt", 10},
+                                                   {"quo\"te folder/inner", -1},
+                                                   {"quo\"te folder/inner/b.txt", 100},
+                                                   {"a longer\nname", -1},
+                                                   {"a longer\nname/c.txt", 1000},
+                                                   {"back\\slash", -1},
+                                                   {"back\\slash/d.txt", 7},
+                                                   {"back", -1},
+                                                   {"back/slash", -1},
+                                                   {"back/slash/e.txt", 5}}));
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1) << "every folder was listed";
+    EXPECT_EQ(survey.foldersSearched, 7u);
+    EXPECT_EQ(survey.fileCount, 5u);
+    EXPECT_EQ(survey.totalBytes, 1122u) << "each file once, 'back\\slash' apart from 'back' and its 'slash'";
+    std::map<uint64_t, uint32_t> folderBytes; // the folders' own bytes, each a different sum
+    for (const auto& [path, tally] : FolderTallies(survey)) folderBytes[tally.second] += 1;
+    for (uint64_t bytes : {10u, 100u, 1000u, 7u, 5u}) EXPECT_EQ(folderBytes[bytes], 1u) << bytes;
+
+    // A name of eight characters or fewer gets no short name from Wine: such
+    // a folder cannot be surveyed, and the survey says so.
+    ASSERT_TRUE(win32test::MakeOnLinux(tree.root, {{"x\ny", -1}, {"x\ny/f.txt", 3}}));
+    Survey again(nullptr, nullptr, DefaultPlatform());
+    EXPECT_EQ(SurveyOf(again, tree.rootA), 0);
+    EXPECT_EQ(again.fileCount, 5u);
+}
+
 TEST(Win32Platform, WalkedNameRule) {
     struct Case {
         const char* longName;
@@ -243,6 +269,8 @@ TEST(Win32Platform, WalkedNameRule) {
         {"..", "", true, ".."},
         {".??", "__~~~ONH", true, ".??"},            // a dot folder stays one, to be skipped
         {".cfg.", "CFG~1", true, ".cfg."},
+        {"back\\slash", "BACK~M30", true, "BACK~M30"}, // a path would read two names
+        {"back\\slash", "", true, "back\\slash"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(UsableName(c.longName, c.shortName, c.isFolder), c.walked) << c.longName;
@@ -250,50 +278,68 @@ TEST(Win32Platform, WalkedNameRule) {
     EXPECT_EQ(DefaultPlatform().List("Z:\\no such folder\\??"), nullptr);
 }
 
-TEST(Win32Platform, TypeNamesComeFromTheShell) {
+TEST(Win32Platform, TypeNamesComeFromTheShellByExtension) {
     WineTree tree;
-    const char* names[] = {"a.txt", "b.ini", "c.bmp", "d.html", "e.qqq", "README", ".profile", "f.exe"};
-    for (const char* name : names) tree.File(Wide(name), 1);
-    for (const char* name : names) {
-        const std::string path = tree.rootA + "\\" + name;
-        bool found = false;
-        const std::string expected = ShellTypeName(path, name, &found);
+    struct Case {
+        const char* name;
+        const char* type;   // the type row the file lands in
+        bool shellNamesIt;  // a registered type with a name of its own
+    };
+    const Case cases[] = {
+        {"a.txt", "Text Document", true},        {"b.ini", "Configuration Settings", true},
+        {"d.html", "HTML Document", true},       {"f.exe", "Application", true},
+        {"g.jpg", "JPEG Image", true},           {"c.bmp", "BMP File", false}, // registered, no name
+        {"e.qqq", "QQQ File", false},            {"h.json", "JSON File", false},
+        {"README", "File", false},               {".profile", "PROFILE File", false},
+        {"trailing.", "File", false},
+    };
+    for (const Case& c : cases) tree.File(Wide(c.name), 1);
+    for (const Case& c : cases) {
+        const std::string path = tree.rootA + "\\" + c.name;
         char typeName[80] = {};
-        EXPECT_EQ(DefaultPlatform().GetTypeName(path.c_str(), name, typeName), found) << name;
-        if (found) {
-            EXPECT_STREQ(typeName, expected.c_str()) << name;
-            EXPECT_NE(typeName[0], '\0') << name << ": never an empty name";
+        EXPECT_EQ(DefaultPlatform().GetTypeName(path.c_str(), c.name, typeName), c.shellNamesIt) << c.name;
+        if (c.shellNamesIt) {
+            EXPECT_STREQ(typeName, c.type) << c.name;
+            EXPECT_EQ(ShellTypeNameByPath(path), c.type) << c.name << ": by its path the shell says the same";
         }
     }
-    char typeName[80] = {};
-    ASSERT_TRUE(DefaultPlatform().GetTypeName((tree.rootA + "\\b.ini").c_str(), "b.ini", typeName));
-    EXPECT_STREQ(typeName, "Configuration Settings") << "a type that Wine registers";
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1);
+    std::map<std::string, uint32_t> rows;
+    for (const TypeRow& row : TypeRows(survey)) rows[row.name] = row.files;
+    std::map<std::string, uint32_t> expected;
+    for (const Case& c : cases) expected[c.type] += 1;
+    EXPECT_EQ(rows, expected) << "every file in one row, each made-up name replaced";
     EXPECT_TRUE(DefaultPlatform().TypeNameDependsOnExtensionOnly());
 }
 
-TEST(Win32Platform, RegisteredTypeWithoutANameIsNamedByItsExtension) {
-    struct Case {
-        const char* fileName;
-        const char* typeName;
+TEST(Win32Platform, NamesTheShellMakesUpGiveWayToTheFallback) {
+    struct Answer {
+        const char* answer;
+        const char* extension;
+        bool madeUp;
     };
-    const Case cases[] = {
-        {"x.bmp", "BMP File"},
-        {"Photo.Jpeg", "JPEG File"},
-        {"archive.tar.gz", "GZ File"},
-        {"README", "File"},
-        {".profile", "PROFILE File"},
-        {"trailing.", "File"},
-        {"caf\xe9.\xe9t\xe9", "\xc9T\xc9 File"}, // upper case by the code page
+    const Answer answers[] = {
+        {"", "bmp", true},          {".json file", "json", true}, {"json file", "json", true},
+        {"JSON File", "json", true}, {".JSON FILE", "JSON", true}, {"File", "", true},
+        {"Text Document", "txt", false}, {"File", "txt", false},  {".json file", "js", false},
+        {"json files", "json", false},
     };
-    for (const Case& c : cases) {
-        char typeName[80];
-        UnregisteredTypeName(c.fileName, typeName);
-        EXPECT_STREQ(typeName, c.typeName) << c.fileName;
+    for (const Answer& a : answers) {
+        EXPECT_EQ(ShellKnowsNoNameFor(a.answer, a.extension), a.madeUp) << a.answer << " for " << a.extension;
     }
-    const std::string longExtension = "x." + std::string(100, 'e');
+    struct Query {
+        const char* fileName;
+        const char* query;
+    };
+    for (const Query& q : {Query{"a.txt", "x.txt"}, Query{"archive.tar.GZ", "x.GZ"}, Query{"README", "x"},
+                           Query{"trailing.", "x"}, Query{".profile", "x.profile"}, Query{"????.txt", "x.txt"}}) {
+        EXPECT_EQ(ShellQueryName(q.fileName), q.query) << q.fileName;
+    }
+    // The walk's own name for such a type, upper-cased by the code page here.
     char typeName[80];
-    UnregisteredTypeName(longExtension.c_str(), typeName);
-    EXPECT_EQ(std::string(typeName), std::string(74, 'E') + " File") << "cut to fit 79 characters";
+    FallbackTypeName("caf\xe9.\xe9t\xe9", typeName);
+    EXPECT_STREQ(typeName, "\xc9T\xc9 File");
 }
 
 TEST(Win32Platform, NewTypesGetBothIcons) {
@@ -353,22 +399,12 @@ TEST(Win32Platform, FolderLinksAreNotEntered) {
     const std::wstring link = tree.Path(L"link");
     CreateSymbolicLinkW(link.c_str(), L"real", SYMBOLIC_LINK_FLAG_DIRECTORY);
     if (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        char unixPath[MAX_PATH * 4] = {};
-        using ToUnix = char*(CDECL*)(LPCWSTR);
-        auto toUnix = reinterpret_cast<ToUnix>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-        if (toUnix != nullptr) {
-            char* path = toUnix(link.c_str());
-            if (path != nullptr) {
-                std::strncpy(unixPath, path, sizeof unixPath - 1);
-                HeapFree(GetProcessHeap(), 0, path);
-            }
-        }
+        const std::string unixPath = win32test::UnixPathOf(link);
         std::string command = std::string("Z:\\bin\\ln -s real ") + unixPath;
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
-        if (unixPath[0] != '\0' &&
+        if (!unixPath.empty() &&
             CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);

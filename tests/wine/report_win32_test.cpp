@@ -16,10 +16,13 @@
 
 namespace {
 
-using win32test::NamesFixture;
+using win32test::Ansi;
 using win32test::Lines;
+using win32test::Long;
+using win32test::NamesFixture;
 using win32test::Outcome;
 using win32test::RunReport;
+using win32test::WineTree;
 
 // The rows and totals the window shows for the same survey, as tsv lines.
 struct Shown {
@@ -73,7 +76,7 @@ TEST(Win32Report, RowsAndTotalsAreTheWindowsOnTheSameTree) {
         const Shown shown = ShownInProcess(tree.rootA, c.mode);
         const Outcome outcome = RunReport(std::string("--format tsv --view ") + c.view + " \"" + tree.rootA + "\"");
         EXPECT_EQ(outcome.exitCode, 0u) << outcome.err;
-        EXPECT_EQ(Lines(outcome.out), shown.lines);
+        EXPECT_EQ(win32test::TsvTexts(outcome.out), shown.lines);
         ASSERT_EQ(shown.totals.size(), 4u);
         const std::vector<std::string> err = Lines(outcome.err);
         ASSERT_FALSE(err.empty());
@@ -115,7 +118,53 @@ TEST(Win32Report, UsageErrorsAndAnIncompleteWalk) {
     const Outcome outcome = RunReport("--format tsv --view folder \"" + tree.rootA + "\"");
     EXPECT_EQ(outcome.exitCode, 1u);
     EXPECT_EQ(Lines(outcome.err).back(), "Search cancelled or failed to complete");
-    const std::vector<std::string> lines = Lines(outcome.out);
+    const std::vector<std::string> lines = win32test::TsvTexts(outcome.out);
     ASSERT_GE(lines.size(), 1u + 4u);
     EXPECT_EQ(lines[1].substr(0, tree.rootA.size() + 1), tree.rootA + "\t") << "the root's row first";
+}
+
+// However the folder is spelt, the report is the same; a blank at the end is
+// dropped, as it is natively.
+TEST(Win32Report, EverySpellingOfTheFolderGivesTheSameReport) {
+    NamesFixture tree;
+    std::string slashes = tree.rootA;
+    for (char& c : slashes) {
+        if (c == '\\') c = '/';
+    }
+    const std::string cut = tree.rootA.substr(0, tree.rootA.rfind('\\'));
+    const std::string last = tree.rootA.substr(tree.rootA.rfind('\\') + 1);
+    const std::string spellings[] = {tree.rootA + "\\", tree.rootA + "/",       tree.rootA + "\\\\",
+                                     tree.rootA + "//", tree.rootA + " ",       slashes,
+                                     slashes + "/",     cut + "\\\\" + last,    cut + "//" + last};
+    for (const char* view : {"type", "folder"}) {
+        const Outcome expected = RunReport(std::string("--format tsv --view ") + view + " \"" + tree.rootA + "\"");
+        ASSERT_EQ(expected.exitCode, 0u) << expected.err;
+        ASSERT_EQ(Lines(expected.out).size(), 5u) << expected.out;
+        for (const std::string& spelling : spellings) {
+            // Backslashes before the closing quote are doubled, or they would escape it.
+            std::string quoted = spelling;
+            for (size_t end = spelling.size(); end > 0 && spelling[end - 1] == '\\'; --end) quoted += '\\';
+            const Outcome outcome = RunReport(std::string("--format tsv --view ") + view + " \"" + quoted + "\"");
+            EXPECT_EQ(outcome.exitCode, 0u) << "[" << spelling << "] " << outcome.err;
+            EXPECT_EQ(outcome.out, expected.out) << "[" << spelling << "]";
+        }
+    }
+}
+
+TEST(Win32Report, AFolderPathTooLongToSurveyIsSaidToBe) {
+    WineTree tree;
+    std::wstring relative;
+    while (tree.root.size() + 1 + relative.size() <= 300) {
+        relative += (relative.empty() ? L"" : L"\\") + std::wstring(40, L'p');
+        tree.Folder(relative);
+    }
+    const std::string path = tree.rootA + "\\" + Ansi(relative);
+    ASSERT_NE(GetFileAttributesW(Long(tree.Path(relative)).c_str()), INVALID_FILE_ATTRIBUTES);
+    const Outcome outcome = RunReport("\"" + path + "\"");
+    EXPECT_EQ(outcome.exitCode, 2u);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("plinkard-report: path too long to survey (" + std::to_string(path.size()) +
+                               " characters, at most 255): " + path),
+              std::string::npos)
+        << outcome.err;
 }

@@ -121,6 +121,57 @@ public:
     }
 };
 
+// The Linux path of a Windows path, empty where Wine does not say.
+inline std::string UnixPathOf(const std::wstring& path) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (toUnix == nullptr) return "";
+    char* unix = toUnix(path.c_str());
+    if (unix == nullptr) return "";
+    std::string text = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return text;
+}
+
+inline std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// Makes under `root`, from the Linux side, entries whose names Windows could
+// not make (a '"', a newline, a backslash): paths relative to `root`, in
+// UTF-8 with '/' between names, with a size, or -1 for a folder; each
+// folder before what it holds. False when that cannot be done here.
+inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<std::string, int>>& entries) {
+    const std::string unixRoot = UnixPathOf(root);
+    const std::wstring marker = root + L".made";
+    if (unixRoot.empty()) return false;
+    // Names travel as hexadecimal, so that no quoting can change them.
+    std::string command =
+        "Z:\\usr\\bin\\python3 -c \"import os,sys;a=sys.argv;r=bytes.fromhex(a[1]);"
+        "[os.mkdir(r+b'/'+bytes.fromhex(h)) if int(n)<0 else open(r+b'/'+bytes.fromhex(h),'wb').write(b'x'*int(n)) "
+        "for h,n in zip(a[3::2],a[4::2])];open(bytes.fromhex(a[2]),'wb').close()\" " +
+        Hex(unixRoot) + " " + Hex(unixRoot + ".made");
+    for (const auto& [relative, size] : entries) command += " " + Hex(relative) + " " + std::to_string(size);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine does not wait for a Linux child; its last act is the marker.
+    for (int i = 0; i < 200 && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+    return DeleteFileW(marker.c_str()) != 0;
+}
+
 struct Outcome {
     std::string out;
     std::string err;
@@ -191,6 +242,30 @@ inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The texts of the report's tsv lines, its escapes read back: \\, \t, \n,
+// \r and \x with two hexadecimal digits.
+inline std::vector<std::string> TsvTexts(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(text)) {
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 >= line.size()) {
+                plain += line[i];
+                continue;
+            }
+            const char e = line[++i];
+            if (e == 'x' && i + 2 < line.size()) {
+                plain += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                plain += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+            }
+        }
+        lines.push_back(plain);
+    }
     return lines;
 }
 
