@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/process_state.h"
+#include "engine/shared_texts.h"
 #include "graph/graph_window.h"
 #include "res/resource.h"
 
@@ -12,12 +13,12 @@ ATOM RegisterWindowClasses(HINSTANCE instance) {
     WNDCLASSA graphClass{};
     graphClass.style = 0;
     graphClass.lpfnWndProc = GraphWndProc;
-    graphClass.cbWndExtra = 4;
+    graphClass.cbWndExtra = sizeof(LONG_PTR); // the chart (slot 0)
     graphClass.hInstance = instance;
     graphClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
     graphClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     graphClass.hbrBackground = nullptr; // the graph erases its own background
-    graphClass.lpszClassName = "PlinkardGraphWindow";
+    graphClass.lpszClassName = GRAPH_WINDOW_CLASS;
     if (RegisterClassA(&graphClass) == 0) return 0;
 
     WNDCLASSA mainClass{};
@@ -29,14 +30,14 @@ ATOM RegisterWindowClasses(HINSTANCE instance) {
     mainClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     mainClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     mainClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAINMENU);
-    mainClass.lpszClassName = "PlinkardMainWindow";
+    mainClass.lpszClassName = MAIN_WINDOW_CLASS;
     AppInstance = instance;
     return RegisterClassA(&mainClass);
 }
 
 int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     AppInstance = instance;
-    MainWindowHandle = CreateWindowExA(0, "PlinkardMainWindow", "Plinkard", WS_OVERLAPPEDWINDOW,
+    MainWindowHandle = CreateWindowExA(0, MAIN_WINDOW_CLASS, PROGRAM_NAME, WS_OVERLAPPEDWINDOW,
                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                        nullptr, nullptr, instance, nullptr);
     if (MainWindowHandle == nullptr) return 0;

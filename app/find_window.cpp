@@ -1,22 +1,14 @@
 #include "app/find_window.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <atomic>
-#include <cstdint>
-#include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/platform.h"
-#include "engine/tally.h"
+#include "app/file_search.h"
 #include "res/resource.h"
 #include "results/format.h"
 
@@ -24,13 +16,6 @@ namespace {
 
 constexpr char FIND_CLASS[] = "PlinkardFindWindow";
 constexpr char PAGE_CLASS[] = "PlinkardFindPage";
-constexpr char FIND_TITLE[] = "Find: All Files";
-constexpr char PAGE_TITLE[] = "Name && Location";
-
-// From a search thread to its window; wParam is the search's generation, so
-// that a message still queued from an earlier search is recognised.
-constexpr UINT FM_FOUND = WM_APP + 1; // results are waiting in the queue
-constexpr UINT FM_DONE = WM_APP + 2;  // the search has ended
 
 constexpr int MARGIN = 8;
 constexpr int BUTTON_WIDTH = 88;
@@ -40,154 +25,6 @@ constexpr int FIELD_HEIGHT = 22;
 constexpr int LABEL_WIDTH = 64;
 
 std::atomic<ShellLauncher> Launcher{nullptr};
-std::atomic<FindFolderHook> FolderHook{nullptr};
-std::atomic<int> LiveSearches{0};
-
-unsigned char FoldCase(unsigned char c) {
-    // CharLowerBuffA follows the ANSI code page, as the file system's own
-    // case-insensitive names do; the table is built once.
-    static const struct Table {
-        unsigned char lower[256];
-        Table() {
-            char text[256];
-            for (int i = 0; i < 256; ++i) text[i] = static_cast<char>(i);
-            CharLowerBuffA(text + 1, 255);
-            for (int i = 0; i < 256; ++i) lower[i] = static_cast<unsigned char>(text[i]);
-        }
-    } table;
-    return table.lower[c];
-}
-
-std::string JoinPath(const std::string& folder, const char* name) {
-    std::string path = folder;
-    if (path.empty() || path.back() != '\\') path += '\\';
-    path += name;
-    return path;
-}
-
-struct FoundFile {
-    std::string name;
-    std::string folder;
-    std::string type;
-    uint64_t size = 0;
-};
-
-// One search of one tree on a thread of its own. The window's thread makes,
-// stops and deletes it; the destructor returns only once the thread has ended.
-class FileSearch {
-public:
-    FileSearch(HWND window, WPARAM generation, std::string root, std::string patterns)
-        : window(window), generation(generation), root(std::move(root)),
-          patterns(std::move(patterns)) {
-        ++LiveSearches;
-        worker = std::thread([this] { Run(); });
-    }
-    ~FileSearch() {
-        RequestStop();
-        worker.join();
-    }
-    FileSearch(const FileSearch&) = delete;
-    FileSearch& operator=(const FileSearch&) = delete;
-
-    void RequestStop() { stopRequested = true; }
-    bool StopWasRequested() const { return stopRequested; }
-
-    // The results found since the last call, in the order found.
-    std::vector<FoundFile> TakeFound() {
-        std::lock_guard<std::mutex> lock(mutex);
-        notifyPending = false;
-        return std::exchange(pending, {});
-    }
-
-private:
-    void Run() {
-        // The shell's type names need COM on the thread that asks for them.
-        HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        if (!root.empty()) Walk();
-        if (SUCCEEDED(com)) CoUninitialize();
-        // Posted before the count drops, so whoever waits on the count sees
-        // the window told as well.
-        PostMessageA(window, FM_DONE, generation, 0);
-        --LiveSearches;
-    }
-
-    void Walk() {
-        std::vector<std::string> folders{root};
-        while (!folders.empty() && !stopRequested) {
-            std::string folder = std::move(folders.back());
-            folders.pop_back();
-            if (FindFolderHook hook = FolderHook.load()) hook(folder.c_str(), stopRequested);
-            std::vector<std::string> subfolders;
-            ListFolder(folder, subfolders);
-            // Pushed in reverse so that subfolders are searched in listing order.
-            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
-                folders.push_back(std::move(*it));
-            }
-        }
-    }
-
-    // Lists through the program's platform layer, so names are walked by the
-    // same rules as a survey's (short names where a long one cannot be used).
-    void ListFolder(const std::string& folder, std::vector<std::string>& subfolders) {
-        std::string listed = folder;
-        if (listed.size() > 1 && listed.back() == '\\') listed.pop_back();
-        std::unique_ptr<FolderListing> listing = platform.List(listed.c_str());
-        if (!listing) return;
-        FolderEntry entry;
-        while (!stopRequested && listing->Next(entry)) {
-            if (entry.isFolder) {
-                bool dots = std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0;
-                // Linked folders are not followed: they can lead back up the tree.
-                if (!dots && !entry.isLink) subfolders.push_back(JoinPath(folder, entry.name));
-            } else if (matchAll || NameMatchesPatterns(entry.name, patterns.c_str())) {
-                FoundFile found;
-                found.name = entry.name;
-                found.folder = folder;
-                found.size = entry.size;
-                found.type = TypeName(found.folder, entry.name);
-                Queue(std::move(found));
-            }
-        }
-    }
-
-    // The type name depends on the extension only, and asking the shell is
-    // slow, so each extension is asked once per search.
-    const std::string& TypeName(const std::string& folder, const char* name) {
-        const char* dot = std::strrchr(name, '.');
-        std::string key = dot ? dot : "";
-        for (char& c : key) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-        auto known = typeNames.find(key);
-        if (known != typeNames.end()) return known->second;
-        char type[80] = "";
-        // Asked and named as the survey asks and names, so both show a type alike.
-        if (!platform.GetTypeName(JoinPath(folder, name).c_str(), name, type)) FallbackTypeName(name, type);
-        return typeNames.emplace(key, type).first->second;
-    }
-
-    void Queue(FoundFile&& found) {
-        bool notify;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            pending.push_back(std::move(found));
-            notify = !notifyPending;
-            notifyPending = true;
-        }
-        if (notify) PostMessageA(window, FM_FOUND, generation, 0);
-    }
-
-    HWND window;
-    WPARAM generation;
-    std::string root;
-    std::string patterns;
-    bool matchAll = patterns.find_first_not_of(' ') == std::string::npos;
-    Platform& platform = DefaultPlatform(); // holds no state: safe beside a survey
-    std::atomic<bool> stopRequested{false};
-    std::unordered_map<std::string, std::string> typeNames;
-    std::mutex mutex;
-    std::vector<FoundFile> pending; // guarded by mutex
-    bool notifyPending = false;     // guarded by mutex
-    std::thread worker;
-};
 
 // The state of one search window, kept in its GWLP_USERDATA from WM_NCCREATE
 // to WM_NCDESTROY. Used only on the window's thread.
@@ -290,12 +127,12 @@ void FindFilesWindow::OnCreate() {
     tabs = AddControl(window, WC_TABCONTROLA, "", WS_CLIPSIBLINGS, 0);
     TCITEMA tab{};
     tab.mask = TCIF_TEXT;
-    tab.pszText = const_cast<char*>(PAGE_TITLE);
+    tab.pszText = const_cast<char*>(FIND_PAGE_TITLE);
     SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&tab));
 
     // The page is a direct child of the top-level window, above the tab
     // control, as the shell's dialog has it.
-    page = AddControl(window, PAGE_CLASS, PAGE_TITLE, WS_CLIPSIBLINGS, FIND_PAGE_ID,
+    page = AddControl(window, PAGE_CLASS, FIND_PAGE_TITLE, WS_CLIPSIBLINGS, FIND_PAGE_ID,
                       WS_EX_CONTROLPARENT);
     // A later sibling lies below an earlier one; the page must lie above.
     SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -541,48 +378,6 @@ bool RegisterFindClasses(HINSTANCE instance) {
 
 } // namespace
 
-bool NameMatchesPattern(const char* name, const char* pattern, int length) {
-    // A final '.' stands for "no extension": the name has no dot at all.
-    if (length > 0 && pattern[length - 1] == '.') {
-        if (std::strchr(name, '.')) return false;
-        --length;
-    }
-    int p = 0;
-    int starP = -1;
-    const char* starName = nullptr;
-    while (*name) {
-        if (p < length && pattern[p] == '*') {
-            starP = ++p;
-            starName = name;
-        } else if (p < length && (pattern[p] == '?' ||
-                                  FoldCase(static_cast<unsigned char>(pattern[p])) ==
-                                      FoldCase(static_cast<unsigned char>(*name)))) {
-            ++p;
-            ++name;
-        } else if (starP >= 0) {
-            // Let the last '*' take one more character and try again from there.
-            p = starP;
-            name = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < length && pattern[p] == '*') ++p;
-    return p == length;
-}
-
-bool NameMatchesPatterns(const char* name, const char* patterns) {
-    const char* at = patterns;
-    while (*at) {
-        while (*at == ' ') ++at;
-        const char* end = at;
-        while (*end && *end != ' ') ++end;
-        if (end > at && NameMatchesPattern(name, at, static_cast<int>(end - at))) return true;
-        at = end;
-    }
-    return false;
-}
-
 HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!RegisterFindClasses(instance)) return nullptr;
@@ -609,5 +404,3 @@ BOOL LaunchShellVerb(SHELLEXECUTEINFOA* info) {
 }
 
 void SetShellLauncher(ShellLauncher launcher) { Launcher = launcher; }
-void SetFindFolderHook(FindFolderHook hook) { FolderHook = hook; }
-int LiveFindSearches() { return LiveSearches; }

@@ -6,12 +6,16 @@
 
 // The program's own file search window, which stands in for the shell's Find
 // Files dialog: a top-level window titled "Find: All Files" holding a child
-// page titled "Name && Location" with the name field (the space-separated
-// patterns) and the "Look in" field, Find Now and Stop, and a list of the
+// page titled "Name && Location" with the name field (the patterns, as
+// NamePatterns reads them) and the "Look in" field, Find Now and Stop, and a list of the
 // files found (name, folder, size, type) with their count. The search runs on
 // a worker thread of the window's own; Stop, a new Find Now and closing the
 // window each end it, and the window does not finish being destroyed before
 // its worker has ended.
+
+// The titles by which the window and its page are found.
+constexpr char FIND_TITLE[] = "Find: All Files";
+constexpr char FIND_PAGE_TITLE[] = "Name && Location";
 
 // Control ids of the window. The name field keeps the number by which the
 // shell's dialog is preset; the others are the window's own.
@@ -34,12 +38,6 @@ BOOL LaunchShellVerb(SHELLEXECUTEINFOA* info);
 // field (either may be null for empty). `owner` may be null. The window
 // belongs to the calling thread; null when it cannot be created.
 HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns);
-
-// Whether `name` matches one of the blank-separated wildcard `patterns`
-// ('*' any run, '?' any one character, case ignored). A pattern ending in '.'
-// matches only names without a dot, so "*." matches names with no extension.
-bool NameMatchesPatterns(const char* name, const char* patterns);
-bool NameMatchesPattern(const char* name, const char* pattern, int patternLength);
 
 // Seams for tests. The launcher replaces ShellExecuteExA for every launch
 // other than Find, the opening of a found file included; null restores it.

@@ -5,18 +5,21 @@
 
 #include "app/find_window.h"
 #include "app/main_window.h"
+#include "app/main_window_state.h"
+#include "app/process_state.h"
 #include "app/survey_driver.h"
+#include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "res/resource.h"
 #include "results/results_list.h"
+#include "results/tally_display.h"
 
 namespace {
 
 constexpr int PATH_BUFFER = 260;
 constexpr DWORD FIND_WAIT_MS = 15000;
-constexpr DWORD FIND_RETRY_MS = 10;
-constexpr char FIND_TITLE[] = "Find: All Files";
-constexpr char FIND_PAGE_TITLE[] = "Name && Location";
+constexpr UINT FIND_RETRY_MS = 50;
 
 // The tally of the lowest selected row, or null after telling the user that
 // nothing is selected.
@@ -30,7 +33,7 @@ TallyNode* SelectedNode(HWND mainWindow) {
             }
         }
     }
-    MessageBoxA(mainWindow, "Please select an item first", "Plinkard", MB_ICONINFORMATION);
+    MessageBoxA(mainWindow, "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
     return nullptr;
 }
 
@@ -56,13 +59,26 @@ HWND FindTopLevel(const char* title) {
     return nullptr;
 }
 
+// Puts `patterns` in the name field of the search window; false while there
+// is no such window. A window without the page or the field ends the wait too.
+bool PresetFindWindow(const char* patterns) {
+    HWND findWindow = FindTopLevel(FIND_TITLE);
+    if (!findWindow) return false;
+    HWND page = FindWindowExA(findWindow, nullptr, nullptr, FIND_PAGE_TITLE);
+    if (!page) return true;
+    HWND nameField = GetDlgItem(page, FIND_NAMEFIELD_ID);
+    if (!nameField) return true;
+    SendMessageA(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(patterns));
+    return true;
+}
+
 } // namespace
 
 void OpenSelectedFolder(HWND mainWindow) {
     TallyNode* node = SelectedNode(mainWindow);
     if (!node) return;
     char path[PATH_BUFFER] = "";
-    node->GetNameText(path, PATH_BUFFER);
+    GetNameText(*node, path, PATH_BUFFER);
     Launch(mainWindow, nullptr, path);
 }
 
@@ -76,7 +92,7 @@ void StartFromSelectedFolder(HWND mainWindow) {
         GlobalFree(block);
         return;
     }
-    node->GetNameText(path, PATH_BUFFER);
+    GetNameText(*node, path, PATH_BUFFER);
     GlobalUnlock(block);
     // The survey runs here, on the main window's thread; the node goes with
     // the old results, and the block is freed by the survey.
@@ -94,18 +110,42 @@ void FindSelectedType(HWND mainWindow) {
     }
     Launch(mainWindow, "Find", root);
 
-    // The search window may open later than the launch returns; wait for it,
-    // sleeping between looks rather than spinning.
-    DWORD start = GetTickCount();
-    HWND findWindow = FindTopLevel(FIND_TITLE);
-    while (!findWindow && GetTickCount() - start < FIND_WAIT_MS) {
-        Sleep(FIND_RETRY_MS);
-        findWindow = FindTopLevel(FIND_TITLE);
+    // The search window may open later than the launch returns: look again
+    // from a timer, so that the main window goes on meanwhile.
+    MainWindowState* state = MainState(mainWindow);
+    if (PresetFindWindow(patterns) || state == nullptr) return;
+    state->findWait.waiting = true;
+    state->findWait.patterns = patterns;
+    state->findWait.start = GetTickCount();
+    SetTimer(mainWindow, TIMER_FINDWAIT, FIND_RETRY_MS, nullptr);
+}
+
+void OnFindWaitTimer(HWND mainWindow) {
+    MainWindowState* state = MainState(mainWindow);
+    if (state == nullptr || !state->findWait.waiting) {
+        KillTimer(mainWindow, TIMER_FINDWAIT);
+        return;
     }
-    if (!findWindow) return;
-    HWND page = FindWindowExA(findWindow, nullptr, nullptr, FIND_PAGE_TITLE);
-    if (!page) return;
-    HWND nameField = GetDlgItem(page, FIND_NAMEFIELD_ID);
-    if (!nameField) return;
-    SendMessageA(nameField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(patterns));
+    FindWindowWait& wait = state->findWait;
+    if (PresetFindWindow(wait.patterns.c_str()) || GetTickCount() - wait.start >= FIND_WAIT_MS) {
+        wait.waiting = false;
+        KillTimer(mainWindow, TIMER_FINDWAIT);
+    }
+}
+
+void ShowItemMenu(HWND mainWindow, int viewMode) {
+    HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
+    if (menu == nullptr) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    HMENU popup = nullptr;
+    if (viewMode == VIEW_BYTYPE) {
+        popup = GetSubMenu(menu, 0);
+        SetMenuContextHelpId(popup, HELPID_TYPESMENU);
+    } else if (viewMode == VIEW_BYFOLDER || viewMode == VIEW_BYROOTFOLDER) {
+        popup = GetSubMenu(menu, 1);
+        SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
+    }
+    if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, mainWindow, nullptr);
+    DestroyMenu(menu);
 }

@@ -10,69 +10,122 @@
 #include "app/entry.h"
 #include "app/help.h"
 #include "app/item_commands.h"
+#include "app/main_window_state.h"
 #include "app/process_state.h"
-#include "app/progress_dialog.h"
 #include "app/survey_driver.h"
+#include "engine/shared_texts.h"
 #include "engine/survey.h"
+#include "graph/graph_request.h"
 #include "res/resource.h"
+#include "results/fill_results.h"
 #include "results/results_list.h"
 #include "results/status_bar.h"
 
 Platform* MainWindowPlatform = nullptr;
 
+MainWindowState::MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar)
+    : progress(instance, window, statusBar, closeRequested) {}
+
 namespace {
 
-// The progress sink lives beside the three objects; the extra bytes are
-// fully laid out, so it hangs on a window property.
-const char kProgressSinkProperty[] = "PlinkardProgressSink";
-
-// A close came while a worker survey ran: the window goes when it has ended.
-bool ClosePending = false;
+// A deferred close looks again this often, in case a worker's word that it
+// is done (UM_SURVEYDONE) was lost.
+constexpr UINT CLOSE_RETRY_MS = 100;
 
 template <typename T>
 T* Slot(HWND window, int index) {
-    return reinterpret_cast<T*>(static_cast<LONG_PTR>(GetWindowLongA(window, index)));
+    return reinterpret_cast<T*>(GetWindowLongPtrA(window, index));
 }
 
 void SetSlot(HWND window, int index, const void* pointer) {
-    SetWindowLongA(window, index, static_cast<LONG>(reinterpret_cast<LONG_PTR>(pointer)));
+    SetWindowLongPtrA(window, index, reinterpret_cast<LONG_PTR>(pointer));
 }
 
-void StartWorkerSurvey(HGLOBAL block) {
-    // Busy from here, not only once the worker gets going: its first steps
-    // wait for this thread, and a menu opened meanwhile must already be gray.
-    SurveyBusy = 1;
-    DWORD threadId = 0;
-    HANDLE thread = CreateThread(nullptr, 0, WorkerSurveyThreadProc, block, 0, &threadId);
-    if (thread == nullptr) {
-        SurveyBusy = 0;
+// The string-table entry of a column's header.
+int ColumnTitleStringId(ColumnTitle title) {
+    switch (title) {
+    case ColumnTitle::Type: return IDS_TYPE;
+    case ColumnTitle::Files: return IDS_FILES;
+    case ColumnTitle::Size: return IDS_SIZE;
+    case ColumnTitle::Average: return IDS_AVERAGE;
+    case ColumnTitle::ShareOfTotal: return IDS_PCTTOTAL;
+    case ColumnTitle::ShareOfDisk: return IDS_PCTDISK;
+    case ColumnTitle::Folder: return IDS_FOLDER;
+    }
+    return 0;
+}
+
+std::string LoadColumnTitle(ColumnTitle title) {
+    char text[260] = "";
+    LoadStringA(AppInstance, ColumnTitleStringId(title), text, sizeof text);
+    return text;
+}
+
+// The rows of the main window's list, in its current display order.
+class ListRows final : public GraphRowSource {
+public:
+    explicit ListRows(ResultsList& list) : list(list) {}
+
+    int32_t RowCount() override { return list.GetRowCount(); }
+    int32_t SelectedCount() override { return list.GetSelectedCount(); }
+    int32_t ReadRow(int32_t index, bool& selected, TallyNode*& node) override {
+        LVITEMA item{};
+        if (list.GetRow(index, &item) == 0) return 0;
+        selected = (item.state & LVIS_SELECTED) != 0;
+        node = reinterpret_cast<TallyNode*>(item.lParam);
+        return 1;
+    }
+
+private:
+    ResultsList& list;
+};
+
+void StartWorkerSurvey(HWND window, HGLOBAL block) {
+    MainWindowState* state = MainState(window);
+    if (state == nullptr) {
         GlobalFree(block);
         return;
     }
-    ++WorkerSurveysRunning;
-    CloseHandle(thread); // detached: it reports its end with UM_SURVEYDONE
+    // Busy from here, not only once the worker gets going: its first steps
+    // wait for this thread, and a menu opened meanwhile must already be gray.
+    state->surveyBusy = 1;
+    state->workerSurveysRunning += 1;
+    DWORD threadId = 0;
+    HANDLE thread = CreateThread(nullptr, 0, WorkerSurveyThreadProc, block, 0, &threadId);
+    if (thread == nullptr) {
+        state->workerSurveysRunning -= 1;
+        state->surveyBusy = 0;
+        GlobalFree(block);
+        return;
+    }
+    CloseHandle(thread); // detached: it counts itself off when done
 }
 
 LRESULT OnCreate(HWND window) {
-    StatusBar* statusBar = new (std::nothrow) StatusBar(window);
-    ResultsList* results = new (std::nothrow) ResultsList(AppInstance, window);
-    if (results == nullptr || !results->created) {
+    StatusBar* statusBar = new (std::nothrow) StatusBar(window, IDC_STATUS);
+    ResultsListSetup setup;
+    setup.listId = IDC_RESULTS;
+    setup.statusBarId = IDC_STATUS;
+    setup.defaultIconId = IDI_DEFAULTFILE;
+    setup.titleText = LoadColumnTitle;
+    setup.onContextMenu = [window](int viewMode) { ShowItemMenu(window, viewMode); };
+    ResultsList* results = new (std::nothrow) ResultsList(AppInstance, window, std::move(setup));
+    MainWindowState* state = new (std::nothrow) MainWindowState(AppInstance, window, statusBar);
+    if (results == nullptr || !results->created || state == nullptr) {
+        delete state;
         delete results;
         delete statusBar;
         return -1;
     }
-    ProgressDialog* progress = new (std::nothrow) ProgressDialog;
     Platform& platform = MainWindowPlatform != nullptr ? *MainWindowPlatform : DefaultPlatform();
-    Survey* survey = new (std::nothrow) Survey(results, statusBar, platform, progress);
+    Survey* survey = new (std::nothrow) Survey(results, &state->progress, platform);
+    if (statusBar != nullptr) statusBar->SetText("");
     SetSlot(window, SLOT_RESULTS, results);
     SetSlot(window, SLOT_SURVEY, survey);
-    SetWindowWord(window, SLOT_VIEWMODE, VIEW_BYTYPE);
     SetSlot(window, SLOT_STATUSBAR, statusBar);
-    SetPropA(window, kProgressSinkProperty, progress);
+    SetSlot(window, SLOT_STATE, state);
+    SetWindowWord(window, SLOT_VIEWMODE, VIEW_BYTYPE);
     SetMenuContextHelpId(GetMenu(window), HELPID_MAINMENU);
-    SurveyBusy = 0;
-    CloseRequested = 0;
-    ClosePending = false;
     return 0;
 }
 
@@ -80,16 +133,19 @@ void OnDestroy(HWND window) {
     ResultsList* results = MainResults(window);
     Survey* survey = MainSurvey(window);
     StatusBar* statusBar = MainStatusBar(window);
-    ProgressDialog* progress = static_cast<ProgressDialog*>(RemovePropA(window, kProgressSinkProperty));
+    MainWindowState* state = MainState(window);
     // The children are destroyed after this and still notify: nothing may
     // reach the deleted objects through the slots.
     SetSlot(window, SLOT_RESULTS, nullptr);
     SetSlot(window, SLOT_SURVEY, nullptr);
     SetSlot(window, SLOT_STATUSBAR, nullptr);
+    SetSlot(window, SLOT_STATE, nullptr);
+    KillTimer(window, TIMER_CLOSE);
+    KillTimer(window, TIMER_FINDWAIT);
     delete results;
     delete survey;
     delete statusBar;
-    delete progress;
+    delete state;
     CloseHelpIfUsed(window);
     PostQuitMessage(0);
 }
@@ -102,8 +158,12 @@ void OnSize(HWND window, LPARAM lParam) {
 }
 
 void OnInitMenu(HWND window, HMENU menu) {
+    // The message also comes for the list's context menu, whose popups are
+    // no concern of the survey's.
+    if (menu != GetMenu(window)) return;
     int mode = MainViewMode(window);
-    UINT enable = SurveyBusy ? MF_GRAYED : MF_ENABLED;
+    MainWindowState* state = MainState(window);
+    UINT enable = state != nullptr && state->surveyBusy ? MF_GRAYED : MF_ENABLED;
     EnableMenuItem(menu, 0, MF_BYPOSITION | enable);
     EnableMenuItem(menu, 1, MF_BYPOSITION | enable);
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
@@ -137,7 +197,7 @@ void ChooseFolderAndSurvey(HWND window) {
     } else {
         if (SHGetPathFromIDListA(chosen, buffer)) {
             GlobalUnlock(block);
-            StartWorkerSurvey(block);
+            StartWorkerSurvey(window, block);
         } else {
             GlobalUnlock(block);
             GlobalFree(block);
@@ -151,7 +211,15 @@ void ChooseView(HWND window, int mode) {
     Survey* survey = MainSurvey(window);
     if (survey == nullptr) return;
     SetWindowWord(window, SLOT_VIEWMODE, static_cast<WORD>(mode));
-    survey->FillResults(mode);
+    FillResults(*survey, MainResults(window), MainStatusBar(window), mode);
+}
+
+void ChartRows(HWND window) {
+    Survey* survey = MainSurvey(window);
+    ResultsList* results = MainResults(window);
+    if (survey == nullptr || results == nullptr) return;
+    ListRows rows(*results);
+    ShowGraph(*survey, rows, window);
 }
 
 bool OnCommand(HWND window, UINT command) {
@@ -161,9 +229,7 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_BYTYPE: ChooseView(window, VIEW_BYTYPE); break;
     case IDM_BYFOLDER: ChooseView(window, VIEW_BYFOLDER); break;
     case IDM_BYROOTFOLDER: ChooseView(window, VIEW_BYROOTFOLDER); break;
-    case IDM_GRAPH:
-        if (Survey* survey = MainSurvey(window)) survey->ShowGraph(window);
-        break;
+    case IDM_GRAPH: ChartRows(window); break;
     case IDM_FIND: FindSelectedType(window); break;
     case IDM_OPEN: OpenSelectedFolder(window); break;
     case IDM_STARTHERE: StartFromSelectedFolder(window); break;
@@ -175,28 +241,55 @@ bool OnCommand(HWND window, UINT command) {
 }
 
 // Destroying the window while a worker still walks would free what it uses:
-// ask it to stop and let UM_SURVEYDONE destroy the window.
+// ask it to stop and destroy the window once it is done.
 bool DeferCloseForWorker(HWND window) {
-    if (WorkerSurveysRunning == 0) return false;
-    CloseRequested = 1;
+    MainWindowState* state = MainState(window);
+    if (state == nullptr || state->workerSurveysRunning == 0) return false;
+    state->closeRequested = 1;
     if (Survey* survey = MainSurvey(window)) survey->cancelRequested = 1;
-    ClosePending = true;
+    state->closePending = true;
+    SetTimer(window, TIMER_CLOSE, CLOSE_RETRY_MS, nullptr);
     return true;
 }
 
-void OnSurveyDone(HWND window) {
-    if (WorkerSurveysRunning > 0) --WorkerSurveysRunning;
-    if (ClosePending && WorkerSurveysRunning == 0) DestroyWindow(window);
+void CloseIfWorkersDone(HWND window) {
+    MainWindowState* state = MainState(window);
+    if (state == nullptr || !state->closePending || state->workerSurveysRunning != 0) return;
+    KillTimer(window, TIMER_CLOSE);
+    DestroyWindow(window);
 }
 
-void OnStartSurvey(LPARAM lParam) {
+void OnTimer(HWND window, WPARAM timer) {
+    if (timer == TIMER_CLOSE) CloseIfWorkersDone(window);
+    if (timer == TIMER_FINDWAIT) OnFindWaitTimer(window);
+}
+
+void OnStartSurvey(HWND window, LPARAM lParam) {
     const std::string path = CommandLinePath(reinterpret_cast<const char*>(lParam));
     if (path.empty()) return;
     HGLOBAL block = MakePathBlock(path.c_str(), path.size() + 1);
-    if (block != nullptr) StartWorkerSurvey(block);
+    if (block != nullptr) StartWorkerSurvey(window, block);
 }
 
 } // namespace
+
+void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode) {
+    MainWindowState* state = MainState(mainWindow);
+    if (state != nullptr && state->closeRequested) return; // the window is closing: nothing to show
+    Survey* survey = MainSurvey(mainWindow);
+    if (outcome == static_cast<int>(SurveyOutcome::Complete)) {
+        if (survey != nullptr) FillResults(*survey, MainResults(mainWindow), MainStatusBar(mainWindow), mode);
+        return;
+    }
+    if (survey != nullptr && survey->RootTooLong()) {
+        char text[160];
+        wsprintfA(text, "The folder's path is too long to survey: %d characters, at most %d.",
+                  static_cast<int>(survey->rootPath->Length()), static_cast<int>(survey->platform.LongestFolder()));
+        MessageBoxA(mainWindow, text, PROGRAM_NAME, MB_ICONINFORMATION);
+        return;
+    }
+    MessageBoxA(mainWindow, SURVEY_NOT_COMPLETE_TEXT, PROGRAM_NAME, MB_ICONINFORMATION);
+}
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -214,11 +307,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE:
         if (DeferCloseForWorker(window)) return 0;
         break;
-    case UM_STARTSURVEY: OnStartSurvey(lParam); return 0;
-    case UM_SURVEYDONE: OnSurveyDone(window); return 0;
-    case UM_FILLRESULTS:
-        if (Survey* survey = MainSurvey(window)) survey->FillResults(static_cast<int>(wParam));
-        return 0;
+    case WM_TIMER: OnTimer(window, wParam); return 0;
+    case UM_STARTSURVEY: OnStartSurvey(window, lParam); return 0;
+    case UM_SURVEYDONE: CloseIfWorkersDone(window); return 0;
+    case UM_SURVEYENDED: ShowSurveyOutcome(window, static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
     default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -227,4 +319,5 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 ResultsList* MainResults(HWND mainWindow) { return Slot<ResultsList>(mainWindow, SLOT_RESULTS); }
 Survey* MainSurvey(HWND mainWindow) { return Slot<Survey>(mainWindow, SLOT_SURVEY); }
 StatusBar* MainStatusBar(HWND mainWindow) { return Slot<StatusBar>(mainWindow, SLOT_STATUSBAR); }
+MainWindowState* MainState(HWND mainWindow) { return Slot<MainWindowState>(mainWindow, SLOT_STATE); }
 int MainViewMode(HWND mainWindow) { return static_cast<int16_t>(GetWindowWord(mainWindow, SLOT_VIEWMODE)); }

@@ -3,21 +3,9 @@
 
 #include <atomic>
 
-class Survey;
-
-// Process-wide values of the application. Each is one word; those written on
-// a survey thread and read on the main window's thread are atomic.
-extern HINSTANCE AppInstance;                     // set at start-up
-extern HWND MainWindowHandle;                     // set by CreateMainWindow
-extern std::atomic<HWND> ProgressDialogHandle;    // offered to IsDialogMessage by the loop
-extern std::atomic<int> SurveyBusy;               // grays File and View while set
-extern int HelpUsed;                              // help was asked for at least once
-extern Survey* ProgressSurvey;                    // whose cancel flag the dialog sets
-
-// Worker-thread surveys started by the main window that have not yet posted
-// UM_SURVEYDONE. Main window's thread only.
-extern int WorkerSurveysRunning;
-// Set when the main window was asked to close while a worker survey ran: the
-// worker stops its walk, shows no failure box and fills nothing. Cleared when
-// a main window is created.
-extern std::atomic<int> CloseRequested;
+// Process-wide values of the application; each is one word. The state of
+// the main window itself lives in its MainWindowState (app/main_window_state.h).
+extern HINSTANCE AppInstance;                  // set at start-up
+extern HWND MainWindowHandle;                  // set by CreateMainWindow
+extern std::atomic<HWND> ProgressDialogHandle; // the open progress dialog, offered to IsDialogMessage by the loop
+extern int HelpUsed;                           // help was asked for at least once

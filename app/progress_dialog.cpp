@@ -3,8 +3,18 @@
 #include <commctrl.h>
 
 #include "app/process_state.h"
-#include "engine/survey.h"
 #include "res/resource.h"
+
+namespace {
+
+// How often, at most, the survey hands the dialog its waiting messages: a
+// press of Cancel is seen within this time, however the walk goes.
+constexpr DWORD kHandleInterval = 10;
+// At most this many messages at a time, so that a message that keeps coming
+// cannot hold the survey.
+constexpr int kMessagesAtOnce = 64;
+
+} // namespace
 
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -16,61 +26,114 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         int x = owner.left + ((owner.right - owner.left) - (own.right - own.left)) / 2;
         int y = owner.top + ((owner.bottom - owner.top) - (own.bottom - own.top)) / 2;
         SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        ProgressSurvey = reinterpret_cast<Survey*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
         return TRUE;
     }
     case WM_COMMAND:
-        // Button, Esc and close box all arrive as IDCANCEL; the walk stops at
-        // its next check and the survey then destroys this dialog.
-        if (LOWORD(wParam) == IDCANCEL && ProgressSurvey != nullptr) ProgressSurvey->cancelRequested = 1;
+        // Button, Esc and close box all arrive as IDCANCEL; the survey stops
+        // at its next check and then takes the dialog down.
+        if (LOWORD(wParam) == IDCANCEL) {
+            if (auto* progress = reinterpret_cast<WindowProgress*>(GetWindowLongPtrA(dialog, DWLP_USER))) {
+                progress->RequestCancel();
+            }
+        }
         return TRUE;
     default: return FALSE;
     }
 }
 
-WindowHandle ProgressDialog::Create(ModuleHandle instance, WindowHandle owner, Survey* survey) {
-    return CreateDialogParamA(static_cast<HINSTANCE>(instance), MAKEINTRESOURCEA(IDD_SEARCHING),
-                              static_cast<HWND>(owner), ProgressDlgProc, reinterpret_cast<LPARAM>(survey));
-}
+WindowProgress::WindowProgress(HINSTANCE instance, HWND owner, StatusSink* statusBar,
+                               const std::atomic<int>& closeRequested)
+    : instance(instance), owner(owner), status(statusBar), closeRequested(closeRequested) {}
 
-void ProgressDialog::SetRange(WindowHandle dialog, uint32_t maximum) {
-    if (dialog == nullptr) return;
-    SendDlgItemMessageA(static_cast<HWND>(dialog), IDC_PROGRESS, PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum));
-}
-
-void ProgressDialog::SetStep(WindowHandle dialog, int step) {
-    if (dialog == nullptr) return;
-    SendDlgItemMessageA(static_cast<HWND>(dialog), IDC_PROGRESS, PBM_SETSTEP, step, 0);
-}
-
-void ProgressDialog::SetPosition(WindowHandle dialog, uint32_t position) {
-    if (dialog == nullptr) return;
-    SendDlgItemMessageA(static_cast<HWND>(dialog), IDC_PROGRESS, PBM_SETPOS, position, 0);
-}
-
-void ProgressDialog::SetText(WindowHandle dialog, const char* text) {
-    if (dialog == nullptr) return;
-    SendDlgItemMessageA(static_cast<HWND>(dialog), IDC_PROGRESSTEXT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-}
-
-void ProgressDialog::Show(WindowHandle dialog) {
-    if (dialog == nullptr) return;
-    ShowWindow(static_cast<HWND>(dialog), SW_SHOW);
-    UpdateWindow(static_cast<HWND>(dialog));
-}
-
-void ProgressDialog::Destroy(WindowHandle dialog) {
-    if (dialog != nullptr) DestroyWindow(static_cast<HWND>(dialog));
-}
-
-void ProgressDialog::PumpMessage(WindowHandle dialog) {
-    if (dialog == nullptr) return;
-    HWND handle = static_cast<HWND>(dialog);
-    MSG msg;
-    if (!PeekMessageA(&msg, handle, 0, 0, PM_REMOVE)) return;
-    if (!IsDialogMessageA(handle, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+WindowProgress::~WindowProgress() {
+    // Only a survey on this thread can have left one (Start from here).
+    if (dialog != nullptr && GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId()) {
+        DestroyWindow(TakeDialog());
     }
+}
+
+void WindowProgress::Begin() {
+    if (begun) return;
+    begun = true;
+    cancelPressed = false;
+    shownPosition = 0;
+    lastHandled = GetTickCount();
+    dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_SEARCHING), owner, ProgressDlgProc,
+                                reinterpret_cast<LPARAM>(this));
+    if (dialog == nullptr) return;
+    ProgressDialogHandle = dialog;
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+}
+
+void WindowProgress::ShowCounter() {
+    if (dialog != nullptr) SetDlgItemTextA(dialog, IDC_PROGRESSTEXT, counter.Text().c_str());
+}
+
+void WindowProgress::CountingBegan() {
+    status.CountingBegan();
+    counter.Found(0);
+    Begin();
+    ShowCounter(); // the template's text is only there to size the control
+}
+
+void WindowProgress::FoldersFound(uint32_t folders) {
+    if (counter.Found(folders)) ShowCounter();
+}
+
+void WindowProgress::CountingEnded(uint32_t folders) {
+    if (counter.Found(folders)) ShowCounter();
+    status.CountingEnded(folders);
+}
+
+void WindowProgress::WalkBegan(uint32_t foldersToVisit) {
+    Begin();
+    if (dialog != nullptr) {
+        // A 32-bit range, so that a tree of more than 65,535 folders still fills it exactly once.
+        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETRANGE32, 0, static_cast<LPARAM>(foldersToVisit));
+        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
+    }
+    counter.WalkBegan();
+    ShowCounter();
+    status.WalkBegan(foldersToVisit);
+}
+
+void WindowProgress::FoldersSearched(uint32_t searched, uint32_t barPosition) {
+    if (dialog != nullptr && barPosition != shownPosition) {
+        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, barPosition, 0);
+        shownPosition = barPosition;
+    }
+    if (counter.Searched(searched)) ShowCounter();
+}
+
+void WindowProgress::SurveyEnded(SurveyOutcome outcome) {
+    status.SurveyEnded(outcome);
+    begun = false;
+}
+
+bool WindowProgress::CancelRequested() {
+    if (dialog != nullptr && GetTickCount() - lastHandled >= kHandleInterval) HandleDialogMessages();
+    return cancelPressed || closeRequested.load() != 0;
+}
+
+void WindowProgress::HandleDialogMessages() {
+    MSG msg;
+    for (int i = 0; i < kMessagesAtOnce && PeekMessageA(&msg, dialog, 0, 0, PM_REMOVE); ++i) {
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    lastHandled = GetTickCount();
+}
+
+HWND WindowProgress::TakeDialog() {
+    HWND taken = dialog;
+    dialog = nullptr;
+    begun = false;
+    HWND expected = taken;
+    ProgressDialogHandle.compare_exchange_strong(expected, nullptr);
+    return taken;
 }

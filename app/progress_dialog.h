@@ -1,24 +1,63 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
+
 #include "engine/survey_sinks.h"
+#include "results/progress_texts.h"
+
+class StatusSink;
 
 // The procedure of IDD_SEARCHING: centres the dialog over its owner and
-// turns Cancel (button, Esc, close box) into the survey's cancel flag. Runs
-// on the thread that created the dialog, the survey's.
+// turns Cancel (button, Esc, close box) into a cancel of the WindowProgress
+// given as creation data. Runs on the thread that created the dialog, the
+// survey's.
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The progress dialog IDD_SEARCHING as the survey drives it: each call is
-// one message to the dialog or its controls, on the survey's thread; a null
-// dialog does nothing. Holds no state, so one serves every survey.
-class ProgressDialog final : public ProgressSink {
+// How a survey of the main window shows its progress: the status bar's
+// texts, and the modeless progress dialog IDD_SEARCHING, which opens as the
+// folders begin to be counted (its counter counting the folders found) and
+// moves its bar and counter while the tree is walked. Every call but
+// RequestCancel comes from the survey's thread, which owns the dialog; the
+// dialog's messages are handled while the survey asks whether to stop.
+// Without a dialog (it could not be made) the survey runs on, and only a
+// close of the main window stops it.
+class WindowProgress final : public SurveyProgress {
 public:
-    WindowHandle Create(ModuleHandle instance, WindowHandle owner, Survey* survey) override;
-    void SetRange(WindowHandle dialog, uint32_t maximum) override;
-    void SetStep(WindowHandle dialog, int step) override;
-    void SetPosition(WindowHandle dialog, uint32_t position) override;
-    void SetText(WindowHandle dialog, const char* text) override;
-    void Show(WindowHandle dialog) override;
-    void Destroy(WindowHandle dialog) override;
-    void PumpMessage(WindowHandle dialog) override;
+    // `closeRequested` stops every survey while it is set.
+    WindowProgress(HINSTANCE instance, HWND owner, StatusSink* statusBar, const std::atomic<int>& closeRequested);
+    ~WindowProgress();
+    WindowProgress(const WindowProgress&) = delete;
+    WindowProgress& operator=(const WindowProgress&) = delete;
+
+    void CountingBegan() override;
+    void FoldersFound(uint32_t folders) override;
+    void CountingEnded(uint32_t folders) override;
+    void WalkBegan(uint32_t foldersToVisit) override;
+    void FoldersSearched(uint32_t searched, uint32_t barPosition) override;
+    // The status bar's part; the dialog stays until TakeDialog.
+    void SurveyEnded(SurveyOutcome outcome) override;
+    bool CancelRequested() override;
+
+    // The dialog's Cancel.
+    void RequestCancel() { cancelPressed = true; }
+    // Hands the ended survey's dialog to the caller, its thread, which
+    // destroys it; null when there was none.
+    HWND TakeDialog();
+
+private:
+    void Begin();
+    void ShowCounter();
+    void HandleDialogMessages();
+
+    HINSTANCE instance;
+    HWND owner;
+    StatusBarProgress status;
+    const std::atomic<int>& closeRequested;
+    HWND dialog = nullptr;
+    bool begun = false;
+    std::atomic<bool> cancelPressed{false};
+    ProgressCounter counter;
+    uint32_t shownPosition = 0;
+    DWORD lastHandled = 0;
 };

@@ -1,16 +1,86 @@
 #include "app/survey_driver.h"
 
+#include <objbase.h>
+
 #include <cstring>
 
 #include "app/main_window.h"
+#include "app/main_window_state.h"
 #include "app/process_state.h"
+#include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "results/results_list.h"
 
+BOOL(WINAPI* PostToMainWindow)(HWND, UINT, WPARAM, LPARAM) = PostMessageA;
+
 namespace {
-const char kTitleSuffix[] = " - Plinkard";
+
+const char kTitleSuffix[] = " - " PROGRAM_NAME;
+
+// File and View stay gray for as long as this lives.
+class BusyWhileAlive {
+public:
+    explicit BusyWhileAlive(MainWindowState* state) : state(state) {
+        if (state != nullptr) state->surveyBusy = 1;
+    }
+    ~BusyWhileAlive() {
+        if (state != nullptr) state->surveyBusy = 0;
+    }
+    BusyWhileAlive(const BusyWhileAlive&) = delete;
+    BusyWhileAlive& operator=(const BusyWhileAlive&) = delete;
+
+private:
+    MainWindowState* state;
+};
+
+int OutcomeOf(const Survey& survey, int32_t completed) {
+    return static_cast<int>(completed != 0          ? SurveyOutcome::Complete
+                            : survey.cancelRequested ? SurveyOutcome::Cancelled
+                                                     : SurveyOutcome::Failed);
 }
+
+// One survey for the main window; `onWorker` tells whether it runs on a
+// worker thread of its own or on the main window's thread.
+void RunSurvey(HGLOBAL block, bool onWorker) {
+    const char* path = static_cast<const char*>(GlobalLock(block));
+    HWND main = MainWindowHandle;
+    MainWindowState* state = MainState(main);
+    BusyWhileAlive busy(state);
+    Survey* survey = MainSurvey(main);
+    ResultsList* results = MainResults(main);
+    int mode = MainViewMode(main);
+    if (survey == nullptr || state == nullptr || path == nullptr) {
+        if (path != nullptr) GlobalUnlock(block);
+        GlobalFree(block);
+        return;
+    }
+
+    char title[300];
+    BuildSurveyTitle(title, sizeof title, path);
+    SetWindowTextA(main, title);
+    if (results != nullptr) results->Reset(1);
+    survey->SetRoot(path);
+    survey->Prepare();
+    const int outcome = OutcomeOf(*survey, survey->Run());
+
+    // The walk is over. Taking the dialog down can take a while (without a
+    // window manager Wine waits for one), so a worker first tells the main
+    // window, which shows the outcome meanwhile; on the main window's thread
+    // the outcome follows.
+    HWND dialog = state->progress.TakeDialog();
+    if (onWorker && PostToMainWindow(main, UM_SURVEYENDED, static_cast<WPARAM>(outcome), mode)) {
+        if (dialog != nullptr) DestroyWindow(dialog);
+    } else {
+        if (dialog != nullptr) DestroyWindow(dialog);
+        if (onWorker) SendMessageA(main, UM_SURVEYENDED, static_cast<WPARAM>(outcome), mode);
+        else ShowSurveyOutcome(main, outcome, mode);
+    }
+    GlobalUnlock(block);
+    GlobalFree(block);
+}
+
+} // namespace
 
 void BuildSurveyTitle(char* title, int size, const char* path) {
     const int suffixLength = static_cast<int>(sizeof kTitleSuffix) - 1;
@@ -39,51 +109,19 @@ HGLOBAL MakePathBlock(const char* path, SIZE_T size) {
 }
 
 DWORD WINAPI SurveyThreadProc(LPVOID pathBlock) {
-    HGLOBAL block = static_cast<HGLOBAL>(pathBlock);
-    const char* path = static_cast<const char*>(GlobalLock(block));
-    HWND main = MainWindowHandle;
-    Survey* survey = MainSurvey(main);
-    ResultsList* results = MainResults(main);
-    int mode = MainViewMode(main);
-    if (survey == nullptr || path == nullptr) {
-        if (path != nullptr) GlobalUnlock(block);
-        GlobalFree(block);
-        return 0;
-    }
-
-    char title[300];
-    BuildSurveyTitle(title, sizeof title, path);
-    SetWindowTextA(main, title);
-    if (results != nullptr) results->Reset(1);
-    SurveyBusy = 1;
-    survey->SetRoot(path);
-    ProgressDialogHandle = static_cast<HWND>(survey->Prepare(AppInstance, main));
-    // Prepare clears the cancel flag, so a close during its count is re-read here.
-    if (CloseRequested) survey->cancelRequested = 1;
-    int32_t completed = survey->Run();
-    if (CloseRequested) {
-        // The window is closing: nothing to show.
-    } else if (completed) {
-        // The fill is the main window's own work, so its list messages stay
-        // on its thread; the mode is the one read at the start.
-        SendMessageA(main, UM_FILLRESULTS, static_cast<WPARAM>(mode), 0);
-    } else if (survey->RootTooLong()) {
-        char text[160];
-        wsprintfA(text, "The folder's path is too long to survey: %d characters, at most %d.",
-                  static_cast<int>(survey->rootPath->Length()), static_cast<int>(survey->platform.LongestFolder()));
-        MessageBoxA(main, text, "Plinkard", MB_ICONINFORMATION);
-    } else {
-        MessageBoxA(main, "Search cancelled or failed to complete", "Plinkard", MB_ICONINFORMATION);
-    }
-    ProgressDialogHandle = nullptr;
-    SurveyBusy = 0;
-    GlobalUnlock(block);
-    GlobalFree(block);
+    RunSurvey(static_cast<HGLOBAL>(pathBlock), false);
     return 0;
 }
 
 DWORD WINAPI WorkerSurveyThreadProc(LPVOID pathBlock) {
-    SurveyThreadProc(pathBlock);
-    PostMessageA(MainWindowHandle, UM_SURVEYDONE, 0, 0);
+    // The shell's type names and icons are asked on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HWND main = MainWindowHandle;
+    MainWindowState* state = MainState(main);
+    RunSurvey(static_cast<HGLOBAL>(pathBlock), true);
+    if (SUCCEEDED(com)) CoUninitialize();
+    // The last touch of the window's objects: from here the window may go.
+    if (state != nullptr) state->workerSurveysRunning -= 1;
+    PostToMainWindow(main, UM_SURVEYDONE, 0, 0);
     return 0;
 }

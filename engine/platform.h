@@ -1,11 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
-// Opaque handles of the screen and the shell; the portable core never looks
-// inside them. On Windows they are HWND, HINSTANCE and HICON.
-using WindowHandle = void*;
-using ModuleHandle = void*;
+// An icon of the shell, opaque to the portable core: an HICON on Windows.
 using IconHandle = void*;
 
 // One entry of a folder listing, valid until the next call of Next.
@@ -53,6 +52,22 @@ public:
     // entry's path, must still fit MaxPath).
     virtual int32_t LongestFolder() const = 0;
 
+    // Whether the last character of `path` is the separator. Windows reads
+    // the path in its code page, where the byte of '\\' can also end a
+    // double-byte character.
+    virtual bool EndsWithSeparator(const char* path) const {
+        const size_t length = std::strlen(path);
+        return length > 0 && path[length - 1] == Separator();
+    }
+    // The bytes of the character that begins at `at` (not at the end), as
+    // paths are read: more than one only for a double-byte code page's
+    // characters on Windows, whose second byte can look like a separator.
+    // UTF-8 never uses an ASCII byte inside a character.
+    virtual size_t CharacterLength(const char* at) const {
+        (void)at;
+        return 1;
+    }
+
     // Opens the listing of `folder` (a path without pattern or trailing
     // separator; the empty text is the file-system root natively). Null when
     // the folder cannot be listed, also when its pattern would not fit MaxPath.
@@ -81,3 +96,9 @@ public:
 
 // The platform of this build: Win32 or POSIX. Lives for the whole process.
 Platform& DefaultPlatform();
+
+// `text` with its letters folded to one case, so that two names that differ
+// only in letter case fold alike, as the platform compares names. Natively
+// the text is UTF-8 (a byte that is not part of a UTF-8 character stays as
+// it is, A-Z folded); on Windows it is in the process's code page.
+std::string FoldNameCase(const char* text);

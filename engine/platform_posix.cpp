@@ -185,3 +185,24 @@ Platform& DefaultPlatform() {
     static PosixPlatform platform;
     return platform;
 }
+
+std::string FoldNameCase(const char* text) {
+    std::string folded;
+    const char* at = text;
+    while (*at != '\0') {
+        const gunichar character =
+            static_cast<unsigned char>(*at) < 0x80 ? static_cast<gunichar>(-1) : g_utf8_get_char_validated(at, -1);
+        if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2)) {
+            // ASCII, or not UTF-8: the byte is a character of its own.
+            const char byte = *at++;
+            folded += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+            continue;
+        }
+        const char* next = g_utf8_next_char(at);
+        gchar* one = g_utf8_casefold(at, next - at);
+        folded += one;
+        g_free(one);
+        at = next;
+    }
+    return folded;
+}

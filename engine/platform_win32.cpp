@@ -42,6 +42,20 @@ bool DriveRootOf(const char* rootPath, char* root) {
     return true;
 }
 
+bool EndsWithBackslash(const char* path, unsigned codePage) {
+    const size_t length = std::strlen(path);
+    if (length == 0) return false;
+    // CharPrevExA with the process's code page is CharPrevA; the code page is
+    // a parameter so that the rule can be checked for any of them.
+    const char* last = CharPrevExA(static_cast<WORD>(codePage), path, path + length, 0);
+    return last == path + length - 1 && *last == '\\';
+}
+
+size_t CharacterLengthIn(const char* at, unsigned codePage) {
+    const char* next = CharNextExA(static_cast<WORD>(codePage), at, 0);
+    return next > at ? static_cast<size_t>(next - at) : 1;
+}
+
 bool NameLostInCodePage(const char* name) {
     return std::strchr(name, '?') != nullptr;
 }
@@ -108,6 +122,8 @@ public:
     char Separator() const override { return '\\'; }
     int32_t MaxPath() const override { return kMaxPath; }
     int32_t LongestFolder() const override { return kMaxPath - static_cast<int32_t>(sizeof kPattern); }
+    bool EndsWithSeparator(const char* path) const override { return EndsWithBackslash(path, CP_ACP); }
+    size_t CharacterLength(const char* at) const override { return CharacterLengthIn(at, CP_ACP); }
 
     std::unique_ptr<FolderListing> List(const char* folder) override {
         const size_t length = std::strlen(folder);
@@ -193,4 +209,20 @@ private:
 Platform& DefaultPlatform() {
     static Win32Platform platform;
     return platform;
+}
+
+std::string FoldNameCase(const char* text) {
+    // Through UTF-16, so that a character whose lower case takes another
+    // number of bytes in the code page (possible in UTF-8) comes out whole.
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (wideLength <= 1) return text;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], wideLength);
+    CharLowerBuffW(&wide[0], static_cast<DWORD>(wideLength - 1));
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return text;
+    std::string folded(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &folded[0], length, nullptr, nullptr);
+    folded.resize(static_cast<size_t>(length - 1));
+    return folded;
 }

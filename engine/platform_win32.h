@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,3 +40,10 @@ bool NameEndsBeyondPaths(const char* name);
 // that dot); everything else keeps its long name (a file's size and type by
 // extension need no path of its own).
 const char* UsableName(const char* longName, const char* shortName, bool isFolder);
+
+// Whether the last character of `path`, read in code page `codePage`, is a
+// backslash. In a double-byte code page (932, 936, 949, 950) the byte 0x5C
+// can also be the second half of a character, which ends no folder name.
+bool EndsWithBackslash(const char* path, unsigned codePage);
+// The bytes of the character at `at` in code page `codePage` (1 or 2).
+size_t CharacterLengthIn(const char* at, unsigned codePage);

@@ -12,4 +12,11 @@
 //     a network path ("\\server\share").
 // False, with `root` empty, when the path is empty or all blanks: it names no
 // folder.
+// Every byte is a character of its own here.
 bool NormaliseRootPath(const std::string& path, char separator, std::string* root);
+
+class Platform;
+// The same with the platform's separator, reading the path by the platform's
+// characters: in a double-byte code page the second byte of a character is
+// never taken for a separator.
+bool NormaliseRootPath(const std::string& path, const Platform& platform, std::string* root);

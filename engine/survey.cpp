@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/root_path.h"
-#include "results/format.h"
 
 namespace {
 
@@ -56,9 +55,8 @@ size_t Survey::ListedFolder::Bytes() const {
     return names.capacity() + entries.capacity() * sizeof(ListedEntry) + links.capacity() * sizeof(FileIdentity);
 }
 
-Survey::Survey(ResultsSink* results, StatusSink* statusBar, Platform& platform, ProgressSink* progress)
-    : results(results), statusBar(statusBar), platform(platform), progress(progress) {
-    if (statusBar != nullptr) statusBar->SetText("");
+Survey::Survey(IconSink* icons, SurveyProgress* progress, Platform& platform)
+    : platform(platform), icons(icons), progress(progress) {
     folders = new TallyList;
     rootFolders = new TallyList;
     types = new TallyTree;
@@ -66,7 +64,6 @@ Survey::Survey(ResultsSink* results, StatusSink* statusBar, Platform& platform, 
 }
 
 Survey::~Survey() {
-    if (progressDialog != nullptr && progress != nullptr) progress->Destroy(progressDialog);
     delete rootPath;
     delete folders;
     delete types;
@@ -75,32 +72,24 @@ Survey::~Survey() {
 
 void Survey::SetRoot(const char* path) {
     std::string root;
-    NormaliseRootPath(path != nullptr ? path : "", platform.Separator(), &root);
+    NormaliseRootPath(path != nullptr ? path : "", platform, &root);
     rootPath->Assign(TextString(root.c_str()));
 }
 
-WindowHandle Survey::Prepare(ModuleHandle instance, WindowHandle owner) {
-    if (statusBar != nullptr) {
-        int32_t edges[1] = {-1};
-        statusBar->SetParts(1, edges);
-        statusBar->SetText("Please wait...initialising...");
-    }
+void Survey::Prepare() {
+    cancelRequested = 0;
+    prepared = true;
+    startTick = platform.TickCount();
+    lastProgressTick = startTick;
+    preCount = 0;
+    shownFound = 0;
+    ForgetPreListed();
+    if (progress != nullptr) progress->CountingBegan();
+
     TextString scratch(1);
     scratch.Assign(*rootPath);
-    preCount = 0;
-    ForgetPreListed();
     CountFolders(scratch, 0);
-
-    progressDialog = progress != nullptr ? progress->Create(instance, owner, this) : nullptr;
-    if (progressDialog != nullptr) {
-        progress->SetRange(progressDialog, preCount);
-        progress->SetStep(progressDialog, 1);
-        progress->SetText(progressDialog, "0 directories searched");
-        progress->Show(progressDialog);
-    }
-    cancelRequested = 0;
-    if (statusBar != nullptr) statusBar->SetText("Initialisation complete");
-    return progressDialog;
+    if (progress != nullptr) progress->CountingEnded(preCount);
 }
 
 int32_t Survey::Run() {
@@ -120,35 +109,35 @@ int32_t Survey::Run() {
     foldersSearched = 0;
     fileCount = 0;
     totalBytes = 0;
-    barPosition = shownPosition = shownCounter = 0;
+    barPosition = shownPosition = shownSearched = 0;
 
-    if (statusBar != nullptr) {
-        int32_t edges[1] = {-1};
-        statusBar->SetParts(1, edges);
-        statusBar->SetText("Now would be a good time to make a cup of coffee...");
+    // Not prepared, the survey begins here; the next Run starts afresh.
+    const uint32_t foldersToVisit = prepared ? preCount : 0;
+    if (!prepared) startTick = platform.TickCount();
+    prepared = false;
+    if (progress != nullptr) {
+        lastProgressTick = platform.TickCount();
+        progress->WalkBegan(foldersToVisit);
     }
 
-    uint32_t start = platform.TickCount();
-    lastProgressTick = start;
     int32_t result = Walk(scratch, 0, nullptr);
-    ReportProgress(true);
+    ReportSearched(true);
 
     ForgetPreListed(); // what a stopped walk did not reach
     if (diskCapacity == 0) diskCapacity = totalBytes;
     // Unsigned difference: a counter that wrapped in between still gives the right span.
-    elapsedSeconds = (platform.TickCount() - start) / 1000;
+    elapsedSeconds = (platform.TickCount() - startTick) / 1000;
 
-    if (statusBar != nullptr) statusBar->SetText("");
-    if (progressDialog != nullptr) {
-        progress->Destroy(progressDialog);
-        progressDialog = nullptr;
+    if (progress != nullptr) {
+        progress->SurveyEnded(result != 0         ? SurveyOutcome::Complete
+                              : cancelRequested ? SurveyOutcome::Cancelled
+                                                : SurveyOutcome::Failed);
     }
     return result;
 }
 
 int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolder, const char* shortName) {
-    PumpProgressMessage();
-    if (cancelRequested) return 0;
+    if (Cancelled()) return 0;
 
     ListedFolder listed;
     std::string shortPath;
@@ -168,7 +157,7 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
 
     std::string child;
     for (const ListedEntry& entry : listed.entries) {
-        if (cancelRequested) break;
+        if (Cancelled()) break;
         const char* name = listed.Name(entry.nameOffset);
         if (entry.isFolder && (name[0] == '.' || entry.isLink)) continue;
 
@@ -200,7 +189,7 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
 
     foldersSearched += 1;
     if (depth < kBarDepth) barPosition += 1;
-    ReportProgress(false);
+    ReportSearched(false);
 
     return cancelRequested ? 0 : result;
 }
@@ -233,15 +222,15 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
         type = types->Insert(fresh);
         if (type != fresh) {
             delete fresh;
-        } else if (results != nullptr) {
+        } else if (icons != nullptr) {
             IconHandle large = nullptr;
             IconHandle small = nullptr;
             platform.GetIcons(fullPath, &large, &small);
             // Both lists take an icon or neither does, so an index means the
             // same type in each; without both the row keeps the default icon.
             if (large != nullptr && small != nullptr) {
-                results->AddIcon(large, 1);
-                type->SetIconIndex(results->AddIcon(small, 0));
+                icons->AddIcon(large, 1);
+                type->SetIconIndex(icons->AddIcon(small, 0));
             }
             if (large != nullptr) platform.DestroyIcon(large);
             if (small != nullptr) platform.DestroyIcon(small);
@@ -255,29 +244,38 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
     return type;
 }
 
-void Survey::ReportProgress(bool final) {
-    if (progressDialog == nullptr) return;
+bool Survey::Cancelled() {
+    if (cancelRequested) return true;
+    if (progress != nullptr && progress->CancelRequested()) cancelRequested = 1;
+    return cancelRequested != 0;
+}
+
+void Survey::ReportFound() {
+    if (progress == nullptr) return;
+    uint32_t now = platform.TickCount();
+    if (now - lastProgressTick < kProgressInterval) return;
+    lastProgressTick = now;
+    if (preCount == shownFound) return;
+    progress->FoldersFound(preCount);
+    shownFound = preCount;
+}
+
+void Survey::ReportSearched(bool final) {
+    if (progress == nullptr) return;
     uint32_t now = platform.TickCount();
     if (!final && now - lastProgressTick < kProgressInterval) return;
     lastProgressTick = now;
-
-    if (final || barPosition != shownPosition) {
-        progress->SetPosition(progressDialog, barPosition);
-        shownPosition = barPosition;
-    }
-    // The counter moves in tens, as it always has; only the rate of updates changed.
-    uint32_t tens = foldersSearched - foldersSearched % 10;
-    if (tens != 0 && tens != shownCounter) {
-        char text[40];
-        FormatSearchedCounter(text, tens);
-        progress->SetText(progressDialog, text);
-        shownCounter = tens;
-    }
+    // The end of the walk is always told, so the bar and counter end exact.
+    if (!final && barPosition == shownPosition && foldersSearched == shownSearched) return;
+    progress->FoldersSearched(foldersSearched, barPosition);
+    shownPosition = barPosition;
+    shownSearched = foldersSearched;
 }
 
 void Survey::CountFolders(const TextString& path, int32_t depth, const char* shortName) {
-    if (depth >= kBarDepth) return;
+    if (depth >= kBarDepth || Cancelled()) return;
     preCount += 1; // before listing, so a folder that cannot be listed still counts
+    ReportFound();
     ListedFolder listed;
     std::string shortPath;
     if (!OpenFolder(path, shortName, false, &listed, &shortPath)) return;
@@ -286,6 +284,8 @@ void Survey::CountFolders(const TextString& path, int32_t depth, const char* sho
 
     std::string child;
     for (const ListedEntry& entry : listed.entries) {
+        // A count stopped part way keeps nothing more: the walk does not begin.
+        if (Cancelled()) return;
         const char* name = listed.Name(entry.nameOffset);
         if (!entry.isFolder || entry.isLink || name[0] == '.') continue;
         if (!BuildChildPath(platform, folderPath, name, child)) continue;
@@ -331,7 +331,15 @@ bool Survey::ReadListing(const std::string& folder, bool useKept, ListedFolder* 
     std::unique_ptr<FolderListing> listing = platform.List(folder.c_str());
     if (!listing) return false;
     FolderEntry entry;
-    while (listing->Next(entry)) listed->Add(entry);
+    while (listing->Next(entry)) {
+        // One folder can take long to read: a cancel is seen inside it too,
+        // and what was read in part is not kept.
+        if (Cancelled()) {
+            listed->complete = false;
+            return true;
+        }
+        listed->Add(entry);
+    }
     listed->complete = !listing->EndedEarly();
     return true;
 }
@@ -339,8 +347,4 @@ bool Survey::ReadListing(const std::string& folder, bool useKept, ListedFolder* 
 void Survey::ForgetPreListed() {
     preListed.clear();
     preListedBytes = 0;
-}
-
-void Survey::PumpProgressMessage() {
-    if (progressDialog != nullptr && progress != nullptr) progress->PumpMessage(progressDialog);
 }

@@ -11,15 +11,15 @@
 #include "engine/tally.h"
 
 // The state and results of the current or last survey of one folder tree.
-// Calling order: SetRoot, Prepare, Run, then FillResults (only after Run gave
-// 1, or whenever the user picks a view). SetRoot, Prepare and Run run on one
-// thread; nothing else may touch the collections while Run is under way.
-class Survey final : public RowSink {
+// Calling order: SetRoot, Prepare, Run; the results stay until the next Run.
+// SetRoot, Prepare and Run run on one thread; nothing else may touch the
+// collections while Prepare or Run is under way. Showing the results is the
+// business of the layers above, which read the fields below.
+class Survey final {
 public:
-    // `results` and `statusBar` are not owned and may be null (nothing is
-    // shown then); `progress` null means no progress dialog is ever made.
-    Survey(ResultsSink* results, StatusSink* statusBar,
-           Platform& platform = DefaultPlatform(), ProgressSink* progress = nullptr);
+    // `icons` receives the icons of each new file type and `progress` hears
+    // how the survey goes; neither is owned and either may be null.
+    Survey(IconSink* icons, SurveyProgress* progress, Platform& platform = DefaultPlatform());
     ~Survey();
     Survey(const Survey&) = delete;
     Survey& operator=(const Survey&) = delete;
@@ -28,23 +28,17 @@ public:
     void SetRoot(const char* path);
     // True when the root is longer than any folder the platform can list.
     bool RootTooLong() const { return rootPath->Length() > platform.LongestFolder(); }
-    WindowHandle Prepare(ModuleHandle instance, WindowHandle owner);
+    // Counts the folders of depths 0 to 7 (for the progress bar) and keeps
+    // their listings for Run. A cancel stops it; Run then ends at once.
+    void Prepare();
     int32_t Run(); // 1 when the walk completed, 0 when cancelled or failed
     // `shortName`, when given, is another name of the folder's last part, tried
     // when `path` cannot be listed; the folder then goes by that path.
     int32_t Walk(const TextString& path, int32_t depth, TallyNode* rootFolder, const char* shortName = nullptr);
     void CountFolders(const TextString& path, int32_t depth, const char* shortName = nullptr);
-    void PumpProgressMessage();
 
     uint64_t GetTotalBytes() const { return totalBytes; }
     uint64_t GetCapacityOrTotal() const { return diskCapacity != 0 ? diskCapacity : totalBytes; }
-
-    // Shows the totals in the status bar and fills the list with view `mode`.
-    void FillResults(int mode);
-    void AddRow(TallyNode* node, int index) override;
-
-    // Charts rows of the results list in a new graph window (Windows only).
-    void ShowGraph(WindowHandle owner);
 
     uint32_t preCount = 0;
     TallyList* rootFolders = nullptr;
@@ -58,14 +52,14 @@ public:
     // Names of files with several hard links that the last walk met after
     // the first and did not count again.
     uint32_t repeatedLinks = 0;
-    ResultsSink* results = nullptr;
-    StatusSink* statusBar = nullptr;
-    WindowHandle progressDialog = nullptr;
+    // Set by anyone, on any thread, to stop the survey; also set once the
+    // progress asks for a stop. Cleared when Prepare begins.
     std::atomic<uint32_t> cancelRequested{0};
     TextString* rootPath = nullptr;
 
     Platform& platform;
-    ProgressSink* progress = nullptr;
+    IconSink* icons = nullptr;
+    SurveyProgress* progress = nullptr;
 
     // Bytes that Prepare may spend keeping the listings it read for Run, so
     // that the folders of depths 0 to 7 are listed once per survey rather than
@@ -116,7 +110,9 @@ private:
 
     // The type tally of a file, with its extension recorded on it.
     TallyNode* TypeTallyFor(const char* fullPath, const char* fileName, const char* extension);
-    void ReportProgress(bool final);
+    bool Cancelled(); // the flag, or the progress's answer latched into it
+    void ReportFound(); // at a human rate; the count's end is CountingEnded
+    void ReportSearched(bool final);
 
     // Per survey: type tallies by lower-cased extension (when the platform's
     // type names depend on it alone; only answers the shell gave) and by
@@ -127,8 +123,13 @@ private:
     std::unordered_set<FileIdentity, FileIdentityHash> countedLinks;
     uint32_t barPosition = 0;      // folders of depths 0 to 7 left so far
     uint32_t shownPosition = 0;    // what the bar shows
-    uint32_t shownCounter = 0;     // the multiple of ten the counter shows
+    uint32_t shownSearched = 0;    // what the last update said
+    uint32_t shownFound = 0;
     uint32_t lastProgressTick = 0;
+    // When the survey began: at Prepare, or at Run when it was not prepared,
+    // so that the time taken covers the pre-count too.
+    uint32_t startTick = 0;
+    bool prepared = false;
     // What Prepare listed, by folder path, until Run walks the folder.
     std::unordered_map<std::string, ListedFolder> preListed;
     size_t preListedBytes = 0;

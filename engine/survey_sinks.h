@@ -3,61 +3,49 @@
 
 #include "engine/platform.h"
 
-class Survey;
-class TallyNode;
-
-// What a survey writes to the status bar. Calls come from the survey's thread.
-class StatusSink {
+// Where the walk puts the icons of each new file type: two image lists, one
+// of large and one of small icons, kept in step so that an index means the
+// same type in both. Calls come from the survey's thread.
+class IconSink {
 public:
-    // `count` parts with these right edges; a first edge of -1 is replaced,
-    // in the caller's array, by the bar's client width.
-    virtual void SetParts(int count, int32_t* rightEdges) = 0;
-    virtual void SetText(const char* text) = 0; // part 0, then repaint
-    virtual void SetSimple(int on) = 0;
-    virtual void SetPartText(int part, const char* text) = 0;
-
-protected:
-    ~StatusSink() = default;
-};
-
-// What a survey writes to the results list. Rows point at tallies that the
-// survey owns: every row goes (Reset) before the survey clears them.
-class ResultsSink {
-public:
-    // Appends to the large (non-zero) or small image list; the new index, or -1.
+    // Appends to the large (non-zero) or small list; the new index, or -1.
     virtual int AddIcon(IconHandle icon, int large) = 0;
-    virtual void Reset(int recreateImageLists) = 0;
-    virtual void SetColumnTitle(int column, int stringId) = 0;
-    virtual void SetViewMode(int mode) = 0;
-    virtual void InsertRow(TallyNode* node, int index) = 0;
-    // Bracket a bulk change: the list does not redraw in between and repaints
-    // once at the end.
-    virtual void BeginBulkUpdate() = 0;
-    virtual void EndBulkUpdate() = 0;
 
 protected:
-    ~ResultsSink() = default;
+    ~IconSink() = default;
 };
 
-// The modeless progress dialog of a survey. Every call comes from the
-// survey's thread and takes the handle that Create gave; a null handle means
-// there is no dialog and the call does nothing.
-class ProgressSink {
+enum class SurveyOutcome {
+    Complete,  // every folder was listed
+    Cancelled, // stopped on request; what was counted so far is kept
+    Failed,    // a folder could not be listed or a path did not fit
+};
+
+// What a survey tells whoever shows its progress, and how it learns that it
+// should stop. One survey sends, in this order: CountingBegan, FoldersFound
+// (any number of times), CountingEnded, WalkBegan, FoldersSearched (any
+// number of times), SurveyEnded; a survey that is not pre-counted starts at
+// WalkBegan. Updates come at a human rate (at most every 50 ms) and once more
+// at the end of each phase. Every call comes from the survey's thread.
+class SurveyProgress {
 public:
-    // Creates the hidden dialog owned by `owner`; its Cancel (button, Esc,
-    // close box) sets survey->cancelRequested. Null when it cannot be created.
-    virtual WindowHandle Create(ModuleHandle instance, WindowHandle owner, Survey* survey) = 0;
-    // The bar runs from 0 to `maximum` (32-bit, so a tree of more than 65,535
-    // folders still fills it exactly once).
-    virtual void SetRange(WindowHandle dialog, uint32_t maximum) = 0;
-    virtual void SetStep(WindowHandle dialog, int step) = 0;
-    virtual void SetPosition(WindowHandle dialog, uint32_t position) = 0;
-    virtual void SetText(WindowHandle dialog, const char* text) = 0;
-    virtual void Show(WindowHandle dialog) = 0; // show and paint at once
-    virtual void Destroy(WindowHandle dialog) = 0;
-    // Handles at most one pending message of the dialog.
-    virtual void PumpMessage(WindowHandle dialog) = 0;
+    // The folder pre-count has begun.
+    virtual void CountingBegan() = 0;
+    // The pre-count has found `folders` folders so far.
+    virtual void FoldersFound(uint32_t folders) = 0;
+    // The pre-count is over (completed or stopped) with `folders` found.
+    virtual void CountingEnded(uint32_t folders) = 0;
+    // The walk begins: `foldersToVisit` folders (the pre-count's, 0 without
+    // one) will take the bar from empty to full.
+    virtual void WalkBegan(uint32_t foldersToVisit) = 0;
+    // `searched` folders are done, `barPosition` of them toward the bar.
+    virtual void FoldersSearched(uint32_t searched, uint32_t barPosition) = 0;
+    virtual void SurveyEnded(SurveyOutcome outcome) = 0;
+    // Asked at every folder and every entry of the pre-count and of the walk;
+    // true stops the survey. An implementation may do its own work here (a
+    // dialog's messages), so it should be cheap when called often.
+    virtual bool CancelRequested() = 0;
 
 protected:
-    ~ProgressSink() = default;
+    ~SurveyProgress() = default;
 };

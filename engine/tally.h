@@ -39,7 +39,9 @@ constexpr int32_t kPatternsTextLimit = 259;
 
 // One sum of files: a file type (name = the shell's type name, extensions =
 // the "*."-patterns seen) or a folder (name = its full path). A node is in at
-// most one collection, which owns it.
+// most one collection, which owns it; `owner` is the survey whose totals its
+// shares are taken of. How a node is shown is the results layer's
+// (results/tally_display.h).
 class TallyNode {
 public:
     TallyNode(const TextString& folderPath, Survey* owner); // folder tally
@@ -57,20 +59,7 @@ public:
     void SetIconIndex(int32_t index) { iconIndex = index; }
     void GetExtensionsText(char* destination) const; // buffer of 260 bytes
 
-    // Display texts (the six columns of the results list), each written into
-    // the caller's buffer; `capacity` bounds the name, terminator included.
-    void GetNameText(char* buffer, int32_t capacity = 260) const;
-    void GetCountText(char* buffer) const;
-    void GetTotalText(char* buffer) const;
-    void GetAverageText(char* buffer) const;
-    void GetShareOfTotalText(char* buffer) const;
-    void GetShareOfDiskText(char* buffer) const;
     int32_t GetIconIndex() const { return iconIndex; }
-    double ShareOfTotal() const;
-    double ShareOfDisk() const;
-
-    // Row order for the list's sort by `column` (0 to 5).
-    int CompareTo(const TallyNode& other, int column, int ascending) const;
 
     // The patterns in the order first seen, blank-separated and whole, as many
     // as fit in kPatternsTextLimit characters; when some did not fit, the

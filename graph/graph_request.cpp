@@ -1,36 +1,14 @@
-#include <windows.h>
-#include <commctrl.h>
+#include "graph/graph_request.h"
 
 #include <cstring>
 
+#include "engine/shared_texts.h"
 #include "engine/survey.h"
-#include "graph/graph_choice.h"
 #include "graph/graph_window.h"
-#include "res/resource.h"
-#include "results/results_list.h"
 
 namespace {
 
-const char kCaption[] = "Plinkard";
-
-// The rows of the main window's list, in its current display order.
-class ListRows final : public GraphRowSource {
-public:
-    explicit ListRows(ResultsList& list) : list(list) {}
-
-    int32_t RowCount() override { return list.GetRowCount(); }
-    int32_t SelectedCount() override { return list.GetSelectedCount(); }
-    int32_t ReadRow(int32_t index, bool& selected, TallyNode*& node) override {
-        LVITEMA item{};
-        if (list.GetRow(index, &item) == 0) return 0;
-        selected = (item.state & LVIS_SELECTED) != 0;
-        node = reinterpret_cast<TallyNode*>(item.lParam);
-        return 1;
-    }
-
-private:
-    ResultsList& list;
-};
+const char kCaption[] = PROGRAM_NAME;
 
 // Message boxes owned by the main window.
 class BoxPrompter final : public GraphPrompter {
@@ -60,18 +38,13 @@ void SendSlice(HWND graph, SliceRecord& record, uint64_t value) {
 
 } // namespace
 
-void Survey::ShowGraph(WindowHandle ownerHandle) {
-    HWND owner = static_cast<HWND>(ownerHandle);
-    ResultsList* list = dynamic_cast<ResultsList*>(results);
-    if (list == nullptr) return;
-
-    ListRows rows(*list);
+void ShowGraph(const Survey& survey, GraphRowSource& rows, HWND owner) {
     BoxPrompter prompter(owner);
-    GraphChoice choice = ChooseGraphRows(rows, prompter, totalBytes);
+    GraphChoice choice = ChooseGraphRows(rows, prompter, survey.totalBytes);
     if (!choice.makeGraph) return;
 
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
-    HWND graph = CreateWindowExA(0, "PlinkardGraphWindow", "Plinkard Graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+    HWND graph = CreateWindowExA(0, GRAPH_WINDOW_CLASS, PROGRAM_NAME " Graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
                                  nullptr);
     if (graph == nullptr) return;
@@ -80,7 +53,7 @@ void Survey::ShowGraph(WindowHandle ownerHandle) {
     SliceRecord record;
     for (int32_t i = 0; i < choice.rowCount; ++i) {
         std::memset(&record, 0, sizeof record);
-        choice.rows[i]->GetNameText(record.name, sizeof record.name);
+        choice.rows[i]->name->CopyTo(record.name, sizeof record.name);
         SendSlice(graph, record, choice.rows[i]->totalBytes);
     }
     if (choice.addOthers) {
@@ -88,9 +61,9 @@ void Survey::ShowGraph(WindowHandle ownerHandle) {
         lstrcpynA(record.name, "Others", sizeof record.name);
         SendSlice(graph, record, choice.remainder);
     }
-    if (rootPath != nullptr) {
+    if (survey.rootPath != nullptr) {
         std::memset(&record, 0, sizeof record);
-        rootPath->CopyTo(record.name, sizeof record.name);
+        survey.rootPath->CopyTo(record.name, sizeof record.name);
         SendMessageA(graph, GM_SETTITLE, 0, reinterpret_cast<LPARAM>(record.name));
     }
 

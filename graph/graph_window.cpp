@@ -4,7 +4,6 @@
 #include <new>
 
 #include "graph/pie_chart.h"
-#include "res/resource.h"
 
 namespace {
 

@@ -2,12 +2,15 @@
 #include <windows.h>
 
 #include "graph/graph_layout.h"
+#include "graph/graph_messages.h"
 #include "graph/slice_record.h"
+
+constexpr char GRAPH_WINDOW_CLASS[] = "PlinkardGraphWindow";
 
 class PieChart;
 class PieSlice;
 
-// The window procedure of "PlinkardGraphWindow": one pie chart per window,
+// The window procedure of GRAPH_WINDOW_CLASS: one pie chart per window,
 // kept in window slot 0 and owned by the window. GM_ADDSLICE takes a
 // SliceRecord*, GM_SETTITLE a NUL-terminated text of at most 259 characters;
 // both are sent (not posted) by the thread that owns the window, and neither

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/shared_texts.h"
+
 namespace {
 
 void CopyText(char* destination, const char* source) {
@@ -97,7 +99,7 @@ void PieSlice::ComputeAngles(uint64_t& runningSum, uint64_t total) {
     percent = share < 2147483647.0 ? static_cast<int32_t>(share) : 2147483647;
 }
 
-PieChart::PieChart() { CopyText(title, "Plinkard"); }
+PieChart::PieChart() { CopyText(title, PROGRAM_NAME); }
 
 PieChart::~PieChart() {
     for (int32_t i = 0; i < sliceCount; ++i) delete slices[i];

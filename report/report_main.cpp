@@ -17,13 +17,17 @@
 #include <vector>
 
 #include "engine/root_path.h"
+#include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "report/report_output.h"
-#include "res/resource.h"
+#include "results/fill_results.h"
+#include "results/progress_texts.h"
+#include "results/results_sink.h"
+#include "results/tally_display.h"
 
 namespace {
 
-// Set by Ctrl-C; the progress pump hands it to the walk.
+// Set by Ctrl-C; the progress hands it to the survey.
 std::atomic<int> Interrupted{0};
 
 #ifdef _WIN32
@@ -81,40 +85,41 @@ public:
     // The list's image lists start with the default icon at 0.
     int AddIcon(IconHandle, int large) override { return large ? ++largeIcons : ++smallIcons; }
     void Reset(int) override { rows.clear(); }
-    void SetColumnTitle(int column, int stringId) override {
-        if (column >= 0 && column < 6) headers[column] = ColumnHeaderText(stringId);
+    void SetColumnTitle(int column, ColumnTitle title) override {
+        if (column >= 0 && column < COLUMN_COUNT) headers[column] = ColumnTitleText(title);
     }
     void SetViewMode(int) override {}
     void InsertRow(TallyNode* node, int index) override {
         ReportRow row;
         std::vector<char> name(static_cast<size_t>(nameCapacity), '\0');
-        node->GetNameText(name.data(), nameCapacity);
+        GetNameText(*node, name.data(), nameCapacity);
         row.texts[0] = name.data();
         char text[64];
-        node->GetCountText(text);
+        GetCountText(*node, text);
         row.texts[1] = text;
-        node->GetTotalText(text);
+        GetTotalText(*node, text);
         row.texts[2] = text;
-        node->GetAverageText(text);
+        GetAverageText(*node, text);
         row.texts[3] = text;
-        node->GetShareOfTotalText(text);
+        GetShareOfTotalText(*node, text);
         row.texts[4] = text;
-        node->GetShareOfDiskText(text);
+        GetShareOfDiskText(*node, text);
         row.texts[5] = text;
         row.files = node->fileCount;
         row.bytes = node->totalBytes;
         row.average = node->average;
-        row.shareOfTotal = node->ShareOfTotal();
-        row.shareOfDisk = node->ShareOfDisk();
+        row.shareOfTotal = ShareOfTotal(*node);
+        row.shareOfDisk = ShareOfDisk(*node);
         const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), rows.size());
         rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
     }
     void BeginBulkUpdate() override {}
     void EndBulkUpdate() override {}
 
-    std::string headers[6] = {ColumnHeaderText(IDS_TYPE),     ColumnHeaderText(IDS_FILES),
-                              ColumnHeaderText(IDS_SIZE),     ColumnHeaderText(IDS_AVERAGE),
-                              ColumnHeaderText(IDS_PCTTOTAL), ColumnHeaderText(IDS_PCTDISK)};
+    std::string headers[COLUMN_COUNT] = {
+        ColumnTitleText(InitialColumnTitle(0)), ColumnTitleText(InitialColumnTitle(1)),
+        ColumnTitleText(InitialColumnTitle(2)), ColumnTitleText(InitialColumnTitle(3)),
+        ColumnTitleText(InitialColumnTitle(4)), ColumnTitleText(InitialColumnTitle(5))};
     std::vector<ReportRow> rows;
 
 private:
@@ -136,43 +141,44 @@ public:
     std::string totals[4];
 };
 
-// The progress dialog as one line on a terminal. The "dialog" exists even
-// without a terminal, so that Ctrl-C still reaches the walk through the pump.
-class ConsoleProgress final : public ProgressSink {
+// The progress dialog's counter as one line on a terminal, and Ctrl-C as its
+// Cancel.
+class ConsoleProgress final : public SurveyProgress {
 public:
     explicit ConsoleProgress(bool visible) : visible(visible) {}
 
-    WindowHandle Create(ModuleHandle, WindowHandle, Survey* owner) override {
-        survey = owner;
-        return this;
-    }
-    void SetRange(WindowHandle, uint32_t maximum) override { preCount = maximum; }
-    void SetStep(WindowHandle, int) override {}
-    void SetPosition(WindowHandle, uint32_t) override {}
-    void SetText(WindowHandle, const char* text) override {
-        counter = text;
-        if (shown) Draw();
-    }
-    void Show(WindowHandle) override {
-        shown = true;
+    void CountingBegan() override {
+        counter.Found(0);
         Draw();
     }
-    void Destroy(WindowHandle) override {
+    void FoldersFound(uint32_t folders) override {
+        if (counter.Found(folders)) Draw();
+    }
+    void CountingEnded(uint32_t folders) override {
+        if (counter.Found(folders)) Draw();
+    }
+    void WalkBegan(uint32_t foldersToVisit) override {
+        toVisit = foldersToVisit;
+        counter.WalkBegan();
+        Draw();
+    }
+    void FoldersSearched(uint32_t searched, uint32_t) override {
+        if (counter.Searched(searched)) Draw();
+    }
+    void SurveyEnded(SurveyOutcome) override {
         if (visible && drawnWidth > 0) {
             std::fprintf(stderr, "\r%*s\r", static_cast<int>(drawnWidth), "");
             std::fflush(stderr);
         }
-        shown = false;
         drawnWidth = 0;
     }
-    void PumpMessage(WindowHandle) override {
-        if (Interrupted.load() != 0 && survey != nullptr) survey->cancelRequested = 1;
-    }
+    bool CancelRequested() override { return Interrupted.load() != 0; }
 
 private:
     void Draw() {
         if (!visible) return;
-        const std::string line = ProgressLine(counter, preCount);
+        // While the folders are counted there is nothing to count toward yet.
+        const std::string line = toVisit != 0 ? ProgressLine(counter.Text(), toVisit) : counter.Text();
         // Blank out what a longer earlier line left behind.
         const size_t width = std::max(line.size(), drawnWidth);
         std::fprintf(stderr, "\r%-*s", static_cast<int>(width), line.c_str());
@@ -181,10 +187,8 @@ private:
     }
 
     bool visible;
-    bool shown = false;
-    Survey* survey = nullptr;
-    uint32_t preCount = 0;
-    std::string counter;
+    ProgressCounter counter;
+    uint32_t toVisit = 0;
     size_t drawnWidth = 0;
 };
 
@@ -208,7 +212,7 @@ int main(int argc, char** argv) {
     Platform& platform = DefaultPlatform();
     // The folder is checked as the survey will spell it.
     std::string root;
-    if (!NormaliseRootPath(options.folder, platform.Separator(), &root)) return UsageError("no folder named");
+    if (!NormaliseRootPath(options.folder, platform, &root)) return UsageError("no folder named");
     if (root.size() > static_cast<size_t>(platform.LongestFolder())) {
         return UsageError("path too long to survey (" + std::to_string(root.size()) + " characters, at most " +
                           std::to_string(platform.LongestFolder()) + "): " + root);
@@ -224,18 +228,18 @@ int main(int argc, char** argv) {
     CollectedRows rows(platform.MaxPath());
     CollectedTotals totals;
     ConsoleProgress progress(StderrIsTerminal());
-    Survey survey(&rows, &totals, platform, &progress);
+    Survey survey(&rows, &progress, platform);
 
     CatchInterrupt();
     survey.SetRoot(root.c_str());
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     const int32_t completed = survey.Run();
-    survey.FillResults(options.view);
+    FillResults(survey, &rows, &totals, options.view);
 
     Report report;
     report.view = options.view;
     report.root = survey.rootPath->Text();
-    for (int c = 0; c < 6; ++c) report.headers[c] = rows.headers[c];
+    for (int c = 0; c < COLUMN_COUNT; ++c) report.headers[c] = rows.headers[c];
     report.rows = std::move(rows.rows);
     for (int t = 0; t < 4; ++t) report.totals[t] = totals.totals[t];
     report.folders = survey.foldersSearched;
@@ -254,7 +258,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", TotalsLine(report).c_str());
     }
     if (!report.completed) {
-        std::fputs("Search cancelled or failed to complete\n", stderr);
+        std::fputs(SURVEY_NOT_COMPLETE_TEXT "\n", stderr);
         return 1;
     }
     if (std::ferror(stdout)) {

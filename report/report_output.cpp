@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "res/resource.h"
-
 namespace {
 
 bool TakeValue(const std::vector<std::string>& args, size_t* i, const std::string& option,
@@ -334,19 +332,6 @@ std::string ReportHelp() {
            "  beside it (\"rootBytes\", \"nameBytes\").\n"
            "  Exit 0 when the survey is complete, 1 when it was cancelled or incomplete,\n"
            "  2 for a usage error.\n";
-}
-
-const char* ColumnHeaderText(int stringId) {
-    switch (stringId) {
-    case IDS_TYPE: return "Type";
-    case IDS_FILES: return "Files";
-    case IDS_SIZE: return "Size";
-    case IDS_AVERAGE: return "Average";
-    case IDS_PCTTOTAL: return "% Total";
-    case IDS_PCTDISK: return "% Disk";
-    case IDS_FOLDER: return "Folder";
-    default: return "";
-    }
 }
 
 const char* ViewName(int view) {

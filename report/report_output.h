@@ -49,8 +49,6 @@ struct Report {
     bool completed = false;
 };
 
-// The header text of a string-table id of the list's columns; "" for others.
-const char* ColumnHeaderText(int stringId);
 // "type", "folder" or "root".
 const char* ViewName(int view);
 

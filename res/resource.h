@@ -55,9 +55,11 @@
 #define UM_STARTSURVEY     (1024 + 101)
 /* Sent by a worker survey when it has finished (lParam unused). */
 #define UM_SURVEYDONE      (1024 + 102)
-/* Sent synchronously by a worker survey: fill the list in mode wParam. */
-#define UM_FILLRESULTS     (1024 + 103)
-#define GM_ADDSLICE        (1024 + 110)
-#define GM_SETTITLE        (1024 + 111)
+/* Posted by a survey as it ends, before its progress dialog goes: show the
+   outcome (wParam: the SurveyOutcome, lParam: the view to fill). */
+#define UM_SURVEYENDED     (1024 + 103)
+
+/* The graph window's own messages, GM_ADDSLICE and GM_SETTITLE. */
+#include "graph/graph_messages.h"
 
 #endif

@@ -1,45 +1,59 @@
-#include "engine/survey.h"
-#include "res/resource.h"
-#include "results/format.h"
+#include "results/fill_results.h"
 
-void Survey::FillResults(int mode) {
+#include "engine/survey.h"
+#include "results/format.h"
+#include "results/results_sink.h"
+
+namespace {
+
+// Hands each tally of a traversal to AddRow.
+class RowAdder final : public RowSink {
+public:
+    explicit RowAdder(ResultsSink& results) : results(results) {}
+    void AddRow(TallyNode* node, int index) override { ::AddRow(results, node, index); }
+
+private:
+    ResultsSink& results;
+};
+
+} // namespace
+
+void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode) {
     if (results != nullptr) results->BeginBulkUpdate();
     if (statusBar != nullptr) {
         char text[40];
         int32_t edges[4] = {100, 200, 300, 400};
         statusBar->SetSimple(0);
         statusBar->SetParts(4, edges);
-        FormatFolderCounter(text, foldersSearched);
+        FormatFolderCounter(text, survey.foldersSearched);
         statusBar->SetPartText(0, text);
-        FormatFileCounter(text, fileCount);
+        FormatFileCounter(text, survey.fileCount);
         statusBar->SetPartText(1, text);
-        FormatKilobytes(text, totalBytes);
+        FormatKilobytes(text, survey.totalBytes);
         statusBar->SetPartText(2, text);
-        FormatElapsed(text, elapsedSeconds);
+        FormatElapsed(text, survey.elapsedSeconds);
         statusBar->SetPartText(3, text);
     }
-    if (results != nullptr) {
-        results->Reset(0);
-        results->SetViewMode(mode);
-        switch (mode) {
-        case VIEW_BYTYPE:
-            results->SetColumnTitle(0, IDS_TYPE);
-            types->ForEachInOrder(*this);
-            break;
-        case VIEW_BYFOLDER:
-            results->SetColumnTitle(0, IDS_FOLDER);
-            folders->ForEach(*this);
-            break;
-        case VIEW_BYROOTFOLDER:
-            results->SetColumnTitle(0, IDS_FOLDER);
-            rootFolders->ForEach(*this);
-            break;
-        default: break;
-        }
-        results->EndBulkUpdate();
+    if (results == nullptr) return;
+    results->Reset(0);
+    results->SetViewMode(mode);
+    RowAdder rows(*results);
+    switch (mode) {
+    case VIEW_BYTYPE:
+        results->SetColumnTitle(0, ColumnTitle::Type);
+        survey.types->ForEachInOrder(rows);
+        break;
+    case VIEW_BYFOLDER:
+        results->SetColumnTitle(0, ColumnTitle::Folder);
+        survey.folders->ForEach(rows);
+        break;
+    case VIEW_BYROOTFOLDER:
+        results->SetColumnTitle(0, ColumnTitle::Folder);
+        survey.rootFolders->ForEach(rows);
+        break;
+    default: break;
     }
+    results->EndBulkUpdate();
 }
 
-void Survey::AddRow(TallyNode* node, int index) {
-    if (results != nullptr) results->InsertRow(node, index);
-}
+void AddRow(ResultsSink& results, TallyNode* node, int index) { results.InsertRow(node, index); }

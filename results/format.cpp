@@ -94,3 +94,9 @@ void FormatSearchedCounter(char* buffer, uint32_t folders) {
     Decimal(digits, folders);
     Join(buffer, digits, " directories searched");
 }
+
+void FormatFoundCounter(char* buffer, uint32_t folders) {
+    char digits[21];
+    Decimal(digits, folders);
+    Join(buffer, digits, " directories found");
+}

@@ -1,15 +1,11 @@
 #include "results/results_list.h"
 
+#include <utility>
 
 #include "engine/tally.h"
-#include "res/resource.h"
-
-int SortColumn = -1;
-int SortAscending = 1;
+#include "results/tally_display.h"
 
 namespace {
-
-constexpr int kColumnCount = 6;
 
 void CopyBounded(char* destination, int capacity, const char* source) {
     if (destination == nullptr || capacity <= 0) return;
@@ -18,10 +14,8 @@ void CopyBounded(char* destination, int capacity, const char* source) {
 
 } // namespace
 
-ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow)
-    : parentWindow(parentWindow), instance(instance) {
-    SortColumn = -1;
-    SortAscending = 1;
+ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup setup)
+    : parentWindow(parentWindow), instance(instance), setup(std::move(setup)) {
     viewMode = 1;
     created = 1;
     RECT client{};
@@ -32,7 +26,7 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow)
     listWindow = CreateWindowExA(0, "SysListView32", "",
                                  WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT,
                                  0, 0, client.right, client.bottom, parentWindow,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_RESULTS)), instance, nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(this->setup.listId)), instance, nullptr);
     if (listWindow == nullptr) {
         // Nothing holds the image lists yet.
         ImageList_Destroy(largeImages);
@@ -44,9 +38,9 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow)
     SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages));
     SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages));
 
-    for (int i = 0; i < kColumnCount; ++i) {
+    for (int i = 0; i < COLUMN_COUNT; ++i) {
         char title[260] = "";
-        LoadStringA(instance, i + 1, title, sizeof title);
+        if (this->setup.titleText) lstrcpynA(title, this->setup.titleText(InitialColumnTitle(i)).c_str(), sizeof title);
         LVCOLUMNA column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
@@ -63,7 +57,7 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow)
 void ResultsList::CreateImageLists() {
     largeImages = ImageList_Create(32, 32, ILC_MASK, 10, 10);
     smallImages = ImageList_Create(16, 16, ILC_MASK, 10, 10);
-    HICON defaultFile = LoadIconA(instance, MAKEINTRESOURCEA(IDI_DEFAULTFILE));
+    HICON defaultFile = LoadIconA(instance, MAKEINTRESOURCEA(setup.defaultIconId));
     AddIcon(defaultFile, 1);
     AddIcon(defaultFile, 0);
 }
@@ -101,7 +95,7 @@ void ResultsList::InsertRow(TallyNode* node, int index) {
     item.iImage = I_IMAGECALLBACK;
     item.lParam = reinterpret_cast<LPARAM>(node);
     SendMessageA(listWindow, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    for (int subItem = 1; subItem < kColumnCount; ++subItem) {
+    for (int subItem = 1; subItem < COLUMN_COUNT; ++subItem) {
         LVITEMA cell{};
         cell.iSubItem = subItem;
         cell.pszText = LPSTR_TEXTCALLBACKA;
@@ -109,9 +103,10 @@ void ResultsList::InsertRow(TallyNode* node, int index) {
     }
 }
 
-void ResultsList::SetColumnTitle(int column, int stringId) {
+void ResultsList::SetColumnTitle(int column, ColumnTitle titleId) {
+    // At most 29 characters, as the header always had.
     char title[30] = "";
-    LoadStringA(instance, stringId, title, sizeof title);
+    if (setup.titleText) lstrcpynA(title, setup.titleText(titleId).c_str(), sizeof title);
     LVCOLUMNA info{};
     info.mask = LVCF_TEXT | LVCF_SUBITEM;
     info.pszText = title;
@@ -133,7 +128,7 @@ void ResultsList::EndBulkUpdate() {
 
 int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(notification);
-    if (controlId != IDC_RESULTS || header == nullptr) return 0;
+    if (controlId != static_cast<WPARAM>(setup.listId) || header == nullptr) return 0;
     switch (header->code) {
     case LVN_GETDISPINFOA: {
         LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(notification)->item;
@@ -144,13 +139,13 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
             char text[64] = "";
             switch (item.iSubItem) {
             case 0:
-                if (item.pszText != nullptr && item.cchTextMax > 0) node->GetNameText(item.pszText, item.cchTextMax);
+                if (item.pszText != nullptr && item.cchTextMax > 0) GetNameText(*node, item.pszText, item.cchTextMax);
                 break;
-            case 1: node->GetCountText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 2: node->GetTotalText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 3: node->GetAverageText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 4: node->GetShareOfTotalText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 5: node->GetShareOfDiskText(text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 1: GetCountText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 2: GetTotalText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 3: GetAverageText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 4: GetShareOfTotalText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
+            case 5: GetShareOfDiskText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
             default: break;
             }
         }
@@ -158,41 +153,27 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
     }
     case LVN_COLUMNCLICK: {
         int column = reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem;
-        if (column == SortColumn) {
-            SortAscending = SortAscending ? 0 : 1;
+        if (column == sortColumn) {
+            sortAscending = sortAscending ? 0 : 1;
         } else {
-            SortAscending = 1;
-            SortColumn = column;
+            sortAscending = 1;
+            sortColumn = column;
         }
-        SendMessageA(header->hwndFrom, LVM_SORTITEMS, SortColumn, reinterpret_cast<LPARAM>(&ResultsList::CompareRows));
+        SendMessageA(header->hwndFrom, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
+                     reinterpret_cast<LPARAM>(&ResultsList::CompareRows));
         break;
     }
-    case NM_RCLICK: ShowContextMenu(); break;
+    case NM_RCLICK:
+        if (setup.onContextMenu) setup.onContextMenu(viewMode);
+        break;
     default: break;
     }
     return 0;
 }
 
-void ResultsList::ShowContextMenu() {
-    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
-    if (menu == nullptr) return;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    HMENU popup = nullptr;
-    if (viewMode == 1) {
-        popup = GetSubMenu(menu, 0);
-        SetMenuContextHelpId(popup, HELPID_TYPESMENU);
-    } else if (viewMode == 2 || viewMode == 3) {
-        popup = GetSubMenu(menu, 1);
-        SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
-    }
-    if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, parentWindow, nullptr);
-    DestroyMenu(menu);
-}
-
 void ResultsList::Resize(int width, int height) {
     RECT bar{};
-    HWND status = GetDlgItem(parentWindow, IDC_STATUS);
+    HWND status = GetDlgItem(parentWindow, setup.statusBarId);
     if (status != nullptr) GetClientRect(status, &bar);
     MoveWindow(listWindow, 0, 0, width, height - bar.bottom, TRUE);
 }
@@ -212,9 +193,10 @@ int ResultsList::GetRow(int index, LVITEMA* item) {
     return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
 }
 
-int CALLBACK ResultsList::CompareRows(LPARAM value1, LPARAM value2, LPARAM column) {
+int CALLBACK ResultsList::CompareRows(LPARAM value1, LPARAM value2, LPARAM list) {
     const TallyNode* first = reinterpret_cast<const TallyNode*>(value1);
     const TallyNode* second = reinterpret_cast<const TallyNode*>(value2);
-    if (first == nullptr || second == nullptr) return 0;
-    return first->CompareTo(*second, static_cast<int>(column), SortAscending);
+    const ResultsList* sorted = reinterpret_cast<const ResultsList*>(list);
+    if (first == nullptr || second == nullptr || sorted == nullptr) return 0;
+    return CompareTo(*first, *second, sorted->sortColumn, sorted->sortAscending);
 }

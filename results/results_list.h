@@ -2,29 +2,41 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "engine/survey_sinks.h"
+#include <functional>
+#include <string>
+
+#include "results/results_sink.h"
 
 class TallyNode;
 
-// Process-wide sort state of the results list (main window's thread only).
-extern int SortColumn;
-extern int SortAscending;
+// What the results list needs of the program that shows it: the numbers of
+// its resources and the program's answers, so that this layer knows nothing
+// of the resource script.
+struct ResultsListSetup {
+    int listId = 0;        // the list view's child id
+    int statusBarId = 0;   // the sibling below the list, whose height it leaves free
+    int defaultIconId = 0; // the icon of image 0, from the instance's resources
+    // A column's header text (the program's string table).
+    std::function<std::string(ColumnTitle)> titleText;
+    // A right click on the list while it shows view `viewMode`.
+    std::function<void(int viewMode)> onContextMenu;
+};
 
-// The report-style list view of the main window (id IDC_RESULTS): one row per
-// tally of the current view, every cell by callback. Owns its two image lists
-// (the list view releases the attached ones when it goes).
+// The report-style list view of the main window: one row per tally of the
+// current view, every cell by callback. Owns its two image lists (the list
+// view releases the attached ones when it goes) and the sort state.
 // Reset and the bulk brackets may be called from a survey's worker thread;
 // every list-view operation is then a message the main window's thread
 // carries out. The rest runs on the main window's thread.
 class ResultsList final : public ResultsSink {
 public:
-    ResultsList(HINSTANCE instance, HWND parentWindow);
+    ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup setup);
     ~ResultsList() = default;
 
     void Reset(int recreateImageLists) override;
     int AddIcon(IconHandle icon, int large) override;
     void InsertRow(TallyNode* node, int index) override;
-    void SetColumnTitle(int column, int stringId) override;
+    void SetColumnTitle(int column, ColumnTitle title) override;
     void SetViewMode(int mode) override;
     void BeginBulkUpdate() override;
     void EndBulkUpdate() override;
@@ -37,7 +49,8 @@ public:
     // 0 when `item` is null or the row does not exist.
     int GetRow(int index, LVITEMA* item);
 
-    static int CALLBACK CompareRows(LPARAM value1, LPARAM value2, LPARAM column);
+    // The sort's callback; `list` is the ResultsList whose order it follows.
+    static int CALLBACK CompareRows(LPARAM value1, LPARAM value2, LPARAM list);
 
     HWND listWindow = nullptr;
     HWND parentWindow = nullptr;
@@ -46,10 +59,14 @@ public:
     int created = 0;
     HIMAGELIST smallImages = nullptr;
     HIMAGELIST largeImages = nullptr;
+    // The column of the last sort (-1: none yet) and its direction; kept
+    // while the rows change, so a click goes on from the last one.
+    int sortColumn = -1;
+    int sortAscending = 1;
 
 private:
     void CreateImageLists();
-    void ShowContextMenu();
 
+    ResultsListSetup setup;
     int bulkDepth = 0; // nested bulk updates; redrawing resumes at the outermost end
 };

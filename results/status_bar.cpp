@@ -2,10 +2,8 @@
 
 #include <commctrl.h>
 
-#include "res/resource.h"
-
-StatusBar::StatusBar(HWND parentWindow) : parentWindow(parentWindow) {
-    barWindow = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, "", parentWindow, IDC_STATUS);
+StatusBar::StatusBar(HWND parentWindow, int controlId) : parentWindow(parentWindow) {
+    barWindow = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, "", parentWindow, static_cast<UINT>(controlId));
     int32_t edges[1] = {-1};
     SetParts(1, edges);
 }

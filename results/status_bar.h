@@ -1,14 +1,15 @@
 #pragma once
 #include <windows.h>
 
-#include "engine/survey_sinks.h"
+#include "results/results_sink.h"
 
-// The status bar along the bottom of the main window (id IDC_STATUS). Created
+// The status bar along the bottom of the main window. Created
 // and resized on the main window's thread; the text operations may be called
 // from a survey thread (each is a message carried out by the owning thread).
 class StatusBar final : public StatusSink {
 public:
-    explicit StatusBar(HWND parentWindow);
+    // The control is a child of `parentWindow` with the id `controlId`.
+    StatusBar(HWND parentWindow, int controlId);
     ~StatusBar() = default;
 
     void SetParts(int count, int32_t* rightEdges) override;

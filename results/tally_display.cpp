@@ -1,34 +1,13 @@
+#include "results/tally_display.h"
+
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "results/format.h"
 
-void TallyNode::GetNameText(char* buffer, int32_t capacity) const {
-    if (name != nullptr) name->CopyTo(buffer, capacity);
-}
-
-void TallyNode::GetCountText(char* buffer) const { FormatGrouped(buffer, fileCount); }
-
-void TallyNode::GetTotalText(char* buffer) const { FormatKilobytes(buffer, totalBytes); }
-
-void TallyNode::GetAverageText(char* buffer) const { FormatKilobytes(buffer, average); }
-
-void TallyNode::GetShareOfTotalText(char* buffer) const {
-    FormatShare(buffer, totalBytes, owner != nullptr ? owner->GetTotalBytes() : 0);
-}
-
-void TallyNode::GetShareOfDiskText(char* buffer) const {
-    FormatShare(buffer, totalBytes, owner != nullptr ? owner->GetCapacityOrTotal() : 0);
-}
-
-double TallyNode::ShareOfTotal() const {
-    return ShareRatio(totalBytes, owner != nullptr ? owner->GetTotalBytes() : 0);
-}
-
-double TallyNode::ShareOfDisk() const {
-    return ShareRatio(totalBytes, owner != nullptr ? owner->GetCapacityOrTotal() : 0);
-}
-
 namespace {
+
+uint64_t SurveyTotal(const TallyNode& node) { return node.owner != nullptr ? node.owner->GetTotalBytes() : 0; }
+uint64_t SurveyCapacity(const TallyNode& node) { return node.owner != nullptr ? node.owner->GetCapacityOrTotal() : 0; }
 
 template <typename T>
 int Order(T a, T b) {
@@ -37,17 +16,37 @@ int Order(T a, T b) {
 
 } // namespace
 
-int TallyNode::CompareTo(const TallyNode& other, int column, int ascending) const {
+void GetNameText(const TallyNode& node, char* buffer, int32_t capacity) {
+    if (node.name != nullptr) node.name->CopyTo(buffer, capacity);
+}
+
+void GetCountText(const TallyNode& node, char* buffer) { FormatGrouped(buffer, node.fileCount); }
+
+void GetTotalText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.totalBytes); }
+
+void GetAverageText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.average); }
+
+void GetShareOfTotalText(const TallyNode& node, char* buffer) { FormatShare(buffer, node.totalBytes, SurveyTotal(node)); }
+
+void GetShareOfDiskText(const TallyNode& node, char* buffer) {
+    FormatShare(buffer, node.totalBytes, SurveyCapacity(node));
+}
+
+double ShareOfTotal(const TallyNode& node) { return ShareRatio(node.totalBytes, SurveyTotal(node)); }
+
+double ShareOfDisk(const TallyNode& node) { return ShareRatio(node.totalBytes, SurveyCapacity(node)); }
+
+int CompareTo(const TallyNode& node, const TallyNode& other, int column, int ascending) {
     int result = 0;
     switch (column) {
-    case 0: result = name->Compare(*other.name); break;
-    case 1: result = Order(fileCount, other.fileCount); break;
-    case 2: result = Order(totalBytes, other.totalBytes); break;
-    case 3: result = Order(average, other.average); break;
+    case 0: result = node.name->Compare(*other.name); break;
+    case 1: result = Order(node.fileCount, other.fileCount); break;
+    case 2: result = Order(node.totalBytes, other.totalBytes); break;
+    case 3: result = Order(node.average, other.average); break;
     // Single precision, so shares that differ only in far digits tie. A zero
     // denominator gives every share 0, so all such rows tie.
-    case 4: result = Order(static_cast<float>(ShareOfTotal()), static_cast<float>(other.ShareOfTotal())); break;
-    case 5: result = Order(static_cast<float>(ShareOfDisk()), static_cast<float>(other.ShareOfDisk())); break;
+    case 4: result = Order(static_cast<float>(ShareOfTotal(node)), static_cast<float>(ShareOfTotal(other))); break;
+    case 5: result = Order(static_cast<float>(ShareOfDisk(node)), static_cast<float>(ShareOfDisk(other))); break;
     default: result = 0; break;
     }
     return ascending ? result : -result;

@@ -19,9 +19,10 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
+#include "app/main_window_state.h"
 #include "app/process_state.h"
 #include "res/resource.h"
-#include "tests/gui/unmanaged_windows.h"
+#include "support/unmanaged_windows.h"
 
 namespace {
 
@@ -53,11 +54,12 @@ void PumpUntil(const std::function<bool()>& done) {
 HWND List(HWND main) { return GetDlgItem(main, IDC_RESULTS); }
 int Rows(HWND main) { return static_cast<int>(SendMessageA(List(main), LVM_GETITEMCOUNT, 0, 0)); }
 
-// The fill the worker asks for, timed as the main window carries it out.
+// The fill that the end of a worker's survey brings, timed as the main
+// window carries it out.
 WNDPROC ProgramProc = nullptr;
 double LastFill = 0;
 LRESULT CALLBACK TimingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != UM_FILLRESULTS) return CallWindowProcA(ProgramProc, window, message, wParam, lParam);
+    if (message != UM_SURVEYENDED) return CallWindowProcA(ProgramProc, window, message, wParam, lParam);
     double start = Now();
     LRESULT result = CallWindowProcA(ProgramProc, window, message, wParam, lParam);
     UpdateWindow(List(window));
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
         LastFill = 0;
         double start = Now();
         SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
-        PumpUntil([] { return WorkerSurveysRunning == 0; });
+        PumpUntil([main] { return MainState(main)->workerSurveysRunning == 0; });
         UpdateWindow(List(main));
         double whole = Now() - start;
         folderRows = Rows(main);

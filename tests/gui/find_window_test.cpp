@@ -128,43 +128,6 @@ std::vector<gui::FixtureEntry> SearchFixture() {
 
 } // namespace
 
-TEST(FindPatterns, MatchWildcardsIgnoringCase) {
-    struct Case {
-        const char* name;
-        const char* patterns;
-        bool matches;
-    } cases[] = {
-        {"notes.txt", "*.txt", true},
-        {"NOTES.TXT", "*.txt", true},
-        {"notes.txt", "*.TXT", true},
-        {"notes.txt.bak", "*.txt", false},
-        {"notes.txt", "*.txt.bak", false},
-        {"README", "*.", true},
-        {"read.me", "*.", false},
-        {".profile", "*.", false},
-        {".profile", "*.profile", true},
-        {"a.c", "*.c *.h", true},
-        {"a.h", "*.c  *.h", true},
-        {"a.cpp", "*.c *.h", false},
-        {"a.h", " *.h ", true},
-        {"file1.log", "file?.log", true},
-        {"file10.log", "file?.log", false},
-        {"abxbc", "a*bc", true},
-        {"ab", "a*bc", false},
-        {"anything", "*", true},
-        {"x.tar.gz", "*.gz", true},
-        {"x.tar.gz", "*.tar", false},
-        {"exact", "EXACT", true},
-        {"exact", "exac", false},
-        {"abc", "", false},
-        {"abc", "   ", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches)
-            << "name '" << c.name << "' patterns '" << c.patterns << "'";
-    }
-}
-
 TEST(FindFilesWindow, FindVerbOpensTheSearchWindowBeforeTheLaunchReturns) {
     CloseFindWindows cleanup;
     OwnerWindow owner;

@@ -12,7 +12,7 @@
 
 #include "app/entry.h"
 #include "app/process_state.h"
-#include "tests/gui/unmanaged_windows.h"
+#include "support/unmanaged_windows.h"
 
 int main(int argc, char** argv) {
     if (unmanaged::WroteSetting("gui_tests.exe")) return unmanaged::RunAgain();

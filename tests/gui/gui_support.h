@@ -19,6 +19,7 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
+#include "app/main_window_state.h"
 #include "app/process_state.h"
 #include "res/resource.h"
 
@@ -171,10 +172,27 @@ inline void StartSurvey(HWND main, const std::string& path) {
     SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(path.c_str()));
 }
 
-// Pumps until every worker survey has ended (posted UM_SURVEYDONE and been
-// counted off); false on timeout.
+// The state of the main window that exists now; null when there is none.
+inline MainWindowState* CurrentState() {
+    return IsWindow(MainWindowHandle) ? MainState(MainWindowHandle) : nullptr;
+}
+// Worker surveys of that window not yet done; 0 without a window.
+inline int WorkersRunning() {
+    MainWindowState* state = CurrentState();
+    return state != nullptr ? state->workerSurveysRunning.load() : 0;
+}
+// Whether that window has a survey running (File and View gray).
+inline int SurveyBusy() {
+    MainWindowState* state = CurrentState();
+    return state != nullptr ? state->surveyBusy.load() : 0;
+}
+
+// Pumps until every worker survey has ended (counted itself off), then once
+// more, for what it posted before (its outcome); false on timeout.
 inline bool WaitForSurveys(DWORD timeoutMs = 60000) {
-    return PumpUntil([] { return WorkerSurveysRunning == 0; }, timeoutMs);
+    bool ended = PumpUntil([] { return WorkersRunning() == 0; }, timeoutMs);
+    PumpPending();
+    return ended;
 }
 
 // Surveys `path` on a worker thread and pumps until the survey has ended.

@@ -195,8 +195,8 @@ TEST(ItemCommands, StartFromHereSurveysTheRowsFolderOnTheMainThread) {
     gui::DialogWatcher failure("Plinkard", IDOK);
     gui::Command(app, IDM_STARTHERE);
     // The survey ran inside the command: no worker, no pumping needed.
-    EXPECT_EQ(WorkerSurveysRunning, 0);
-    EXPECT_EQ(SurveyBusy.load(), 0);
+    EXPECT_EQ(gui::WorkersRunning(), 0);
+    EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_EQ(failure.Count(), 0) << failure.LastText();
     EXPECT_EQ(gui::WindowText(app), start + " - Plinkard");
 

@@ -19,43 +19,12 @@
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
-#include "tests/native/forwarding_platform.h"
+#include "tests/gui/gated_platform.h"
 
 namespace {
 
 using gui::AppWindow;
 using gui::FixtureTree;
-
-// The real platform, except that listing the folder named `gateName` waits
-// until the test opens the gate: a worker survey held still where the test
-// wants it, however fast the machine.
-class GatedPlatform : public ForwardingPlatform {
-public:
-    explicit GatedPlatform(std::string gateName)
-        : ForwardingPlatform(DefaultPlatform()), gateName(std::move(gateName)),
-          entered(CreateEventA(nullptr, TRUE, FALSE, nullptr)), gate(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
-    ~GatedPlatform() override {
-        CloseHandle(entered);
-        CloseHandle(gate);
-    }
-
-    bool Entered() const { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }
-    void Open() { SetEvent(gate); }
-
-    std::unique_ptr<FolderListing> List(const char* folder) override {
-        const char* name = std::strrchr(folder, '\\');
-        if (name != nullptr && gateName == name + 1) {
-            SetEvent(entered);
-            WaitForSingleObject(gate, INFINITE);
-        }
-        return inner.List(folder);
-    }
-
-private:
-    std::string gateName;
-    HANDLE entered;
-    HANDLE gate;
-};
 
 TEST(StartUpTest, CommandLineTailIsTheTextAfterTheProgramsName) {
     struct Case {
@@ -107,7 +76,7 @@ TEST(StartUpTest, ClassesAreRegisteredAsTheWindowsNeed) {
         HBRUSH background;
     };
     const Case cases[] = {
-        {"PlinkardGraphWindow", 4, false, nullptr},
+        {"PlinkardGraphWindow", static_cast<int>(sizeof(LONG_PTR)), false, nullptr},
         {"PlinkardMainWindow", MAIN_WINDOW_EXTRA_BYTES, true, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
     };
     for (const Case& c : cases) {
@@ -125,7 +94,11 @@ TEST(StartUpTest, ClassesAreRegisteredAsTheWindowsNeed) {
             EXPECT_EQ(info.lpszMenuName, nullptr) << c.name;
         }
     }
-    EXPECT_EQ(MAIN_WINDOW_EXTRA_BYTES, 14);
+    // Four pointer-sized slots, each on a pointer's boundary, then the view's word.
+    const int slots[] = {SLOT_RESULTS, SLOT_SURVEY, SLOT_STATUSBAR, SLOT_STATE};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(slots[i], i * static_cast<int>(sizeof(LONG_PTR))) << "slot " << i;
+    EXPECT_EQ(SLOT_VIEWMODE, 4 * static_cast<int>(sizeof(LONG_PTR)));
+    EXPECT_EQ(MAIN_WINDOW_EXTRA_BYTES, SLOT_VIEWMODE + 2);
 }
 
 TEST(StartUpTest, TheMainWindowOpensEmptyWithItsMenuAndHelpId) {
@@ -143,10 +116,11 @@ TEST(StartUpTest, TheMainWindowOpensEmptyWithItsMenuAndHelpId) {
     EXPECT_NE(MainResults(app), nullptr);
     EXPECT_NE(MainSurvey(app), nullptr);
     EXPECT_NE(MainStatusBar(app), nullptr);
-    EXPECT_EQ(SurveyBusy.load(), 0);
+    EXPECT_NE(MainState(app), nullptr);
+    EXPECT_EQ(gui::SurveyBusy(), 0);
     // An empty command line starts nothing.
     gui::PumpFor(200);
-    EXPECT_EQ(WorkerSurveysRunning, 0);
+    EXPECT_EQ(gui::WorkersRunning(), 0);
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
     EXPECT_EQ(app.Close(), 0);
 }
@@ -155,8 +129,8 @@ TEST(StartUpTest, ACommandLinePathIsSurveyedOnceTheLoopRuns) {
     FixtureTree tree({{"a.txt", 5}, {"b/c.txt", 6}});
     AppWindow app(tree.Root());
     // Posted, not sent: nothing has started before messages are handled.
-    EXPECT_EQ(WorkerSurveysRunning, 0);
-    ASSERT_TRUE(gui::PumpUntil([] { return WorkerSurveysRunning > 0; }));
+    EXPECT_EQ(gui::WorkersRunning(), 0);
+    ASSERT_TRUE(gui::PumpUntil([] { return gui::WorkersRunning() > 0; }));
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::WindowText(app), tree.Root() + " - Plinkard");
     EXPECT_EQ(gui::RowCount(app), 1);
@@ -311,7 +285,7 @@ TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
     MainWindowPlatform = nullptr;
     gui::StartSurvey(app, tree.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
-    EXPECT_TRUE(SurveyBusy.load() != 0);
+    EXPECT_TRUE(gui::SurveyBusy() != 0);
     EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
     EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "View";
     EXPECT_FALSE(gui::IsPopupGrayed(app, 2)) << "Help";
@@ -367,7 +341,7 @@ TEST_F(MainWindowTest, FileNewSurveysTheFolderChosenInTheFolderBrowser) {
     std::vector<std::string> texts = browser.Seen()[0].texts;
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Choose a folder to retrieve information for"), texts.end());
     EXPECT_EQ(browser.Seen()[0].owner, app.Handle());
-    ASSERT_EQ(WorkerSurveysRunning, 1);
+    ASSERT_EQ(gui::WorkersRunning(), 1);
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::WindowText(app), chosen + " - Plinkard");
     ASSERT_EQ(gui::RowCount(app), 1);
@@ -378,7 +352,7 @@ TEST_F(MainWindowTest, CancellingTheFolderBrowserStartsNothing) {
     gui::DialogWatcher browser("Browse for Folder", IDCANCEL);
     gui::Command(app, IDM_NEW);
     EXPECT_EQ(browser.Count(), 1);
-    EXPECT_EQ(WorkerSurveysRunning, 0);
+    EXPECT_EQ(gui::WorkersRunning(), 0);
     gui::PumpFor(200);
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
 }
@@ -397,21 +371,23 @@ TEST(CloseDuringSurveyTest, TheWindowGoesOnlyOnceTheWorkerHasStopped) {
         MainWindowPlatform = nullptr;
         gui::StartSurvey(app, tree.Root());
         ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
-        EXPECT_EQ(ProgressDialogHandle.load() != nullptr, std::string(gateName) == "walked");
+        EXPECT_NE(ProgressDialogHandle.load(), nullptr) << "the dialog shows while the folders are counted too";
 
         HWND window = app.Handle();
         PostMessageA(window, WM_CLOSE, 0, 0);
         gui::PumpFor(300);
         EXPECT_TRUE(IsWindow(window)) << "destroyed under the running worker";
-        EXPECT_EQ(WorkerSurveysRunning, 1);
+        EXPECT_EQ(gui::WorkersRunning(), 1);
         platform.Open();
         ASSERT_TRUE(gui::PumpUntil([&] { return !IsWindow(window); }, 60000));
-        EXPECT_EQ(WorkerSurveysRunning, 0);
+        if (std::string(gateName) == "counted") {
+            EXPECT_FALSE(platform.WasListed("walked")) << "a close during the count stops it: the walk never begins";
+        }
         EXPECT_EQ(app.Close(), 0);
         gui::PumpFor(200);
         EXPECT_EQ(boxes.Count(), 0) << "a box for a survey stopped by closing";
         EXPECT_EQ(ProgressDialogHandle.load(), nullptr);
-        EXPECT_EQ(SurveyBusy.load(), 0);
+        EXPECT_EQ(gui::SurveyBusy(), 0);
     }
 }
 
@@ -443,17 +419,17 @@ TEST_F(MainWindowTest, TheTitleAlwaysFitsAndEndsWithTheProgramsName) {
 
 TEST_F(MainWindowTest, WithoutASurveyTheDriverOnlyFreesTheBlock) {
     Survey* survey = MainSurvey(app);
-    SetWindowLongA(app, SLOT_SURVEY, 0);
+    SetWindowLongPtrA(app, SLOT_SURVEY, 0);
     HGLOBAL block = MakePathBlock("C:\\", 260);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(SurveyThreadProc(block), 0u);
     EXPECT_EQ(GlobalFlags(block), static_cast<UINT>(GMEM_INVALID_HANDLE)) << "the block was not freed";
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
-    EXPECT_EQ(SurveyBusy.load(), 0);
+    EXPECT_EQ(gui::SurveyBusy(), 0);
     // The view commands skip the missing Survey.
     gui::Command(app, IDM_BYFOLDER);
     EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
-    SetWindowLongA(app, SLOT_SURVEY, static_cast<LONG>(reinterpret_cast<LONG_PTR>(survey)));
+    SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
 }
 
 TEST(PathBlockTest, HoldsThePathCutToItsSize) {

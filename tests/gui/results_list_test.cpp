@@ -299,8 +299,8 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
             std::sort(sorted.rbegin(), sorted.rend());
         }
         EXPECT_EQ(values, sorted);
-        EXPECT_EQ(SortColumn, click.column);
-        EXPECT_EQ(SortAscending, click.ascending ? 1 : 0);
+        EXPECT_EQ(MainResults(app)->sortColumn, click.column);
+        EXPECT_EQ(MainResults(app)->sortAscending, click.ascending ? 1 : 0);
         EXPECT_EQ(gui::RowCount(app), 4);
     }
 
@@ -312,13 +312,13 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
     // After an ascending sort by Size, a refill comes in collection order and
     // the next click on Size sorts descending.
     gui::ClickHeader(app, 2);
-    ASSERT_EQ(SortAscending, 1);
+    ASSERT_EQ(MainResults(app)->sortAscending, 1);
     gui::Command(app, IDM_BYROOTFOLDER);
     EXPECT_EQ(gui::RowTallies(list), gui::CollectionOrder(survey, VIEW_BYROOTFOLDER));
     gui::ClickHeader(app, 2);
     std::vector<uint64_t> values = ColumnValues(app, 2);
     EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend())) << "descending by size";
-    EXPECT_EQ(SortAscending, 0);
+    EXPECT_EQ(MainResults(app)->sortAscending, 0);
 
     // And a new survey keeps the toggle too.
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
@@ -444,7 +444,8 @@ TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {
     LVITEMA item{};
     EXPECT_EQ(results->GetRow(3, &item), 0);
     EXPECT_EQ(results->GetRow(0, nullptr), 0);
-    EXPECT_EQ(ResultsList::CompareRows(0, reinterpret_cast<LPARAM>(tallies[0]), 1), 0);
+    EXPECT_EQ(ResultsList::CompareRows(0, reinterpret_cast<LPARAM>(tallies[0]), reinterpret_cast<LPARAM>(results)), 0);
+    EXPECT_EQ(ResultsList::CompareRows(reinterpret_cast<LPARAM>(tallies[0]), reinterpret_cast<LPARAM>(tallies[1]), 0), 0);
 }
 
 TEST_F(ResultsListTest, AWorkerSurveyOfThousandsOfFoldersFillsEveryRowInCollectionOrder) {

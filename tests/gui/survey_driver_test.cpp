@@ -15,6 +15,7 @@
 #include "app/process_state.h"
 #include "engine/survey.h"
 #include "res/resource.h"
+#include "tests/gui/gated_platform.h"
 #include "tests/gui/gui_support.h"
 #include "tests/wine/wine_fixture.h"
 
@@ -52,15 +53,13 @@ TEST_F(SurveyDriverTest, AFolderThatCannotBeListedEndsWithTheFailureBox) {
         EXPECT_EQ(gui::RowCount(app), 0);
         EXPECT_EQ(gui::StatusEdges(app).size(), 1u);
         EXPECT_EQ(gui::StatusText(app, 0), "");
-        EXPECT_EQ(SurveyBusy.load(), 0);
+        EXPECT_EQ(gui::SurveyBusy(), 0);
         EXPECT_EQ(ProgressDialogHandle.load(), nullptr);
     }
 }
 
-// What the watcher saw of the progress dialog while the walk ran.
+// The progress dialog as the user sees it, read while the survey is held.
 struct DialogSeen {
-    std::mutex mutex;
-    bool seen = false;
     std::string caption;
     std::string counter;
     HWND owner = nullptr;
@@ -70,9 +69,8 @@ struct DialogSeen {
     bool cancelFocused = false;
 };
 
-void ReadProgressDialog(HWND dialog, DialogSeen& seen) {
-    std::lock_guard<std::mutex> lock(seen.mutex);
-    seen.seen = true;
+DialogSeen ReadProgressDialog(HWND dialog) {
+    DialogSeen seen;
     seen.caption = gui::WindowText(dialog);
     seen.counter = gui::WindowText(GetDlgItem(dialog, IDC_PROGRESSTEXT));
     seen.owner = GetWindow(dialog, GW_OWNER);
@@ -83,59 +81,86 @@ void ReadProgressDialog(HWND dialog, DialogSeen& seen) {
     info.cbSize = sizeof info;
     GetGUIThreadInfo(seen.thread, &info);
     seen.cancelFocused = info.hwndFocus == GetDlgItem(dialog, IDCANCEL);
+    return seen;
 }
 
-TEST_F(SurveyDriverTest, CancelStopsTheWalkByButtonEscOrCloseBox) {
-    std::vector<gui::FixtureEntry> entries;
-    const int folderCount = 4000;
-    for (int i = 0; i < folderCount; ++i)
-        entries.push_back({"d" + std::to_string(i / 40) + "/e" + std::to_string(i) + "/f.txt", 10});
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The dialog opens as the folders begin to be counted; Cancel, Esc and its
+// close box stop the survey while it counts and while it walks. The survey
+// is held at a folder ("counted" is listed by the count, "walked", at depth
+// 8, only by the walk) while the test reads the dialog and presses.
+TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
+    std::vector<gui::FixtureEntry> entries{{"counted/x.txt", 10}, {"a/b/c/d/e/f/g/walked/y.txt", 10}};
+    for (int i = 0; i < 30; ++i) entries.push_back({"d" + std::to_string(i) + "/f.txt", 10});
     FixtureTree tree(entries);
-    const int folders = folderCount + folderCount / 40 + 1;
+    const int folders = 40;      // all of them
+    const int barFolders = 39;   // depths 0 to 7: all but "walked"
 
     enum Way { BUTTON, ESCAPE, CLOSE_BOX };
-    for (Way way : {BUTTON, ESCAPE, CLOSE_BOX}) {
-        SCOPED_TRACE(way == BUTTON ? "Cancel button" : way == ESCAPE ? "Esc key" : "close box");
-        DialogSeen seen;
-        gui::DialogWatcher boxes("Plinkard", IDOK);
-        gui::DialogWatcher progress("Searching...", 0, [&](HWND dialog) {
-            ReadProgressDialog(dialog, seen);
-            HWND cancel = GetDlgItem(dialog, IDCANCEL);
-            if (way == BUTTON) PostMessageA(cancel, BM_CLICK, 0, 0);
-            if (way == ESCAPE) PostMessageA(cancel, WM_KEYDOWN, VK_ESCAPE, 0);
-            if (way == CLOSE_BOX) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        });
-        ASSERT_TRUE(gui::RunSurvey(app, tree.Root(), 300000));
-        ExpectFailureBox(boxes, app);
-        {
-            std::lock_guard<std::mutex> lock(seen.mutex);
-            ASSERT_TRUE(seen.seen);
+    for (const char* gateName : {"counted", "walked"}) {
+        const bool counting = std::string(gateName) == "counted";
+        for (Way way : {BUTTON, ESCAPE, CLOSE_BOX}) {
+            SCOPED_TRACE(std::string(counting ? "while counting, " : "while walking, ") +
+                         (way == BUTTON ? "Cancel button" : way == ESCAPE ? "Esc key" : "close box"));
+            GatedPlatform platform(gateName);
+            MainWindowPlatform = &platform;
+            AppWindow app;
+            MainWindowPlatform = nullptr;
+            gui::DialogWatcher boxes("Plinkard", IDOK);
+            gui::StartSurvey(app, tree.Root());
+            ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+
+            HWND dialog = ProgressDialogHandle.load();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(IsWindowVisible(dialog));
+            DialogSeen seen = ReadProgressDialog(dialog);
+            EXPECT_EQ(seen.caption, "Searching...");
             EXPECT_EQ(seen.owner, app.Handle());
             EXPECT_NE(seen.thread, GetCurrentThreadId()) << "the dialog belongs to the worker";
-            EXPECT_EQ(seen.rangeHigh, folders) << "the bar's range is the folder count";
             EXPECT_TRUE(seen.cancelFocused);
-            EXPECT_EQ(seen.caption, "Searching...");
-            // The counter shows a multiple of ten.
-            ASSERT_GE(seen.counter.size(), 21u) << seen.counter;
-            EXPECT_EQ(seen.counter.substr(seen.counter.size() - 20), "directories searched");
-            EXPECT_EQ(std::stoi(seen.counter) % 10, 0) << seen.counter;
+            if (counting) {
+                EXPECT_TRUE(EndsWith(seen.counter, " directories found")) << seen.counter;
+                EXPECT_GE(std::stoi(seen.counter), 0) << seen.counter;
+            } else {
+                EXPECT_TRUE(EndsWith(seen.counter, " directories searched")) << seen.counter;
+                EXPECT_EQ(std::stoi(seen.counter) % 10, 0) << seen.counter;
+                EXPECT_EQ(seen.rangeHigh, barFolders) << "the bar's range is the folder count";
+            }
             // Centred over the main window.
             RECT main;
             GetWindowRect(app, &main);
             int width = seen.rect.right - seen.rect.left, height = seen.rect.bottom - seen.rect.top;
             EXPECT_EQ(seen.rect.left, main.left + (main.right - main.left - width) / 2);
             EXPECT_EQ(seen.rect.top, main.top + (main.bottom - main.top - height) / 2);
+
+            HWND cancel = GetDlgItem(dialog, IDCANCEL);
+            if (way == BUTTON) PostMessageA(cancel, BM_CLICK, 0, 0);
+            if (way == ESCAPE) PostMessageA(cancel, WM_KEYDOWN, VK_ESCAPE, 0);
+            if (way == CLOSE_BOX) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            platform.Open();
+            ASSERT_TRUE(gui::WaitForSurveys());
+            ExpectFailureBox(boxes, app);
+            EXPECT_FALSE(IsWindow(dialog));
+
+            // The survey stopped early; the list stays empty until a view is
+            // picked, which then shows what had been gathered.
+            Survey* survey = MainSurvey(app);
+            if (counting) {
+                EXPECT_FALSE(platform.WasListed("walked")) << "the walk never began";
+                EXPECT_EQ(survey->foldersSearched, 0u);
+            } else {
+                EXPECT_LT(survey->foldersSearched, static_cast<uint32_t>(folders));
+            }
+            EXPECT_EQ(gui::RowCount(app), 0);
+            EXPECT_EQ(gui::WindowText(app), tree.Root() + " - Plinkard");
+            EXPECT_EQ(gui::SurveyBusy(), 0);
+            gui::Command(app, IDM_BYFOLDER);
+            EXPECT_EQ(gui::RowCount(app), static_cast<int>(survey->foldersSearched));
+            EXPECT_EQ(gui::StatusText(app, 0), std::to_string(survey->foldersSearched) + " directories");
         }
-        // The walk stopped early; the list stays empty until a view is picked,
-        // which then shows what had been gathered.
-        Survey* survey = MainSurvey(app);
-        EXPECT_LT(survey->foldersSearched, static_cast<uint32_t>(folders));
-        EXPECT_EQ(gui::RowCount(app), 0);
-        EXPECT_EQ(gui::WindowText(app), tree.Root() + " - Plinkard");
-        gui::Command(app, IDM_BYFOLDER);
-        EXPECT_EQ(gui::RowCount(app), static_cast<int>(survey->foldersSearched));
-        EXPECT_EQ(gui::StatusText(app, 0), std::to_string(survey->foldersSearched) + " directories");
-        gui::Command(app, IDM_BYTYPE);
     }
 }
 
@@ -151,7 +176,7 @@ TEST_F(SurveyDriverTest, ASecondSurveyStartsAfreshAndUsesTheCurrentView) {
     EXPECT_EQ(gui::Names(app), (std::vector<std::string>{second.Root(), second.Path("x"), second.Path("x/y")}));
     EXPECT_EQ(gui::StatusText(app, 0), "3 directories");
     EXPECT_EQ(gui::StatusText(app, 1), "1 files");
-    EXPECT_EQ(SurveyBusy.load(), 0);
+    EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_EQ(ProgressDialogHandle.load(), nullptr);
 }
 

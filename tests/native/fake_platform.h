@@ -13,6 +13,7 @@
 #include "engine/platform.h"
 #include "engine/survey.h"
 #include "engine/survey_sinks.h"
+#include "results/results_sink.h"
 
 namespace fake {
 
@@ -95,6 +96,7 @@ public:
 
     std::unique_ptr<FolderListing> List(const char* folder) override {
         listed.push_back(folder);
+        if (onList) onList(folder);
         // A path through a short name leads where the long name would.
         std::string path = folder;
         bool throughShortName = false;
@@ -164,6 +166,7 @@ public:
     std::map<std::string, std::string> typeNames;
 
     std::vector<std::string> listed;
+    std::function<void(const std::string& folder)> onList; // called as each listing is opened
     std::vector<std::string> typeNameQueries;
     std::vector<std::string> iconQueries;
     std::vector<IconHandle> createdIcons;
@@ -257,8 +260,8 @@ public:
             smallIcons.assign(1, nullptr);
         }
     }
-    void SetColumnTitle(int column, int stringId) override {
-        Log("title " + std::to_string(column) + " " + std::to_string(stringId));
+    void SetColumnTitle(int column, ColumnTitle title) override {
+        Log("title " + std::to_string(column) + " " + ColumnTitleText(title));
     }
     void SetViewMode(int mode) override { Log("mode " + std::to_string(mode)); }
     void InsertRow(TallyNode* node, int index) override {
@@ -282,85 +285,68 @@ private:
     }
 };
 
-// The progress dialog: what it was told, each call stamped with the fake
-// platform's clock when one is given.
-class RecordingProgress : public ProgressSink {
+// The progress of a survey: every event in order, each stamped with the fake
+// platform's clock when one is given, and every question whether to stop.
+class RecordingProgress : public SurveyProgress {
 public:
     explicit RecordingProgress(FakePlatform* clock = nullptr) : clock(clock) {}
 
-    struct Update {
-        std::string what; // "position" or "text"
-        uint32_t position = 0;
-        std::string text;
+    struct Event {
+        std::string what; // counting, found, counted, walk, searched, ended
+        uint32_t value = 0; // the count of found, counted, walk and searched; the outcome of ended
+        uint32_t position = 0; // searched: the bar's position
         uint32_t tick = 0;
     };
 
-    WindowHandle Create(ModuleHandle, WindowHandle owner, Survey* forSurvey) override {
-        ++created;
-        this->owner = owner;
-        survey = forSurvey;
-        return canCreate ? dialog : nullptr;
+    void CountingBegan() override { Log("counting"); }
+    void FoldersFound(uint32_t folders) override { Log("found", folders); }
+    void CountingEnded(uint32_t folders) override { Log("counted", folders); }
+    void WalkBegan(uint32_t foldersToVisit) override { Log("walk", foldersToVisit); }
+    void FoldersSearched(uint32_t searched, uint32_t position) override { Log("searched", searched, position); }
+    void SurveyEnded(SurveyOutcome outcome) override {
+        Log("ended", static_cast<uint32_t>(outcome));
+        outcomes.push_back(outcome);
     }
-    void SetRange(WindowHandle d, uint32_t maximum) override {
-        Check(d);
-        ranges.push_back(maximum);
-    }
-    void SetStep(WindowHandle d, int step) override {
-        Check(d);
-        steps.push_back(step);
-    }
-    void SetPosition(WindowHandle d, uint32_t position) override {
-        Check(d);
-        updates.push_back(Update{"position", position, "", Now()});
-    }
-    void SetText(WindowHandle d, const char* text) override {
-        Check(d);
-        updates.push_back(Update{"text", 0, text, Now()});
-    }
-    void Show(WindowHandle d) override {
-        Check(d);
-        ++shown;
-    }
-    void Destroy(WindowHandle d) override {
-        Check(d);
-        ++destroyed;
-    }
-    void PumpMessage(WindowHandle d) override {
-        Check(d);
-        ++pumps;
-        if (onPump) onPump(pumps);
+    bool CancelRequested() override {
+        ++asks;
+        if (onAsk) onAsk(asks);
+        return cancel;
     }
 
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const Update& u : updates)
-            if (u.what == "text") texts.push_back(u.text);
-        return texts;
+    // The kinds of the events, in order.
+    std::vector<std::string> Kinds() const {
+        std::vector<std::string> kinds;
+        for (const Event& e : events) kinds.push_back(e.what);
+        return kinds;
+    }
+    std::vector<Event> Of(const std::string& what) const {
+        std::vector<Event> found;
+        for (const Event& e : events)
+            if (e.what == what) found.push_back(e);
+        return found;
+    }
+    std::vector<uint32_t> Values(const std::string& what) const {
+        std::vector<uint32_t> values;
+        for (const Event& e : Of(what)) values.push_back(e.value);
+        return values;
     }
     std::vector<uint32_t> Positions() const {
         std::vector<uint32_t> positions;
-        for (const Update& u : updates)
-            if (u.what == "position") positions.push_back(u.position);
+        for (const Event& e : Of("searched")) positions.push_back(e.position);
         return positions;
     }
 
     FakePlatform* clock;
-    bool canCreate = true;
-    WindowHandle dialog = reinterpret_cast<WindowHandle>(static_cast<uintptr_t>(0xD1A1));
-    WindowHandle owner = nullptr;
-    Survey* survey = nullptr;
-    int created = 0, shown = 0, destroyed = 0, pumps = 0;
-    int wrongHandle = 0; // calls with a handle other than the dialog's
-    std::vector<uint32_t> ranges;
-    std::vector<int> steps;
-    std::vector<Update> updates;
-    std::function<void(int pumpNumber)> onPump;
+    bool cancel = false; // the answer to CancelRequested
+    int asks = 0;
+    std::function<void(int askNumber)> onAsk;
+    std::vector<Event> events;
+    std::vector<SurveyOutcome> outcomes;
 
 private:
-    void Check(WindowHandle d) {
-        if (d != dialog) ++wrongHandle;
+    void Log(const std::string& what, uint32_t value = 0, uint32_t position = 0) {
+        events.push_back(Event{what, value, position, clock != nullptr ? clock->tick : 0});
     }
-    uint32_t Now() const { return clock != nullptr ? clock->tick : 0; }
 };
 
 } // namespace fake

@@ -6,7 +6,9 @@
 
 #include "engine/survey.h"
 #include "fake_platform.h"
-#include "res/resource.h"
+#include "results/fill_results.h"
+#include "results/progress_texts.h"
+#include "results/tally_display.h"
 
 using fake::FakePlatform;
 using fake::RecordingResults;
@@ -45,25 +47,23 @@ TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     RecordingResults results;
     status.alsoTo = &log;
     results.alsoTo = &log;
-    Survey survey(&results, &status, fs);
+    Survey survey(&results, nullptr, fs);
     log.clear();
-    survey.FillResults(VIEW_BYTYPE);
+    FillResults(survey, &results, &status, VIEW_BYTYPE);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "begin", "simple 0", "parts 100 200 300 400", "part0 0 directories", "part1 0 files",
-                       "part2 0 Kb", "part3 0 m, 0 s", "reset 0", "mode 1", "title 0 " + std::to_string(IDS_TYPE),
-                       "end"}));
+                       "part2 0 Kb", "part3 0 m, 0 s", "reset 0", "mode 1", "title 0 Type", "end"}));
 }
 
 TEST(FillResults, StatusPartsShowTheTotals) {
     FakePlatform fs;
     RecordingStatus status;
-    Survey survey(nullptr, &status, fs);
+    Survey survey(nullptr, nullptr, fs);
     survey.foldersSearched = 1234;
     survey.fileCount = 56789;
     survey.totalBytes = 2345678ull * 1024 - 5;
     survey.elapsedSeconds = 125;
-    status.log.clear();
-    survey.FillResults(VIEW_BYFOLDER);
+    FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
     EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 100 200 300 400", "part0 1,234 directories",
                                                     "part1 56,789 files", "part2 2,345,678 Kb", "part3 2 m, 5 s"}));
 }
@@ -77,13 +77,13 @@ TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
     ASSERT_EQ(survey.Run(), 1);
     struct Case {
         int mode;
-        int title;
+        std::string title;
         size_t rows;
-    } cases[] = {{VIEW_BYTYPE, IDS_TYPE, 4}, {VIEW_BYFOLDER, IDS_FOLDER, 4}, {VIEW_BYROOTFOLDER, IDS_FOLDER, 3},
-                 {VIEW_BYTYPE, IDS_TYPE, 4}};
+    } cases[] = {{VIEW_BYTYPE, "Type", 4}, {VIEW_BYFOLDER, "Folder", 4}, {VIEW_BYROOTFOLDER, "Folder", 3},
+                 {VIEW_BYTYPE, "Type", 4}};
     for (const Case& c : cases) {
         results.log.clear();
-        survey.FillResults(c.mode);
+        FillResults(survey, &results, nullptr, c.mode);
         std::vector<TallyNode*> expected = Collection(survey, c.mode);
         ASSERT_EQ(results.rows.size(), c.rows) << "mode " << c.mode;
         ASSERT_EQ(expected.size(), c.rows);
@@ -101,11 +101,11 @@ TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
         EXPECT_EQ(results.log[0], "begin");
         EXPECT_EQ(results.log[1], "reset 0");
         EXPECT_EQ(results.log[2], "mode " + std::to_string(c.mode));
-        EXPECT_EQ(results.log[3], "title 0 " + std::to_string(c.title));
+        EXPECT_EQ(results.log[3], "title 0 " + c.title);
         EXPECT_EQ(results.log.back(), "end");
         EXPECT_EQ(results.log.size(), 5 + c.rows);
     }
-    survey.FillResults(VIEW_BYTYPE);
+    FillResults(survey, &results, nullptr, VIEW_BYTYPE);
     std::vector<std::string> typeNames;
     for (const auto& row : results.rows) typeNames.push_back(row.first->name->Text());
     EXPECT_EQ(typeNames, (std::vector<std::string>{"application", "Bitmap Image", "File", "Text Document"}));
@@ -119,9 +119,9 @@ TEST(FillResults, OtherModesInsertNothingAndKeepTheTitle) {
     survey.SetRoot("R");
     ASSERT_EQ(survey.Run(), 1);
     for (int mode : {0, 4, -1}) {
-        survey.FillResults(VIEW_BYFOLDER);
+        FillResults(survey, &results, nullptr, VIEW_BYFOLDER);
         results.log.clear();
-        survey.FillResults(mode);
+        FillResults(survey, &results, nullptr, mode);
         EXPECT_TRUE(results.rows.empty()) << mode;
         EXPECT_EQ(results.log, (std::vector<std::string>{"begin", "reset 0", "mode " + std::to_string(mode), "end"}));
     }
@@ -134,15 +134,15 @@ TEST(FillResults, MissingSinksAreSkipped) {
     Survey rowsOnly(&results, nullptr, fs);
     rowsOnly.SetRoot("R");
     ASSERT_EQ(rowsOnly.Run(), 1);
-    rowsOnly.FillResults(VIEW_BYFOLDER);
+    FillResults(rowsOnly, &results, nullptr, VIEW_BYFOLDER);
     EXPECT_EQ(results.rows.size(), 4u);
 
     RecordingStatus status;
-    Survey statusOnly(nullptr, &status, fs);
+    Survey statusOnly(nullptr, nullptr, fs);
     statusOnly.SetRoot("R");
     ASSERT_EQ(statusOnly.Run(), 1);
-    status.log.clear();
-    statusOnly.FillResults(VIEW_BYTYPE);
+    FillResults(statusOnly, nullptr, &status, VIEW_BYTYPE);
+    FillResults(statusOnly, nullptr, nullptr, VIEW_BYTYPE); // nothing to fill at all
     ASSERT_EQ(status.log.size(), 6u);
     EXPECT_EQ(status.log[2], "part0 4 directories");
     EXPECT_EQ(status.log[3], "part1 7 files");
@@ -153,16 +153,27 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     SmallTree(fs);
     RecordingResults results;
     RecordingStatus status;
-    fake::RecordingProgress progress(&fs);
-    Survey survey(&results, &status, fs, &progress);
-    progress.onPump = [&](int pump) {
-        if (pump == 3) survey.cancelRequested = 1;
-    };
+    // The status bar's texts, and a cancel before R/A/B is entered: every
+    // file of R and R/A counted.
+    struct StoppingProgress final : SurveyProgress {
+        explicit StoppingProgress(StatusSink* bar) : status(bar) {}
+        void CountingBegan() override { status.CountingBegan(); }
+        void FoldersFound(uint32_t n) override { status.FoldersFound(n); }
+        void CountingEnded(uint32_t n) override { status.CountingEnded(n); }
+        void WalkBegan(uint32_t n) override { status.WalkBegan(n); }
+        void FoldersSearched(uint32_t n, uint32_t at) override { status.FoldersSearched(n, at); }
+        void SurveyEnded(SurveyOutcome outcome) override { status.SurveyEnded(outcome); }
+        bool CancelRequested() override { return survey != nullptr && survey->fileCount == 5; }
+        StatusBarProgress status;
+        const Survey* survey = nullptr;
+    } progress(&status);
+    Survey survey(&results, &progress, fs);
+    progress.survey = &survey;
     survey.SetRoot("R");
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     ASSERT_EQ(survey.Run(), 0);
     EXPECT_EQ(status.log.back(), "text ") << "one empty part after a stopped walk";
-    survey.FillResults(VIEW_BYFOLDER);
+    FillResults(survey, &results, &status, VIEW_BYFOLDER);
     ASSERT_EQ(results.rows.size(), 2u);
     EXPECT_STREQ(results.rows[0].first->name->Text(), "R");
     EXPECT_STREQ(results.rows[1].first->name->Text(), "R/A");
@@ -204,10 +215,10 @@ TEST(CompareTo, EachColumnBothWays) {
         for (uint64_t s : c.a.sizes) a.Update(s);
         for (uint64_t s : c.b.sizes) b.Update(s);
         auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
-        EXPECT_EQ(sign(a.CompareTo(b, c.column, 1)), c.order) << "column " << c.column << " " << c.a.name << " asc";
-        EXPECT_EQ(sign(a.CompareTo(b, c.column, 0)), -c.order) << "column " << c.column << " desc";
-        EXPECT_EQ(sign(b.CompareTo(a, c.column, 1)), -c.order) << "column " << c.column << " reversed";
-        EXPECT_EQ(a.CompareTo(a, c.column, 1), 0) << "column " << c.column << " itself";
+        EXPECT_EQ(sign(CompareTo(a, b, c.column, 1)), c.order) << "column " << c.column << " " << c.a.name << " asc";
+        EXPECT_EQ(sign(CompareTo(a, b, c.column, 0)), -c.order) << "column " << c.column << " desc";
+        EXPECT_EQ(sign(CompareTo(b, a, c.column, 1)), -c.order) << "column " << c.column << " reversed";
+        EXPECT_EQ(CompareTo(a, a, c.column, 1), 0) << "column " << c.column << " itself";
     }
 }
 
@@ -219,9 +230,9 @@ TEST(CompareTo, SharesTieBeyondSinglePrecisionAndWithoutADenominator) {
     TallyNode a("a", &survey), b("b", &survey);
     a.Update(1ull << 39);
     b.Update((1ull << 39) + 1);
-    EXPECT_LT(a.CompareTo(b, 2, 1), 0) << "the sizes differ";
-    EXPECT_EQ(a.CompareTo(b, 4, 1), 0);
-    EXPECT_EQ(a.CompareTo(b, 5, 1), 0);
+    EXPECT_LT(CompareTo(a, b, 2, 1), 0) << "the sizes differ";
+    EXPECT_EQ(CompareTo(a, b, 4, 1), 0);
+    EXPECT_EQ(CompareTo(a, b, 5, 1), 0);
 
     survey.totalBytes = 0;
     survey.diskCapacity = 0;
@@ -229,19 +240,19 @@ TEST(CompareTo, SharesTieBeyondSinglePrecisionAndWithoutADenominator) {
     c.Update(0);
     d.Update(0);
     d.Update(0);
-    EXPECT_EQ(c.CompareTo(d, 4, 1), 0);
-    EXPECT_EQ(c.CompareTo(d, 5, 0), 0);
+    EXPECT_EQ(CompareTo(c, d, 4, 1), 0);
+    EXPECT_EQ(CompareTo(c, d, 5, 0), 0);
 }
 
 TEST(CompareTo, NamesSortIgnoringCase) {
     const char* names[] = {"Cherry", "banana", "Apple", "cider", "apricot", "Banjo"};
     std::vector<TallyNode*> nodes;
     for (const char* name : names) nodes.push_back(new TallyNode(name, nullptr));
-    std::sort(nodes.begin(), nodes.end(), [](TallyNode* x, TallyNode* y) { return x->CompareTo(*y, 0, 1) < 0; });
+    std::sort(nodes.begin(), nodes.end(), [](TallyNode* x, TallyNode* y) { return CompareTo(*x, *y, 0, 1) < 0; });
     std::vector<std::string> ascending;
     for (TallyNode* n : nodes) ascending.push_back(n->name->Text());
     EXPECT_EQ(ascending, (std::vector<std::string>{"Apple", "apricot", "banana", "Banjo", "Cherry", "cider"}));
-    std::sort(nodes.begin(), nodes.end(), [](TallyNode* x, TallyNode* y) { return x->CompareTo(*y, 0, 0) < 0; });
+    std::sort(nodes.begin(), nodes.end(), [](TallyNode* x, TallyNode* y) { return CompareTo(*x, *y, 0, 0) < 0; });
     EXPECT_STREQ(nodes.front()->name->Text(), "cider");
     EXPECT_STREQ(nodes.back()->name->Text(), "Apple");
     for (TallyNode* n : nodes) delete n;

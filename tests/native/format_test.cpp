@@ -1,4 +1,5 @@
 #include "results/format.h"
+#include "results/tally_display.h"
 
 #include <gtest/gtest.h>
 
@@ -148,17 +149,17 @@ TEST(TallyDisplay, SixColumnTexts) {
         TallyNode node("Text Document", &survey);
         for (uint64_t size : c.sizes) node.Update(size);
         char buffer[64];
-        node.GetNameText(buffer);
+        GetNameText(node, buffer);
         EXPECT_STREQ(buffer, "Text Document");
-        node.GetCountText(buffer);
+        GetCountText(node, buffer);
         EXPECT_STREQ(buffer, c.count);
-        node.GetTotalText(buffer);
+        GetTotalText(node, buffer);
         EXPECT_STREQ(buffer, c.total);
-        node.GetAverageText(buffer);
+        GetAverageText(node, buffer);
         EXPECT_STREQ(buffer, c.average);
-        node.GetShareOfTotalText(buffer);
+        GetShareOfTotalText(node, buffer);
         EXPECT_STREQ(buffer, c.ofTotal) << c.sizes.size() << " files of " << c.surveyBytes;
-        node.GetShareOfDiskText(buffer);
+        GetShareOfDiskText(node, buffer);
         EXPECT_STREQ(buffer, c.ofDisk) << c.capacity;
     }
     TallyNode folder(TextString("R"), &survey);
@@ -179,8 +180,8 @@ TEST(TallyDisplay, NameIsCutToTheBuffer) {
         TallyNode node(TextString(name.c_str()), nullptr);
         char buffer[400];
         std::memset(buffer, '#', sizeof buffer);
-        if (c.capacity == 260) node.GetNameText(buffer);
-        else node.GetNameText(buffer, c.capacity);
+        if (c.capacity == 260) GetNameText(node, buffer);
+        else GetNameText(node, buffer, c.capacity);
         EXPECT_EQ(std::string(buffer), name.substr(0, c.shown)) << c.length << " into " << c.capacity;
         EXPECT_EQ(buffer[c.shown + 1], '#');
     }

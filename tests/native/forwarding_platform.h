@@ -10,6 +10,8 @@ public:
     char Separator() const override { return inner.Separator(); }
     int32_t MaxPath() const override { return inner.MaxPath(); }
     int32_t LongestFolder() const override { return inner.LongestFolder(); }
+    bool EndsWithSeparator(const char* path) const override { return inner.EndsWithSeparator(path); }
+    size_t CharacterLength(const char* at) const override { return inner.CharacterLength(at); }
     std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
     bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {

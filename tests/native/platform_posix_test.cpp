@@ -81,7 +81,7 @@ std::ostream& operator<<(std::ostream& out, const Reference::Folder& f) {
 
 int32_t SurveyOf(Survey& survey, const std::string& root) {
     survey.SetRoot(root.c_str());
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     return survey.Run();
 }
 

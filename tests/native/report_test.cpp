@@ -25,7 +25,9 @@
 #include "fake_platform.h"
 #include "temp_tree.h"
 #include "report/report_output.h"
-#include "res/resource.h"
+#include "results/column_titles.h"
+#include "results/fill_results.h"
+#include "results/tally_display.h"
 
 namespace fs = std::filesystem;
 
@@ -167,29 +169,28 @@ struct Shown {
 Shown ShownInProcess(const std::string& root, int view) {
     fake::RecordingResults results;
     fake::RecordingStatus status;
-    Survey survey(&results, &status, DefaultPlatform());
+    Survey survey(&results, nullptr, DefaultPlatform());
     survey.SetRoot(root.c_str());
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     survey.Run();
-    status.log.clear();
-    survey.FillResults(view);
+    FillResults(survey, &results, &status, view);
 
     Shown shown;
     for (const auto& [node, index] : results.rows) {
         std::vector<std::string> texts(6);
         std::vector<char> name(PATH_MAX);
-        node->GetNameText(name.data(), PATH_MAX);
+        GetNameText(*node, name.data(), PATH_MAX);
         texts[0] = name.data();
         char text[64];
-        node->GetCountText(text);
+        GetCountText(*node, text);
         texts[1] = text;
-        node->GetTotalText(text);
+        GetTotalText(*node, text);
         texts[2] = text;
-        node->GetAverageText(text);
+        GetAverageText(*node, text);
         texts[3] = text;
-        node->GetShareOfTotalText(text);
+        GetShareOfTotalText(*node, text);
         texts[4] = text;
-        node->GetShareOfDiskText(text);
+        GetShareOfDiskText(*node, text);
         texts[5] = text;
         shown.rows.push_back(texts);
     }
@@ -391,13 +392,16 @@ TEST(ReportOutput, JsonStringsAreEscapedAndAlwaysUtf8) {
 
 TEST(ReportOutput, HeadersViewsAndProgress) {
     struct Case {
-        int id;
+        ColumnTitle title;
         const char* text;
     };
-    const Case headers[] = {{IDS_TYPE, "Type"},         {IDS_FILES, "Files"},      {IDS_SIZE, "Size"},
-                            {IDS_AVERAGE, "Average"},   {IDS_PCTTOTAL, "% Total"}, {IDS_PCTDISK, "% Disk"},
-                            {IDS_FOLDER, "Folder"},     {0, ""}};
-    for (const Case& c : headers) EXPECT_STREQ(ColumnHeaderText(c.id), c.text) << c.id;
+    const Case headers[] = {{ColumnTitle::Type, "Type"},       {ColumnTitle::Files, "Files"},
+                            {ColumnTitle::Size, "Size"},       {ColumnTitle::Average, "Average"},
+                            {ColumnTitle::ShareOfTotal, "% Total"}, {ColumnTitle::ShareOfDisk, "% Disk"},
+                            {ColumnTitle::Folder, "Folder"}};
+    for (const Case& c : headers) EXPECT_STREQ(ColumnTitleText(c.title), c.text) << c.text;
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        EXPECT_STREQ(ColumnTitleText(InitialColumnTitle(column)), headers[column].text) << "column " << column;
     EXPECT_STREQ(ViewName(VIEW_BYTYPE), "type");
     EXPECT_STREQ(ViewName(VIEW_BYFOLDER), "folder");
     EXPECT_STREQ(ViewName(VIEW_BYROOTFOLDER), "root");

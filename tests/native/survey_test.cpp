@@ -14,6 +14,7 @@
 #include "engine/root_path.h"
 #include "fake_platform.h"
 #include "forwarding_platform.h"
+#include "results/progress_texts.h"
 
 using fake::FakePlatform;
 using fake::RecordingProgress;
@@ -106,7 +107,7 @@ TallyNode* TypeNamed(const Survey& survey, const std::string& name) {
 
 int32_t Survey_(Survey& survey, const char* root) {
     survey.SetRoot(root);
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     return survey.Run();
 }
 
@@ -202,11 +203,12 @@ TEST(Survey, EverySpellingOfTheRootGivesTheSameSurvey) {
     }
 }
 
-TEST(Survey, ConstructorStartsEmptyAndClearsTheStatusBar) {
+TEST(Survey, ConstructorStartsEmpty) {
     FakePlatform fs;
-    RecordingStatus status;
-    Survey survey(nullptr, &status, fs);
-    EXPECT_EQ(status.log, std::vector<std::string>{"text "});
+    RecordingProgress progress(&fs);
+    Survey survey(nullptr, &progress, fs);
+    EXPECT_TRUE(progress.events.empty());
+    EXPECT_EQ(progress.asks, 0);
     EXPECT_EQ(survey.rootPath->NominalLength(), 260);
     EXPECT_EQ(survey.rootPath->Length(), 0);
     EXPECT_EQ(survey.folders->first, nullptr);
@@ -293,42 +295,39 @@ TEST(Survey, TwelveLevelsDeepPreCountsOnlyDepthsZeroToSeven) {
         fs.Folder(path).File(path + "/f.txt", 1);
     }
     RecordingProgress progress(&fs);
-    Survey survey(nullptr, nullptr, fs, &progress);
+    Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     EXPECT_EQ(survey.preCount, 8u);
-    EXPECT_EQ(progress.ranges, std::vector<uint32_t>{8});
+    EXPECT_EQ(progress.Values("counted"), std::vector<uint32_t>{8});
     EXPECT_EQ(fs.listed.size(), 8u) << "the pre-count lists depths 0 to 7 only";
     EXPECT_EQ(survey.Run(), 1);
+    EXPECT_EQ(progress.Values("walk"), std::vector<uint32_t>{8}) << "the bar runs over the pre-count";
     EXPECT_EQ(survey.foldersSearched, 12u);
     EXPECT_EQ(survey.fileCount, 12u);
     ASSERT_FALSE(progress.Positions().empty());
     EXPECT_EQ(progress.Positions().back(), 8u) << "deeper folders do not move the bar";
-    EXPECT_EQ(progress.Texts().back(), "10 directories searched");
+    EXPECT_EQ(progress.Values("searched").back(), 12u) << "but they are counted";
     ExpectMatchesReference(survey, fs, "R");
 }
 
-TEST(Survey, PrepareSetsUpTheDialog) {
+TEST(Survey, PrepareCountsTheFoldersAndSaysSo) {
     FakePlatform fs;
     fs.Folder("R").Folder("R/A").Folder("R/B").Unreadable("R/B").Folder("R/.hidden");
-    RecordingStatus status;
     RecordingProgress progress(&fs);
-    int owner = 0;
-    Survey survey(nullptr, &status, fs, &progress);
+    Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
-    survey.cancelRequested = 1;
-    WindowHandle dialog = survey.Prepare(nullptr, &owner);
-    EXPECT_EQ(dialog, progress.dialog);
-    EXPECT_EQ(survey.progressDialog, progress.dialog);
-    EXPECT_EQ(progress.owner, &owner);
-    EXPECT_EQ(progress.survey, &survey);
+    survey.cancelRequested = 1; // left by an earlier survey
+    survey.Prepare();
     EXPECT_EQ(survey.preCount, 3u) << "an unreadable folder is counted, a dot folder is not";
-    EXPECT_EQ(progress.ranges, std::vector<uint32_t>{3});
-    EXPECT_EQ(progress.steps, std::vector<int>{1});
-    EXPECT_EQ(progress.Texts(), std::vector<std::string>{"0 directories searched"});
-    EXPECT_EQ(progress.shown, 1);
-    EXPECT_EQ(survey.cancelRequested.load(), 0u);
-    EXPECT_EQ(progress.wrongHandle, 0);
+    EXPECT_EQ(progress.Kinds(), (std::vector<std::string>{"counting", "counted"}));
+    EXPECT_EQ(progress.Values("counted"), std::vector<uint32_t>{3});
+    EXPECT_EQ(survey.cancelRequested.load(), 0u) << "a flag left set does not stop the next survey";
+    EXPECT_GE(progress.asks, 3) << "the count asks whether to stop";
+    EXPECT_EQ(survey.Run(), 0) << "R/B cannot be listed";
+    EXPECT_EQ(progress.Kinds(), (std::vector<std::string>{"counting", "counted", "walk", "searched", "ended"}));
+    EXPECT_EQ(progress.Values("walk"), std::vector<uint32_t>{3});
+    EXPECT_EQ(progress.outcomes, std::vector<SurveyOutcome>{SurveyOutcome::Failed});
 }
 
 TEST(Survey, RangeIsNotCutAt16Bits) {
@@ -336,34 +335,28 @@ TEST(Survey, RangeIsNotCutAt16Bits) {
     fs.Folder("R");
     for (int i = 0; i < 70000; ++i) fs.Folder("R/f" + std::to_string(i));
     RecordingProgress progress(&fs);
-    Survey survey(nullptr, nullptr, fs, &progress);
+    Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
-    survey.Prepare(nullptr, nullptr);
-    EXPECT_EQ(progress.ranges, std::vector<uint32_t>{70001});
+    survey.Prepare();
     EXPECT_EQ(survey.Run(), 1);
+    EXPECT_EQ(progress.Values("walk"), std::vector<uint32_t>{70001});
     EXPECT_EQ(progress.Positions().back(), 70001u) << "the bar ends exactly full";
 }
 
-TEST(Survey, WithoutADialogNothingIsSentOrPumped) {
+TEST(Survey, WithoutAProgressTheSurveyRunsAlike) {
     FakePlatform fs;
     UsualTypes(fs);
     fs.Folder("R").File("R/a.txt", 3).Folder("R/A").File("R/A/b.txt", 4);
-    for (bool sinkGiven : {false, true}) {
-        RecordingProgress progress(&fs);
-        progress.canCreate = false;
-        Survey survey(nullptr, nullptr, fs, sinkGiven ? &progress : nullptr);
-        survey.SetRoot("R");
-        EXPECT_EQ(survey.Prepare(nullptr, nullptr), nullptr);
-        EXPECT_EQ(survey.Run(), 1);
-        EXPECT_EQ(survey.fileCount, 2u);
-        EXPECT_EQ(progress.created, sinkGiven ? 1 : 0);
-        EXPECT_EQ(progress.pumps + progress.shown + progress.destroyed, 0);
-        EXPECT_TRUE(progress.updates.empty());
-        EXPECT_TRUE(progress.ranges.empty());
-    }
+    Survey survey(nullptr, nullptr, fs);
+    survey.SetRoot("R");
+    survey.Prepare();
+    EXPECT_EQ(survey.preCount, 2u);
+    EXPECT_EQ(survey.Run(), 1);
+    EXPECT_EQ(survey.fileCount, 2u);
+    ExpectMatchesReference(survey, fs, "R");
 }
 
-TEST(Survey, CounterShowsMultiplesOfTenAtAHumanRate) {
+TEST(Survey, ProgressComesAtAHumanRateAndEndsExact) {
     struct Case {
         int folders;
         uint32_t tickStep;
@@ -375,50 +368,53 @@ TEST(Survey, CounterShowsMultiplesOfTenAtAHumanRate) {
         fs.Folder("R");
         for (int i = 1; i < c.folders; ++i) fs.Folder("R/d" + std::to_string(i));
         RecordingProgress progress(&fs);
-        Survey survey(nullptr, nullptr, fs, &progress);
+        Survey survey(nullptr, &progress, fs);
         survey.SetRoot("R");
-        survey.Prepare(nullptr, nullptr);
-        progress.updates.clear();
-        ASSERT_EQ(survey.Run(), 1);
+        survey.Prepare();
         std::string label = std::to_string(c.folders) + " folders, ticks of " + std::to_string(c.tickStep);
-
-        EXPECT_EQ(progress.pumps, c.folders) << label << ": one pump per folder";
-        EXPECT_EQ(progress.destroyed, 1) << label;
-        std::vector<std::string> texts = progress.Texts();
-        uint32_t last = 0;
-        for (const std::string& text : texts) {
-            unsigned value = 0;
-            ASSERT_EQ(std::sscanf(text.c_str(), "%u directories searched", &value), 1) << text;
-            EXPECT_EQ(text, std::to_string(value) + " directories searched");
-            EXPECT_EQ(value % 10, 0u) << label << ": " << text;
-            EXPECT_GT(value, last) << label << ": the counter only grows";
-            last = value;
+        for (const std::string& phase : {std::string("found"), std::string("searched")}) {
+            if (phase == "searched") {
+                progress.events.clear();
+                progress.asks = 0;
+                ASSERT_EQ(survey.Run(), 1);
+                EXPECT_GE(progress.asks, c.folders) << label << ": asked at least once per folder";
+                EXPECT_EQ(progress.Kinds().back(), "ended") << label;
+            }
+            std::vector<RecordingProgress::Event> updates = progress.Of(phase);
+            if (phase == "found") {
+                // The count's last word is CountingEnded, exact.
+                EXPECT_EQ(progress.Values("counted"), std::vector<uint32_t>{static_cast<uint32_t>(c.folders)}) << label;
+                updates.push_back(progress.Of("counted").back());
+            }
+            ASSERT_FALSE(updates.empty()) << label << " " << phase;
+            uint32_t last = 0;
+            for (size_t i = 0; i < updates.size(); ++i) {
+                // The end is told even when nothing moved since the last update.
+                if (i + 1 < updates.size()) {
+                    EXPECT_GT(updates[i].value, last) << label << " " << phase << ": the count only grows";
+                } else {
+                    EXPECT_GE(updates[i].value, last) << label << " " << phase;
+                }
+                last = updates[i].value;
+            }
+            EXPECT_EQ(last, static_cast<uint32_t>(c.folders)) << label << " " << phase << ": the final update is exact";
+            // Every update but the final one comes at least 50 ms after the one before.
+            for (size_t i = 1; i + 1 < updates.size(); ++i)
+                EXPECT_GE(updates[i].tick - updates[i - 1].tick, 50u) << label << " " << phase << " update " << i;
+            if (c.tickStep == 0) {
+                EXPECT_EQ(updates.size(), 1u) << label << " " << phase << ": only the final update";
+            }
         }
-        EXPECT_EQ(last, static_cast<uint32_t>(c.folders / 10 * 10)) << label << ": the final update is exact";
-
         std::vector<uint32_t> positions = progress.Positions();
-        ASSERT_FALSE(positions.empty()) << label;
         EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << label;
         EXPECT_EQ(positions.back(), static_cast<uint32_t>(c.folders)) << label;
-
-        // Every update but the final one comes at least 50 ms after the one before.
-        std::vector<uint32_t> stamps;
-        for (const auto& u : progress.updates)
-            if (stamps.empty() || stamps.back() != u.tick) stamps.push_back(u.tick);
-        for (size_t i = 1; i + 1 < stamps.size(); ++i)
-            EXPECT_GE(stamps[i] - stamps[i - 1], 50u) << label << " update " << i;
-        if (c.tickStep == 0) {
-            EXPECT_EQ(positions.size(), 1u) << label << ": only the final update";
-            EXPECT_LE(texts.size(), 1u) << label;
-        }
         if (c.tickStep >= 50) {
             EXPECT_EQ(positions.size(), static_cast<size_t>(c.folders) + 1) << label << ": every folder, then the end";
-            EXPECT_EQ(texts.size(), static_cast<size_t>(c.folders / 10)) << label << ": every ten is shown";
         }
     }
 }
 
-TEST(Survey, CancelThroughTheProgressPump) {
+TEST(Survey, CancelWhileWalking) {
     FakePlatform fs;
     UsualTypes(fs);
     fs.Folder("R").File("R/r1.txt", 1).File("R/r2.txt", 2);
@@ -428,16 +424,20 @@ TEST(Survey, CancelThroughTheProgressPump) {
     fs.Folder("R/Z").File("R/Z/z.txt", 10000);
     RecordingProgress progress(&fs);
     fs.tickStep = 250;
-    Survey survey(nullptr, nullptr, fs, &progress);
-    progress.onPump = [&](int pump) {
-        if (pump == 3) survey.cancelRequested = 1; // while entering R/A/B
+    Survey survey(nullptr, &progress, fs);
+    int askedAtCancel = 0;
+    progress.onAsk = [&](int ask) {
+        // Asked before R/A/B is entered: every file of R/A counted, R/A/B not begun.
+        if (survey.fileCount == 4 && askedAtCancel == 0) {
+            progress.cancel = true;
+            askedAtCancel = ask;
+        }
     };
     survey.SetRoot("R");
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     EXPECT_EQ(survey.Run(), 0);
-    EXPECT_EQ(progress.pumps, 3) << "nothing is walked after the cancel";
-    EXPECT_EQ(progress.destroyed, 1);
-    EXPECT_EQ(survey.progressDialog, nullptr);
+    EXPECT_EQ(progress.asks, askedAtCancel) << "once told, the survey stops asking";
+    EXPECT_EQ(progress.outcomes, std::vector<SurveyOutcome>{SurveyOutcome::Cancelled});
     EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/A"}));
     EXPECT_EQ(survey.foldersSearched, 2u) << "folders being left still count";
     EXPECT_EQ(survey.fileCount, 4u);
@@ -456,9 +456,9 @@ TEST(Survey, AFolderThatCannotBeListedFailsTheRunButNotTheRest) {
     fs.Folder("R/B/C").File("R/B/C/c.txt", 1000).Unreadable("R/B/C");
     fs.Folder("R/D").File("R/D/d.txt", 10000);
     RecordingProgress progress(&fs);
-    Survey survey(nullptr, nullptr, fs, &progress);
+    Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     EXPECT_EQ(survey.preCount, 5u);
     EXPECT_EQ(survey.Run(), 0);
     EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/B", "R/D"}));
@@ -495,9 +495,9 @@ TEST(Survey, PathsThatWouldNotFitAreSkippedNotCut) {
         else fs.File(path, 9);
         fs.Folder("R/after").File("R/after/a.txt", 11);
         RecordingProgress progress(&fs);
-        Survey survey(nullptr, nullptr, fs, &progress);
+        Survey survey(nullptr, &progress, fs);
         survey.SetRoot("R");
-        survey.Prepare(nullptr, nullptr);
+        survey.Prepare();
         EXPECT_EQ(survey.preCount, c.preCount) << c.name;
         EXPECT_EQ(survey.Run(), c.result) << c.name;
         EXPECT_EQ(survey.fileCount, c.files) << c.name << ": the rest is still counted";
@@ -515,9 +515,9 @@ TEST(Survey, LinksToFoldersAreNeverFollowed) {
     fs.Folder("R/loop", true).File("R/loop/inside.txt", 1000);
     fs.Folder("R/real").File("R/real/b.txt", 2);
     RecordingProgress progress(&fs);
-    Survey survey(nullptr, nullptr, fs, &progress);
+    Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     EXPECT_EQ(survey.preCount, 2u);
     EXPECT_EQ(survey.Run(), 1);
     EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/real"}));
@@ -592,8 +592,8 @@ TEST(Survey, StatusTextsInOrder) {
     UsualTypes(fs);
     fs.Folder("R").File("R/a.txt", 1);
     RecordingStatus status;
-    RecordingProgress progress(&fs);
-    Survey survey(nullptr, &status, fs, &progress);
+    StatusBarProgress progress(&status);
+    Survey survey(nullptr, &progress, fs);
     for (int round = 0; round < 2; ++round) {
         status.log.clear();
         Survey_(survey, "R");
@@ -818,10 +818,10 @@ TEST(Survey, FoldersArePulledFromThePlatformOncePerSurvey) {
         for (int level = 0; level < 10; ++level) fs.Folder(deep += "/x").File(deep + "/f.txt", level);
         RecordingResults results;
         RecordingProgress progress(&fs);
-        Survey survey(&results, nullptr, fs, &progress);
+        Survey survey(&results, &progress, fs);
         survey.preListBudget = c.budget;
         survey.SetRoot("R");
-        if (c.prepared) survey.Prepare(nullptr, nullptr);
+        if (c.prepared) survey.Prepare();
         size_t preListings = fs.listed.size();
         ASSERT_EQ(survey.Run(), 1);
         std::string label = "budget " + std::to_string(c.budget) + (c.prepared ? "" : ", not prepared");
@@ -847,15 +847,15 @@ TEST(Survey, WhatAStoppedWalkDidNotReachIsNotReplayedLater) {
     UsualTypes(fs);
     fs.Folder("R").File("R/a.txt", 1).Folder("R/A").File("R/A/b.txt", 2);
     RecordingProgress progress(&fs);
-    Survey survey(nullptr, nullptr, fs, &progress);
-    progress.onPump = [&](int) { survey.cancelRequested = 1; };
+    Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
+    progress.cancel = true; // as the walk begins
     ASSERT_EQ(survey.Run(), 0);
     EXPECT_EQ(survey.folders->first, nullptr);
 
     fs.File("R/A/new.txt", 40); // the tree changes before the next walk
-    progress.onPump = nullptr;
+    progress.cancel = false;
     survey.cancelRequested = 0;
     ASSERT_EQ(survey.Run(), 1);
     ExpectMatchesReference(survey, fs, "R");
@@ -914,9 +914,9 @@ TEST(Survey, AListingThatEndsEarlyFailsTheRunAndKeepsWhatItRead) {
         // The root stops after its first two entries (r1 and A), A after two files.
         fs.FailAfter(c.failing, 2);
         RecordingProgress progress(&fs);
-        Survey survey(nullptr, nullptr, fs, &progress);
+        Survey survey(nullptr, &progress, fs);
         survey.SetRoot("R");
-        if (c.prepared) survey.Prepare(nullptr, nullptr);
+        if (c.prepared) survey.Prepare();
         EXPECT_EQ(survey.Run(), 0) << "a folder not read whole is no complete survey";
         EXPECT_EQ(survey.foldersSearched, 2u);
         const bool rootFails = std::string(c.failing) == "R";
@@ -938,9 +938,9 @@ TEST(Survey, AFolderThatItsLongNameDoesNotOpenIsWalkedByItsShortName) {
     fs.OpensOnlyByShortName("C:\\R\\quo\"te folder", "QUO_~DT4");
     fs.Folder("C:\\R\\no short").File("C:\\R\\no short\\d.txt", 1000).Unreadable("C:\\R\\no short");
     RecordingProgress progress(&fs);
-    Survey survey(nullptr, nullptr, fs, &progress);
+    Survey survey(nullptr, &progress, fs);
     survey.SetRoot("C:\\R");
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     EXPECT_EQ(survey.preCount, 4u);
     EXPECT_EQ(survey.Run(), 0) << "the folder without a short name still fails";
     EXPECT_EQ(NamesOf(*survey.folders),
@@ -975,4 +975,115 @@ TEST(Survey, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
     ASSERT_EQ(survey.Run(), 1);
     EXPECT_EQ(survey.repeatedLinks, 3u) << "each run counts afresh";
     EXPECT_EQ(survey.fileCount, 3u);
+}
+
+// The pre-count is where most of the listing happens: a cancel during it, by
+// the progress's answer or by the flag set from elsewhere, stops it at once,
+// and the walk that follows ends before it begins.
+TEST(Survey, CancelDuringThePreCount) {
+    enum Way { ANSWER, FLAG };
+    for (Way way : {ANSWER, FLAG}) {
+        SCOPED_TRACE(way == ANSWER ? "the progress says stop" : "the flag is set");
+        FakePlatform fs;
+        UsualTypes(fs);
+        fs.Folder("R").File("R/a.txt", 1);
+        for (const char* name : {"A", "B", "C"}) {
+            std::string folder = std::string("R/") + name;
+            fs.Folder(folder).File(folder + "/f.txt", 10).Folder(folder + "/deep").File(folder + "/deep/g.txt", 100);
+        }
+        RecordingProgress progress(&fs);
+        Survey survey(nullptr, &progress, fs);
+        // The count is held at R/B, where the user cancels.
+        fs.onList = [&](const std::string& folder) {
+            if (folder != "R/B") return;
+            if (way == ANSWER) progress.cancel = true;
+            else survey.cancelRequested = 1;
+        };
+        survey.SetRoot("R");
+        survey.Prepare();
+        EXPECT_EQ(fs.listed, (std::vector<std::string>{"R", "R/A", "R/A/deep", "R/B"})) << "nothing listed after the cancel";
+        const int askedInCount = progress.asks;
+        EXPECT_EQ(survey.preCount, 4u);
+
+        fs.listed.clear();
+        EXPECT_EQ(survey.Run(), 0);
+        EXPECT_TRUE(fs.listed.empty()) << "the walk does not begin";
+        EXPECT_EQ(progress.asks, askedInCount) << "nor asks again";
+        EXPECT_EQ(survey.folders->first, nullptr);
+        EXPECT_EQ(survey.foldersSearched, 0u);
+        EXPECT_EQ(progress.Kinds(), (std::vector<std::string>{"counting", "counted", "walk", "searched", "ended"}));
+        EXPECT_EQ(progress.outcomes, std::vector<SurveyOutcome>{SurveyOutcome::Cancelled});
+
+        // The next survey starts afresh.
+        fs.onList = nullptr;
+        progress.cancel = false;
+        EXPECT_EQ(Survey_(survey, "R"), 1);
+        ExpectMatchesReference(survey, fs, "R");
+    }
+}
+
+TEST(Survey, TheTimeTakenCoversThePreCount) {
+    struct Case {
+        bool prepared;
+        uint32_t msPerListing; // while counting
+        uint32_t msPerReading;  // every reading of the clock
+        uint32_t seconds;
+    } cases[] = {
+        {true, 700, 0, 2},  // three listings counted: 2.1 s, the walk replays them at once
+        {true, 0, 0, 0},
+        {false, 700, 0, 0}, // nothing counted: the time is the walk's
+        {true, 400, 300, 1}, // 1.2 s counting and 0.3 s of the clock's own step: 1.5 s
+    };
+    for (const Case& c : cases) {
+        FakePlatform fs;
+        UsualTypes(fs);
+        fs.Folder("R").File("R/a.txt", 1).Folder("R/A").File("R/A/b.txt", 2).Folder("R/B");
+        fs.tickStep = c.msPerReading;
+        bool counting = false;
+        fs.onList = [&](const std::string&) {
+            if (counting) fs.tick += c.msPerListing;
+        };
+        Survey survey(nullptr, nullptr, fs);
+        survey.SetRoot("R");
+        if (c.prepared) {
+            counting = true;
+            survey.Prepare();
+            counting = false;
+        }
+        ASSERT_EQ(survey.Run(), 1);
+        EXPECT_EQ(survey.elapsedSeconds, c.seconds) << c.prepared << " " << c.msPerListing << " " << c.msPerReading;
+    }
+}
+
+// The dialog's counter and the report's line: the folders found while
+// counting, then those searched, in tens; only a change is worth sending.
+TEST(ProgressCounter, FoundThenSearchedInTens) {
+    ProgressCounter counter;
+    struct Step {
+        const char* call; // found, walk or searched
+        uint32_t value;
+        bool changed;
+        const char* text;
+    } steps[] = {
+        {"found", 0, true, "0 directories found"},
+        {"found", 0, false, "0 directories found"},
+        {"found", 7, true, "7 directories found"},
+        {"found", 1234567, true, "1234567 directories found"},
+        {"searched", 20, false, "1234567 directories found"}, // not walking yet
+        {"walk", 0, true, "0 directories searched"},
+        {"searched", 9, false, "0 directories searched"},
+        {"searched", 10, true, "10 directories searched"},
+        {"searched", 19, false, "10 directories searched"},
+        {"searched", 25, true, "20 directories searched"},
+        {"searched", 4294967295u, true, "4294967290 directories searched"},
+        {"walk", 0, true, "0 directories searched"}, // the next survey
+        {"found", 3, true, "3 directories found"},
+    };
+    for (const Step& step : steps) {
+        bool changed = std::string(step.call) == "found"  ? counter.Found(step.value)
+                       : std::string(step.call) == "walk" ? counter.WalkBegan()
+                                                          : counter.Searched(step.value);
+        EXPECT_EQ(changed, step.changed) << step.call << " " << step.value;
+        EXPECT_EQ(counter.Text(), step.text) << step.call << " " << step.value;
+    }
 }

@@ -67,7 +67,7 @@ void ReferenceWalk(const std::wstring& folder, Reference* reference) {
 
 int32_t SurveyOf(Survey& survey, const std::string& root) {
     survey.SetRoot(root.c_str());
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     return survey.Run();
 }
 

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/survey.h"
-#include "res/resource.h"
+#include "results/fill_results.h"
+#include "results/tally_display.h"
 #include "tests/native/fake_platform.h"
 #include "tests/wine/wine_fixture.h"
 
@@ -33,24 +34,23 @@ struct Shown {
 Shown ShownInProcess(const std::string& root, int view) {
     fake::RecordingResults results;
     fake::RecordingStatus status;
-    Survey survey(&results, &status, DefaultPlatform());
+    Survey survey(&results, nullptr, DefaultPlatform());
     survey.SetRoot(root.c_str());
-    survey.Prepare(nullptr, nullptr);
+    survey.Prepare();
     EXPECT_EQ(survey.Run(), 1);
-    status.log.clear();
-    survey.FillResults(view);
+    FillResults(survey, &results, &status, view);
     Shown shown;
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
                           "\tFiles\tSize\tAverage\t% Total\t% Disk");
     for (const auto& [node, index] : results.rows) {
         char name[260];
         char text[6][64];
-        node->GetNameText(name);
-        node->GetCountText(text[1]);
-        node->GetTotalText(text[2]);
-        node->GetAverageText(text[3]);
-        node->GetShareOfTotalText(text[4]);
-        node->GetShareOfDiskText(text[5]);
+        GetNameText(*node, name);
+        GetCountText(*node, text[1]);
+        GetTotalText(*node, text[2]);
+        GetAverageText(*node, text[3]);
+        GetShareOfTotalText(*node, text[4]);
+        GetShareOfDiskText(*node, text[5]);
         std::string line = name;
         for (int c = 1; c < 6; ++c) line += std::string("\t") + text[c];
         shown.lines.push_back(line);

@@ -1,0 +1,32 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+
+#include "app/item_commands.h"
+#include "app/progress_dialog.h"
+
+class StatusBar;
+
+// Everything the main window keeps besides its three objects and its view,
+// in one object that the window owns (slot SLOT_STATE) from WM_CREATE to
+// WM_DESTROY. The atomic members are also read and written by the survey's
+// worker thread; the others belong to the main window's thread.
+struct MainWindowState {
+    MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar);
+
+    // The progress dialog and status texts of the window's surveys.
+    WindowProgress progress;
+    // A survey runs (from the moment a worker is started): File and View are gray.
+    std::atomic<int> surveyBusy{0};
+    // Worker surveys started and not yet done with the window's objects;
+    // each worker counts itself off as its last touch of them.
+    std::atomic<int> workerSurveysRunning{0};
+    // A close came while a worker surveyed: the worker stops its survey and
+    // shows nothing of it.
+    std::atomic<int> closeRequested{0};
+    // ... and the window goes once no worker runs.
+    bool closePending = false;
+    // A Find whose search window has not shown yet.
+    FindWindowWait findWait;
+};

@@ -1,0 +1,39 @@
+/* The header texts of the results list's columns, defined once: the resource
+   script's string table reads the macros (so this file holds nothing else
+   for it), the code the enum and its texts. */
+#ifndef PLINKARD_COLUMN_TITLES_H
+#define PLINKARD_COLUMN_TITLES_H
+
+#define COLUMN_TITLE_TYPE "Type"
+#define COLUMN_TITLE_FILES "Files"
+#define COLUMN_TITLE_SIZE "Size"
+#define COLUMN_TITLE_AVERAGE "Average"
+#define COLUMN_TITLE_SHARE_OF_TOTAL "% Total"
+#define COLUMN_TITLE_SHARE_OF_DISK "% Disk"
+#define COLUMN_TITLE_FOLDER "Folder"
+
+#ifndef RC_INVOKED
+// A column's header. The first six are the columns in order; Folder takes
+// the place of Type in the folder views.
+enum class ColumnTitle { Type, Files, Size, Average, ShareOfTotal, ShareOfDisk, Folder };
+
+constexpr int COLUMN_COUNT = 6;
+
+// The header of column `column` (0 to 5) when the list is created.
+inline ColumnTitle InitialColumnTitle(int column) { return static_cast<ColumnTitle>(column); }
+
+inline const char* ColumnTitleText(ColumnTitle title) {
+    switch (title) {
+    case ColumnTitle::Type: return COLUMN_TITLE_TYPE;
+    case ColumnTitle::Files: return COLUMN_TITLE_FILES;
+    case ColumnTitle::Size: return COLUMN_TITLE_SIZE;
+    case ColumnTitle::Average: return COLUMN_TITLE_AVERAGE;
+    case ColumnTitle::ShareOfTotal: return COLUMN_TITLE_SHARE_OF_TOTAL;
+    case ColumnTitle::ShareOfDisk: return COLUMN_TITLE_SHARE_OF_DISK;
+    case ColumnTitle::Folder: return COLUMN_TITLE_FOLDER;
+    }
+    return "";
+}
+#endif
+
+#endif

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/survey_sinks.h"
+#include "results/column_titles.h"
+
+class TallyNode;
+
+// What the results layer writes to the results list: the list view in the
+// window, the collected rows in the report. Rows point at tallies that the
+// survey owns: every row goes (Reset) before the survey clears them.
+class ResultsSink : public IconSink {
+public:
+    virtual void Reset(int recreateImageLists) = 0;
+    virtual void SetColumnTitle(int column, ColumnTitle title) = 0;
+    virtual void SetViewMode(int mode) = 0;
+    virtual void InsertRow(TallyNode* node, int index) = 0;
+    // Bracket a bulk change: the list does not redraw in between and repaints
+    // once at the end.
+    virtual void BeginBulkUpdate() = 0;
+    virtual void EndBulkUpdate() = 0;
+
+protected:
+    ~ResultsSink() = default;
+};
+
+// What the results layer writes to the status bar.
+class StatusSink {
+public:
+    // `count` parts with these right edges; a first edge of -1 is replaced,
+    // in the caller's array, by the bar's client width.
+    virtual void SetParts(int count, int32_t* rightEdges) = 0;
+    virtual void SetText(const char* text) = 0; // part 0, then repaint
+    virtual void SetSimple(int on) = 0;
+    virtual void SetPartText(int part, const char* text) = 0;
+
+protected:
+    ~StatusSink() = default;
+};

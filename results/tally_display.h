@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+class TallyNode;
+
+// How a tally is shown in the six columns of the results list (and by the
+// report), each text written into the caller's buffer. The shares are taken
+// of the totals of the node's survey; a node without one has shares of 0.
+
+// The name, cut to `capacity` bytes, terminator included.
+void GetNameText(const TallyNode& node, char* buffer, int32_t capacity = 260);
+// Buffers of at least 32 bytes.
+void GetCountText(const TallyNode& node, char* buffer);
+void GetTotalText(const TallyNode& node, char* buffer);
+void GetAverageText(const TallyNode& node, char* buffer);
+void GetShareOfTotalText(const TallyNode& node, char* buffer);
+void GetShareOfDiskText(const TallyNode& node, char* buffer);
+double ShareOfTotal(const TallyNode& node);
+double ShareOfDisk(const TallyNode& node);
+
+// The order of two rows for a sort by `column` (0 to 5; any other gives 0):
+// negative when `node` sorts before `other`, reversed when `ascending` is 0.
+int CompareTo(const TallyNode& node, const TallyNode& other, int column, int ascending);

@@ -1,0 +1,59 @@
+#pragma once
+// The real platform, except that listing the folder named `gateName` waits
+// until the test opens the gate: a worker survey held still where the test
+// wants it, however fast the machine. While it waits, the held thread still
+// answers messages sent to its windows (a test reading the progress dialog),
+// but handles nothing posted to them (a press of Cancel waits for the survey).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+#include "tests/native/forwarding_platform.h"
+
+class GatedPlatform : public ForwardingPlatform {
+public:
+    explicit GatedPlatform(std::string gateName)
+        : ForwardingPlatform(DefaultPlatform()), gateName(std::move(gateName)),
+          entered(CreateEventA(nullptr, TRUE, FALSE, nullptr)), gate(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~GatedPlatform() override {
+        CloseHandle(entered);
+        CloseHandle(gate);
+    }
+
+    bool Entered() const { return WaitForSingleObject(entered, 0) == WAIT_OBJECT_0; }
+    void Open() { SetEvent(gate); }
+    // Whether a folder of this name (its last part) was listed so far.
+    bool WasListed(const std::string& folderName) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::find(listedNames.begin(), listedNames.end(), folderName) != listedNames.end();
+    }
+
+    std::unique_ptr<FolderListing> List(const char* folder) override {
+        const char* name = std::strrchr(folder, '\\');
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            listedNames.push_back(name != nullptr ? name + 1 : folder);
+        }
+        if (name != nullptr && gateName == name + 1) {
+            SetEvent(entered);
+            while (MsgWaitForMultipleObjects(1, &gate, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+                MSG msg;
+                PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            }
+        }
+        return inner.List(folder);
+    }
+
+private:
+    std::string gateName;
+    HANDLE entered;
+    HANDLE gate;
+    mutable std::mutex mutex;
+    std::vector<std::string> listedNames;
+};
