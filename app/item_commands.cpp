@@ -109,11 +109,15 @@ void FindSelectedType(HWND mainWindow) {
         if (survey->rootPath) survey->rootPath->CopyTo(root, PATH_BUFFER);
     }
     Launch(mainWindow, "Find", root);
+    // The search window may open later than the launch returns.
+    PresetFindWindowWhenShown(mainWindow, patterns);
+}
 
-    // The search window may open later than the launch returns: look again
-    // from a timer, so that the main window goes on meanwhile.
+void PresetFindWindowWhenShown(HWND mainWindow, const char* patterns) {
     MainWindowState* state = MainState(mainWindow);
-    if (PresetFindWindow(patterns) || state == nullptr) return;
+    if (state == nullptr) return;
+    state->findWait.waiting = false;
+    if (PresetFindWindow(patterns)) return;
     state->findWait.waiting = true;
     state->findWait.patterns = patterns;
     state->findWait.start = GetTickCount();

@@ -15,9 +15,13 @@ void FindSelectedType(HWND mainWindow);
 // its command reaches the main window as WM_COMMAND.
 void ShowItemMenu(HWND mainWindow, int viewMode);
 
-// Find waits for its search window without holding the main window's thread:
-// when the window is not there at once, a timer (TIMER_FINDWAIT) looks again
-// until it is or 15 s have passed.
+// Puts `patterns` in the name field of the search window ("Find: All
+// Files") once it shows. When it is not there yet, a timer of the main
+// window (TIMER_FINDWAIT) looks again until it is or 15 s have passed, so
+// that the main window goes on meanwhile; a later call replaces the wait.
+void PresetFindWindowWhenShown(HWND mainWindow, const char* patterns);
+
+// The wait, kept in the main window's state, and its timer's step.
 struct FindWindowWait {
     bool waiting = false;
     std::string patterns; // what the name field is to hold

@@ -289,3 +289,33 @@ TEST(ItemCommands, FindOpensTheSearchWindowPresetWithTheTypesPatternsAndTheRoot)
         if (extension == "txt") items::Shoot(findWindow, "find-window");
     }
 }
+
+// Find does not hold the main window while its search window is not there
+// yet: the window that shows later is preset as it shows, and a wait that
+// finds none gives up.
+TEST(ItemCommands, FindPresetsASearchWindowThatShowsLater) {
+    CloseFindWindows cleanup;
+    gui::AppWindow app;
+    ASSERT_TRUE(app.Created());
+    ASSERT_TRUE(FindWindows().empty());
+    PresetFindWindowWhenShown(app, "*.late");
+    EXPECT_TRUE(MainState(app)->findWait.waiting);
+    // The main window's thread is free meanwhile: a command is carried out.
+    gui::Command(app, IDM_BYFOLDER);
+    EXPECT_EQ(gui::Header(app, 0), "Folder");
+    gui::PumpFor(200);
+    HWND late = OpenFindWindow(nullptr, "C:\\", nullptr);
+    ASSERT_NE(late, nullptr);
+    ASSERT_TRUE(gui::PumpUntil([&] { return gui::WindowText(NameField(late)) == "*.late"; }, 5000));
+    EXPECT_FALSE(MainState(app)->findWait.waiting);
+    DestroyWindow(late);
+
+    // A wait whose time has run out ends without setting anything.
+    PresetFindWindowWhenShown(app, "*.never");
+    ASSERT_TRUE(MainState(app)->findWait.waiting);
+    MainState(app)->findWait.start = GetTickCount() - 15000;
+    ASSERT_TRUE(gui::PumpUntil([&] { return !MainState(app)->findWait.waiting; }, 5000));
+    HWND after = OpenFindWindow(nullptr, "C:\\", nullptr);
+    gui::PumpFor(200);
+    EXPECT_EQ(gui::WindowText(NameField(after)), "");
+}

@@ -5,7 +5,10 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <objbase.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -289,6 +292,13 @@ TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
     EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
     EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "View";
     EXPECT_FALSE(gui::IsPopupGrayed(app, 2)) << "Help";
+    // The list's context menu also sends WM_INITMENU; its popups stay as they are.
+    HMENU context = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
+    ASSERT_NE(context, nullptr);
+    SendMessageA(app, WM_INITMENU, reinterpret_cast<WPARAM>(context), 0);
+    EXPECT_EQ(GetMenuState(context, 0, MF_BYPOSITION) & MF_GRAYED, 0u) << "Types";
+    EXPECT_EQ(GetMenuState(context, 1, MF_BYPOSITION) & MF_GRAYED, 0u) << "Folders";
+    DestroyMenu(context);
     platform.Open();
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
@@ -430,6 +440,81 @@ TEST_F(MainWindowTest, WithoutASurveyTheDriverOnlyFreesTheBlock) {
     gui::Command(app, IDM_BYFOLDER);
     EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
     SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
+}
+
+// A worker that ends early (no Survey to run) still takes File and View out
+// of gray, which its start put there.
+TEST_F(MainWindowTest, AWorkerWithoutASurveyLeavesTheMenusUsable) {
+    Survey* survey = MainSurvey(app);
+    SetWindowLongPtrA(app, SLOT_SURVEY, 0);
+    gui::StartSurvey(app, "C:\\");
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 0));
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::SurveyBusy(), 0);
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 0)) << "File";
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 1)) << "View";
+    EXPECT_EQ(gui::WindowText(app), "Plinkard");
+    SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
+}
+
+// The shell is asked on the worker's thread, which has COM ready
+// (single-threaded apartment) for it.
+class ComRecordingPlatform : public ForwardingPlatform {
+public:
+    ComRecordingPlatform() : ForwardingPlatform(DefaultPlatform()) {}
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        // S_FALSE: already initialised in this mode; then balanced here.
+        HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(result)) CoUninitialize();
+        asked = result;
+        thread = GetCurrentThreadId();
+        return inner.GetTypeName(fullPath, fileName, typeName);
+    }
+    std::atomic<HRESULT> asked{E_FAIL};
+    std::atomic<DWORD> thread{0};
+};
+
+TEST(MainWindowWorkerTest, TheWorkerHasComInitialisedForTheShell) {
+    FixtureTree tree({{"a.txt", 1}});
+    ComRecordingPlatform platform;
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    EXPECT_NE(platform.thread.load(), GetCurrentThreadId()) << "not asked on a worker";
+    EXPECT_EQ(platform.asked.load(), S_FALSE) << "COM was not initialised apartment-threaded on the worker";
+    EXPECT_EQ(gui::RowCount(app), 1);
+}
+
+// Posts that fail (a full queue) lose neither the outcome nor the close.
+BOOL WINAPI FailingPost(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST(MainWindowWorkerTest, FailedPostsLoseNeitherTheOutcomeNorTheClose) {
+    FixtureTree tree({{"counted/x.txt", 10}, {"y.txt", 1}});
+    PostToMainWindow = FailingPost;
+    {
+        AppWindow app;
+        ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+        EXPECT_EQ(gui::RowCount(app), 1) << "the filled list";
+        EXPECT_EQ(gui::StatusText(app, 1), "2 files");
+        gui::DialogWatcher boxes("Plinkard", IDOK);
+        ASSERT_TRUE(gui::RunSurvey(app, tree.Path("missing")));
+        EXPECT_EQ(boxes.Count(), 1) << "the failure box";
+    }
+    GatedPlatform platform("counted");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    gui::StartSurvey(app, tree.Root());
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    HWND window = app.Handle();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    gui::PumpFor(200);
+    EXPECT_TRUE(IsWindow(window));
+    platform.Open();
+    EXPECT_TRUE(gui::PumpUntil([&] { return !IsWindow(window); }, 60000)) << "the window cannot close";
+    PostToMainWindow = PostMessageA;
+    EXPECT_EQ(app.Close(), 0);
 }
 
 TEST(PathBlockTest, HoldsThePathCutToItsSize) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/name_patterns.h"
 #include "engine/platform.h"
 #include "engine/platform_win32.h"
 #include "engine/survey.h"
@@ -522,4 +523,40 @@ TEST(Win32Platform, PathRulesAndClock) {
     const uint32_t tick = DefaultPlatform().TickCount();
     const DWORD after = GetTickCount();
     EXPECT_LE(tick - before, after - before);
+}
+
+// A trailing backslash is the last character, read in the code page: in a
+// double-byte one the byte 0x5C also ends characters such as 0x95 0x5C.
+TEST(Win32Platform, TrailingBackslashIsReadInTheCodePage) {
+    struct Case {
+        const char* path;
+        unsigned codePage;
+        bool ends;
+    } cases[] = {
+        {"C:\\", 1252, true},
+        {"C:\\Data\\", 1252, true},
+        {"C:\\Data", 1252, false},
+        {"", 1252, false},
+        {"C:\\\x95\x5C", 932, false},     // a folder named with one Shift-JIS character
+        {"C:\\\x95\x5C\\", 932, true},
+        {"C:\\a\x95\x5C", 932, false},
+        {"C:\\\x95\x5C", 1252, true},      // the same bytes in a single-byte code page
+        {"C:\\\x81\x40\x95\x5C", 932, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EndsWithBackslash(c.path, c.codePage), c.ends) << c.path << " in " << c.codePage;
+    }
+    EXPECT_TRUE(DefaultPlatform().EndsWithSeparator("C:\\Data\\"));
+    EXPECT_FALSE(DefaultPlatform().EndsWithSeparator("C:\\Data"));
+}
+
+// On Windows the names are in the process's code page, and so is the folding.
+TEST(Win32Platform, NameCaseFoldsInTheCodePage) {
+    EXPECT_EQ(FoldNameCase("NOTES.TXT"), "notes.txt");
+    EXPECT_EQ(FoldNameCase(""), "");
+    EXPECT_TRUE(NameMatchesPatterns("Read Me.TXT", "*.txt"));
+    if (GetACP() == 1252) {
+        EXPECT_EQ(FoldNameCase("\xC9" "COLE"), "\xE9" "cole"); // ÉCOLE
+        EXPECT_TRUE(NameMatchesPatterns("\xC9" "COLE.TXT", "\xE9" "cole.*"));
+    }
 }
