@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/name_patterns.h"
+#include "engine/root_path.h"
 #include "engine/platform.h"
 #include "engine/platform_win32.h"
 #include "engine/survey.h"
@@ -548,6 +549,31 @@ TEST(Win32Platform, TrailingBackslashIsReadInTheCodePage) {
     }
     EXPECT_TRUE(DefaultPlatform().EndsWithSeparator("C:\\Data\\"));
     EXPECT_FALSE(DefaultPlatform().EndsWithSeparator("C:\\Data"));
+
+    // The root's one spelling is made by characters too: the byte 0x5C that
+    // ends a character is neither dropped nor taken for a doubled separator.
+    struct InCodePage : ForwardingPlatform {
+        InCodePage(unsigned codePage) : ForwardingPlatform(DefaultPlatform()), codePage(codePage) {}
+        size_t CharacterLength(const char* at) const override { return CharacterLengthIn(at, codePage); }
+        unsigned codePage;
+    };
+    struct Root {
+        const char* path;
+        unsigned codePage;
+        const char* root;
+    } roots[] = {
+        {"C:\\\x95\x5C", 932, "C:\\\x95\x5C"},
+        {"C:\\\x95\x5C\\", 932, "C:\\\x95\x5C"},
+        {"C:\\\x95\x5C\\a", 932, "C:\\\x95\x5C\\a"},
+        {"C:\\\x95\x5C\\\\a/", 932, "C:\\\x95\x5C\\a"},
+        {"C:\\\x95\x5C", 1252, "C:\\\x95"},
+        {"C:\\Data\\ ", 1252, "C:\\Data"},
+    };
+    for (const Root& r : roots) {
+        std::string root;
+        ASSERT_TRUE(NormaliseRootPath(r.path, InCodePage(r.codePage), &root)) << r.path;
+        EXPECT_EQ(root, r.root) << r.path << " in " << r.codePage;
+    }
 }
 
 // On Windows the names are in the process's code page, and so is the folding.
