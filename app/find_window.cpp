@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/file_search.h"
+#include "engine/text_string.h"
+#include "engine/wide_text.h"
 #include "res/resource.h"
 #include "results/format.h"
 
@@ -152,6 +154,8 @@ void FindFilesWindow::OnCreate() {
                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                          FIND_RESULTS_ID, WS_EX_CLIENTEDGE);
     SendMessageA(results, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    // Cells are asked for in UTF-16, whose 260 units hold any path.
+    SendMessageA(results, LVM_SETUNICODEFORMAT, TRUE, 0);
     AddColumn(0, "Name", 150, LVCFMT_LEFT);
     AddColumn(1, "In Folder", 300, LVCFMT_LEFT);
     AddColumn(2, "Size", 70, LVCFMT_RIGHT);
@@ -218,7 +222,7 @@ void FindFilesWindow::StartSearch() {
     stoppedByUser = false;
 
     char patterns[1024] = "";
-    char lookIn[MAX_PATH] = "";
+    char lookIn[PATH_TEXT_SIZE] = "";
     GetWindowTextA(nameField, patterns, sizeof patterns);
     GetWindowTextA(lookInField, lookIn, sizeof lookIn);
     search = new FileSearch(window, ++generation, lookIn, patterns);
@@ -271,8 +275,10 @@ void FindFilesWindow::OnDone(WPARAM from) {
 LRESULT FindFilesWindow::OnNotify(NMHDR* header) {
     if (header->idFrom != static_cast<UINT_PTR>(FIND_RESULTS_ID)) return 0;
     switch (header->code) {
-    case LVN_GETDISPINFOA: {
-        LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
+    case LVN_GETDISPINFOW: {
+        // In UTF-16 (LVM_SETUNICODEFORMAT), so that a folder past 259 bytes
+        // in UTF-8 shows whole.
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
         size_t index = static_cast<size_t>(item.lParam);
         if (!(item.mask & LVIF_TEXT) || index >= found.size()) return 0;
         const FoundFile& file = found[index];
@@ -284,7 +290,7 @@ LRESULT FindFilesWindow::OnNotify(NMHDR* header) {
         case 2: FormatKilobytes(size, file.size); text = size; break;
         case 3: text = file.type.c_str(); break;
         }
-        lstrcpynA(item.pszText, text, item.cchTextMax);
+        CopyAsWide(text, item.pszText, item.cchTextMax);
         return 0;
     }
     case NM_DBLCLK:

@@ -11,13 +11,15 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "engine/text_string.h"
 #include "res/resource.h"
 #include "results/results_list.h"
 #include "results/tally_display.h"
 
 namespace {
 
-constexpr int PATH_BUFFER = 260;
+constexpr int PATH_BUFFER = PATH_TEXT_SIZE;
+constexpr int PATTERNS_BUFFER = 260; // what GetExtensionsText writes
 constexpr DWORD FIND_WAIT_MS = 15000;
 constexpr UINT FIND_RETRY_MS = 50;
 
@@ -102,7 +104,7 @@ void StartFromSelectedFolder(HWND mainWindow) {
 void FindSelectedType(HWND mainWindow) {
     TallyNode* node = SelectedNode(mainWindow);
     if (!node) return;
-    char patterns[PATH_BUFFER] = "";
+    char patterns[PATTERNS_BUFFER] = "";
     char root[PATH_BUFFER] = "";
     node->GetExtensionsText(patterns);
     if (Survey* survey = MainSurvey(mainWindow)) {

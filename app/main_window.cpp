@@ -15,6 +15,8 @@
 #include "app/survey_driver.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
+#include "engine/text_string.h"
+#include "engine/wide_text.h"
 #include "graph/graph_request.h"
 #include "res/resource.h"
 #include "results/fill_results.h"
@@ -173,7 +175,7 @@ void OnInitMenu(HWND window, HMENU menu) {
 }
 
 void ChooseFolderAndSurvey(HWND window) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 260);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PATH_TEXT_SIZE);
     if (block == nullptr) return;
     char* buffer = static_cast<char*>(GlobalLock(block));
     IMalloc* allocator = nullptr;
@@ -195,7 +197,13 @@ void ChooseFolderAndSurvey(HWND window) {
         GlobalUnlock(block);
         GlobalFree(block);
     } else {
-        if (SHGetPathFromIDListA(chosen, buffer)) {
+        // The path in UTF-16 first: the A form holds 260 bytes, fewer than
+        // 259 characters of most scripts in UTF-8.
+        wchar_t path[MAX_PATH] = L"";
+        std::string text;
+        if (SHGetPathFromIDListW(chosen, path) && NarrowText(path, ProgramCodePage(), &text) &&
+            text.size() < static_cast<size_t>(PATH_TEXT_SIZE)) {
+            std::memcpy(buffer, text.c_str(), text.size() + 1);
             GlobalUnlock(block);
             StartWorkerSurvey(window, block);
         } else {
@@ -284,7 +292,7 @@ void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode) {
     if (survey != nullptr && survey->RootTooLong()) {
         char text[160];
         wsprintfA(text, "The folder's path is too long to survey: %d characters, at most %d.",
-                  static_cast<int>(survey->rootPath->Length()), static_cast<int>(survey->platform.LongestFolder()));
+                  static_cast<int>(survey->RootLength()), static_cast<int>(survey->platform.LongestFolder()));
         MessageBoxA(mainWindow, text, PROGRAM_NAME, MB_ICONINFORMATION);
         return;
     }

@@ -9,6 +9,7 @@
 #include "app/process_state.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
+#include "engine/text_string.h"
 #include "res/resource.h"
 #include "results/results_list.h"
 
@@ -56,7 +57,7 @@ void RunSurvey(HGLOBAL block, bool onWorker) {
         return;
     }
 
-    char title[300];
+    char title[SURVEY_TITLE_SIZE];
     BuildSurveyTitle(title, sizeof title, path);
     SetWindowTextA(main, title);
     if (results != nullptr) results->Reset(1);
@@ -88,11 +89,9 @@ void BuildSurveyTitle(char* title, int size, const char* path) {
         if (size > 0) title[0] = '\0';
         return;
     }
-    int pathLength = static_cast<int>(std::strlen(path));
-    int room = size - 1 - suffixLength;
-    if (pathLength > room) pathLength = room;
-    std::memcpy(title, path, pathLength);
-    std::memcpy(title + pathLength, kTitleSuffix, sizeof kTitleSuffix);
+    // The path is cut, whole characters at a time, to leave room for the suffix.
+    CopyBoundedText(title, path, size - suffixLength);
+    std::strcat(title, kTitleSuffix);
 }
 
 HGLOBAL MakePathBlock(const char* path, SIZE_T size) {
@@ -103,7 +102,7 @@ HGLOBAL MakePathBlock(const char* path, SIZE_T size) {
         GlobalFree(block);
         return nullptr;
     }
-    lstrcpynA(buffer, path, static_cast<int>(size));
+    CopyBoundedText(buffer, path, static_cast<int32_t>(size));
     GlobalUnlock(block);
     return block;
 }

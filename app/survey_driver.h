@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "engine/text_string.h"
+
 // Runs one survey of the path in `pathBlock` (a movable HGLOBAL that this
 // call owns and frees) for the main window: title, reset, count and walk,
 // then the filled list or "Search cancelled or failed to complete". Called
@@ -24,6 +26,9 @@ extern BOOL(WINAPI* PostToMainWindow)(HWND window, UINT message, WPARAM wParam, 
 HGLOBAL MakePathBlock(const char* path, SIZE_T size);
 
 // The main window's title for a survey of `path` in a buffer of `size`
-// characters: the path, " - " and the program's name; a path too long for
-// the buffer is cut so that the suffix always fits.
+// bytes: the path, " - " and the program's name; a path too long for the
+// buffer is cut, whole characters at a time, so that the suffix always fits.
 void BuildSurveyTitle(char* title, int size, const char* path);
+
+// The size of the title the survey gives the window: room for any path.
+constexpr int SURVEY_TITLE_SIZE = PATH_TEXT_SIZE + 11;

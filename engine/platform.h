@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -46,11 +47,19 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    virtual char Separator() const = 0;  // '\\' on Windows, '/' natively
-    virtual int32_t MaxPath() const = 0; // path buffer size, terminator included
-    // The longest folder path that List can open (its listing pattern, or an
-    // entry's path, must still fit MaxPath).
+    virtual char Separator() const = 0; // '\\' on Windows, '/' natively
+    // The longest path the platform takes, terminator included, in its own
+    // units: bytes natively, UTF-16 units on Windows.
+    virtual int32_t MaxPath() const = 0;
+    // The longest folder path that List can open, in the same units (its
+    // listing pattern, or an entry's path, must still fit MaxPath).
     virtual int32_t LongestFolder() const = 0;
+    // The length in those units of the path `path` of `bytes` bytes. No unit
+    // takes less than one byte, so a path whose bytes fit always fits.
+    virtual size_t PathUnits(const char* path, size_t bytes) const {
+        (void)path;
+        return bytes;
+    }
 
     // Whether the last character of `path` is the separator. Windows reads
     // the path in its code page, where the byte of '\\' can also end a
@@ -71,6 +80,9 @@ public:
     // Opens the listing of `folder` (a path without pattern or trailing
     // separator; the empty text is the file-system root natively). Null when
     // the folder cannot be listed, also when its pattern would not fit MaxPath.
+    // Names come as the program's texts: natively the bytes on disk (UTF-8
+    // as a rule), on Windows the process's code page, which is UTF-8 where
+    // the program's manifest is honoured.
     virtual std::unique_ptr<FolderListing> List(const char* folder) = 0;
 
     // True when a file's type name depends on its extension alone, so the

@@ -2,11 +2,14 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/platform.h"
 #include "engine/platform_win32.h"
 #include "engine/tally.h"
+#include "engine/text_string.h"
+#include "engine/wide_text.h"
 
 uint64_t WholeFileSize(uint32_t high, uint32_t low) {
     return (static_cast<uint64_t>(high) << 32) | low;
@@ -56,21 +59,16 @@ size_t CharacterLengthIn(const char* at, unsigned codePage) {
     return next > at ? static_cast<size_t>(next - at) : 1;
 }
 
-bool NameLostInCodePage(const char* name) {
-    return std::strchr(name, '?') != nullptr;
-}
-
 bool NameEndsBeyondPaths(const char* name) {
     const size_t length = std::strlen(name);
     if (length == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
     return name[length - 1] == '.' || name[length - 1] == ' ';
 }
 
-const char* UsableName(const char* longName, const char* shortName, bool isFolder) {
+const char* UsableName(const char* longName, const char* shortName, bool isFolder, bool lost) {
     // A backslash that a Linux name may hold would make a path read two
     // names, and perhaps reach another folder.
-    const bool unusable =
-        NameLostInCodePage(longName) || NameEndsBeyondPaths(longName) || std::strchr(longName, '\\') != nullptr;
+    const bool unusable = lost || NameEndsBeyondPaths(longName) || std::strchr(longName, '\\') != nullptr;
     // A dot folder keeps its name: a short name drops the dot, and the walk,
     // which skips dot folders, would then count all beneath it.
     const bool dotFolder = longName[0] == '.';
@@ -79,18 +77,18 @@ const char* UsableName(const char* longName, const char* shortName, bool isFolde
 
 namespace {
 
-const int32_t kMaxPath = MAX_PATH;
-const char kPattern[] = "\\*.*";
+const wchar_t kPattern[] = L"\\*.*";
 
 class Win32Listing final : public FolderListing {
 public:
-    Win32Listing(HANDLE find, const WIN32_FIND_DATAA& first) : find(find), data(first) {}
+    Win32Listing(HANDLE find, const WIN32_FIND_DATAW& first, unsigned codePage)
+        : find(find), data(first), codePage(codePage) {}
     ~Win32Listing() override { FindClose(find); }
     Win32Listing(const Win32Listing&) = delete;
     Win32Listing& operator=(const Win32Listing&) = delete;
 
     bool Next(FolderEntry& entry) override {
-        if (started && !FindNextFileA(find, &data)) {
+        if (started && !FindNextFileW(find, &data)) {
             endedEarly = GetLastError() != ERROR_NO_MORE_FILES;
             return false;
         }
@@ -98,13 +96,16 @@ public:
         entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.size = entry.isFolder ? 0 : WholeFileSize(data.nFileSizeHigh, data.nFileSizeLow);
-        // A folder whose long name did not survive the code page, or that a
-        // path cannot hold, cannot be opened by it; its short name still
-        // leads into it.
-        entry.name = UsableName(data.cFileName, data.cAlternateFileName, entry.isFolder);
+        // The wide name is whole whatever its length; the A structures would
+        // cut one whose UTF-8 form passes 259 bytes. A folder whose name the
+        // code page cannot hold, or that a path cannot hold, cannot be opened
+        // by it; its short name still leads into it.
+        const bool lost = !NarrowText(data.cFileName, codePage, &longName);
+        NarrowText(data.cAlternateFileName, codePage, &shortName);
+        entry.name = UsableName(longName.c_str(), shortName.c_str(), entry.isFolder, lost);
         // Any other folder that its long name does not open may still open
         // by its short name.
-        entry.shortName = entry.isFolder ? data.cAlternateFileName : "";
+        entry.shortName = entry.isFolder ? shortName.c_str() : "";
         return true;
     }
 
@@ -112,33 +113,41 @@ public:
 
 private:
     HANDLE find;
-    WIN32_FIND_DATAA data;
+    WIN32_FIND_DATAW data;
+    unsigned codePage;
     bool started = false;
     bool endedEarly = false;
+    std::string longName;
+    std::string shortName;
 };
 
 class Win32Platform final : public Platform {
 public:
+    explicit Win32Platform(unsigned codePage) : codePage(codePage) {}
+
     char Separator() const override { return '\\'; }
-    int32_t MaxPath() const override { return kMaxPath; }
-    int32_t LongestFolder() const override { return kMaxPath - static_cast<int32_t>(sizeof kPattern); }
-    bool EndsWithSeparator(const char* path) const override { return EndsWithBackslash(path, CP_ACP); }
-    size_t CharacterLength(const char* at) const override { return CharacterLengthIn(at, CP_ACP); }
+    // Windows counts its path limit in UTF-16 units, not in bytes.
+    int32_t MaxPath() const override { return MAX_PATH; }
+    int32_t LongestFolder() const override { return MAX_PATH - static_cast<int32_t>(std::size(kPattern)); }
+    size_t PathUnits(const char* path, size_t bytes) const override {
+        if (bytes == 0) return 0;
+        const int units = MultiByteToWideChar(codePage, 0, path, static_cast<int>(bytes), nullptr, 0);
+        return units > 0 ? static_cast<size_t>(units) : bytes;
+    }
+    bool EndsWithSeparator(const char* path) const override { return EndsWithBackslash(path, codePage); }
+    size_t CharacterLength(const char* at) const override { return CharacterLengthIn(at, codePage); }
 
     std::unique_ptr<FolderListing> List(const char* folder) override {
-        const size_t length = std::strlen(folder);
-        if (length > static_cast<size_t>(LongestFolder())) {
+        const std::wstring wide = WideText(folder, codePage);
+        if (wide.size() > static_cast<size_t>(LongestFolder())) {
             return nullptr;
         }
-        char path[kMaxPath];
-        std::memcpy(path, folder, length);
-        std::memcpy(path + length, kPattern, sizeof kPattern);
-        WIN32_FIND_DATAA first;
-        const HANDLE find = FindFirstFileA(path, &first);
+        WIN32_FIND_DATAW first;
+        const HANDLE find = FindFirstFileW((wide + kPattern).c_str(), &first);
         if (find == INVALID_HANDLE_VALUE) {
             return nullptr;
         }
-        return std::make_unique<Win32Listing>(find, first);
+        return std::make_unique<Win32Listing>(find, first, codePage);
     }
 
     // The shell is asked about a name made of the extension alone, with the
@@ -148,28 +157,30 @@ public:
     bool TypeNameDependsOnExtensionOnly() const override { return true; }
 
     bool GetTypeName(const char*, const char* fileName, char* typeName) override {
-        SHFILEINFOA info;
+        SHFILEINFOW info;
         std::memset(&info, 0, sizeof info);
-        const std::string query = ShellQueryName(fileName);
-        if (SHGetFileInfoA(query.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+        const std::wstring query = WideText(ShellQueryName(fileName).c_str(), codePage);
+        if (SHGetFileInfoW(query.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
                            SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) == 0) {
             return false;
         }
+        info.szTypeName[std::size(info.szTypeName) - 1] = L'\0';
+        std::string name;
+        NarrowText(info.szTypeName, codePage, &name);
         // Where the shell has only a name it made up, the walk's own name for
         // such a type serves, the same in every build.
-        info.szTypeName[sizeof info.szTypeName - 1] = '\0';
-        if (ShellKnowsNoNameFor(info.szTypeName, ExtensionOf(fileName))) {
+        if (ShellKnowsNoNameFor(name.c_str(), ExtensionOf(fileName))) {
             return false;
         }
-        std::memcpy(typeName, info.szTypeName, sizeof info.szTypeName);
+        CopyBoundedText(typeName, name.c_str(), 80);
         return true;
     }
 
     void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
         const char* cut = std::strrchr(fullPath, '\\');
-        const std::string query = ShellQueryName(cut != nullptr ? cut + 1 : fullPath);
-        *large = FetchIcon(query.c_str(), SHGFI_ICON);
-        *small = FetchIcon(query.c_str(), SHGFI_ICON | SHGFI_SMALLICON);
+        const std::wstring query = WideText(ShellQueryName(cut != nullptr ? cut + 1 : fullPath).c_str(), codePage);
+        *large = FetchIcon(query, SHGFI_ICON);
+        *small = FetchIcon(query, SHGFI_ICON | SHGFI_SMALLICON);
     }
 
     void DestroyIcon(IconHandle icon) override {
@@ -184,7 +195,7 @@ public:
             return false;
         }
         ULARGE_INTEGER available, total, free;
-        if (!GetDiskFreeSpaceExA(root, &available, &total, &free)) {
+        if (!GetDiskFreeSpaceExW(WideText(root, codePage).c_str(), &available, &total, &free)) {
             return false;
         }
         *bytes = total.QuadPart;
@@ -194,35 +205,35 @@ public:
     uint32_t TickCount() override { return GetTickCount(); }
 
 private:
-    static IconHandle FetchIcon(const char* query, UINT flags) {
-        SHFILEINFOA info;
+    static IconHandle FetchIcon(const std::wstring& query, UINT flags) {
+        SHFILEINFOW info;
         std::memset(&info, 0, sizeof info);
-        if (SHGetFileInfoA(query, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags | SHGFI_USEFILEATTRIBUTES) == 0) {
+        if (SHGetFileInfoW(query.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags | SHGFI_USEFILEATTRIBUTES) ==
+            0) {
             return nullptr;
         }
         return info.hIcon;
     }
+
+    unsigned codePage;
 };
 
 } // namespace
 
+std::unique_ptr<Platform> MakeWin32Platform(unsigned codePage) { return std::make_unique<Win32Platform>(codePage); }
+
 Platform& DefaultPlatform() {
-    static Win32Platform platform;
+    static Win32Platform platform(ProgramCodePage());
     return platform;
 }
 
 std::string FoldNameCase(const char* text) {
     // Through UTF-16, so that a character whose lower case takes another
     // number of bytes in the code page (possible in UTF-8) comes out whole.
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (wideLength <= 1) return text;
-    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], wideLength);
-    CharLowerBuffW(&wide[0], static_cast<DWORD>(wideLength - 1));
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) return text;
-    std::string folded(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &folded[0], length, nullptr, nullptr);
-    folded.resize(static_cast<size_t>(length - 1));
-    return folded;
+    std::wstring wide = WideText(text);
+    if (wide.empty()) return text;
+    CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    std::string folded;
+    NarrowText(wide.c_str(), ProgramCodePage(), &folded);
+    return folded.empty() ? std::string(text) : folded;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "engine/platform.h"
 
 // The pieces of the Win32 platform that hold a rule of their own, exposed so
 // the tests can check each rule apart from the shell that feeds it.
@@ -25,21 +28,25 @@ std::string ShellQueryName(const char* fileName);
 // characters. `root` holds 4 bytes.
 bool DriveRootOf(const char* rootPath, char* root);
 
-// True when a listed name is one the ANSI code page could not hold: the
-// conversion leaves '?', which no real file name contains.
-bool NameLostInCodePage(const char* name);
-
 // True when a path cannot name the entry as listed: Win32 paths drop a
 // name's trailing dots and spaces ("apache." would open "apache").
 bool NameEndsBeyondPaths(const char* name);
 
 // The name a listed entry is walked by: a folder whose long name was lost in
-// the code page or cannot be put in a path (it ends in a dot or blank, or
-// holds a backslash, as Linux names may) goes by its short name when it
-// has one, unless the name starts with a dot (the walk skips such folders by
-// that dot); everything else keeps its long name (a file's size and type by
-// extension need no path of its own).
-const char* UsableName(const char* longName, const char* shortName, bool isFolder);
+// the code page (`lost`) or cannot be put in a path (it ends in a dot or
+// blank, or holds a backslash, as Linux names may) goes by its short name
+// when it has one, unless the name starts with a dot (the walk skips such
+// folders by that dot); everything else keeps its long name (a file's size
+// and type by extension need no path of its own).
+const char* UsableName(const char* longName, const char* shortName, bool isFolder, bool lost);
+
+// The Win32 platform for texts in `codePage`: it lists with the wide calls
+// and hands names over in that code page, each name by its short one where
+// the code page cannot hold it (UsableName); paths it is given are read in
+// that code page too. DefaultPlatform() is the one for the process's own
+// code page; a test makes one for another code page, as on a Windows that
+// ignores the program's manifest.
+std::unique_ptr<Platform> MakeWin32Platform(unsigned codePage);
 
 // Whether the last character of `path`, read in code page `codePage`, is a
 // backslash. In a double-byte code page (932, 936, 949, 950) the byte 0x5C

@@ -20,14 +20,14 @@ std::string LowerAscii(const char* text) {
 }
 
 // Builds folder + separator + name into `child`. A path that would not fit
-// the platform's path buffer is never built cut short: false, and `child` is
-// left as it was.
+// the platform's paths is never used cut short: false then.
 bool BuildChildPath(const Platform& platform, const TextString& folder, const char* name, std::string& child) {
     const size_t folderLength = static_cast<size_t>(folder.Length());
     const size_t nameLength = std::strlen(name);
-    if (folderLength + 1 + nameLength + 1 > static_cast<size_t>(platform.MaxPath())) return false;
     child.assign(folder.Text(), folderLength).append(1, platform.Separator()).append(name, nameLength);
-    return true;
+    const size_t limit = static_cast<size_t>(platform.MaxPath());
+    // Counting the units is needed only when the bytes alone do not fit.
+    return child.size() + 1 <= limit || platform.PathUnits(child.c_str(), child.size()) + 1 <= limit;
 }
 
 } // namespace

@@ -27,7 +27,9 @@ public:
     // Keeps the path as NormaliseRootPath spells it (empty when it names no folder).
     void SetRoot(const char* path);
     // True when the root is longer than any folder the platform can list.
-    bool RootTooLong() const { return rootPath->Length() > platform.LongestFolder(); }
+    bool RootTooLong() const { return RootLength() > static_cast<size_t>(platform.LongestFolder()); }
+    // The root's length in the platform's path units (characters on Windows).
+    size_t RootLength() const { return platform.PathUnits(rootPath->Text(), static_cast<size_t>(rootPath->Length())); }
     // Counts the folders of depths 0 to 7 (for the progress bar) and keeps
     // their listings for Run. A cancel stops it; Run then ends at once.
     void Prepare();

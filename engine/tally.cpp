@@ -16,9 +16,9 @@ void FallbackTypeName(const char* fileName, char* typeName) {
     }
     static const char suffix[] = " File";
     const size_t room = 79 - (sizeof suffix - 1);
-    size_t length = std::strlen(extension);
-    if (length > room) length = room;
-    std::memcpy(typeName, extension, length);
+    // Cut between characters, so that the upper case is of whole ones.
+    CopyBoundedText(typeName, extension, static_cast<int32_t>(room + 1));
+    const size_t length = std::strlen(typeName);
     UpperCaseInPlace(typeName, length);
     std::memcpy(typeName + length, suffix, sizeof suffix);
 }

@@ -10,14 +10,29 @@ public:
     explicit TextStringError(const char* what) : std::runtime_error(what) {}
 };
 
-// Case-insensitive comparison of two zero-terminated texts, used for every
-// ordering of names: lstrcmpiA on Windows; natively ASCII case folding over
-// unsigned bytes. Negative, 0 or positive.
+// Names and paths are handed on in buffers of this many bytes: 259
+// characters of any script in UTF-8 (a character that Windows counts as one
+// unit takes at most three bytes) and the terminator.
+constexpr int32_t PATH_TEXT_SIZE = 259 * 3 + 1;
+
+// Case-insensitive comparison of two zero-terminated texts, the one used for
+// every ordering of names (the type tree and the name column). On Windows
+// lstrcmpiA in the program's code page. Natively the texts are UTF-8: a
+// character of several bytes is one character, letters compare by their
+// lower case, and accents count only between names that are otherwise equal,
+// so "école" sorts right after "Ecole"; a byte that is not UTF-8
+// sorts after every character. Negative, 0 or positive.
 int CompareNoCase(const char* a, const char* b);
 
 // Upper-cases `length` bytes of `text` in place by the same rule of case that
-// CompareNoCase ignores: CharUpperBuffA on Windows; natively ASCII letters.
+// CompareNoCase ignores: CharUpperBuffA on Windows; natively each UTF-8
+// character whose upper case takes as many bytes (all that matter do).
 void UpperCaseInPlace(char* text, size_t length);
+
+// Copies at most `capacity` bytes of `source`, terminator included, into
+// `destination`; a text that has to be cut is cut before a UTF-8 character
+// that would not fit whole. Nothing is written when `capacity` is 0 or less.
+void CopyBoundedText(char* destination, const char* source, int32_t capacity);
 
 // The heap string of every name, path and pattern list. Each string owns its
 // text exclusively; texts are copied, never shared. Every comparison ignores case.
@@ -42,7 +57,8 @@ public:
     virtual TextString& Append(const TextString& other);
 
     int16_t Compare(const TextString& other) const;
-    // Writes at most maximum bytes, always terminated when anything is written.
+    // Writes at most maximum bytes, always terminated when anything is
+    // written, and never half a UTF-8 character (CopyBoundedText).
     void CopyTo(char* destination, int32_t maximum) const;
     int32_t Contains(const TextString& needle) const;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/wide_text.h"
 #include "graph/pie_chart.h"
 
 namespace {
@@ -146,7 +147,10 @@ void Paint(const PieChart& chart, HDC dc, const RECT& client) {
 
     SelectClipRgn(dc, titleRegion);
     Point anchor = TitleAnchor(areas.title);
-    TextOutA(dc, anchor.x, anchor.y, chart.title, lstrlenA(chart.title));
+    // Drawn from UTF-16: GDI's A calls read a text in the font's character
+    // set, not in the program's code page, and names are in every script.
+    const std::wstring title = WideText(chart.title);
+    TextOutW(dc, anchor.x, anchor.y, title.c_str(), static_cast<int>(title.size()));
 
     SelectObject(dc, oldFont);
     SetBkMode(dc, oldMode);
@@ -206,12 +210,13 @@ void DrawLegendLine(const PieSlice& slice, HDC dc, const Box& area, int32_t& off
     HGDIOBJ oldFont = SelectObject(dc, legendFont);
     int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    int length = lstrlenA(slice.name);
+    const std::wstring name = WideText(slice.name);
+    const int length = static_cast<int>(name.size());
     SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, slice.name, length, &extent);
+    GetTextExtentPoint32W(dc, name.c_str(), length, &extent);
     LegendLineGeometry line = ComputeLegendLine(area, offset, extent.cy);
     Rectangle(dc, line.square.left, line.square.top, line.square.right, line.square.bottom);
-    TextOutA(dc, line.text.x, line.text.y, slice.name, length);
+    TextOutW(dc, line.text.x, line.text.y, name.c_str(), length);
     offset = line.nextOffset;
 
     SelectObject(dc, oldFont);

@@ -12,7 +12,7 @@ class PieSlice;
 
 // The window procedure of GRAPH_WINDOW_CLASS: one pie chart per window,
 // kept in window slot 0 and owned by the window. GM_ADDSLICE takes a
-// SliceRecord*, GM_SETTITLE a NUL-terminated text of at most 259 characters;
+// SliceRecord*, GM_SETTITLE a NUL-terminated text (kept to PIE_TEXT_SIZE);
 // both are sent (not posted) by the thread that owns the window, and neither
 // repaints. All on the window's own thread.
 LRESULT CALLBACK GraphWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,13 +7,7 @@
 
 namespace {
 
-void CopyText(char* destination, const char* source) {
-    if (source == nullptr) source = "";
-    size_t length = std::strlen(source);
-    if (length > PIE_TEXT_SIZE - 1) length = PIE_TEXT_SIZE - 1;
-    std::memcpy(destination, source, length);
-    destination[length] = '\0';
-}
+void CopyText(char* destination, const char* source) { CopyBoundedText(destination, source, PIE_TEXT_SIZE); }
 
 // A 128-bit unsigned number as two halves.
 struct Wide {

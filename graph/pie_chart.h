@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/text_string.h"
+
 // Slots of a chart: at most ten chosen rows and one "Others".
 constexpr int32_t MAX_SLICES = 11;
-// Names and titles: at most 259 characters and the terminator.
-constexpr int32_t PIE_TEXT_SIZE = 260;
+// Names and titles: any path of 259 characters in UTF-8 and the terminator.
+constexpr int32_t PIE_TEXT_SIZE = PATH_TEXT_SIZE;
 
 // The fill colour of slice `index` (0 to 10) as 0x00BBGGRR: the seven
 // non-black mixes of red, green and blue at 255, then again at 191.
@@ -20,7 +22,7 @@ int32_t Scale(uint64_t n, uint32_t m, uint64_t d);
 // One wedge of the pie and its legend line. The name and value are copies.
 class PieSlice {
 public:
-    // Copies `name` (at most 259 characters are kept); angles and percent 0.
+    // Copies `name` (cut to PIE_TEXT_SIZE, whole characters); angles and percent 0.
     PieSlice(const char* name, uint64_t value, uint32_t colour);
 
     // Places the slice after `runningSum` (advanced by the value, modulo
@@ -49,7 +51,7 @@ public:
     // ignored, and so is a slice for which no memory can be had: the chart
     // stays exactly as it was.
     void AddSlice(const char* name, uint64_t value);
-    void SetTitle(const char* text); // at most 259 characters are kept
+    void SetTitle(const char* text); // cut as names are
     void ComputeSlices();
 
     char title[PIE_TEXT_SIZE];

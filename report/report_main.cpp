@@ -41,6 +41,42 @@ void CatchInterrupt() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
+// The program's texts are UTF-8. Redirected output gets the bytes as they
+// are; a console is told to read them as UTF-8 for as long as the report
+// runs, and is written to directly, since the C runtime would convert them
+// on the way.
+class ConsoleCodePage {
+public:
+    ConsoleCodePage() : previous(GetConsoleOutputCP()) {
+        if (IsConsole(stdout) || IsConsole(stderr)) changed = SetConsoleOutputCP(CP_UTF8) != 0;
+    }
+    ~ConsoleCodePage() {
+        if (changed) SetConsoleOutputCP(previous);
+    }
+    ConsoleCodePage(const ConsoleCodePage&) = delete;
+    ConsoleCodePage& operator=(const ConsoleCodePage&) = delete;
+
+    static bool IsConsole(FILE* stream) {
+        DWORD mode = 0;
+        return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+    }
+
+private:
+    UINT previous;
+    bool changed = false;
+};
+
+void Write(FILE* stream, const std::string& text) {
+    if (ConsoleCodePage::IsConsole(stream)) {
+        std::fflush(stream);
+        DWORD written = 0;
+        WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), text.data(),
+                  static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
 // 0 a folder, 1 missing, 2 something other than a folder.
 int FolderState(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -69,6 +105,9 @@ void CatchInterrupt() {
 }
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+// The names are the bytes on disk: written as they are.
+void Write(FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 int FolderState(const std::string& path) {
     struct stat st;
@@ -167,7 +206,7 @@ public:
     }
     void SurveyEnded(SurveyOutcome) override {
         if (visible && drawnWidth > 0) {
-            std::fprintf(stderr, "\r%*s\r", static_cast<int>(drawnWidth), "");
+            Write(stderr, "\r" + std::string(drawnWidth, ' ') + "\r");
             std::fflush(stderr);
         }
         drawnWidth = 0;
@@ -181,7 +220,7 @@ private:
         const std::string line = toVisit != 0 ? ProgressLine(counter.Text(), toVisit) : counter.Text();
         // Blank out what a longer earlier line left behind.
         const size_t width = std::max(line.size(), drawnWidth);
-        std::fprintf(stderr, "\r%-*s", static_cast<int>(width), line.c_str());
+        Write(stderr, "\r" + line + std::string(width - line.size(), ' '));
         std::fflush(stderr);
         drawnWidth = width;
     }
@@ -193,28 +232,32 @@ private:
 };
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "plinkard-report: %s\n%s", message.c_str(), ReportUsage().c_str());
+    Write(stderr, "plinkard-report: " + message + "\n" + ReportUsage());
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    const ConsoleCodePage utf8Console;
+#endif
     ReportOptions options;
     std::string error;
     if (!ParseReportArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
         return UsageError(error);
     }
     if (options.help) {
-        std::fputs(ReportHelp().c_str(), stdout);
+        Write(stdout, ReportHelp());
         return 0;
     }
     Platform& platform = DefaultPlatform();
     // The folder is checked as the survey will spell it.
     std::string root;
     if (!NormaliseRootPath(options.folder, platform, &root)) return UsageError("no folder named");
-    if (root.size() > static_cast<size_t>(platform.LongestFolder())) {
-        return UsageError("path too long to survey (" + std::to_string(root.size()) + " characters, at most " +
+    const size_t rootLength = platform.PathUnits(root.c_str(), root.size());
+    if (rootLength > static_cast<size_t>(platform.LongestFolder())) {
+        return UsageError("path too long to survey (" + std::to_string(rootLength) + " characters, at most " +
                           std::to_string(platform.LongestFolder()) + "): " + root);
     }
     // The empty root is the one the platform lists for it: the file system's
@@ -225,7 +268,8 @@ int main(int argc, char** argv) {
     default: break;
     }
 
-    CollectedRows rows(platform.MaxPath());
+    // Room for any path: MaxPath counts UTF-16 units on Windows, not bytes.
+    CollectedRows rows(std::max(platform.MaxPath(), PATH_TEXT_SIZE));
     CollectedTotals totals;
     ConsoleProgress progress(StderrIsTerminal());
     Survey survey(&rows, &progress, platform);
@@ -251,18 +295,18 @@ int main(int argc, char** argv) {
     report.completed = completed != 0;
 
     const std::string out = FormatReport(report, options.format);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    Write(stdout, out);
     std::fflush(stdout);
     // Standard output of tsv and csv holds the rows alone.
     if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv) {
-        std::fprintf(stderr, "%s\n", TotalsLine(report).c_str());
+        Write(stderr, TotalsLine(report) + "\n");
     }
     if (!report.completed) {
-        std::fputs(SURVEY_NOT_COMPLETE_TEXT "\n", stderr);
+        Write(stderr, SURVEY_NOT_COMPLETE_TEXT "\n");
         return 1;
     }
     if (std::ferror(stdout)) {
-        std::fputs("plinkard-report: the report could not be written\n", stderr);
+        Write(stderr, "plinkard-report: the report could not be written\n");
         return 1;
     }
     return 0;

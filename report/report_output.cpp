@@ -1,5 +1,6 @@
 #include "report/report_output.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -25,40 +26,17 @@ bool IsOption(const std::string& arg, const std::string& option) {
     return arg == option || arg.compare(0, option.size() + 1, option + "=") == 0;
 }
 
-// Characters on screen: UTF-8 continuation bytes take no column of their
-// own natively; Windows texts are in a single-byte code page.
-size_t DisplayWidth(const std::string& text) {
-#ifdef _WIN32
-    return text.size();
-#else
-    size_t width = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) width += 1;
-    }
-    return width;
-#endif
-}
-
-void Pad(std::string* out, size_t count) { out->append(count, ' '); }
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string field = "\"";
-    for (char c : text) {
-        if (c == '"') field += '"';
-        field += c;
-    }
-    field += '"';
-    return field;
-}
-
-// Length of the UTF-8 sequence at text[i], or 0 when none starts there.
-size_t Utf8Sequence(const std::string& text, size_t i) {
+// Length of the UTF-8 sequence at text[i], or 0 when none starts there;
+// its code point in `point` when one is asked for.
+size_t Utf8Sequence(const std::string& text, size_t i, uint32_t* decoded = nullptr) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     size_t length = 0;
     uint32_t minimum = 0;
     uint32_t point = 0;
-    if (c < 0x80) return 1;
+    if (c < 0x80) {
+        if (decoded != nullptr) *decoded = c;
+        return 1;
+    }
     if ((c & 0xE0) == 0xC0) { length = 2; minimum = 0x80; point = c & 0x1F; }
     else if ((c & 0xF0) == 0xE0) { length = 3; minimum = 0x800; point = c & 0x0F; }
     else if ((c & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; point = c & 0x07; }
@@ -70,8 +48,41 @@ size_t Utf8Sequence(const std::string& text, size_t i) {
         point = (point << 6) | (next & 0x3F);
     }
     if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    if (decoded != nullptr) *decoded = point;
     return length;
 }
+
+// Columns that a character takes on a terminal: none for a combining mark
+// or a joiner, two for the wide characters of East Asian scripts and for
+// emoji, one for the rest. The main blocks, not the whole Unicode table.
+size_t ColumnsOf(uint32_t c) {
+    if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+        (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+        (c >= 0x200B && c <= 0x200F))
+        return 0;
+    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+        (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+        (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD))
+        return 2;
+    return 1;
+}
+
+// Columns on screen, the same in both builds, whose texts are UTF-8; a byte
+// that is not UTF-8 takes one.
+size_t DisplayWidth(const std::string& text) {
+    size_t width = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t point = 0;
+        const size_t length = Utf8Sequence(text, i, &point);
+        width += length == 0 ? 1 : ColumnsOf(point);
+        i += length == 0 ? 1 : length;
+    }
+    return width;
+}
+
+void Pad(std::string* out, size_t count) { out->append(count, ' '); }
 
 // Every byte of the text is part of a UTF-8 sequence.
 bool IsUtf8(const std::string& text) {
@@ -111,6 +122,23 @@ std::string TsvField(const std::string& text) {
             break;
         }
     }
+    return field;
+}
+
+// A text as the table and csv show it: as it is when it is UTF-8, else
+// written by the tsv rule, so that the output stays UTF-8 and two names that
+// differ in their bytes still differ on the page.
+std::string Readable(const std::string& text) { return IsUtf8(text) ? text : TsvField(text); }
+
+std::string CsvField(const std::string& raw) {
+    const std::string text = Readable(raw);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string field = "\"";
+    for (char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    field += '"';
     return field;
 }
 
@@ -169,11 +197,16 @@ void AppendJsonStrings(std::string* out, const std::string* texts, int count) {
 }
 
 void AppendTable(std::string* out, const Report& report) {
+    std::vector<std::array<std::string, 6>> rows;
+    for (const ReportRow& row : report.rows) {
+        rows.emplace_back();
+        for (int c = 0; c < 6; ++c) rows.back()[c] = Readable(row.texts[c]);
+    }
     size_t widths[6];
     for (int c = 0; c < 6; ++c) widths[c] = DisplayWidth(report.headers[c]);
-    for (const ReportRow& row : report.rows) {
+    for (const auto& row : rows) {
         for (int c = 0; c < 6; ++c) {
-            const size_t width = DisplayWidth(row.texts[c]);
+            const size_t width = DisplayWidth(row[c]);
             if (width > widths[c]) widths[c] = width;
         }
     }
@@ -190,7 +223,7 @@ void AppendTable(std::string* out, const Report& report) {
         *out += '\n';
     };
     line(report.headers);
-    for (const ReportRow& row : report.rows) line(row.texts);
+    for (const auto& row : rows) line(row.data());
     *out += '\n';
     *out += TotalsLine(report);
     *out += '\n';

@@ -57,8 +57,9 @@ const char* ViewName(int view);
 // row, nothing else. Tsv writes a backslash, tab, line feed or carriage
 // return inside a text as \\, \t, \n or \r, and a byte that is part of no
 // UTF-8 sequence as \x and two hexadecimal digits, so every field reads back
-// to its exact bytes. Csv quotes a text that holds a comma, quote or line
-// break. Json: one object with the rows' texts and numbers, the totals and
+// to its exact bytes. The table and csv show a text that is not UTF-8 by that
+// same rule, and every other text as it is. Csv quotes a text that holds a
+// comma, quote or line break. Json: one object with the rows' texts and numbers, the totals and
 // whether the walk completed; a text that is not UTF-8 holds U+FFFD for each
 // byte of no sequence, and its exact bytes go beside it in hexadecimal
 // ("rootBytes" for the root, "nameBytes" in its row for a name).

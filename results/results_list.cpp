@@ -3,13 +3,22 @@
 #include <utility>
 
 #include "engine/tally.h"
+#include "engine/wide_text.h"
 #include "results/tally_display.h"
 
 namespace {
 
-void CopyBounded(char* destination, int capacity, const char* source) {
-    if (destination == nullptr || capacity <= 0) return;
-    lstrcpynA(destination, source, capacity);
+// The text of one cell of `node`'s row; none for a column beyond the six.
+bool CellText(const TallyNode& node, int column, char* text) {
+    switch (column) {
+    case 0: GetNameText(node, text, PATH_TEXT_SIZE); return true;
+    case 1: GetCountText(node, text); return true;
+    case 2: GetTotalText(node, text); return true;
+    case 3: GetAverageText(node, text); return true;
+    case 4: GetShareOfTotalText(node, text); return true;
+    case 5: GetShareOfDiskText(node, text); return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -35,6 +44,8 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
         created = 0;
         return;
     }
+    // Cells are asked for in UTF-16, whose 260 units hold any path.
+    SendMessageA(listWindow, LVM_SETUNICODEFORMAT, TRUE, 0);
     SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages));
     SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages));
 
@@ -130,24 +141,17 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(notification);
     if (controlId != static_cast<WPARAM>(setup.listId) || header == nullptr) return 0;
     switch (header->code) {
-    case LVN_GETDISPINFOA: {
-        LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(notification)->item;
+    case LVN_GETDISPINFOW: {
+        // Asked in UTF-16 (LVM_SETUNICODEFORMAT at creation): the list's 260
+        // units hold any path, where its 260 bytes for the A form would cut
+        // a long UTF-8 name short.
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(notification)->item;
         const TallyNode* node = reinterpret_cast<const TallyNode*>(item.lParam);
         if (node == nullptr) break;
         if (item.mask & LVIF_IMAGE) item.iImage = node->GetIconIndex();
-        if (item.mask & LVIF_TEXT) {
-            char text[64] = "";
-            switch (item.iSubItem) {
-            case 0:
-                if (item.pszText != nullptr && item.cchTextMax > 0) GetNameText(*node, item.pszText, item.cchTextMax);
-                break;
-            case 1: GetCountText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 2: GetTotalText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 3: GetAverageText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 4: GetShareOfTotalText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            case 5: GetShareOfDiskText(*node, text); CopyBounded(item.pszText, item.cchTextMax, text); break;
-            default: break;
-            }
+        char text[PATH_TEXT_SIZE] = "";
+        if ((item.mask & LVIF_TEXT) && CellText(*node, item.iSubItem, text)) {
+            CopyAsWide(text, item.pszText, item.cchTextMax);
         }
         break;
     }

@@ -1,14 +1,17 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/text_string.h"
+
 class TallyNode;
 
 // How a tally is shown in the six columns of the results list (and by the
 // report), each text written into the caller's buffer. The shares are taken
 // of the totals of the node's survey; a node without one has shares of 0.
 
-// The name, cut to `capacity` bytes, terminator included.
-void GetNameText(const TallyNode& node, char* buffer, int32_t capacity = 260);
+// The name, cut to `capacity` bytes, terminator included, between
+// characters; the default holds any path.
+void GetNameText(const TallyNode& node, char* buffer, int32_t capacity = PATH_TEXT_SIZE);
 // Buffers of at least 32 bytes.
 void GetCountText(const TallyNode& node, char* buffer);
 void GetTotalText(const TallyNode& node, char* buffer);

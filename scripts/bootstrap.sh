@@ -10,7 +10,7 @@ packages=(
   libglib2.0-dev shared-mime-info
   wine wine64 wine32:i386
   xvfb xauth xdotool imagemagick x11-utils
-  fonts-liberation python3 time
+  fonts-liberation fonts-dejavu-core fonts-wqy-zenhei python3 time
 )
 
 missing=()

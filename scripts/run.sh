@@ -31,6 +31,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # instead of "Text Document".
 export WINEDLLOVERRIDES="mscoree="
 winfolder=$(winepath -w "$folder" 2>/dev/null)
+bash "$root/scripts/link-fonts.sh"
 # Plinkard takes its whole command line as the path, quotes included, and Wine
 # quotes an argument with blanks: such a folder goes by its short name.
 case "$winfolder" in

@@ -2,7 +2,8 @@
 # Screenshots that GUI tests take of real windows in-process under Wine, as
 # PNGs: graph windows (eleven slices, one slice, zero-value slices) in
 # shots/graph/, the search window, the help contents, a help popup and the
-# About box in shots/items/.
+# About box in shots/items/, and the main window, the search window and a
+# graph on a tree of names in several scripts in shots/names/.
 #   scripts/screenshots-in-process.sh
 # PLINKARD_BUILD names the cross build to use (default: build/win32).
 set -euo pipefail
@@ -30,3 +31,4 @@ take() {
 
 take graph 'GraphScreenshotTest.*'
 take items 'ItemCommands.Find*:HelpLayer.Popup*:HelpLayer.Contents*:AboutBox.Closes*'
+take names 'WindowAndReport.Rows*:ItemCommands.Names*:NamesOnScreen.*'

@@ -20,6 +20,7 @@ fi
 mkdir -p "$(dirname "$WINEPREFIX")"
 # Preparing the prefix inside the display keeps the first window test fast.
 wineboot -i >/dev/null 2>&1 || true
+bash "$root/scripts/link-fonts.sh"
 rc=0
 "$@" || rc=$?
 wineserver -k >/dev/null 2>&1 || true

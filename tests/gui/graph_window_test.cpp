@@ -89,12 +89,12 @@ TEST(GraphWindowTest, ChartStartsEmptyAndTakesSlicesAndTitle) {
     EXPECT_EQ(empty.title, "Plinkard");
     EXPECT_TRUE(empty.slices.empty());
 
-    // The record's value: eight bytes at offset 260, least significant first,
-    // written here byte by byte.
-    unsigned char raw[268] = {};
+    // The record's value: eight bytes right after the name's buffer, least
+    // significant first, written here byte by byte.
+    unsigned char raw[PATH_TEXT_SIZE + 8] = {};
     std::strcpy(reinterpret_cast<char*>(raw), "Bitmap Image");
     const unsigned char valueBytes[8] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
-    std::memcpy(raw + 260, valueBytes, 8);
+    std::memcpy(raw + PATH_TEXT_SIZE, valueBytes, 8);
     EXPECT_EQ(SendMessageA(window, GM_ADDSLICE, 0, reinterpret_cast<LPARAM>(raw)), 0);
 
     const graphtest::NamedValue more[] = {

@@ -225,6 +225,18 @@ inline std::string Cell(HWND main, int row, int column) {
     return buffer;
 }
 
+// The text a cell shows, read as the list paints it: in UTF-16, in a buffer
+// of the size the list itself asks with.
+inline std::wstring CellW(HWND main, int row, int column) {
+    wchar_t buffer[260] = L"";
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = 260;
+    SendMessageW(ListWindow(main), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
 // Every row's six cells, top to bottom.
 inline std::vector<std::vector<std::string>> Rows(HWND main) {
     std::vector<std::vector<std::string>> rows;

@@ -22,6 +22,7 @@
 #include "tests/gui/gui_support.h"
 #include "tests/gui/search_windows.h"
 #include "tests/gui/items_shots.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace {
 
@@ -318,4 +319,85 @@ TEST(ItemCommands, FindPresetsASearchWindowThatShowsLater) {
     HWND after = OpenFindWindow(nullptr, "C:\\", nullptr);
     gui::PumpFor(200);
     EXPECT_EQ(gui::WindowText(NameField(after)), "");
+}
+
+namespace {
+
+std::wstring WideWindowText(HWND window) {
+    wchar_t text[1024] = L"";
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+std::wstring FoundCell(HWND list, int row, int column) {
+    wchar_t text[260] = L"";
+    LVITEMW item{};
+    item.cchTextMax = 260;
+    item.pszText = text;
+    item.iSubItem = column;
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+} // namespace
+
+TEST(ItemCommands, NamesInEveryScriptReachOpenStartFromHereAndFindWhole) {
+    CloseFindWindows cleanup;
+    RecordLaunches record;
+    win32test::NamesFixture tree;
+    gui::AppWindow app;
+    ASSERT_TRUE(gui::RunSurvey(app, tree.rootA));
+    gui::Command(app, IDM_BYFOLDER);
+
+    // Open: the folder whose path passes 259 bytes goes to the shell whole.
+    const std::string deep = tree.PathA(names::LongJapaneseName() + "/奥の細道");
+    int row = RowNamed(app, deep);
+    ASSERT_GE(row, 0);
+    SelectOnly(app, {row});
+    gui::Command(app, IDM_OPEN);
+    ASSERT_EQ(LaunchedFiles.size(), 1u);
+    EXPECT_EQ(LaunchedFiles[0], deep);
+    EXPECT_NE(GetFileAttributesW(win32test::Utf8(deep.c_str()).c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Start from here on the Japanese folder: its name in the title and rows.
+    const std::string japan = tree.PathA("日本");
+    row = RowNamed(app, japan);
+    ASSERT_GE(row, 0);
+    SelectOnly(app, {row});
+    gui::DialogWatcher failure("Plinkard", IDOK);
+    gui::Command(app, IDM_STARTHERE);
+    EXPECT_EQ(failure.Count(), 0) << failure.LastText();
+    EXPECT_EQ(WideWindowText(app), win32test::Utf8((japan + " - Plinkard").c_str()));
+    std::set<std::wstring> rows;
+    for (int r = 0; r < gui::RowCount(app); ++r) rows.insert(gui::CellW(app, r, 0));
+    EXPECT_EQ(rows, (std::set<std::wstring>{win32test::Utf8(japan.c_str()),
+                                             win32test::Utf8(tree.PathA("日本/東京").c_str())}));
+
+    // Find for text files of the whole tree lists each with its names.
+    ASSERT_TRUE(gui::RunSurvey(app, tree.rootA));
+    gui::Command(app, IDM_BYTYPE);
+    row = -1;
+    for (int r = 0; r < gui::RowCount(app); ++r) {
+        if (RowPatterns(app, r) == "*.txt") row = r;
+    }
+    ASSERT_GE(row, 0);
+    SelectOnly(app, {row});
+    gui::Command(app, IDM_FIND);
+    ASSERT_EQ(FindWindows().size(), 1u);
+    HWND findWindow = FindWindows().front();
+    EXPECT_EQ(WideWindowText(LookInField(findWindow)), win32test::Utf8(tree.rootA.c_str()));
+    HWND findNow = GetDlgItem(findWindow, FIND_FINDNOW_ID);
+    SendMessageA(findNow, BM_CLICK, 0, 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return IsWindowEnabled(findNow) && LiveFindSearches() == 0; }));
+    HWND list = GetDlgItem(findWindow, FIND_RESULTS_ID);
+    std::set<std::pair<std::wstring, std::wstring>> found;
+    for (int i = 0, count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); i < count; ++i) {
+        found.emplace(FoundCell(list, i, 0), FoundCell(list, i, 1));
+    }
+    std::set<std::pair<std::wstring, std::wstring>> expected;
+    for (const auto& [name, folder] : names::FilesEndingIn("txt")) {
+        expected.emplace(win32test::Utf8(name.c_str()), win32test::Utf8(tree.PathA(folder).c_str()));
+    }
+    EXPECT_EQ(found, expected);
+    items::Shoot(findWindow, "find-names");
 }

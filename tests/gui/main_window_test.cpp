@@ -406,13 +406,15 @@ TEST_F(MainWindowTest, TheTitleAlwaysFitsAndEndsWithTheProgramsName) {
         int pathLength;
         int titleLength;
     };
-    const Case cases[] = {{4, 15}, {288, 299}, {289, 299}, {400, 299}, {1000, 299}};
+    const int longest = SURVEY_TITLE_SIZE - 1;
+    const Case cases[] = {{4, 15}, {longest - 11, longest}, {longest - 10, longest}, {longest + 100, longest},
+                          {2000, longest}};
     for (const Case& c : cases) {
         // No drive Q: exists, so each survey fails at once.
         std::string path = "Q:\\no-such-folder\\";
         while (static_cast<int>(path.size()) < c.pathLength) path += static_cast<char>('a' + path.size() % 26);
         path.resize(c.pathLength);
-        char title[300];
+        char title[SURVEY_TITLE_SIZE];
         std::fill(title, title + sizeof title, 'x');
         BuildSurveyTitle(title, sizeof title, path.c_str());
         std::string expected = path.substr(0, c.titleLength - 11) + " - Plinkard";
@@ -425,6 +427,13 @@ TEST_F(MainWindowTest, TheTitleAlwaysFitsAndEndsWithTheProgramsName) {
         EXPECT_EQ(gui::WindowText(app), expected) << "path of " << c.pathLength;
         EXPECT_EQ(boxes.Count(), 1);
     }
+    // Any path of 259 characters fits whole, in every script; a longer one
+    // is cut between characters.
+    std::string japanese;
+    for (int i = 0; i < 300; ++i) japanese += "\xe6\x97\xa5";
+    char title[SURVEY_TITLE_SIZE];
+    BuildSurveyTitle(title, sizeof title, japanese.c_str());
+    EXPECT_EQ(std::string(title), japanese.substr(0, 259 * 3) + " - Plinkard");
 }
 
 TEST_F(MainWindowTest, WithoutASurveyTheDriverOnlyFreesTheBlock) {

@@ -17,6 +17,7 @@
 #include "results/results_list.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/survey_reference.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace {
 
@@ -370,58 +371,66 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
 }
 
-// The list asks for each cell with a buffer of its own size; the answer
-// never runs past it.
+// The list asks for each cell in UTF-16 with a buffer of its own size; the
+// answer never runs past it, nor splits a character.
 TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     FixtureTree tree({{"a.txt", 123456789}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
     TallyNode* node = gui::RowTallies(gui::ListWindow(app)).at(0);
-    const std::string name = tree.Root();
-    const std::string size = Kilobytes(123456789);
+    // A name in other scripts, as a folder tally holds it.
+    TallyNode named(TextString("C:\\\xe6\x97\xa5\xe6\x9c\xac\\\xf0\x9f\x98\x80"), nullptr);
+    const std::wstring name = win32test::Wide(tree.Root());
+    const std::wstring size = win32test::Wide(Kilobytes(123456789));
     struct Case {
+        TallyNode* node;
         int column;
         int capacity;
-        std::string expected;
+        std::wstring expected;
     };
     const Case cases[] = {
-        {0, 1, ""}, {0, 5, name.substr(0, 4)}, {0, 260, name}, {2, 4, size.substr(0, 3)},
-        {2, 64, size}, {1, 2, "1"}, {4, 3, "10"}, {6, 10, ""},
+        {node, 0, 1, L""}, {node, 0, 5, name.substr(0, 4)}, {node, 0, 260, name}, {node, 2, 4, size.substr(0, 3)},
+        {node, 2, 64, size}, {node, 1, 2, L"1"}, {node, 4, 3, L"10"}, {node, 6, 10, L""},
+        {&named, 0, 260, L"C:\\\u65e5\u672c\\\U0001F600"},
+        {&named, 0, 7, L"C:\\\u65e5\u672c\\"},
+        {&named, 0, 8, L"C:\\\u65e5\u672c\\"}, // the emoji takes two units: both or none
     };
     for (const Case& c : cases) {
-        char buffer[300];
-        std::fill(buffer, buffer + sizeof buffer, 'x');
-        buffer[0] = '\0';
-        NMLVDISPINFOA request{};
+        wchar_t buffer[300];
+        std::fill(buffer, buffer + 300, L'x');
+        buffer[0] = L'\0';
+        NMLVDISPINFOW request{};
         request.hdr.hwndFrom = gui::ListWindow(app);
         request.hdr.idFrom = IDC_RESULTS;
-        request.hdr.code = LVN_GETDISPINFOA;
+        request.hdr.code = LVN_GETDISPINFOW;
         request.item.mask = LVIF_TEXT | LVIF_IMAGE;
         request.item.iSubItem = c.column;
         request.item.pszText = buffer;
         request.item.cchTextMax = c.capacity;
         request.item.iImage = -7;
-        request.item.lParam = reinterpret_cast<LPARAM>(node);
+        request.item.lParam = reinterpret_cast<LPARAM>(c.node);
         EXPECT_EQ(SendMessageA(app, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&request)), 0);
-        EXPECT_EQ(std::string(buffer), c.expected) << "column " << c.column << ", capacity " << c.capacity;
-        EXPECT_EQ(buffer[c.capacity], 'x') << "column " << c.column << ": written past the capacity";
+        EXPECT_EQ(std::wstring(buffer), c.expected) << "column " << c.column << ", capacity " << c.capacity;
+        EXPECT_EQ(buffer[c.capacity], L'x') << "column " << c.column << ": written past the capacity";
         EXPECT_EQ(request.item.iImage, 0) << "a folder row's image";
     }
     // A request without a tally, or from another control, is left alone.
     for (UINT_PTR control : {static_cast<UINT_PTR>(IDC_RESULTS), static_cast<UINT_PTR>(IDC_STATUS)}) {
-        char buffer[16] = "untouched";
-        NMLVDISPINFOA request{};
+        wchar_t buffer[16] = L"untouched";
+        NMLVDISPINFOW request{};
         request.hdr.idFrom = control;
-        request.hdr.code = LVN_GETDISPINFOA;
+        request.hdr.code = LVN_GETDISPINFOW;
         request.item.mask = LVIF_TEXT | LVIF_IMAGE;
         request.item.pszText = buffer;
-        request.item.cchTextMax = sizeof buffer;
+        request.item.cchTextMax = 16;
         request.item.iImage = -7;
         request.item.lParam = control == IDC_RESULTS ? 0 : reinterpret_cast<LPARAM>(node);
         EXPECT_EQ(SendMessageA(app, WM_NOTIFY, control, reinterpret_cast<LPARAM>(&request)), 0);
-        EXPECT_STREQ(buffer, "untouched");
+        EXPECT_STREQ(buffer, L"untouched");
         EXPECT_EQ(request.item.iImage, -7);
     }
+    // The list is told to ask so.
+    EXPECT_NE(SendMessageA(gui::ListWindow(app), LVM_GETUNICODEFORMAT, 0, 0), 0);
 }
 
 TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {

@@ -2,7 +2,9 @@
 // rows in every view and the same totals, also for names the ANSI code page
 // cannot hold.
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/items_shots.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace {
@@ -50,8 +53,32 @@ TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
             gui::StatusText(app, 0) + "   " + gui::StatusText(app, 1) + "   " + gui::StatusText(app, 2) + "   ";
         EXPECT_EQ(err.back().substr(0, totals.size()), totals) << report.err;
     }
-    EXPECT_EQ(gui::StatusText(app, 1), "5 files") << "every file, those of 日本 and файл.txt too";
-    EXPECT_EQ(gui::StatusText(app, 0), "4 directories");
+    uint32_t files = 0;
+    for (const auto& [relative, tally] : names::Tallies(false)) files += tally.files;
+    EXPECT_EQ(gui::StatusText(app, 1), std::to_string(files) + " files") << "every file, in every script";
+    EXPECT_EQ(gui::StatusText(app, 0), std::to_string(names::Tallies(false).size()) + " directories");
+}
+
+TEST(WindowAndReport, RowsReadAsUnicodeHoldTheExactNames) {
+    win32test::NamesFixture tree;
+    gui::AppWindow app;
+    ASSERT_TRUE(gui::RunSurvey(app, tree.rootA));
+    for (const bool byRootFolder : {false, true}) {
+        SCOPED_TRACE(byRootFolder ? "root" : "folder");
+        gui::Command(app, byRootFolder ? IDM_BYROOTFOLDER : IDM_BYFOLDER);
+        std::vector<std::wstring> shown;
+        for (int row = 0; row < gui::RowCount(app); ++row) shown.push_back(gui::CellW(app, row, 0));
+        std::vector<std::wstring> expected;
+        for (const auto& [relative, tally] : names::Tallies(byRootFolder))
+            expected.push_back(win32test::Utf8(tree.PathA(relative).c_str()));
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        // Wide enough for the names, as a user would drag the column.
+        SetWindowPos(app, nullptr, 0, 0, 1000, 420, SWP_NOZORDER);
+        SendMessageA(gui::ListWindow(app), LVM_SETCOLUMNWIDTH, 0, 520);
+        items::Shoot(app, byRootFolder ? "main-names-by-root-folder" : "main-names-by-folder");
+    }
 }
 
 } // namespace

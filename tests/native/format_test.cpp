@@ -173,14 +173,15 @@ TEST(TallyDisplay, NameIsCutToTheBuffer) {
         size_t length;
         int32_t capacity;
         size_t shown;
-    } cases[] = {{259, 260, 259}, {260, 260, 259}, {300, 260, 259}, {10, 260, 10}, {300, 80, 79}, {5, 3, 2}, {5, 1, 0}};
+    } cases[] = {{259, 260, 259},   {260, 260, 259}, {300, 260, 259}, {10, 260, 10}, {300, 80, 79}, {5, 3, 2}, {5, 1, 0},
+                 {777, PATH_TEXT_SIZE, 777}, {900, PATH_TEXT_SIZE, 777}};
     for (const Case& c : cases) {
         std::string name;
         for (size_t i = 0; i < c.length; ++i) name += static_cast<char>('a' + i % 26);
         TallyNode node(TextString(name.c_str()), nullptr);
-        char buffer[400];
+        char buffer[1000];
         std::memset(buffer, '#', sizeof buffer);
-        if (c.capacity == 260) GetNameText(node, buffer);
+        if (c.capacity == PATH_TEXT_SIZE) GetNameText(node, buffer); // the default: any path
         else GetNameText(node, buffer, c.capacity);
         EXPECT_EQ(std::string(buffer), name.substr(0, c.shown)) << c.length << " into " << c.capacity;
         EXPECT_EQ(buffer[c.shown + 1], '#');

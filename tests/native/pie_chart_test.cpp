@@ -136,20 +136,27 @@ TEST(PieChartTest, TwelfthSliceLeavesTheChartAsItWas) {
     EXPECT_EQ(chart.slices[MAX_SLICES - 1]->endAngle, 360);
 }
 
-TEST(PieChartTest, NamesAndTitleAreCopiesCutTo259) {
-    std::string longName(300, 'n');
+TEST(PieChartTest, NamesAndTitleAreCopiesCutToWholeCharacters) {
+    std::string longName(PIE_TEXT_SIZE + 40, 'n');
     std::string name = "Text Document";
     PieChart chart;
     chart.AddSlice(name.c_str(), 5);
     chart.AddSlice(longName.c_str(), 5);
     name[0] = 'X';
     EXPECT_STREQ(chart.slices[0]->name, "Text Document");
-    EXPECT_EQ(std::string(chart.slices[1]->name), longName.substr(0, 259));
+    EXPECT_EQ(std::string(chart.slices[1]->name), longName.substr(0, PIE_TEXT_SIZE - 1));
 
     chart.SetTitle("C:\\Data");
     EXPECT_STREQ(chart.title, "C:\\Data");
     chart.SetTitle(longName.c_str());
-    EXPECT_EQ(std::string(chart.title), longName.substr(0, 259));
+    EXPECT_EQ(std::string(chart.title), longName.substr(0, PIE_TEXT_SIZE - 1));
+
+    // 259 Japanese characters, the longest a Windows path holds, fit whole;
+    // one more is left out whole, not by halves.
+    std::string japanese;
+    for (int i = 0; i < 260; ++i) japanese += "\xe6\x97\xa5";
+    chart.SetTitle(japanese.c_str());
+    EXPECT_EQ(std::string(chart.title), japanese.substr(0, 259 * 3));
 }
 
 TEST(PieChartTest, ScaleRoundsExactlyNearTwoToTheSixtyFour) {
@@ -277,7 +284,7 @@ TEST(PieChartTest, WrappedTotalKeepsDefinedValues) {
     ExpectSlices(chart, {{0, -1, 2147483647}, {-1, 360, 200}});
 }
 
-TEST(SliceRecordTest, ValueIsEightLittleEndianBytesAtOffset260) {
+TEST(SliceRecordTest, ValueIsEightLittleEndianBytesAfterTheName) {
     struct Case {
         uint64_t value;
         unsigned char bytes[8];
@@ -294,11 +301,11 @@ TEST(SliceRecordTest, ValueIsEightLittleEndianBytesAtOffset260) {
         std::memset(&record, 0xAA, sizeof record);
         SetSliceValue(record, c.value);
         const unsigned char* raw = reinterpret_cast<const unsigned char*>(&record);
-        EXPECT_EQ(std::memcmp(raw + 260, c.bytes, 8), 0);
-        EXPECT_EQ(raw[259], 0xAA); // the name's last byte is left alone
-        unsigned char copy[268];
+        EXPECT_EQ(std::memcmp(raw + PATH_TEXT_SIZE, c.bytes, 8), 0);
+        EXPECT_EQ(raw[PATH_TEXT_SIZE - 1], 0xAA); // the name's last byte is left alone
+        unsigned char copy[PATH_TEXT_SIZE + 8];
         std::memset(copy, 0, sizeof copy);
-        std::memcpy(copy + 260, c.bytes, 8);
+        std::memcpy(copy + PATH_TEXT_SIZE, c.bytes, 8);
         EXPECT_EQ(GetSliceValue(*reinterpret_cast<const SliceRecord*>(copy)), c.value);
     }
 }

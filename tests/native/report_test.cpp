@@ -28,6 +28,7 @@
 #include "results/column_titles.h"
 #include "results/fill_results.h"
 #include "results/tally_display.h"
+#include "tests/names_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -306,7 +307,7 @@ TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
           "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %",
           "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %",
           "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %",
-          "\"/data/x\\ny\r\xe9\",2,1 Kb,1 Kb,  0 %,  0 %"}},
+          "/data/x\\\\ny\\r\\xe9,2,1 Kb,1 Kb,  0 %,  0 %"}}, // not UTF-8: written as in tsv
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(FormatReport(report, c.format)), c.lines);
@@ -322,6 +323,34 @@ TEST(ReportOutput, TableAlignsColumnsAndEndsWithTheTotals) {
         "2 directories   1,031 files   2,049 Kb   0 m, 3 s",
     };
     EXPECT_EQ(Lines(FormatReport(SampleReport(), ReportFormat::Table)), expected);
+}
+
+TEST(ReportOutput, TableAlignsNamesByTheColumnsTheyTakeOnScreen) {
+    Report report = SampleReport();
+    report.rows.resize(1);
+    // Two columns for each Japanese character and the emoji, none for the
+    // combining accent.
+    report.rows.push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows.push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows.push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    const std::vector<std::string> lines = Lines(FormatReport(report, ReportFormat::Table));
+    const std::vector<std::string> expected = {
+        "Folder      Files      Size  Average  % Total  % Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
+        "/data/\xe6\x97\xa5\xe6\x9c\xac      7      1 Kb     1 Kb      0 %     0 %",
+        "/data/e\xcc\x81t\xc3\xa9       7      1 Kb     1 Kb      0 %     0 %",
+        "/data/\xf0\x9f\x98\x80        7      1 Kb     1 Kb      0 %     0 %",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
+
+    // A name that is not UTF-8 is shown as tsv writes it: the table stays
+    // UTF-8, and names that differ in a byte still differ.
+    report.rows.resize(1);
+    report.rows.push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows.push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    const std::vector<std::string> escaped = Lines(FormatReport(report, ReportFormat::Table));
+    EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %");
+    EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %");
 }
 
 TEST(ReportOutput, JsonCarriesTextsNumbersTotalsAndCompletion) {
@@ -436,6 +465,30 @@ TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
         const std::vector<std::string> errLines = Lines(outcome.err);
         ASSERT_EQ(errLines.size(), 1u) << outcome.err;
         ExpectTotals(errLines[0], shown.totals);
+    }
+}
+
+TEST(ReportCommand, NamesInEveryScriptAreExactInEveryFormat) {
+    TempTree tree;
+    for (const names::Entry& entry : names::Tree()) {
+        if (entry.size == names::kFolder) tree.Folder(entry.path);
+        else tree.File(entry.path, static_cast<uint64_t>(entry.size));
+    }
+    // The Windows build's test checks its report against the same rows.
+    for (const bool byRootFolder : {false, true}) {
+        const Outcome tsv = RunReport({"--format", "tsv", "--view", byRootFolder ? "root" : "folder", tree.root});
+        EXPECT_EQ(tsv.exitCode, 0) << tsv.err;
+        EXPECT_EQ(names::TsvRows(tsv.out), names::ExpectedRows(tree.root, '/', byRootFolder));
+    }
+    const Outcome json = RunReport({"--format", "json", "--view", "folder", tree.root});
+    const Outcome csv = RunReport({"--format", "csv", "--view", "folder", tree.root});
+    const Outcome table = RunReport({"--view", "folder", tree.root});
+    for (const auto& [relative, tally] : names::Tallies(false)) {
+        const std::string path = names::Join(tree.root, relative, '/');
+        EXPECT_NE(json.out.find("\"" + path + "\""), std::string::npos) << path;
+        const std::string csvName = path.find(',') == std::string::npos ? path : "\"" + path + "\"";
+        EXPECT_NE(csv.out.find("\n" + csvName + ","), std::string::npos) << path;
+        EXPECT_NE(table.out.find("\n" + path + " "), std::string::npos) << path;
     }
 }
 

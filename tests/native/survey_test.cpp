@@ -887,7 +887,8 @@ TEST(Survey, FallbackTypeNames) {
     } cases[] = {
         {"x.bmp", "BMP File"},   {"Photo.Jpeg", "JPEG File"}, {"archive.tar.gz", "GZ File"},
         {"README", "File"},      {".profile", "PROFILE File"}, {"trailing.", "File"},
-        {"caf\xc3\xa9.\xc3\xa9t", "\xc3\xa9T File"}, // natively only ASCII letters change case
+        {"caf\xc3\xa9.\xc3\xa9t", "\xc3\x89T File"}, // every script's letters, as on Windows
+        {"x.\xce\xb1\xff", "\xce\x91\xff File"},        // a byte of no character stays
     };
     for (const Case& c : cases) {
         char typeName[80];

@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 
+#include "tests/names_tree.h"
+
 namespace {
 
 // While set, every nothrow array allocation fails, as if the heap were
@@ -139,6 +141,34 @@ TEST(TextString, CompareNoCaseOrdersLikeLowerCasedBytes) {
             EXPECT_EQ(Sign(CompareNoCase(a, b)), reference(a, b)) << '"' << a << "\" vs \"" << b << '"';
 }
 
+TEST(TextString, CompareNoCaseTakesEachCharacterWholeAndAccentsLast) {
+    // The same order as the Windows build's (tests/names_tree.h).
+    const auto& groups = names::SortedNames();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (size_t j = 0; j < groups.size(); ++j) {
+            const int expected = i < j ? -1 : (i > j ? 1 : 0);
+            for (const std::string& a : groups[i]) {
+                for (const std::string& b : groups[j]) {
+                    EXPECT_EQ(Sign(CompareNoCase(a.c_str(), b.c_str())), expected) << a << " vs " << b;
+                }
+            }
+        }
+    }
+    // Bytes that are not UTF-8 are characters of their own, after all others.
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"caf\xe9", "caf\xc3\xa9", 1}, {"caf\xe9", "caf\xe8", 1},   {"caf\xe9", "CAF\xe9", 0},
+        {"\xe6\x97", "\xe6\x97\xa5", 1}, {"\xff", "\xf0\x9f\x98\x80", 1}, {"\xc3\xa9", "\xc3\x89", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sign(CompareNoCase(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(Sign(CompareNoCase(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
 TEST(TextString, ContainsTriesEveryPositionIgnoringCase) {
     struct Case {
         const char* haystack;
@@ -177,6 +207,34 @@ TEST(TextString, CopyToCutsToTheDestination) {
     char untouched[4] = {'#', '#', '#', '#'};
     TextString("abc").CopyTo(untouched, 0);
     EXPECT_EQ(untouched[0], '#') << "a maximum of 0 writes nothing";
+}
+
+TEST(TextString, CopyToNeverCutsACharacterInTwo) {
+    struct Case {
+        const char* text;
+        int32_t maximum;
+        const char* copied;
+    } cases[] = {
+        {"\xe6\x97\xa5\xe6\x9c\xac", 7, "\xe6\x97\xa5\xe6\x9c\xac"}, // fits with its terminator
+        {"\xe6\x97\xa5\xe6\x9c\xac", 6, "\xe6\x97\xa5"},
+        {"\xe6\x97\xa5\xe6\x9c\xac", 5, "\xe6\x97\xa5"},
+        {"\xe6\x97\xa5\xe6\x9c\xac", 4, "\xe6\x97\xa5"},
+        {"\xe6\x97\xa5\xe6\x9c\xac", 3, ""},
+        {"a\xf0\x9f\x98\x80", 5, "a"},
+        {"caf\xc3\xa9", 5, "caf"},
+        {"caf\xe9t\xe9", 5, "caf\xe9"},           // bytes that are no UTF-8 are cut where they are
+        {"ab\x80\x80\x80\x80", 5, "ab\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        TextString(c.text).CopyTo(buffer, c.maximum);
+        EXPECT_STREQ(buffer, c.copied) << c.text << " into " << c.maximum;
+    }
+    // The same rule for every bounded copy of a text.
+    char buffer[16];
+    CopyBoundedText(buffer, "\xce\xb1\xce\xbb\xcf\x86\xce\xb1", 6);
+    EXPECT_STREQ(buffer, "\xce\xb1\xce\xbb");
 }
 
 TEST(TextString, ConcatMakesANewStringAndAppendJoinsInPlace) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,6 +16,8 @@
 #include "engine/platform.h"
 #include "engine/platform_win32.h"
 #include "engine/survey.h"
+#include "engine/text_string.h"
+#include "engine/wide_text.h"
 #include "tests/native/fake_platform.h"
 #include "tests/native/forwarding_platform.h"
 #include "tests/wine/wine_fixture.h"
@@ -23,6 +26,7 @@ namespace {
 
 using win32test::Ansi;
 using win32test::Long;
+using win32test::NamesFixture;
 using win32test::Utf8;
 using win32test::Wide;
 using win32test::WineTree;
@@ -137,7 +141,78 @@ std::string ShortName(const std::wstring& path) {
 
 } // namespace
 
-TEST(Win32Platform, NamesTheCodePageCannotHoldAreSurveyedThroughTheirShortNames) {
+TEST(Win32Platform, TheProgramsTextsAreUtf8) {
+    EXPECT_EQ(GetACP(), 65001u) << "the manifest sets the code page";
+    EXPECT_EQ(ProgramCodePage(), 65001u);
+    const struct {
+        const wchar_t* wide;
+        const char* text;
+    } cases[] = {{L"caf\u00e9", "caf\xc3\xa9"}, {L"\u65e5\u672c", "\xe6\x97\xa5\xe6\x9c\xac"},
+                 {L"\U0001F600", "\xf0\x9f\x98\x80"}, {L"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(WideText(c.text), c.wide) << c.text;
+        std::string text;
+        EXPECT_TRUE(NarrowText(c.wide, CP_UTF8, &text)) << c.text;
+        EXPECT_EQ(text, c.text);
+    }
+    std::string text;
+    EXPECT_FALSE(NarrowText(L"a\xD800" L"b", CP_UTF8, &text)) << "a lone surrogate has no UTF-8 form";
+    EXPECT_FALSE(NarrowText(L"\u65e5", 1252, &text)) << "nor has a Japanese character a Latin one";
+    EXPECT_TRUE(NarrowText(L"caf\u00e9", 1252, &text));
+    EXPECT_EQ(text, "caf\xe9");
+    EXPECT_FALSE(NarrowText(L"\u0107", 1252, &text)) << "no best fit: c-acute does not become a 'c'";
+    wchar_t cut[4];
+    CopyAsWide("\xe6\x97\xa5\xf0\x9f\x98\x80", cut, 3);
+    EXPECT_STREQ(cut, L"\u65e5") << "half a surrogate pair is left out";
+}
+
+TEST(Win32Platform, NamesInEveryScriptAreSurveyedExactly) {
+    NamesFixture tree;
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1) << "every folder was listed, the one past 259 bytes too";
+    const auto tallies = FolderTallies(survey);
+    std::map<std::string, std::pair<uint32_t, uint64_t>> expected;
+    uint32_t files = 0;
+    for (const auto& [relative, tally] : names::Tallies(false)) {
+        expected[tree.PathA(relative)] = {tally.files, tally.bytes};
+        files += tally.files;
+    }
+    EXPECT_EQ(tallies, expected);
+    EXPECT_EQ(survey.fileCount, files);
+    const std::string deep = tree.PathA(names::LongJapaneseName() + "/奥の細道");
+    EXPECT_GT(deep.size(), 259u) << "the fixture must pass 259 bytes";
+    EXPECT_LT(DefaultPlatform().PathUnits(deep.c_str(), deep.size()), 260u);
+}
+
+TEST(Win32Platform, NameLongerInUtf8ThanTheAnsiListingHoldsIsListedWhole) {
+    WineTree tree;
+    // 100 bytes on the Linux side that are not UTF-8: Wine names them with
+    // 100 U+FFFD, 300 bytes in UTF-8, which no WIN32_FIND_DATAA holds.
+    const std::string bytes(100, '\xff');
+    ASSERT_TRUE(win32test::MakeOnLinux(tree.root, {{bytes, -1}, {bytes + "/inside.txt", 6}}));
+    const std::wstring longName(100, L'\xFFFD');
+    std::string expected;
+    ASSERT_TRUE(NarrowText(longName.c_str(), CP_UTF8, &expected));
+    ASSERT_EQ(expected.size(), 300u);
+
+    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str());
+    ASSERT_NE(listing, nullptr);
+    std::vector<std::string> listed;
+    FolderEntry entry;
+    while (listing->Next(entry)) listed.push_back(entry.name);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), expected), listed.end()) << "the whole name";
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1);
+    const auto tallies = FolderTallies(survey);
+    ASSERT_EQ(tallies.count(tree.rootA + "\\" + expected), 1u);
+    EXPECT_EQ(tallies.at(tree.rootA + "\\" + expected), (std::pair<uint32_t, uint64_t>{1, 6}));
+}
+
+TEST(Win32Platform, ACodePageThatIsNotUtf8WalksLostNamesByTheirShortNames) {
+    // As on a Windows that ignores the manifest: texts in Windows-1252.
+    const UINT latin = 1252;
+    const std::unique_ptr<Platform> platform = MakeWin32Platform(latin);
     WineTree tree;
     tree.Folder(Utf8(kJapanFolder));
     tree.Folder(Utf8(kCafeFolder));
@@ -145,48 +220,44 @@ TEST(Win32Platform, NamesTheCodePageCannotHoldAreSurveyedThroughTheirShortNames)
     tree.File(Utf8(kCafeFolder) + L"\\x.dat", 4);
     tree.File(Utf8(kRussianFile), 7);
     tree.File(L"plain.txt", 5);
-
+    const std::string root = Ansi(tree.root, latin);
     const std::string japanShort = ShortName(tree.Path(Utf8(kJapanFolder)));
     ASSERT_FALSE(japanShort.empty());
-    ASSERT_TRUE(NameLostInCodePage(Ansi(Utf8(kJapanFolder)).c_str())) << "the fixture needs a lost name";
-    ASSERT_FALSE(NameLostInCodePage(Ansi(Utf8(kCafeFolder)).c_str())) << "the code page holds 'caf\\xe9'";
 
     Reference reference;
     ReferenceWalk(tree.root, &reference);
     fake::RecordingResults results;
-    Survey survey(&results, nullptr, DefaultPlatform());
-    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1) << "every folder was listed";
+    Survey survey(&results, nullptr, *platform);
+    ASSERT_EQ(SurveyOf(survey, root), 1) << "every folder was listed";
     EXPECT_EQ(survey.fileCount, reference.files);
     EXPECT_EQ(survey.totalBytes, reference.bytes);
     EXPECT_EQ(survey.foldersSearched, 3u);
 
     const auto tallies = FolderTallies(survey);
-    const std::string japan = tree.rootA + "\\" + japanShort;
-    const std::string cafe = tree.rootA + "\\" + Ansi(Utf8(kCafeFolder));
+    const std::string japan = root + "\\" + japanShort;
+    const std::string cafe = root + "\\caf\xe9";
     ASSERT_EQ(tallies.count(japan), 1u) << "the folder's tally carries its short path";
     EXPECT_EQ(tallies.at(japan), (std::pair<uint32_t, uint64_t>{1, 3}));
-    ASSERT_EQ(tallies.count(cafe), 1u);
+    ASSERT_EQ(tallies.count(cafe), 1u) << "the code page holds 'caf\\xe9'";
     EXPECT_EQ(tallies.at(cafe), (std::pair<uint32_t, uint64_t>{1, 4}));
-    EXPECT_EQ(tallies.at(tree.rootA), (std::pair<uint32_t, uint64_t>{2, 12})) << "the Russian name is counted";
+    EXPECT_EQ(tallies.at(root), (std::pair<uint32_t, uint64_t>{2, 12})) << "the Russian name is counted";
     // The path that the tally shows leads to the folder, for Open and Start from here.
-    const DWORD attributes = GetFileAttributesA(japan.c_str());
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_NE(DefaultPlatform().List(japan.c_str()), nullptr);
+    EXPECT_NE(platform->List(japan.c_str()), nullptr);
 
     // The file whose name was lost still gets its type by extension, and icons.
-    const std::string russian = tree.rootA + "\\" + Ansi(Utf8(kRussianFile));
+    const std::string russian = root + "\\" + Ansi(Utf8(kRussianFile), latin);
+    ASSERT_NE(russian.find('?'), std::string::npos) << "the fixture needs a lost name";
     char lostType[80] = {};
     char plainType[80] = {};
-    ASSERT_TRUE(DefaultPlatform().GetTypeName(russian.c_str(), Ansi(Utf8(kRussianFile)).c_str(), lostType));
-    ASSERT_TRUE(DefaultPlatform().GetTypeName((tree.rootA + "\\plain.txt").c_str(), "plain.txt", plainType));
+    ASSERT_TRUE(platform->GetTypeName(russian.c_str(), "????.txt", lostType));
+    ASSERT_TRUE(platform->GetTypeName((root + "\\plain.txt").c_str(), "plain.txt", plainType));
     EXPECT_STREQ(lostType, plainType);
     IconHandle large = nullptr, small = nullptr;
-    DefaultPlatform().GetIcons(russian.c_str(), &large, &small);
+    platform->GetIcons(russian.c_str(), &large, &small);
     EXPECT_NE(large, nullptr);
     EXPECT_NE(small, nullptr);
-    DefaultPlatform().DestroyIcon(large);
-    DefaultPlatform().DestroyIcon(small);
+    platform->DestroyIcon(large);
+    platform->DestroyIcon(small);
 
     const std::vector<TypeRow> types = TypeRows(survey);
     uint32_t textFiles = 0;
@@ -194,6 +265,21 @@ TEST(Win32Platform, NamesTheCodePageCannotHoldAreSurveyedThroughTheirShortNames)
         if (row.extensions == "*.txt") textFiles = row.files;
     }
     EXPECT_EQ(textFiles, reference.filesByExtension[L"txt"]) << "all three .txt files, one of them the lost name";
+}
+
+TEST(Win32Platform, NamesSortAsTheNativeBuildSortsThem) {
+    const auto& groups = names::SortedNames();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (size_t j = 0; j < groups.size(); ++j) {
+            const int expected = i < j ? -1 : (i > j ? 1 : 0);
+            for (const std::string& a : groups[i]) {
+                for (const std::string& b : groups[j]) {
+                    const int order = CompareNoCase(a.c_str(), b.c_str());
+                    EXPECT_EQ(order < 0 ? -1 : (order > 0 ? 1 : 0), expected) << a << " vs " << b;
+                }
+            }
+        }
+    }
 }
 
 TEST(Win32Platform, FolderEndingInADotIsWalkedAsItselfNotItsNamesake) {
@@ -255,27 +341,29 @@ TEST(Win32Platform, WalkedNameRule) {
         const char* longName;
         const char* shortName;
         bool isFolder;
+        bool lost; // the code page could not hold the long name
         const char* walked;
     };
     const Case cases[] = {
-        {"??", "__~~~ONH", true, "__~~~ONH"},        // lost, with a short name: the short name
-        {"??", "", true, "??"},                      // lost, none: kept, and its listing will fail
-        {"????.txt", "____~QPQ.TXT", false, "????.txt"}, // a file keeps its name
-        {"Program Files", "PROGRA~1", true, "Program Files"},
-        {"caf\xe9", "", true, "caf\xe9"},
-        {"apache.", "APAC~DS2", true, "APAC~DS2"},   // a path would drop the dot
-        {"space ", "SPAC~GLZ", true, "SPAC~GLZ"},    // and the space
-        {"apache.", "", true, "apache."},
-        {"file.", "FILE~CUC", false, "file."},
-        {"a.b", "", true, "a.b"},
-        {"..", "", true, ".."},
-        {".??", "__~~~ONH", true, ".??"},            // a dot folder stays one, to be skipped
-        {".cfg.", "CFG~1", true, ".cfg."},
-        {"back\\slash", "BACK~M30", true, "BACK~M30"}, // a path would read two names
-        {"back\\slash", "", true, "back\\slash"},
+        {"??", "__~~~ONH", true, true, "__~~~ONH"},         // lost, with a short name: the short name
+        {"??", "", true, true, "??"},                       // lost, none: kept, and its listing will fail
+        {"????.txt", "____~QPQ.TXT", false, true, "????.txt"}, // a file keeps its name
+        {"Program Files", "PROGRA~1", true, false, "Program Files"},
+        {"caf\xc3\xa9", "CAF~1", true, false, "caf\xc3\xa9"},
+        {"what?", "WHAT~1", true, false, "what?"},           // a '?' the code page holds is a name
+        {"apache.", "APAC~DS2", true, false, "APAC~DS2"},    // a path would drop the dot
+        {"space ", "SPAC~GLZ", true, false, "SPAC~GLZ"},     // and the space
+        {"apache.", "", true, false, "apache."},
+        {"file.", "FILE~CUC", false, false, "file."},
+        {"a.b", "", true, false, "a.b"},
+        {"..", "", true, false, ".."},
+        {".??", "__~~~ONH", true, true, ".??"},             // a dot folder stays one, to be skipped
+        {".cfg.", "CFG~1", true, false, ".cfg."},
+        {"back\\slash", "BACK~M30", true, false, "BACK~M30"}, // a path would read two names
+        {"back\\slash", "", true, false, "back\\slash"},
     };
     for (const Case& c : cases) {
-        EXPECT_STREQ(UsableName(c.longName, c.shortName, c.isFolder), c.walked) << c.longName;
+        EXPECT_STREQ(UsableName(c.longName, c.shortName, c.isFolder, c.lost), c.walked) << c.longName;
     }
     EXPECT_EQ(DefaultPlatform().List("Z:\\no such folder\\??"), nullptr);
 }
@@ -338,10 +426,19 @@ TEST(Win32Platform, NamesTheShellMakesUpGiveWayToTheFallback) {
                            Query{"trailing.", "x"}, Query{".profile", "x.profile"}, Query{"????.txt", "x.txt"}}) {
         EXPECT_EQ(ShellQueryName(q.fileName), q.query) << q.fileName;
     }
-    // The walk's own name for such a type, upper-cased by the code page here.
+    // The walk's own name for such a type, upper-cased in every script, and
+    // cut between characters.
     char typeName[80];
-    FallbackTypeName("caf\xe9.\xe9t\xe9", typeName);
-    EXPECT_STREQ(typeName, "\xc9T\xc9 File");
+    FallbackTypeName("caf\xc3\xa9.\xc3\xa9t\xc3\xa9", typeName);
+    EXPECT_STREQ(typeName, "\xc3\x89T\xc3\x89 File");
+    FallbackTypeName("\xd1\x84.\xd0\xb4\xd0\xbe\xd0\xba", typeName);
+    EXPECT_STREQ(typeName, "\xd0\x94\xd0\x9e\xd0\x9a File");
+    std::string longExtension = "x.";
+    for (int i = 0; i < 60; ++i) longExtension += "\xd0\xb4";
+    FallbackTypeName(longExtension.c_str(), typeName);
+    std::string cut;
+    for (int i = 0; i < 37; ++i) cut += "\xd0\x94";
+    EXPECT_EQ(std::string(typeName), cut + " File") << "74 bytes: 37 whole characters";
 }
 
 TEST(Win32Platform, NewTypesGetBothIcons) {

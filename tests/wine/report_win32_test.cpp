@@ -43,7 +43,7 @@ Shown ShownInProcess(const std::string& root, int view) {
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
                           "\tFiles\tSize\tAverage\t% Total\t% Disk");
     for (const auto& [node, index] : results.rows) {
-        char name[260];
+        char name[PATH_TEXT_SIZE];
         char text[6][64];
         GetNameText(*node, name);
         GetCountText(*node, text[1]);
@@ -84,8 +84,26 @@ TEST(Win32Report, RowsAndTotalsAreTheWindowsOnTheSameTree) {
         EXPECT_EQ(err.back().substr(0, fixed.size()), fixed) << outcome.err;
     }
     const Shown folders = ShownInProcess(tree.rootA, VIEW_BYFOLDER);
-    EXPECT_EQ(folders.lines.size(), 1u + 4u) << "every folder, the one named in another script too";
-    EXPECT_EQ(folders.totals[1], "5 files");
+    EXPECT_EQ(folders.lines.size(), 1u + names::Tallies(false).size()) << "every folder, in every script";
+}
+
+TEST(Win32Report, NamesInEveryScriptAreExactAsTheNativeReportGivesThem) {
+    NamesFixture tree;
+    // The native build's test checks its report against the same rows.
+    for (const bool byRootFolder : {false, true}) {
+        const Outcome tsv = RunReport(std::string("--format tsv --view ") + (byRootFolder ? "root" : "folder") +
+                                      " \"" + tree.rootA + "\"");
+        EXPECT_EQ(tsv.exitCode, 0u) << tsv.err;
+        std::string unescaped;
+        for (const std::string& line : win32test::TsvTexts(tsv.out)) unescaped += line + "\n";
+        EXPECT_EQ(names::TsvRows(unescaped), names::ExpectedRows(tree.rootA, '\\', byRootFolder));
+    }
+    const Outcome json = RunReport("--format json --view folder \"" + tree.rootA + "\"");
+    for (const auto& [relative, tally] : names::Tallies(false)) {
+        std::string escaped;
+        for (char c : tree.PathA(relative)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        EXPECT_NE(json.out.find("\"" + escaped + "\""), std::string::npos) << escaped;
+    }
 }
 
 TEST(Win32Report, UsageErrorsAndAnIncompleteWalk) {
@@ -139,7 +157,9 @@ TEST(Win32Report, EverySpellingOfTheFolderGivesTheSameReport) {
     for (const char* view : {"type", "folder"}) {
         const Outcome expected = RunReport(std::string("--format tsv --view ") + view + " \"" + tree.rootA + "\"");
         ASSERT_EQ(expected.exitCode, 0u) << expected.err;
-        ASSERT_EQ(Lines(expected.out).size(), 5u) << expected.out;
+        // The header, then the four types (text, PNG, QQQ, no extension) or every folder.
+        const size_t rows = std::string(view) == "type" ? 4u : names::Tallies(false).size();
+        ASSERT_EQ(Lines(expected.out).size(), 1u + rows) << expected.out;
         for (const std::string& spelling : spellings) {
             // Backslashes before the closing quote are doubled, or they would escape it.
             std::string quoted = spelling;

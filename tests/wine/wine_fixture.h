@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/names_tree.h"
+
 namespace win32test {
 
 inline std::wstring Wide(const std::string& text, UINT codePage = CP_ACP) {
@@ -23,10 +25,10 @@ inline std::wstring Wide(const std::string& text, UINT codePage = CP_ACP) {
     return wide;
 }
 
-inline std::string Ansi(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+inline std::string Ansi(const std::wstring& text, UINT codePage = CP_ACP) {
+    const int length = WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string ansi(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, text.c_str(), -1, ansi.data(), length, nullptr, nullptr);
     ansi.resize(static_cast<size_t>(length - 1));
     return ansi;
 }
@@ -105,20 +107,23 @@ public:
     std::string rootA;
 };
 
-// A tree holding 日本, café, файл.txt and a folder with a comma: names of
-// real trees that the code page cannot all hold.
+// The tree of names in several scripts (tests/names_tree.h), made with the
+// wide calls.
 class NamesFixture : public WineTree {
 public:
     NamesFixture() {
-        Folder(Utf8("\xe6\x97\xa5\xe6\x9c\xac"));
-        Folder(Utf8("caf\xc3\xa9"));
-        Folder(L"plain, with comma");
-        File(Utf8("\xe6\x97\xa5\xe6\x9c\xac\\inner.txt"), 3000);
-        File(Utf8("caf\xc3\xa9\\menu.ini"), 4000);
-        File(Utf8("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"), 7);
-        File(L"plain, with comma\\a.qqq", 65537);
-        File(L"README", 1025);
+        for (const names::Entry& entry : names::Tree()) {
+            const std::wstring relative = Utf8(names::WithSeparator(entry.path, '\\').c_str());
+            if (entry.size == names::kFolder) {
+                Folder(relative);
+            } else {
+                File(relative, static_cast<uint64_t>(entry.size));
+            }
+        }
     }
+
+    // A path of the tree in the program's texts (UTF-8).
+    std::string PathA(const std::string& relative) const { return names::Join(rootA, relative, '\\'); }
 };
 
 // The Linux path of a Windows path, empty where Wine does not say.
