@@ -92,6 +92,26 @@ inline const std::vector<std::vector<std::string>>& SortedNames() {
     return groups;
 }
 
+// Every pair of SortedNames that `compare` (negative, 0 or positive) puts
+// in another order, as "a vs b"; none when it sorts them all as they stand.
+template <typename Compare>
+std::vector<std::string> MisorderedPairs(Compare compare) {
+    std::vector<std::string> wrong;
+    const auto& groups = SortedNames();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (size_t j = 0; j < groups.size(); ++j) {
+            const int expected = i < j ? -1 : (i > j ? 1 : 0);
+            for (const std::string& a : groups[i]) {
+                for (const std::string& b : groups[j]) {
+                    const int order = compare(a.c_str(), b.c_str());
+                    if ((order < 0 ? -1 : (order > 0 ? 1 : 0)) != expected) wrong.push_back(a + " vs " + b);
+                }
+            }
+        }
+    }
+    return wrong;
+}
+
 struct Tally {
     uint32_t files = 0;
     uint64_t bytes = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "tests/names_tree.h"
 
@@ -143,17 +144,7 @@ TEST(TextString, CompareNoCaseOrdersLikeLowerCasedBytes) {
 
 TEST(TextString, CompareNoCaseTakesEachCharacterWholeAndAccentsLast) {
     // The same order as the Windows build's (tests/names_tree.h).
-    const auto& groups = names::SortedNames();
-    for (size_t i = 0; i < groups.size(); ++i) {
-        for (size_t j = 0; j < groups.size(); ++j) {
-            const int expected = i < j ? -1 : (i > j ? 1 : 0);
-            for (const std::string& a : groups[i]) {
-                for (const std::string& b : groups[j]) {
-                    EXPECT_EQ(Sign(CompareNoCase(a.c_str(), b.c_str())), expected) << a << " vs " << b;
-                }
-            }
-        }
-    }
+    EXPECT_EQ(names::MisorderedPairs(CompareNoCase), std::vector<std::string>{});
     // Bytes that are not UTF-8 are characters of their own, after all others.
     struct Case {
         const char* a;

@@ -268,18 +268,7 @@ TEST(Win32Platform, ACodePageThatIsNotUtf8WalksLostNamesByTheirShortNames) {
 }
 
 TEST(Win32Platform, NamesSortAsTheNativeBuildSortsThem) {
-    const auto& groups = names::SortedNames();
-    for (size_t i = 0; i < groups.size(); ++i) {
-        for (size_t j = 0; j < groups.size(); ++j) {
-            const int expected = i < j ? -1 : (i > j ? 1 : 0);
-            for (const std::string& a : groups[i]) {
-                for (const std::string& b : groups[j]) {
-                    const int order = CompareNoCase(a.c_str(), b.c_str());
-                    EXPECT_EQ(order < 0 ? -1 : (order > 0 ? 1 : 0), expected) << a << " vs " << b;
-                }
-            }
-        }
-    }
+    EXPECT_EQ(names::MisorderedPairs(CompareNoCase), std::vector<std::string>{}) << "lstrcmpiA in UTF-8";
 }
 
 TEST(Win32Platform, FolderEndingInADotIsWalkedAsItselfNotItsNamesake) {
