@@ -8,6 +8,9 @@
    and the version block. */
 #define PROGRAM_NAME "Plinkard"
 
+/* The version the About box and the report command's --version show. */
+#define PROGRAM_VERSION "1.0"
+
 /* How a survey that did not complete is reported, in the window and by the
    report command. */
 #define SURVEY_NOT_COMPLETE_TEXT "Search cancelled or failed to complete"

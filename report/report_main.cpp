@@ -232,7 +232,7 @@ private:
 };
 
 int UsageError(const std::string& message) {
-    Write(stderr, "plinkard-report: " + message + "\n" + ReportUsage());
+    Write(stderr, UsageErrorText(message));
     return 2;
 }
 
@@ -242,15 +242,13 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     const ConsoleCodePage utf8Console;
 #endif
-    ReportOptions options;
-    std::string error;
-    if (!ParseReportArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-        return UsageError(error);
+    const ParsedArguments parsed = ParseReportArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.run) {
+        Write(stdout, parsed.out);
+        Write(stderr, parsed.err);
+        return parsed.exitCode;
     }
-    if (options.help) {
-        Write(stdout, ReportHelp());
-        return 0;
-    }
+    const ReportOptions& options = parsed.options;
     Platform& platform = DefaultPlatform();
     // The folder is checked as the survey will spell it.
     std::string root;
@@ -271,7 +269,7 @@ int main(int argc, char** argv) {
     // Room for any path: MaxPath counts UTF-16 units on Windows, not bytes.
     CollectedRows rows(std::max(platform.MaxPath(), PATH_TEXT_SIZE));
     CollectedTotals totals;
-    ConsoleProgress progress(StderrIsTerminal());
+    ConsoleProgress progress(!options.quiet && StderrIsTerminal());
     Survey survey(&rows, &progress, platform);
 
     CatchInterrupt();

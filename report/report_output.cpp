@@ -6,26 +6,6 @@
 
 namespace {
 
-bool TakeValue(const std::vector<std::string>& args, size_t* i, const std::string& option,
-               std::string* value, std::string* error) {
-    const std::string& arg = args[*i];
-    if (arg.size() > option.size() && arg.compare(0, option.size() + 1, option + "=") == 0) {
-        *value = arg.substr(option.size() + 1);
-        return true;
-    }
-    if (*i + 1 >= args.size()) {
-        *error = option + " needs a value";
-        return false;
-    }
-    *i += 1;
-    *value = args[*i];
-    return true;
-}
-
-bool IsOption(const std::string& arg, const std::string& option) {
-    return arg == option || arg.compare(0, option.size() + 1, option + "=") == 0;
-}
-
 // Length of the UTF-8 sequence at text[i], or 0 when none starts there;
 // its code point in `point` when one is asked for.
 size_t Utf8Sequence(const std::string& text, size_t i, uint32_t* decoded = nullptr) {
@@ -301,71 +281,6 @@ void AppendJson(std::string* out, const Report& report) {
 }
 
 } // namespace
-
-bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions* options,
-                          std::string* error) {
-    std::vector<std::string> folders;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            folders.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options->help = true;
-            return true;
-        } else if (IsOption(arg, "--view")) {
-            std::string value;
-            if (!TakeValue(args, &i, "--view", &value, error)) return false;
-            if (value == "type") options->view = 1;
-            else if (value == "folder") options->view = 2;
-            else if (value == "root") options->view = 3;
-            else {
-                *error = "unknown view '" + value + "' (type, folder or root)";
-                return false;
-            }
-        } else if (IsOption(arg, "--format")) {
-            std::string value;
-            if (!TakeValue(args, &i, "--format", &value, error)) return false;
-            if (value == "table") options->format = ReportFormat::Table;
-            else if (value == "tsv") options->format = ReportFormat::Tsv;
-            else if (value == "csv") options->format = ReportFormat::Csv;
-            else if (value == "json") options->format = ReportFormat::Json;
-            else {
-                *error = "unknown format '" + value + "' (table, tsv, csv or json)";
-                return false;
-            }
-        } else {
-            *error = "unknown option '" + arg + "'";
-            return false;
-        }
-    }
-    if (folders.empty()) {
-        *error = "no folder named";
-        return false;
-    }
-    if (folders.size() > 1) {
-        *error = "one folder only, not " + std::to_string(folders.size());
-        return false;
-    }
-    options->folder = folders[0];
-    return true;
-}
-
-std::string ReportUsage() {
-    return "usage: plinkard-report [--view type|folder|root] [--format table|tsv|csv|json] FOLDER\n";
-}
-
-std::string ReportHelp() {
-    return ReportUsage() +
-           "  tsv writes a backslash, tab, line feed and carriage return inside a text as\n"
-           "  \\\\, \\t, \\n and \\r, and a byte that is no part of UTF-8 as \\x and two hex digits.\n"
-           "  json writes U+FFFD for such a byte and gives the name's exact bytes in hex\n"
-           "  beside it (\"rootBytes\", \"nameBytes\").\n"
-           "  Exit 0 when the survey is complete, 1 when it was cancelled or incomplete,\n"
-           "  2 for a usage error.\n";
-}
 
 const char* ViewName(int view) {
     switch (view) {

@@ -3,25 +3,10 @@
 #include <string>
 #include <vector>
 
-// The report command's pure half: its arguments and the texts it prints.
+#include "report/report_options.h"
+
+// The report command's pure half: the texts it prints.
 // Nothing here touches the file system or the survey.
-
-enum class ReportFormat { Table, Tsv, Csv, Json };
-
-struct ReportOptions {
-    int view = 1; // a ViewMode: 1 by type, 2 by folder, 3 by root folder
-    ReportFormat format = ReportFormat::Table;
-    std::string folder;
-    bool help = false; // --help: print the usage and stop
-};
-
-// Parses the arguments after the program's name. False with a message in
-// `error` for an unknown option, a missing or unknown value, no folder or
-// more than one.
-bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions* options,
-                          std::string* error);
-std::string ReportUsage(); // the one line that follows a usage error
-std::string ReportHelp();  // what --help prints: the usage and how the outputs read
 
 // One row: the six cell texts as the results list shows them, and the
 // numbers behind them.

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   googletest libgtest-dev libgmock-dev
+  libcli11-dev nlohmann-json3-dev
   libglib2.0-dev shared-mime-info
   wine wine64 wine32:i386
   xvfb xauth xdotool imagemagick x11-utils

@@ -24,6 +24,7 @@
 #include "engine/survey.h"
 #include "fake_platform.h"
 #include "temp_tree.h"
+#include "report/report_options.h"
 #include "report/report_output.h"
 #include "results/column_titles.h"
 #include "results/fill_results.h"
@@ -242,48 +243,67 @@ TEST(ReportArguments, AcceptedForms) {
         int view;
         ReportFormat format;
         std::string folder;
+        bool quiet;
     };
     const Case cases[] = {
-        {{"/x"}, 1, ReportFormat::Table, "/x"},
-        {{"--view", "folder", "/x"}, 2, ReportFormat::Table, "/x"},
-        {{"/x", "--view=root", "--format=csv"}, 3, ReportFormat::Csv, "/x"},
-        {{"--format", "tsv", "--view", "type", "/x"}, 1, ReportFormat::Tsv, "/x"},
-        {{"--format", "json", "--", "--odd name"}, 1, ReportFormat::Json, "--odd name"},
+        {{"/x"}, 1, ReportFormat::Table, "/x", false},
+        {{"--view", "folder", "/x"}, 2, ReportFormat::Table, "/x", false},
+        {{"/x", "--view=root", "--format=csv"}, 3, ReportFormat::Csv, "/x", false},
+        {{"--format", "tsv", "--view", "type", "-q", "/x"}, 1, ReportFormat::Tsv, "/x", true},
+        {{"--quiet", "--format", "json", "--", "--odd name"}, 1, ReportFormat::Json, "--odd name", true},
     };
     for (const Case& c : cases) {
-        ReportOptions options;
-        std::string error;
-        ASSERT_TRUE(ParseReportArguments(c.args, &options, &error)) << c.args[0] << ": " << error;
-        EXPECT_EQ(options.view, c.view) << c.args[0];
-        EXPECT_EQ(options.format, c.format) << c.args[0];
-        EXPECT_EQ(options.folder, c.folder) << c.args[0];
-        EXPECT_FALSE(options.help);
+        const ParsedArguments parsed = ParseReportArguments(c.args);
+        ASSERT_TRUE(parsed.run) << c.args[0] << ": " << parsed.err;
+        EXPECT_EQ(parsed.options.view, c.view) << c.args[0];
+        EXPECT_EQ(parsed.options.format, c.format) << c.args[0];
+        EXPECT_EQ(parsed.options.folder, c.folder) << c.args[0];
+        EXPECT_EQ(parsed.options.quiet, c.quiet) << c.args[0];
+        EXPECT_EQ(parsed.out + parsed.err, "") << c.args[0];
     }
-    ReportOptions options;
-    std::string error;
-    ASSERT_TRUE(ParseReportArguments({"--help"}, &options, &error));
-    EXPECT_TRUE(options.help);
 }
 
-TEST(ReportArguments, RejectedForms) {
+TEST(ReportArguments, HelpAndVersionStopWithoutError) {
+    const ParsedArguments help = ParseReportArguments({"--help"});
+    EXPECT_FALSE(help.run);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    // Generated from the options themselves: every one is listed, with its values.
+    for (const char* text : {"--view", "--format", "--quiet", "--version", "FOLDER", "table", "json", "root", "Exit 0"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << " in\n" << help.out;
+    EXPECT_EQ(ParseReportArguments({"-h", "/x"}).out, help.out);
+
+    const ParsedArguments version = ParseReportArguments({"--version"});
+    EXPECT_FALSE(version.run);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "plinkard-report 1.0\n");
+}
+
+TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
     struct Case {
         std::vector<std::string> args;
-        std::string error;
+        std::string mentions;
     };
     const Case cases[] = {
-        {{}, "no folder named"},
-        {{"--view", "folder"}, "no folder named"},
-        {{"--bogus", "/x"}, "unknown option '--bogus'"},
-        {{"/x", "--view"}, "--view needs a value"},
-        {{"--view", "size", "/x"}, "unknown view 'size' (type, folder or root)"},
-        {{"--format=xml", "/x"}, "unknown format 'xml' (table, tsv, csv or json)"},
-        {{"/x", "/y"}, "one folder only, not 2"},
+        {{}, "FOLDER"},
+        {{"--view", "folder"}, "FOLDER"},
+        {{"--bogus", "/x"}, "--bogus"},
+        {{"/x", "--view"}, "--view"},
+        {{"--view", "size", "/x"}, "size"},
+        {{"--format=xml", "/x"}, "xml"},
+        {{"/x", "/y"}, "/y"},
+        {{"--quiet=maybe", "/x"}, "--quiet"},
     };
     for (const Case& c : cases) {
-        ReportOptions options;
-        std::string error;
-        EXPECT_FALSE(ParseReportArguments(c.args, &options, &error)) << c.error;
-        EXPECT_EQ(error, c.error);
+        const ParsedArguments parsed = ParseReportArguments(c.args);
+        EXPECT_FALSE(parsed.run) << c.mentions;
+        EXPECT_EQ(parsed.exitCode, 2) << c.mentions;
+        EXPECT_EQ(parsed.out, "") << c.mentions;
+        const std::vector<std::string> lines = Lines(parsed.err);
+        ASSERT_EQ(lines.size(), 2u) << parsed.err;
+        EXPECT_EQ(lines[0].rfind("plinkard-report: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.mentions), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1] + "\n", ReportUsage());
     }
 }
 
@@ -553,9 +573,9 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
         std::string message;
     };
     const Case cases[] = {
-        {{}, "no folder named"},
-        {{"--frob", tree.root}, "unknown option '--frob'"},
-        {{"--view", "size", tree.root}, "unknown view 'size'"},
+        {{}, "FOLDER is required"},
+        {{"--frob", tree.root}, "The following argument was not expected: --frob"},
+        {{"--view", "size", tree.root}, "--view: size not in {type,folder,root}"},
         {{tree.Path("plain.txt")}, "not a folder: " + tree.Path("plain.txt")},
         {{tree.Path("absent")}, "no such folder: " + tree.Path("absent")},
         {{"   "}, "no folder named"},
@@ -698,21 +718,30 @@ TEST(ReportCommand, ProgressLineOnlyOnATerminal) {
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err.find("searched"), std::string::npos) << piped.err;
 
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(0, grantpt(master));
-    ASSERT_EQ(0, unlockpt(master));
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    RunOptions options;
-    options.stderrFd = terminal;
-    const Outcome shown = RunReport({"--format", "tsv", tree.root}, options);
-    close(terminal);
+    // What the report draws on a terminal that is its standard error.
+    auto onTerminal = [&](std::vector<std::string> args, std::string* screen) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(0, grantpt(master));
+        ASSERT_EQ(0, unlockpt(master));
+        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        RunOptions options;
+        options.stderrFd = terminal;
+        const Outcome outcome = RunReport(args, options);
+        close(terminal);
+        char buffer[4096];
+        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) screen->append(buffer, static_cast<size_t>(got));
+        close(master);
+        EXPECT_EQ(outcome.exitCode, 0);
+    };
     std::string screen;
-    char buffer[4096];
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<size_t>(got));
-    close(master);
-    EXPECT_EQ(shown.exitCode, 0);
+    onTerminal({"--format", "tsv", tree.root}, &screen);
     EXPECT_NE(screen.find("0 directories searched of 25"), std::string::npos) << screen;
     EXPECT_NE(screen.find("20 directories searched of 25"), std::string::npos) << screen;
+
+    std::string quiet;
+    onTerminal({"--quiet", "--format", "tsv", tree.root}, &quiet);
+    EXPECT_EQ(quiet.find("searched"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("25 directories"), std::string::npos) << "the totals still come: " << quiet;
 }

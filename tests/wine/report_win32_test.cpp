@@ -114,8 +114,8 @@ TEST(Win32Report, UsageErrorsAndAnIncompleteWalk) {
         std::string message;
     };
     const Case cases[] = {
-        {"", 2, "plinkard-report: no folder named"},
-        {"--format xml \"" + tree.rootA + "\"", 2, "plinkard-report: unknown format 'xml'"},
+        {"", 2, "plinkard-report: FOLDER is required"},
+        {"--format xml \"" + tree.rootA + "\"", 2, "plinkard-report: --format: xml not in {table,tsv,csv,json}"},
         {"\"" + tree.rootA + "\\README\"", 2, "plinkard-report: not a folder: " + tree.rootA + "\\README"},
         {"\"" + tree.rootA + "\\absent\"", 2, "plinkard-report: no such folder: " + tree.rootA + "\\absent"},
     };

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The report command's options, defined once with CLI11: the parser, --help
+// and --version all come from the same definitions. Nothing here touches the
+// file system or the survey.
+
+enum class ReportFormat { Table, Tsv, Csv, Json };
+
+struct ReportOptions {
+    int view = 1; // a ViewMode: 1 by type, 2 by folder, 3 by root folder
+    ReportFormat format = ReportFormat::Table;
+    std::string folder;
+    bool quiet = false; // no progress line, even on a terminal
+};
+
+// What the arguments ask for: a survey with `options`, or to stop at once
+// with `exitCode` after printing `out` (help, version) to standard output
+// and `err` (an error) to standard error.
+struct ParsedArguments {
+    bool run = false;
+    int exitCode = 0;
+    std::string out;
+    std::string err;
+    ReportOptions options;
+};
+
+// Parses the arguments after the program's name. A bad option or value
+// gives exit code 2 and one line naming it, then the usage line.
+ParsedArguments ParseReportArguments(const std::vector<std::string>& args);
+
+// The line that follows every usage error.
+std::string ReportUsage();
+
+// "plinkard-report: MESSAGE" and the usage line, as every usage error reads.
+std::string UsageErrorText(const std::string& message);
