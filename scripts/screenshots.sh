@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real Plinkard.exe under Wine in a virtual display on fixture trees
 # and saves PNGs of what it shows in shots/: the main window in each view, the
-# View menu, the context menu of each kind of view, and the progress dialog
-# during a survey. BMPs that the GUI tests saved there are converted too.
+# View menu, the context menu of each kind of view, the folder view of a tree
+# named in several scripts, and the progress dialog during a survey. BMPs
+# that the GUI tests saved there are converted too.
 #   scripts/screenshots.sh
 # PLINKARD_BUILD names the cross build to use (default: build/win32).
 set -euo pipefail
@@ -36,6 +37,17 @@ truncate -s 700 "$small"/index.html
 truncate -s 2000 "$small"/setup.ini
 truncate -s 99 "$small"/README
 truncate -s 5000 "$small"/.cache/ignored.txt
+# Names in several scripts, under a root named in Japanese, given on the
+# command line as a user would.
+names=$work/名前
+mkdir -p "$names"/{日本/東京,café,Ελληνικά,Русский,$'e\u0301cole'}
+truncate -s 4000 "$names"/日本/東京/地図.png
+truncate -s 300 "$names"/日本/メモ.txt
+truncate -s 1200 "$names"/café/menu.txt
+truncate -s 2500 "$names"/Ελληνικά/αλφάβητο.txt
+truncate -s 7000 "$names"/Русский/файл.txt
+truncate -s 1024 "$names"/$'e\u0301cole'/cours.txt
+truncate -s 65 "$names"/émoji😀.txt
 # 60,000 folders keep the walk going for a few seconds.
 large=$work/L
 for i in $(seq 0 299); do mkdir -p "$large"/group$i/folder{0..199}; done
@@ -111,6 +123,17 @@ shot "$main" main-by-folder.png
 context_menu "$main" context-menu-folders.png
 pick_view "$main" 2
 shot "$main" main-by-root-folder.png
+exit_program "$main"
+wait $pid
+
+# The names: the folder view, whose rows and title read in every script.
+wine "$program" "$(winepath -w "$names")" &
+pid=$!
+main=$(wait_window ' - Plinkard$')
+wait_gone '^Searching\.\.\.$'
+sleep 1
+pick_view "$main" 1
+shot "$main" main-names-by-folder.png
 exit_program "$main"
 wait $pid
 
