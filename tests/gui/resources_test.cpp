@@ -2,6 +2,7 @@
 // menus, dialog templates read byte by byte, strings, the version block,
 // the language of every resource, and the two generated icons pixel by pixel.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <cstring>
@@ -351,6 +352,31 @@ TEST(ResourcesTest, PlinkardExeCarriesItsVersionBlock) {
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0809);
     EXPECT_EQ(translation[1], 0x04B0);
+}
+
+// Plinkard.exe and this test program carry the same manifest, and this
+// process runs by it: UTF-8 texts and the common controls of version 6.
+TEST(ResourcesTest, EveryExecutableRunsByTheProgramsManifest) {
+    for (const std::string& path : {ProgramPath(), std::string()}) {
+        HMODULE module = path.empty() ? GetModuleHandleA(nullptr)
+                                      : LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << path;
+        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+        ASSERT_NE(found, nullptr) << path << ": a manifest of id 1";
+        const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+        const std::string manifest(bytes, SizeofResource(module, found));
+        EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos) << path;
+        EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos)
+            << path;
+        if (!path.empty()) FreeLibrary(module);
+    }
+    EXPECT_EQ(GetACP(), 65001u);
+    InitCommonControls();
+    char comctl[MAX_PATH] = "";
+    GetModuleFileNameA(GetModuleHandleA("comctl32.dll"), comctl, MAX_PATH);
+    CharLowerA(comctl);
+    EXPECT_NE(std::string(comctl).find("microsoft.windows.common-controls"), std::string::npos)
+        << comctl << ": the side-by-side version 6, not the system's 5";
 }
 
 BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
