@@ -37,7 +37,9 @@ ATOM RegisterWindowClasses(HINSTANCE instance) {
 
 int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     AppInstance = instance;
-    MainWindowHandle = CreateWindowExA(0, MAIN_WINDOW_CLASS, PROGRAM_NAME, WS_OVERLAPPEDWINDOW,
+    // Clipping the children keeps the white background from being painted
+    // over the list and the status bar when the window grows.
+    MainWindowHandle = CreateWindowExA(0, MAIN_WINDOW_CLASS, PROGRAM_NAME, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                        nullptr, nullptr, instance, nullptr);
     if (MainWindowHandle == nullptr) return 0;
@@ -47,6 +49,18 @@ int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     if (commandLine[0] != '\0')
         PostMessageA(MainWindowHandle, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(commandLine));
     return 1;
+}
+
+void HandleLoopMessage(MSG* msg) {
+    if (IsDialogMessageA(ProgressDialogHandle.load(), msg)) return;
+    // Loaded once; a table from the resources lives as long as the module.
+    static HACCEL keys = nullptr;
+    if (keys == nullptr) keys = LoadAcceleratorsA(AppInstance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    HWND main = MainWindowHandle;
+    bool forMain = main != nullptr && (msg->hwnd == main || IsChild(main, msg->hwnd));
+    if (forMain && TranslateAcceleratorA(main, keys, msg)) return;
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
 }
 
 int RunApplication(HINSTANCE instance, LPSTR commandLine, int showCommand) {
@@ -59,11 +73,7 @@ int RunApplication(HINSTANCE instance, LPSTR commandLine, int showCommand) {
         return 0;
     }
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0)) {
-        if (IsDialogMessageA(ProgressDialogHandle.load(), &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    while (GetMessageA(&msg, nullptr, 0, 0)) HandleLoopMessage(&msg);
     CoUninitialize();
     return static_cast<int>(msg.wParam);
 }

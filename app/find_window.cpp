@@ -45,6 +45,9 @@ public:
     void StartSearch();
     void StopSearch();
     void OpenFound(int index);
+    // Ends any search, empties the list and fills in both fields; the
+    // Named field then has the keyboard focus.
+    void Preset(const char* lookIn, const char* patterns);
 
 private:
     HWND AddControl(HWND parent, const char* className, const char* text, DWORD style,
@@ -52,6 +55,7 @@ private:
     void AddColumn(int index, const char* title, int width, int format);
     void ShowCount();
     void ShowSearching(bool searching);
+    void EndSearchAndClear();
 
     HWND window;
     HWND tabs = nullptr;
@@ -213,14 +217,17 @@ void FindFilesWindow::ShowSearching(bool searching) {
     if (!focus || !IsWindowEnabled(focus)) SetFocus(searching ? stop : findNow);
 }
 
-void FindFilesWindow::StartSearch() {
+void FindFilesWindow::EndSearchAndClear() {
     StopSearch();
     delete search; // waits for the stopped search's thread
     search = nullptr;
     SendMessageA(results, LVM_DELETEALLITEMS, 0, 0);
     found.clear();
     stoppedByUser = false;
+}
 
+void FindFilesWindow::StartSearch() {
+    EndSearchAndClear();
     char patterns[1024] = "";
     char lookIn[PATH_TEXT_SIZE] = "";
     GetWindowTextA(nameField, patterns, sizeof patterns);
@@ -234,6 +241,15 @@ void FindFilesWindow::StopSearch() {
     if (!search) return;
     stoppedByUser = true;
     search->RequestStop();
+}
+
+void FindFilesWindow::Preset(const char* lookIn, const char* patterns) {
+    EndSearchAndClear();
+    ShowSearching(false);
+    SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(""));
+    SetWindowTextA(lookInField, lookIn ? lookIn : "");
+    SetWindowTextA(nameField, patterns ? patterns : "");
+    SetFocus(nameField);
 }
 
 void FindFilesWindow::OnCommand(int id, int code) {
@@ -391,16 +407,28 @@ HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns) {
                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                   CW_USEDEFAULT, 680, 460, owner, nullptr, instance, nullptr);
     if (!window) return nullptr;
-    SetDlgItemTextA(GetDlgItem(window, FIND_PAGE_ID), FIND_LOOKIN_ID, lookIn ? lookIn : "");
-    SetDlgItemTextA(GetDlgItem(window, FIND_PAGE_ID), FIND_NAMEFIELD_ID, patterns ? patterns : "");
     ShowWindow(window, SW_SHOWNORMAL);
+    StateOf(window)->Preset(lookIn, patterns);
     UpdateWindow(window);
     return window;
 }
 
+HWND ShowFindWindow(HWND owner, const char* lookIn, const char* patterns) {
+    for (HWND window = FindWindowExA(nullptr, nullptr, FIND_CLASS, nullptr); window;
+         window = FindWindowExA(nullptr, window, FIND_CLASS, nullptr)) {
+        FindFilesWindow* state = StateOf(window);
+        if (!state || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) continue;
+        if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+        SetForegroundWindow(window);
+        state->Preset(lookIn, patterns);
+        return window;
+    }
+    return OpenFindWindow(owner, lookIn, patterns);
+}
+
 BOOL LaunchShellVerb(SHELLEXECUTEINFOA* info) {
     if (info->lpVerb && lstrcmpiA(info->lpVerb, "Find") == 0) {
-        HWND window = OpenFindWindow(info->hwnd, info->lpFile, nullptr);
+        HWND window = ShowFindWindow(info->hwnd, info->lpFile, nullptr);
         // The shell's convention: an instance value above 32 means success.
         info->hInstApp = reinterpret_cast<HINSTANCE>(window ? 33 : SE_ERR_NOASSOC);
         return window != nullptr;

@@ -27,17 +27,22 @@ constexpr int FIND_STOP_ID = 14102;
 constexpr int FIND_RESULTS_ID = 14103;   // report-style list view
 constexpr int FIND_STATUS_ID = 14104;    // status bar with the count
 
-// The shell launch of the item commands. The verb "Find" (any case) opens a
-// new search window on `info->lpFile` with `info->hwnd` as its owner: the
-// window exists and is shown before this returns, on the calling thread,
-// which must pump messages for it. Any other verb goes to the shell launcher
-// unchanged. Returns what the launch returned (non-zero on success).
+// The shell launch of the item commands. The verb "Find" (any case) shows a
+// search window on `info->lpFile` (ShowFindWindow, with `info->hwnd` as the
+// owner of a new one and the Named field empty): the window exists and is
+// shown before this returns, on the calling thread, which must pump messages
+// for it. Any other verb goes to the shell launcher unchanged. Returns what
+// the launch returned (non-zero on success).
 BOOL LaunchShellVerb(SHELLEXECUTEINFOA* info);
 
 // Opens a search window looking in `lookIn` with `patterns` in the name
 // field (either may be null for empty). `owner` may be null. The window
 // belongs to the calling thread; null when it cannot be created.
 HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns);
+// The same, but when a search window of the calling thread is open already,
+// that one is reused: its search ends, its list empties, it comes to the
+// front with the new fields.
+HWND ShowFindWindow(HWND owner, const char* lookIn, const char* patterns);
 
 // Seams for tests. The launcher replaces ShellExecuteExA for every launch
 // other than Find, the opening of a found file included; null restores it.

@@ -166,6 +166,10 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_SYSKEYDOWN:
         DestroyWindow(window);
         return 0;
+    case WM_HELP:
+        // F1 on a note asks for nothing more: this also swallows the second
+        // request that the platform derives from the F1 that opened the note.
+        return TRUE;
     case WM_ACTIVATE:
         // Like a note on paper: a click anywhere else puts it away.
         if (LOWORD(wParam) == WA_INACTIVE) PostMessageA(window, WM_CLOSE, 0, 0);
@@ -271,9 +275,24 @@ BOOL PlinkardWinHelp(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data) 
     return FALSE;
 }
 
+namespace {
+
+// For one F1 in a menu this platform asks twice: for the highlighted item
+// with its popup's help id, then for no item (-1 or 0) with id 0. The second
+// would replace the first one's note with the "no help" text.
+bool IsEchoOfMenuRequest(const HELPINFO& request) {
+    return request.iContextType == HELPINFO_MENUITEM && request.dwContextId == 0 &&
+           (request.iCtrlId == -1 || request.iCtrlId == 0);
+}
+
+} // namespace
+
 void OnHelpRequest(HWND mainWindow, const HELPINFO* request) {
+    if (request && IsEchoOfMenuRequest(*request)) return;
     HelpUsed = 1;
     if (request && request->iContextType == HELPINFO_MENUITEM) {
+        // The note replaces the menu, so that Esc and a click go to the note.
+        EndMenu();
         PlinkardWinHelp(mainWindow, HELP_POPUP_FILE, HELP_CONTEXT, request->dwContextId);
     } else {
         PlinkardWinHelp(mainWindow, HELP_FILE, HELP_FINDER, 0);

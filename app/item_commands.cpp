@@ -139,11 +139,9 @@ void OnFindWaitTimer(HWND mainWindow) {
     }
 }
 
-void ShowItemMenu(HWND mainWindow, int viewMode) {
+void ShowItemMenu(HWND mainWindow, int viewMode, POINT at) {
     HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
     if (menu == nullptr) return;
-    POINT cursor{};
-    GetCursorPos(&cursor);
     HMENU popup = nullptr;
     if (viewMode == VIEW_BYTYPE) {
         popup = GetSubMenu(menu, 0);
@@ -152,6 +150,12 @@ void ShowItemMenu(HWND mainWindow, int viewMode) {
         popup = GetSubMenu(menu, 1);
         SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
     }
-    if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, mainWindow, nullptr);
+    if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, mainWindow, nullptr);
     DestroyMenu(menu);
+}
+
+void RunFirstItemCommand(HWND mainWindow, int viewMode) {
+    UINT command = viewMode == VIEW_BYTYPE ? IDM_FIND : IDM_OPEN;
+    // Posted like a menu's choice, so that the list's key handling ends first.
+    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

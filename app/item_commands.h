@@ -11,9 +11,13 @@ void StartFromSelectedFolder(HWND mainWindow);
 void FindSelectedType(HWND mainWindow);
 
 // The context menu of the results list in view `viewMode`: the Types popup
-// for the type view, the Folders popup for the folder views, at the cursor;
-// its command reaches the main window as WM_COMMAND.
-void ShowItemMenu(HWND mainWindow, int viewMode);
+// for the type view, the Folders popup for the folder views, at `at` (screen
+// coordinates); its command reaches the main window as WM_COMMAND.
+void ShowItemMenu(HWND mainWindow, int viewMode, POINT at);
+
+// What Enter on a row does: the first command of the view's menu, Find for
+// a type, Open for a folder, posted to the main window.
+void RunFirstItemCommand(HWND mainWindow, int viewMode);
 
 // Puts `patterns` in the name field of the search window ("Find: All
 // Files") once it shows. When it is not there yet, a timer of the main

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <shlobj.h>
+#include <windowsx.h>
 
 #include <cstring>
 #include <new>
@@ -110,7 +111,8 @@ LRESULT OnCreate(HWND window) {
     setup.statusBarId = IDC_STATUS;
     setup.defaultIconId = IDI_DEFAULTFILE;
     setup.titleText = LoadColumnTitle;
-    setup.onContextMenu = [window](int viewMode) { ShowItemMenu(window, viewMode); };
+    setup.onContextMenu = [window](int viewMode, POINT at) { ShowItemMenu(window, viewMode, at); };
+    setup.onEnter = [window](int viewMode) { RunFirstItemCommand(window, viewMode); };
     ResultsList* results = new (std::nothrow) ResultsList(AppInstance, window, std::move(setup));
     MainWindowState* state = new (std::nothrow) MainWindowState(AppInstance, window, statusBar);
     if (results == nullptr || !results->created || state == nullptr) {
@@ -127,7 +129,12 @@ LRESULT OnCreate(HWND window) {
     SetSlot(window, SLOT_STATUSBAR, statusBar);
     SetSlot(window, SLOT_STATE, state);
     SetWindowWord(window, SLOT_VIEWMODE, VIEW_BYTYPE);
-    SetMenuContextHelpId(GetMenu(window), HELPID_MAINMENU);
+    // F1 on an item asks for the help id of the popup that holds it, so the
+    // bar's popups carry the menus' topic as the bar does.
+    HMENU bar = GetMenu(window);
+    SetMenuContextHelpId(bar, HELPID_MAINMENU);
+    for (int i = 0, count = GetMenuItemCount(bar); i < count; ++i)
+        SetMenuContextHelpId(GetSubMenu(bar, i), HELPID_MAINMENU);
     return 0;
 }
 
@@ -165,9 +172,15 @@ void OnInitMenu(HWND window, HMENU menu) {
     if (menu != GetMenu(window)) return;
     int mode = MainViewMode(window);
     MainWindowState* state = MainState(window);
-    UINT enable = state != nullptr && state->surveyBusy ? MF_GRAYED : MF_ENABLED;
+    const bool busy = state != nullptr && state->surveyBusy;
+    UINT enable = busy ? MF_GRAYED : MF_ENABLED;
     EnableMenuItem(menu, 0, MF_BYPOSITION | enable);
     EnableMenuItem(menu, 1, MF_BYPOSITION | enable);
+    // The items too: an accelerator follows its own item's state, not its popup's.
+    for (UINT command : {IDM_NEW, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH})
+        EnableMenuItem(menu, command, MF_BYCOMMAND | enable);
+    bool canRefresh = state != nullptr && !busy && !state->lastSurveyPath.empty();
+    EnableMenuItem(menu, IDM_REFRESH, MF_BYCOMMAND | (canRefresh ? MF_ENABLED : MF_GRAYED));
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     CheckMenuItem(menu, IDM_BYTYPE, MF_BYCOMMAND | (mode == VIEW_BYTYPE ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYFOLDER, MF_BYCOMMAND | (mode == VIEW_BYFOLDER ? MF_CHECKED : MF_UNCHECKED));
@@ -215,11 +228,31 @@ void ChooseFolderAndSurvey(HWND window) {
     allocator->Release();
 }
 
+// A new survey of the folder surveyed last, as it was given then.
+void Refresh(HWND window) {
+    MainWindowState* state = MainState(window);
+    if (state == nullptr || state->surveyBusy || state->lastSurveyPath.empty()) return;
+    const std::string& path = state->lastSurveyPath;
+    HGLOBAL block = MakePathBlock(path.c_str(), path.size() + 1);
+    if (block != nullptr) StartWorkerSurvey(window, block);
+}
+
+void FocusList(HWND window) {
+    if (HWND list = GetDlgItem(window, IDC_RESULTS)) SetFocus(list);
+}
+
+// After a fill the keys work on the rows at once, unless the user is in
+// another window meanwhile.
+void FillAndFocus(HWND window, Survey& survey, int mode) {
+    FillResults(survey, MainResults(window), MainStatusBar(window), mode);
+    if (GetActiveWindow() == window) FocusList(window);
+}
+
 void ChooseView(HWND window, int mode) {
     Survey* survey = MainSurvey(window);
     if (survey == nullptr) return;
     SetWindowWord(window, SLOT_VIEWMODE, static_cast<WORD>(mode));
-    FillResults(*survey, MainResults(window), MainStatusBar(window), mode);
+    FillAndFocus(window, *survey, mode);
 }
 
 void ChartRows(HWND window) {
@@ -233,6 +266,7 @@ void ChartRows(HWND window) {
 bool OnCommand(HWND window, UINT command) {
     switch (command) {
     case IDM_NEW: ChooseFolderAndSurvey(window); break;
+    case IDM_REFRESH: Refresh(window); break;
     case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case IDM_BYTYPE: ChooseView(window, VIEW_BYTYPE); break;
     case IDM_BYFOLDER: ChooseView(window, VIEW_BYFOLDER); break;
@@ -286,7 +320,7 @@ void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode) {
     if (state != nullptr && state->closeRequested) return; // the window is closing: nothing to show
     Survey* survey = MainSurvey(mainWindow);
     if (outcome == static_cast<int>(SurveyOutcome::Complete)) {
-        if (survey != nullptr) FillResults(*survey, MainResults(mainWindow), MainStatusBar(mainWindow), mode);
+        if (survey != nullptr) FillAndFocus(mainWindow, *survey, mode);
         return;
     }
     if (survey != nullptr && survey->RootTooLong()) {
@@ -319,6 +353,19 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case UM_STARTSURVEY: OnStartSurvey(window, lParam); return 0;
     case UM_SURVEYDONE: CloseIfWorkersDone(window); return 0;
     case UM_SURVEYENDED: ShowSurveyOutcome(window, static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+    case WM_SETFOCUS: FocusList(window); return 0;
+    case WM_ENABLE:
+        // The focus can reach this window while a message box keeps it
+        // disabled, and then cannot go on to the list: it goes once enabled.
+        if (wParam && GetFocus() == window) FocusList(window);
+        return 0;
+    case WM_CONTEXTMENU:
+        // From the keyboard (Shift+F10, the Menu key) the point is (-1, -1);
+        // a right click has opened its menu already, through NM_RCLICK.
+        if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
+            if (ResultsList* results = MainResults(window)) results->ShowContextMenuAtFocusedRow();
+        }
+        return 0;
     default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

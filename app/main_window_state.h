@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "app/item_commands.h"
 #include "app/progress_dialog.h"
@@ -29,4 +30,8 @@ struct MainWindowState {
     bool closePending = false;
     // A Find whose search window has not shown yet.
     FindWindowWait findWait;
+    // The folder path of the last survey as it was given, for File >
+    // Refresh; empty before the first. Written by the survey's thread while
+    // surveyBusy is set, read on the main window's thread once it is clear.
+    std::string lastSurveyPath;
 };

@@ -28,6 +28,8 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
+        // Enter presses Cancel, the only button, as it does where it has the focus.
+        SendMessageA(dialog, DM_SETDEFID, IDCANCEL, 0);
         return TRUE;
     }
     case WM_COMMAND:
@@ -65,6 +67,9 @@ void WindowProgress::Begin() {
     if (dialog == nullptr) return;
     ProgressDialogHandle = dialog;
     ShowWindow(dialog, SW_SHOW);
+    // Showing a window of a thread other than the foreground one need not
+    // activate it; the keys must reach Cancel from the start.
+    SetForegroundWindow(dialog);
     UpdateWindow(dialog);
 }
 

@@ -61,6 +61,7 @@ void RunSurvey(HGLOBAL block, bool onWorker) {
     BuildSurveyTitle(title, sizeof title, path);
     SetWindowTextA(main, title);
     if (results != nullptr) results->Reset(1);
+    state->lastSurveyPath = path;
     survey->SetRoot(path);
     survey->Prepare();
     const int outcome = OutcomeOf(*survey, survey->Run());

@@ -9,6 +9,7 @@
 #define IDD_SEARCHING      105
 #define IDR_CONTEXTMENU    106
 #define IDD_ABOUT          107
+#define IDR_ACCELERATORS   108
 
 #define IDC_RESULTS        1001
 #define IDC_STATUS         1002
@@ -26,8 +27,9 @@
 #define IDM_BYROOTFOLDER   40009
 #define IDM_HELPTOPICS     40010
 #define IDM_ABOUT          40011
+#define IDM_REFRESH        40012
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_ABOUT
+#define IDM_LAST           IDM_REFRESH
 
 #define IDS_TYPE           1
 #define IDS_FILES          2

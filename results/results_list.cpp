@@ -4,9 +4,13 @@
 
 #include "engine/tally.h"
 #include "engine/wide_text.h"
+#include "results/cell_tip.h"
 #include "results/tally_display.h"
 
 namespace {
+
+constexpr int kNameColumnWidth = 150;
+constexpr int kValueColumnWidth = 90;
 
 // The text of one cell of `node`'s row; none for a column beyond the six.
 bool CellText(const TallyNode& node, int column, char* text) {
@@ -55,7 +59,7 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
         LVCOLUMNA column{};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
-        column.cx = i == 0 ? 150 : 90;
+        column.cx = i == 0 ? kNameColumnWidth : kValueColumnWidth;
         column.pszText = title;
         column.iSubItem = i;
         if (SendMessageA(listWindow, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column)) == -1) {
@@ -63,11 +67,15 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
             return;
         }
     }
+    cellTip = std::make_unique<CellTip>(listWindow);
 }
 
+ResultsList::~ResultsList() = default;
+
 void ResultsList::CreateImageLists() {
-    largeImages = ImageList_Create(32, 32, ILC_MASK, 10, 10);
-    smallImages = ImageList_Create(16, 16, ILC_MASK, 10, 10);
+    // Full colour, so the shell's icons look as they do in the shell.
+    largeImages = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 10, 10);
+    smallImages = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 10, 10);
     HICON defaultFile = LoadIconA(instance, MAKEINTRESOURCEA(setup.defaultIconId));
     AddIcon(defaultFile, 1);
     AddIcon(defaultFile, 0);
@@ -134,6 +142,8 @@ void ResultsList::BeginBulkUpdate() {
 void ResultsList::EndBulkUpdate() {
     if (bulkDepth == 0 || --bulkDepth != 0) return;
     SendMessageA(listWindow, WM_SETREDRAW, TRUE, 0);
+    // The rows may have brought or taken away the vertical scroll bar.
+    FitNameColumn();
     InvalidateRect(listWindow, nullptr, TRUE);
 }
 
@@ -168,7 +178,14 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         break;
     }
     case NM_RCLICK:
-        if (setup.onContextMenu) setup.onContextMenu(viewMode);
+        if (setup.onContextMenu) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            setup.onContextMenu(viewMode, cursor);
+        }
+        break;
+    case NM_RETURN:
+        if (setup.onEnter) setup.onEnter(viewMode);
         break;
     default: break;
     }
@@ -180,6 +197,38 @@ void ResultsList::Resize(int width, int height) {
     HWND status = GetDlgItem(parentWindow, setup.statusBarId);
     if (status != nullptr) GetClientRect(status, &bar);
     MoveWindow(listWindow, 0, 0, width, height - bar.bottom, TRUE);
+    FitNameColumn();
+}
+
+void ResultsList::FitNameColumn() {
+    RECT client{};
+    GetClientRect(listWindow, &client);
+    int spare = client.right;
+    for (int column = 1; column < COLUMN_COUNT; ++column)
+        spare -= static_cast<int>(SendMessageA(listWindow, LVM_GETCOLUMNWIDTH, column, 0));
+    int width = spare > kNameColumnWidth ? spare : kNameColumnWidth;
+    if (SendMessageA(listWindow, LVM_GETCOLUMNWIDTH, 0, 0) != width)
+        SendMessageA(listWindow, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+}
+
+void ResultsList::ShowContextMenuAtFocusedRow() {
+    if (!setup.onContextMenu) return;
+    int row = static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row < 0) row = static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    POINT at{0, 0};
+    if (row >= 0) {
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, row, FALSE);
+        RECT label{};
+        label.left = LVIR_LABEL;
+        if (SendMessageA(listWindow, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label)))
+            at = POINT{label.left, (label.top + label.bottom) / 2};
+    } else {
+        RECT header{};
+        GetWindowRect(reinterpret_cast<HWND>(SendMessageA(listWindow, LVM_GETHEADER, 0, 0)), &header);
+        at.y = header.bottom - header.top;
+    }
+    ClientToScreen(listWindow, &at);
+    setup.onContextMenu(viewMode, at);
 }
 
 int ResultsList::GetRowCount() { return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMCOUNT, 0, 0)); }

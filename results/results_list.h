@@ -3,10 +3,12 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "results/results_sink.h"
 
+class CellTip;
 class TallyNode;
 
 // What the results list needs of the program that shows it: the numbers of
@@ -18,8 +20,12 @@ struct ResultsListSetup {
     int defaultIconId = 0; // the icon of image 0, from the instance's resources
     // A column's header text (the program's string table).
     std::function<std::string(ColumnTitle)> titleText;
-    // A right click on the list while it shows view `viewMode`.
-    std::function<void(int viewMode)> onContextMenu;
+    // The context menu asked for while the list shows view `viewMode`, to
+    // open at `screenPoint`: the mouse's for a right click, the focused
+    // row's for Shift+F10 and the Menu key.
+    std::function<void(int viewMode, POINT screenPoint)> onContextMenu;
+    // Enter on the list while it shows view `viewMode`.
+    std::function<void(int viewMode)> onEnter;
 };
 
 // The report-style list view of the main window: one row per tally of the
@@ -31,7 +37,7 @@ struct ResultsListSetup {
 class ResultsList final : public ResultsSink {
 public:
     ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup setup);
-    ~ResultsList() = default;
+    ~ResultsList();
 
     void Reset(int recreateImageLists) override;
     int AddIcon(IconHandle icon, int large) override;
@@ -42,7 +48,11 @@ public:
     void EndBulkUpdate() override;
 
     int OnNotify(HWND window, UINT message, WPARAM controlId, LPARAM notification);
+    // Column 0 takes the width the other columns leave (at least 150 pixels).
     void Resize(int width, int height);
+    // Asks for the context menu at the focused row, else at the first
+    // selected one, else at the top of the list: Shift+F10 and the Menu key.
+    void ShowContextMenuAtFocusedRow();
     int GetRowCount();
     int GetSelectedCount();
     // Fills `item` with row `index`'s state (LVIS_SELECTED) and item value;
@@ -66,7 +76,9 @@ public:
 
 private:
     void CreateImageLists();
+    void FitNameColumn();
 
     ResultsListSetup setup;
     int bulkDepth = 0; // nested bulk updates; redrawing resumes at the outermost end
+    std::unique_ptr<CellTip> cellTip;
 };

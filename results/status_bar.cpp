@@ -30,4 +30,6 @@ void StatusBar::SetText(const char* text) {
 
 void StatusBar::Resize(int width, int height) {
     SendMessageA(barWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    // The bar moves itself but does not always repaint what it shows.
+    InvalidateRect(barWindow, nullptr, TRUE);
 }

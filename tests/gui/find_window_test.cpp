@@ -302,6 +302,53 @@ TEST(FindFilesWindow, StopAndCloseEndTheRunningSearch) {
     }
 }
 
+// A second Find while a search window is open brings that window back, with
+// its running search ended and its list emptied, instead of opening another.
+TEST(FindFilesWindow, ASecondFindVerbReusesTheOpenWindow) {
+    CloseFindWindows cleanup;
+    OwnerWindow owner;
+    gui::FixtureTree tree(SearchFixture());
+    HWND window = OpenFindWindow(nullptr, tree.Root().c_str(), "*.txt");
+    ASSERT_NE(window, nullptr);
+    FindParts parts = PartsOf(window);
+    ASSERT_TRUE(SearchAndWait(parts));
+    ASSERT_GT(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), 0);
+
+    // A search held at its first folder is under way when Find comes again.
+    HookEntered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HookCalls = 0;
+    HookSawStop = false;
+    SetFindFolderHook(HoldFirstFolder);
+    SendMessageA(parts.findNow, BM_CLICK, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(HookEntered, 20000), WAIT_OBJECT_0);
+    const std::string second = tree.Path("sub");
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.hwnd = owner.handle;
+    info.lpVerb = "Find";
+    info.lpFile = second.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    ASSERT_TRUE(LaunchShellVerb(&info));
+    EXPECT_EQ(FindWindows(), std::vector<HWND>{window});
+    EXPECT_EQ(LiveFindSearches(), 0) << "the running search goes on";
+    EXPECT_TRUE(HookSawStop.load());
+    SetFindFolderHook(nullptr);
+    CloseHandle(HookEntered);
+    EXPECT_EQ(gui::WindowText(parts.lookIn), second);
+    EXPECT_EQ(gui::WindowText(parts.name), "");
+    EXPECT_TRUE(IsWindowEnabled(parts.findNow));
+    EXPECT_FALSE(IsWindowEnabled(parts.stop));
+    EXPECT_EQ(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), 0);
+    EXPECT_EQ(StatusOf(parts), "");
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(GetFocus(), parts.name);
+
+    // And it searches the new folder.
+    SetWindowTextA(parts.name, "*.txt");
+    ASSERT_TRUE(SearchAndWait(parts));
+    EXPECT_EQ(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0), CountWithExtension(second, "txt"));
+}
+
 namespace {
 
 std::vector<SHELLEXECUTEINFOA> Launched;

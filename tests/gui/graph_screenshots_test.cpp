@@ -60,9 +60,7 @@ void CheckOnScreen(HWND window, const ChartCopy& chart) {
     RECT client;
     GetClientRect(window, &client);
     Canvas screen(client.right, client.bottom);
-    HDC dc = GetDC(window);
-    BitBlt(screen.dc, 0, 0, screen.width, screen.height, dc, 0, 0, SRCCOPY);
-    ReleaseDC(window, dc);
+    gui::CaptureClient(window, screen);
 
     GraphAreas areas = ComputeAreas(client.right, client.bottom);
     const Box& pie = areas.pie;

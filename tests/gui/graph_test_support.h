@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the graph window tests: finding this thread's graph windows,
-// reading a window's chart back, making windows with given slices, and a
-// memory canvas to paint into and read pixels from.
+// reading a window's chart back, making windows with given slices (the
+// canvas to paint into and read pixels from is gui::Canvas).
 #include <windows.h>
 
 #include <cmath>
@@ -142,63 +142,7 @@ inline HWND MakeGraphWindow(const std::vector<NamedValue>& slices, const char* t
     return window;
 }
 
-// A 32-bit top-down bitmap with a memory context, to paint into and read.
-class Canvas {
-public:
-    Canvas(int width, int height) : width(width), height(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        old = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    RECT Client() const { return {0, 0, width, height}; }
-
-    // The colour at (x, y) as 0x00BBGGRR, like the slice colours.
-    uint32_t At(int x, int y) const {
-        GdiFlush();
-        uint32_t pixel = bits[static_cast<size_t>(y) * width + x]; // 0x00RRGGBB in memory order B, G, R
-        return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
-    }
-
-    // How many pixels of a colour lie in [left, right) x [top, bottom).
-    int Count(uint32_t colour, int left, int top, int right, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                if (x >= 0 && y >= 0 && x < width && y < height && At(x, y) == colour) ++n;
-        return n;
-    }
-    int CountOther(uint32_t colour, int left, int top, int right, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                if (x >= 0 && y >= 0 && x < width && y < height && At(x, y) != colour) ++n;
-        return n;
-    }
-
-    HDC dc = nullptr;
-    int width;
-    int height;
-
-private:
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    uint32_t* bits = nullptr;
-};
+using gui::Canvas;
 
 inline uint32_t ButtonFace() { return GetSysColor(COLOR_BTNFACE) & 0xFFFFFF; }
 

@@ -19,6 +19,7 @@
 namespace {
 
 using graphtest::Canvas;
+using gui::CaptureClient;
 using graphtest::ChartCopy;
 using graphtest::GraphWindowSweeper;
 using graphtest::ReadChart;
@@ -38,13 +39,6 @@ public:
 private:
     PieChart* (*saved)();
 };
-
-// The screen's pixels of a window's client area, copied into a canvas.
-void CaptureClient(HWND window, Canvas& canvas) {
-    HDC dc = GetDC(window);
-    BitBlt(canvas.dc, 0, 0, canvas.width, canvas.height, dc, 0, 0, SRCCOPY);
-    ReleaseDC(window, dc);
-}
 
 void PaintChart(const PieChart& chart, Canvas& canvas) {
     PaintBackground(canvas.dc, canvas.Client());

@@ -94,8 +94,9 @@ inline int& LastQuitCode() {
     return code;
 }
 
-// Handles this thread's pending messages as the program's loop does (the
-// progress dialog gets IsDialogMessage first). WM_QUIT is recorded, not obeyed.
+// Handles this thread's pending messages with the program's own loop step
+// (progress dialog, the main window's keys, dispatch). WM_QUIT is recorded,
+// not obeyed.
 inline void PumpPending() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -103,9 +104,7 @@ inline void PumpPending() {
             LastQuitCode() = static_cast<int>(msg.wParam);
             continue;
         }
-        if (IsDialogMessageA(ProgressDialogHandle.load(), &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        HandleLoopMessage(&msg);
     }
 }
 
@@ -282,6 +281,15 @@ inline ColumnInfo Column(HWND main, int column) {
 }
 inline std::string Header(HWND main, int column) { return Column(main, column).text; }
 
+// The list's client width less the widths of columns 1 to 5.
+inline int SpareWidth(HWND main) {
+    RECT client{};
+    GetClientRect(ListWindow(main), &client);
+    int spare = client.right;
+    for (int column = 1; column < ColumnCount(main); ++column) spare -= Column(main, column).width;
+    return spare;
+}
+
 // The image index the program gives a row.
 inline int RowImage(HWND main, int row) {
     LVITEMA item{};
@@ -328,6 +336,66 @@ inline void RightClickList(HWND main) {
     SendMessageA(main, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&header));
 }
 
+// ---- Pixels ------------------------------------------------------------------
+
+// A 32-bit top-down bitmap with a memory context, to paint into and read.
+class Canvas {
+public:
+    Canvas(int width, int height) : width(width), height(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    RECT Client() const { return {0, 0, width, height}; }
+
+    // The colour at (x, y) as 0x00BBGGRR, like the slice colours.
+    uint32_t At(int x, int y) const {
+        GdiFlush();
+        uint32_t pixel = bits[static_cast<size_t>(y) * width + x]; // 0x00RRGGBB in memory order B, G, R
+        return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
+    }
+
+    // How many pixels of a colour lie in [left, right) x [top, bottom).
+    int Count(uint32_t colour, int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (x >= 0 && y >= 0 && x < width && y < height && At(x, y) == colour) ++n;
+        return n;
+    }
+    int CountOther(uint32_t colour, int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (x >= 0 && y >= 0 && x < width && y < height && At(x, y) != colour) ++n;
+        return n;
+    }
+
+    HDC dc = nullptr;
+    int width;
+    int height;
+
+private:
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    uint32_t* bits = nullptr;
+};
+
 // ---- Status bar, title, menus ----------------------------------------------
 
 // The right edges of the status bar's parts (one entry per part).
@@ -341,6 +409,40 @@ inline std::string StatusText(HWND main, int part) {
     if (LOWORD(SendMessageA(StatusWindow(main), SB_GETTEXTLENGTHA, part, 0)) < sizeof buffer)
         SendMessageA(StatusWindow(main), SB_GETTEXTA, part, reinterpret_cast<LPARAM>(buffer));
     return buffer;
+}
+
+// The rectangle of one status bar part, in the bar's client area.
+inline RECT StatusPartRect(HWND main, int part) {
+    RECT rect{};
+    SendMessageA(StatusWindow(main), SB_GETRECT, part, reinterpret_cast<LPARAM>(&rect));
+    return rect;
+}
+
+// What the screen shows of `window`'s client area, copied into a canvas.
+inline void CaptureClient(HWND window, Canvas& canvas) {
+    HDC dc = GetDC(window);
+    BitBlt(canvas.dc, 0, 0, canvas.width, canvas.height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+}
+
+// How many pixels the screen shows as dark as text (every channel below 100)
+// inside `rect` of `window`'s client area: what is really painted there, not
+// what the control holds.
+inline int DarkPixels(HWND window, RECT rect) {
+    RECT client{};
+    GetClientRect(window, &client);
+    if (client.right <= 0 || client.bottom <= 0) return 0;
+    Canvas canvas(client.right, client.bottom);
+    CaptureClient(window, canvas);
+    int dark = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) continue;
+            uint32_t pixel = canvas.At(x, y);
+            if ((pixel & 0xFF) < 100 && ((pixel >> 8) & 0xFF) < 100 && ((pixel >> 16) & 0xFF) < 100) ++dark;
+        }
+    }
+    return dark;
 }
 
 inline std::string WindowText(HWND window) {
@@ -478,6 +580,11 @@ public:
         return texts;
     }
     DWORD HelpId() const { return helpId.load(); }
+    // Where the last popup stood on the screen.
+    RECT Rect() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return rect;
+    }
     // The popup's window, found while it was open (for a screenshot).
     std::function<void(HWND)> onOpen;
 
@@ -492,6 +599,10 @@ private:
                     texts = MenuTexts(menu);
                 }
                 helpId = GetMenuContextHelpId(menu);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    GetWindowRect(popup, &rect);
+                }
                 if (onOpen) onOpen(popup);
                 ++count;
                 PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -503,6 +614,7 @@ private:
 
     mutable std::mutex mutex;
     std::vector<std::string> texts;
+    RECT rect{};
     std::atomic<DWORD> helpId{0};
     std::atomic<int> count{0};
     std::atomic<bool> stop{false};

@@ -3,7 +3,10 @@
 // with the main window only when help was used.
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "app/process_state.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/items_shots.h"
+#include "tests/gui/real_input.h"
 
 namespace {
 
@@ -79,7 +83,7 @@ TEST(HelpLayer, PopupShowsTheTopicOfEachContextId) {
         ULONG_PTR contextId;
         std::vector<const char*> mentions; // empty: the fallback text
     } cases[] = {
-        {200, {"File", "New...", "View", "Graph...", "Help", "About..."}},
+        {200, {"File", "New...", "Refresh", "Exit", "View", "Graph...", "Help", "About..."}},
         {400, {"Types", "Find", "patterns", "Find Now"}},
         {401, {"Folders", "Open", "Start from here"}},
         {0, {}},
@@ -160,7 +164,7 @@ TEST(HelpLayer, ContentsListEveryTopicAndShowTheOneChosen) {
 
     // The subjects a user of the program needs, each under a topic of its own.
     std::vector<const char*> subjects = {"Surveying", "views", "columns", "Sorting", "graph",
-                                         "Opening a folder", "Finding", "Cancelling"};
+                                         "Opening a folder", "Finding", "Cancelling", "keyboard"};
     std::vector<std::string> titles;
     for (int i = 0; i < count; ++i) titles.push_back(ListText(list, i));
     for (const char* subject : subjects) {
@@ -240,18 +244,21 @@ TEST(HelpMainWindow, F1InAMenuShowsThatMenusPopup) {
     ASSERT_TRUE(app.Created());
     struct Case {
         DWORD contextId;
+        int itemId;
         const char* mentions; // null: the fallback
     } cases[] = {
-        {HELPID_MAINMENU, "Graph..."},
-        {HELPID_TYPESMENU, "Find Now"},
-        {HELPID_FOLDERSMENU, "Start from here"},
-        {0, nullptr},
-        {12345, nullptr},
+        {HELPID_MAINMENU, IDM_NEW, "Graph..."},
+        {HELPID_MAINMENU, 0, "Graph..."},
+        {HELPID_TYPESMENU, IDM_FIND, "Find Now"},
+        {HELPID_FOLDERSMENU, IDM_OPEN, "Start from here"},
+        {0, IDM_ABOUT, nullptr},
+        {12345, IDM_NEW, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("context id " + std::to_string(c.contextId));
+        SCOPED_TRACE("context id " + std::to_string(c.contextId) + ", item " + std::to_string(c.itemId));
         HelpUsed = 0;
         HELPINFO info = MenuHelp(c.contextId);
+        info.iCtrlId = c.itemId;
         EXPECT_EQ(SendMessageA(app, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 0);
         EXPECT_EQ(HelpUsed, 1);
         HWND popup = Popup();
@@ -264,6 +271,31 @@ TEST(HelpMainWindow, F1InAMenuShowsThatMenusPopup) {
             EXPECT_EQ(text, FALLBACK);
         }
         EXPECT_EQ(Contents(), nullptr) << "a menu's F1 opened the contents";
+    }
+}
+
+// The platform follows each F1 in a menu with a second request for no item
+// and no help id; it must leave the first one's note in place.
+TEST(HelpMainWindow, TheSecondRequestOfOneF1IsIgnored) {
+    HelpCleanup cleanup;
+    gui::AppWindow app;
+    ASSERT_TRUE(app.Created());
+    for (int itemId : {-1, 0}) {
+        SCOPED_TRACE("item " + std::to_string(itemId));
+        HELPINFO first = MenuHelp(HELPID_MAINMENU);
+        first.iCtrlId = IDM_GRAPH;
+        SendMessageA(app, WM_HELP, 0, reinterpret_cast<LPARAM>(&first));
+        HWND note = Popup();
+        ASSERT_NE(note, nullptr);
+        HelpUsed = 0;
+        HELPINFO second = MenuHelp(0);
+        second.iCtrlId = itemId;
+        SendMessageA(app, WM_HELP, 0, reinterpret_cast<LPARAM>(&second));
+        EXPECT_EQ(Popup(), note) << "the note was replaced";
+        EXPECT_TRUE(Mentions(gui::WindowText(note), "Graph...")) << gui::WindowText(note);
+        EXPECT_EQ(HelpUsed, 0);
+        EXPECT_EQ(Contents(), nullptr);
+        DestroyWindow(note);
     }
 }
 
@@ -362,5 +394,127 @@ TEST(HelpMainWindow, RealF1InTheMenusAsksForTheirContextIds) {
         EXPECT_TRUE(Mentions(gui::WindowText(popup), c.mentions)) << gui::WindowText(popup);
         EXPECT_EQ(Contents(), nullptr);
         DestroyWindow(popup);
+    }
+}
+
+namespace {
+
+HWND ShownMenu() {
+    HWND menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs = 4000) {
+    for (DWORD start = GetTickCount(); !condition(); Sleep(20))
+        if (GetTickCount() - start > timeoutMs) return false;
+    return true;
+}
+
+// What a user sees of F1 in an open menu, read from a second thread while
+// the menu's own loop runs on the test's thread.
+struct NoteSeen {
+    bool menuOpened = false;
+    bool noteShown = false;
+    bool menuClosed = false;
+    bool noteInFront = false;
+    std::string text;
+    bool noteClosed = false;
+};
+
+} // namespace
+
+// Real keys and mouse: each popup of the menu bar and of the list shows its
+// topic; the menu closes for the note, and Esc or a click puts it away.
+TEST(HelpMainWindow, RealF1InEveryMenuShowsItsNoteUntilEscOrAClick) {
+    HelpCleanup cleanup;
+    gui::FixtureTree tree({{"a.txt", 1}, {"sub/b.log", 2}});
+    gui::AppWindow app;
+    ASSERT_TRUE(app.Created());
+    SetWindowPos(app, nullptr, 0, 0, 700, 500, SWP_NOZORDER);
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    HWND list = gui::ListWindow(app);
+    enum Close { ESCAPE, CLICK_ELSEWHERE, CLICK_ON_NOTE };
+    struct Case {
+        const char* what;
+        UINT view;
+        std::function<void()> open;     // on the test's thread
+        std::function<void()> point;    // on the watcher's, once the menu shows (may be null)
+        const char* mentions;
+        Close close;
+    };
+    HMENU bar = GetMenu(app);
+    auto overItem = [&](int popup, int item) {
+        return [&, popup, item] {
+            RECT rect{};
+            GetMenuItemRect(app, GetSubMenu(bar, popup), item, &rect);
+            input::MouseAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+            Sleep(300);
+        };
+    };
+    const Case cases[] = {
+        {"File by keyboard", IDM_BYTYPE, [] { input::Press('F', {VK_MENU}); }, nullptr, "Refresh", ESCAPE},
+        {"View by keyboard", IDM_BYTYPE, [] { input::Press('V', {VK_MENU}); }, [] { input::Press(VK_DOWN); },
+         "By Root Folder", CLICK_ELSEWHERE},
+        {"Help by keyboard", IDM_BYTYPE, [] { input::Press('H', {VK_MENU}); }, nullptr, "About...", CLICK_ON_NOTE},
+        {"View with the mouse on Graph...", IDM_BYTYPE, [] { input::Press('V', {VK_MENU}); }, overItem(1, 4),
+         "Graph...", ESCAPE},
+        {"Types by Shift+F10", IDM_BYTYPE, [] { input::Press(VK_F10, {VK_SHIFT}); }, nullptr, "Find Now", ESCAPE},
+        {"Folders by the Menu key", IDM_BYFOLDER, [] { input::Press(VK_APPS); }, nullptr, "Start from here",
+         CLICK_ELSEWHERE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gui::Command(app, c.view);
+        gui::SelectRow(app, 0);
+        input::MouseAt(POINT{600, 700});
+        ASSERT_TRUE(input::BringToFront(app));
+        HelpUsed = 0;
+        NoteSeen seen;
+        std::atomic<bool> done{false};
+        std::thread watcher([&] {
+            seen.menuOpened = WaitFor([] { return ShownMenu() != nullptr; });
+            if (seen.menuOpened) {
+                Sleep(200);
+                if (c.point) c.point();
+                input::Press(VK_F1);
+                HWND note = nullptr;
+                seen.noteShown = WaitFor([&] { return (note = Popup()) != nullptr && IsWindowVisible(note); });
+                Sleep(300);
+                seen.menuClosed = ShownMenu() == nullptr;
+                seen.noteInFront = GetForegroundWindow() == note;
+                seen.text = gui::WindowText(note);
+                RECT rect{};
+                GetWindowRect(note, &rect);
+                if (c.close == ESCAPE) input::Press(VK_ESCAPE);
+                if (c.close == CLICK_ON_NOTE) input::Click(POINT{rect.left + 5, rect.top + 5});
+                if (c.close == CLICK_ELSEWHERE) {
+                    RECT client{};
+                    GetWindowRect(list, &client);
+                    POINT away{client.right - 20, client.bottom - 20};
+                    if (PtInRect(&rect, away)) away = POINT{client.left + 20, client.bottom - 20};
+                    input::Click(away);
+                }
+                seen.noteClosed = WaitFor([&] { return !IsWindow(note); });
+            }
+            done = true;
+        });
+        c.open();
+        bool finished = gui::PumpUntil([&] { return done.load(); }, 15000);
+        if (!finished) input::Press(VK_ESCAPE);
+        watcher.join();
+        ASSERT_TRUE(finished);
+        ASSERT_TRUE(seen.menuOpened);
+        ASSERT_TRUE(seen.noteShown) << "no note appeared";
+        EXPECT_TRUE(seen.menuClosed) << "the menu stayed open over the note";
+        EXPECT_TRUE(seen.noteInFront);
+        EXPECT_NE(seen.text, FALLBACK);
+        EXPECT_TRUE(Mentions(seen.text, c.mentions)) << seen.text;
+        EXPECT_TRUE(seen.noteClosed) << "the note stayed";
+        EXPECT_EQ(HelpUsed, 1);
+        EXPECT_EQ(Contents(), nullptr) << "the F1 also opened the contents";
+        gui::PumpFor(200);
+        EXPECT_EQ(GetForegroundWindow(), app.Handle());
+        EXPECT_EQ(GetFocus(), list);
     }
 }

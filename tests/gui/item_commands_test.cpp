@@ -221,7 +221,7 @@ TEST(ItemCommands, StartFromHereSurveysTheRowsFolderOnTheMainThread) {
     EXPECT_EQ(shown, filesByType);
 }
 
-TEST(ItemCommands, FindOpensTheSearchWindowPresetWithTheTypesPatternsAndTheRoot) {
+TEST(ItemCommands, FindShowsOneSearchWindowPresetWithTheTypesPatternsAndTheRoot) {
     CloseFindWindows cleanup;
     RecordLaunches record;
     gui::FixtureTree tree(Fixture());
@@ -240,27 +240,30 @@ TEST(ItemCommands, FindOpensTheSearchWindowPresetWithTheTypesPatternsAndTheRoot)
     }
     ASSERT_EQ(gui::RowCount(app), static_cast<int>(extensionsByType.size()));
 
+    HWND findWindow = nullptr;
     for (int row = 0, rows = gui::RowCount(app); row < rows; ++row) {
         std::string type = Lower(gui::Cell(app, row, 0));
         SCOPED_TRACE("type " + type);
         ASSERT_EQ(extensionsByType[type].size(), 1u);
         std::string extension = *extensionsByType[type].begin();
         SelectOnly(app, {row, rows - 1});
-        std::vector<HWND> before = FindWindows();
 
         gui::Command(app, IDM_FIND);
         EXPECT_TRUE(Launched.empty()) << "Find reached the shell";
+        // The first Find opens the window, every later one reuses it.
         std::vector<HWND> after = FindWindows();
-        ASSERT_EQ(after.size(), before.size() + 1);
-        HWND findWindow = after.front(); // the newest is on top
-        EXPECT_EQ(std::count(before.begin(), before.end(), findWindow), 0);
+        ASSERT_EQ(after.size(), 1u) << "a second search window";
+        if (findWindow == nullptr) findWindow = after.front();
+        EXPECT_EQ(after.front(), findWindow) << "the open window was not reused";
+        EXPECT_EQ(GetForegroundWindow(), findWindow);
+        EXPECT_EQ(GetFocus(), NameField(findWindow));
+        EXPECT_EQ(SendMessageA(GetDlgItem(findWindow, FIND_RESULTS_ID), LVM_GETITEMCOUNT, 0, 0), 0)
+            << "the files of the last search are still listed";
 
         std::string patterns = gui::WindowText(NameField(findWindow));
         EXPECT_EQ(patterns, "*." + extension);
         EXPECT_EQ(patterns, RowPatterns(app, row)) << "the patterns were changed on the way";
         EXPECT_EQ(gui::WindowText(LookInField(findWindow)), tree.Root());
-        // An earlier window keeps what it was given.
-        for (HWND earlier : before) EXPECT_NE(gui::WindowText(NameField(earlier)), patterns);
 
         // Its search finds the files of the type.
         HWND findNow = GetDlgItem(findWindow, FIND_FINDNOW_ID);

@@ -1,6 +1,8 @@
 // The main window: its classes and start-up, the command line, layout,
 // view commands and menu states, File > New... through the real folder
-// browser, closing during a survey, the title and a window without a Survey.
+// browser, closing during a survey, the title and a window without a Survey;
+// with real input: its keys, the focus of the list and the painting of the
+// status bar when the window changes size.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +21,13 @@
 #include "app/entry.h"
 #include "app/main_window.h"
 #include "app/process_state.h"
+#include "app/help.h"
 #include "app/survey_driver.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/gated_platform.h"
+#include "tests/gui/real_input.h"
 
 namespace {
 
@@ -543,6 +548,218 @@ TEST(PathBlockTest, HoldsThePathCutToItsSize) {
         GlobalUnlock(block);
         GlobalFree(block);
     }
+}
+
+// ---- With real input ---------------------------------------------------------
+
+bool IsItemGrayed(HWND main, UINT command) {
+    return (GetMenuState(gui::OpenMenuBar(main), command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+HWND HelpContents() { return FindWindowA(HELP_WINDOW_CLASS, nullptr); }
+
+class MainWindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.Created());
+        ASSERT_TRUE(input::BringToFront(app));
+    }
+    void TearDown() override {
+        PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0);
+        gui::PumpPending();
+        HelpUsed = 0;
+    }
+    AppWindow app;
+};
+
+// Enlarging the window used to leave the bar's parts painted over in white
+// while their texts stayed right: so what counts is what the screen shows.
+TEST_F(MainWindowInputTest, TheStatusBarStaysPaintedWhenTheWindowChangesSize) {
+    FixtureTree tree({{"a.txt", 5}, {"b/c.txt", 6}});
+    SetWindowPos(app, nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {"maximised", [&] { ShowWindow(app, SW_MAXIMIZE); }, true},
+        {"a view picked while maximised", [&] { input::Press('2', {VK_CONTROL}); }, true},
+        {"restored", [&] { ShowWindow(app, SW_RESTORE); }, false},
+        {"made wider", [&] { SetWindowPos(app, nullptr, 0, 0, 900, 480, SWP_NOZORDER | SWP_NOMOVE); }, false},
+        {"made taller", [&] { SetWindowPos(app, nullptr, 0, 0, 900, 700, SWP_NOZORDER | SWP_NOMOVE); }, false},
+        {"made smaller", [&] { SetWindowPos(app, nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOMOVE); }, false},
+    };
+    const std::string texts[] = {"2 directories", "2 files", "1 Kb", "0 m, 0 s"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        gui::PumpFor(300);
+        EXPECT_EQ(IsZoomed(app) != 0, c.maximised);
+        for (int part = 0; part < 4; ++part) {
+            EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
+            EXPECT_GE(gui::DarkPixels(gui::StatusWindow(app), gui::StatusPartRect(app, part)), 20)
+                << "part " << part << " shows no text";
+        }
+    }
+}
+
+TEST_F(MainWindowInputTest, TheKeysBesideTheMenuItemsRunTheirCommands) {
+    FixtureTree tree({{"a.txt", 5}, {"b/c.txt", 6}});
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    gui::DialogWatcher browser("Browse for Folder", IDCANCEL);
+    gui::DialogWatcher question("Plinkard", IDCANCEL);
+    struct Case {
+        const char* what;
+        WORD key;
+        std::vector<WORD> modifiers;
+        std::function<bool()> happened;
+    };
+    const Case cases[] = {
+        {"Ctrl+2: By Folder", '2', {VK_CONTROL}, [&] { return MainViewMode(app) == VIEW_BYFOLDER; }},
+        {"Ctrl+3: By Root Folder", '3', {VK_CONTROL}, [&] { return MainViewMode(app) == VIEW_BYROOTFOLDER; }},
+        {"Ctrl+1: By File Type", '1', {VK_CONTROL}, [&] { return MainViewMode(app) == VIEW_BYTYPE; }},
+        {"Ctrl+G: Graph...", 'G', {VK_CONTROL}, [&] { return question.Count() == 1; }},
+        {"F1: Help Topics", VK_F1, {}, [&] { return HelpContents() != nullptr; }},
+        {"Ctrl+N: New...", 'N', {VK_CONTROL}, [&] { return browser.Count() == 1; }},
+        {"F5: Refresh", VK_F5, {}, [&] { return gui::WorkersRunning() == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(input::BringToFront(app));
+        ASSERT_FALSE(c.happened());
+        input::Press(c.key, c.modifiers);
+        EXPECT_TRUE(gui::PumpUntil(c.happened, 5000));
+    }
+    // F5 surveyed the same folder again, so a file added since is counted.
+    tree.Add({"d.txt", 7});
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::WindowText(app), tree.Root() + " - Plinkard");
+    ASSERT_TRUE(input::BringToFront(app));
+    input::PressAndPump(VK_F5);
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::StatusText(app, 1), "3 files");
+}
+
+TEST(MainWindowInputBusyTest, RefreshAndTheKeysOfGrayedItemsDoNothing) {
+    FixtureTree tree({{"counted/x.txt", 10}, {"y.txt", 1}});
+    GatedPlatform platform("counted");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(input::BringToFront(app));
+
+    // Before the first survey there is nothing to survey again.
+    EXPECT_TRUE(IsItemGrayed(app, IDM_REFRESH));
+    input::PressAndPump(VK_F5, {}, 300);
+    EXPECT_EQ(gui::WorkersRunning(), 0);
+    EXPECT_EQ(gui::WindowText(app), "Plinkard");
+
+    // During a survey every item of File and View is grayed, and so is its key.
+    gui::StartSurvey(app, tree.Root());
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    for (UINT command : {IDM_NEW, IDM_REFRESH, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH}) {
+        EXPECT_TRUE(IsItemGrayed(app, command)) << "item " << command;
+    }
+    EXPECT_FALSE(IsItemGrayed(app, IDM_HELPTOPICS));
+    {
+        gui::DialogWatcher browser("Browse for Folder", IDCANCEL);
+        gui::DialogWatcher boxes("Plinkard", IDCANCEL);
+        const std::pair<WORD, std::vector<WORD>> keys[] = {
+            {'N', {VK_CONTROL}}, {VK_F5, {}}, {'2', {VK_CONTROL}}, {'3', {VK_CONTROL}}, {'G', {VK_CONTROL}}};
+        for (const auto& key : keys) {
+            ASSERT_TRUE(input::BringToFront(app));
+            input::PressAndPump(key.first, key.second, 300);
+        }
+        EXPECT_EQ(browser.Count(), 0);
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(gui::WorkersRunning(), 1);
+        EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
+        // Help stays within reach.
+        input::PressAndPump(VK_F1, {}, 300);
+        EXPECT_NE(HelpContents(), nullptr);
+        PlinkardWinHelp(nullptr, "PLINKARD.HLP", HELP_QUIT, 0);
+    }
+    platform.Open();
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_FALSE(IsItemGrayed(app, IDM_REFRESH));
+    EXPECT_FALSE(IsItemGrayed(app, IDM_NEW));
+    EXPECT_EQ(gui::RowCount(app), 1);
+    HelpUsed = 0;
+}
+
+TEST_F(MainWindowInputTest, AltF4ClosesTheProgramAsExitDoes) {
+    HWND window = app.Handle();
+    input::PressAndPump(VK_F4, {VK_MENU}, 300);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(app.Close(), 0);
+}
+
+// The keys act on the rows without a click first: after a survey, a view,
+// and once a window opened from the main window has closed again.
+TEST_F(MainWindowInputTest, TheListHasTheFocusAfterEverySurveyViewAndClosedWindow) {
+    FixtureTree tree({{"a.txt", 5}, {"b/c.ini", 6}, {"b/d.log", 7}});
+    HWND list = gui::ListWindow(app);
+    EXPECT_EQ(GetFocus(), list) << "when the window opens";
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    EXPECT_EQ(GetFocus(), list) << "after a survey";
+    input::PressAndPump(VK_TAB);
+    EXPECT_EQ(GetFocus(), list) << "Tab has nowhere else to go";
+    gui::Command(app, IDM_BYFOLDER);
+    EXPECT_EQ(GetFocus(), list) << "after a view";
+
+    struct Case {
+        const char* what;
+        std::function<HWND()> open; // opens a window and returns it
+    };
+    const Case cases[] = {
+        {"the graph window", [&] {
+             gui::SelectRow(app, 0);
+             input::PressAndPump('G', {VK_CONTROL}, 300);
+             return FindWindowA("PlinkardGraphWindow", nullptr);
+         }},
+        {"the help contents", [&] {
+             input::PressAndPump(VK_F1, {}, 300);
+             return HelpContents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(input::BringToFront(app));
+        HWND opened = c.open();
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(input::BringToFront(opened));
+        EXPECT_NE(GetFocus(), list);
+        input::PressAndPump(VK_F4, {VK_MENU}, 300);
+        EXPECT_FALSE(IsWindow(opened)) << "Alt+F4 did not close it";
+        ASSERT_TRUE(input::BringToFront(app));
+        EXPECT_EQ(GetFocus(), list);
+    }
+
+    // The About box runs its own loop: Enter on its OK closes it.
+    std::thread closer([] {
+        HWND box = nullptr;
+        for (int i = 0; i < 200 && !box; ++i, Sleep(20)) {
+            box = FindWindowA("#32770", "");
+            if (box && !IsWindowVisible(box)) box = nullptr;
+        }
+        Sleep(100);
+        input::Press(VK_RETURN);
+    });
+    gui::Command(app, IDM_ABOUT);
+    closer.join();
+    gui::PumpFor(200);
+    ASSERT_TRUE(input::BringToFront(app));
+    EXPECT_EQ(GetFocus(), list) << "after the About box";
+
+    // The selection and the focused row move with the keys at once.
+    gui::SelectRow(app, 0, false);
+    input::PressAndPump(VK_DOWN);
+    input::PressAndPump(VK_DOWN);
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+    EXPECT_TRUE(gui::IsRowSelected(app, 1));
+    EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
 }
 
 } // namespace

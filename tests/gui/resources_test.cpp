@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct MenuItem {
     std::string text; // "" for a separator
     UINT id;          // 0 for a separator or a popup
     bool operator==(const MenuItem& other) const { return text == other.text && id == other.id; }
+    friend std::ostream& operator<<(std::ostream& out, const MenuItem& item) {
+        return out << "{\"" << item.text << "\", " << item.id << "}";
+    }
 };
 
 std::vector<MenuItem> Items(HMENU menu) {
@@ -74,16 +78,52 @@ void ExpectMenu(int id, const std::vector<MenuItem>& bar, const std::vector<std:
 TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
     ExpectMenu(IDR_MAINMENU, {{"&File", 0}, {"&View", 0}, {"&Help", 0}},
                {
-                   {{"&New...", IDM_NEW}, {"E&xit", IDM_EXIT}},
-                   {{"By File &Type", IDM_BYTYPE}, {"By &Folder", IDM_BYFOLDER},
-                    {"By Root Folder", IDM_BYROOTFOLDER}, {"", 0}, {"&Graph...", IDM_GRAPH}},
-                   {{"&Help Topics", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
+                   {{"&New...\tCtrl+N", IDM_NEW}, {"&Refresh\tF5", IDM_REFRESH}, {"E&xit\tAlt+F4", IDM_EXIT}},
+                   {{"By File &Type\tCtrl+1", IDM_BYTYPE}, {"By &Folder\tCtrl+2", IDM_BYFOLDER},
+                    {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER}, {"", 0}, {"&Graph...\tCtrl+G", IDM_GRAPH}},
+                   {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
                {
                    {{"&Find", IDM_FIND}},
                    {{"&Open", IDM_OPEN}, {"&Start from here", IDM_STARTHERE}},
                });
+}
+
+// Every key of the table is the one its menu item shows after a tab, and the
+// keys are those a Windows user tries first.
+TEST(ResourcesTest, TheAcceleratorsAreTheKeysTheMenuShows) {
+    HACCEL table = LoadAcceleratorsA(AppInstance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    ASSERT_NE(table, nullptr);
+    std::vector<ACCEL> keys(CopyAcceleratorTableA(table, nullptr, 0));
+    CopyAcceleratorTableA(table, keys.data(), static_cast<int>(keys.size()));
+    struct Key {
+        WORD key;
+        BYTE modifiers;
+        UINT command;
+        const char* shown;
+    };
+    const Key expected[] = {
+        {'N', FCONTROL, IDM_NEW, "Ctrl+N"},          {VK_F5, 0, IDM_REFRESH, "F5"},
+        {'1', FCONTROL, IDM_BYTYPE, "Ctrl+1"},       {'2', FCONTROL, IDM_BYFOLDER, "Ctrl+2"},
+        {'3', FCONTROL, IDM_BYROOTFOLDER, "Ctrl+3"}, {'G', FCONTROL, IDM_GRAPH, "Ctrl+G"},
+        {VK_F1, 0, IDM_HELPTOPICS, "F1"},
+    };
+    std::set<std::vector<int>> inTable, wanted;
+    for (const ACCEL& key : keys) inTable.insert({key.key, key.fVirt & ~FNOINVERT, static_cast<int>(key.cmd)});
+    for (const Key& key : expected) wanted.insert({key.key, FVIRTKEY | key.modifiers, static_cast<int>(key.command)});
+    EXPECT_EQ(inTable, wanted);
+
+    HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_MAINMENU));
+    for (const Key& key : expected) {
+        char text[128] = "";
+        GetMenuStringA(menu, key.command, text, sizeof text, MF_BYCOMMAND);
+        std::string item = text;
+        size_t tab = item.find('\t');
+        ASSERT_NE(tab, std::string::npos) << item;
+        EXPECT_EQ(item.substr(tab + 1), key.shown) << item;
+    }
+    DestroyMenu(menu);
 }
 
 // ---- Dialog templates ----------------------------------------------------------

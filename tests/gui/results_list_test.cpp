@@ -87,7 +87,9 @@ TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
         gui::ColumnInfo column = gui::Column(app, i);
         EXPECT_EQ(column.text, columns[i].text) << "column " << i;
         EXPECT_EQ(column.format, columns[i].format) << "column " << i;
-        EXPECT_EQ(column.width, columns[i].width) << "column " << i;
+        // Column 0 is as wide as the window leaves it, never narrower than 150.
+        int width = i == 0 ? std::max(columns[i].width, gui::SpareWidth(app)) : columns[i].width;
+        EXPECT_EQ(column.width, width) << "column " << i;
     }
     EXPECT_EQ(gui::RowCount(app), 0);
     EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), 1);

@@ -1,10 +1,12 @@
 // The survey driver and the progress dialog: the failure box for a folder
 // that cannot be surveyed, the dialog while a worker walks (its owner, place,
-// texts and range), Cancel by button, Esc and close box, and what the list
-// and status bar show afterwards.
+// texts and range), Cancel by button, Esc and close box, the same by real
+// keys with the focus they need, and what the list and status bar show
+// afterwards.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "res/resource.h"
 #include "tests/gui/gated_platform.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/real_input.h"
+#include "tests/native/forwarding_platform.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace {
@@ -140,6 +144,9 @@ TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
             if (way == BUTTON) PostMessageA(cancel, BM_CLICK, 0, 0);
             if (way == ESCAPE) PostMessageA(cancel, WM_KEYDOWN, VK_ESCAPE, 0);
             if (way == CLOSE_BOX) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            // The survey hands the dialog its messages at most every 10 ms; a
+            // walk that ends sooner after the press may rightly complete.
+            Sleep(50);
             platform.Open();
             ASSERT_TRUE(gui::WaitForSurveys());
             ExpectFailureBox(boxes, app);
@@ -241,6 +248,109 @@ TEST_F(SurveyDriverTest, APathTooLongToSurveySaysSo) {
     EXPECT_EQ(boxes.Seen()[0].texts, (std::vector<std::string>{"The folder's path is too long to survey: " +
                                                               std::to_string(path.size()) + " characters, at most 255."}));
     EXPECT_EQ(gui::RowCount(app), 0);
+}
+
+// The real platform, except that once slowed each file's type name takes a
+// few milliseconds: a survey of a few thousand files then lasts for seconds.
+class SlowTypesPlatform : public ForwardingPlatform {
+public:
+    SlowTypesPlatform() : ForwardingPlatform(DefaultPlatform()) {}
+    bool TypeNameDependsOnExtensionOnly() const override { return !slow; }
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+        if (slow) Sleep(3);
+        return inner.GetTypeName(fullPath, fileName, typeName);
+    }
+    std::atomic<bool> slow{true};
+};
+
+struct FocusSeen {
+    std::mutex mutex;
+    HWND dialog = nullptr;
+    HWND cancel = nullptr;
+    HWND foreground[2] = {};
+    HWND focus[2] = {};
+};
+
+void ReadFocus(HWND dialog, FocusSeen& seen, int when) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    seen.dialog = dialog;
+    seen.cancel = GetDlgItem(dialog, IDCANCEL);
+    seen.foreground[when] = GetForegroundWindow();
+    seen.focus[when] = info.hwndFocus;
+}
+
+TEST(SurveyDriverKeysTest, EscEnterAndAltF4CancelFromTheMomentTheDialogAppears) {
+    std::vector<gui::FixtureEntry> entries;
+    for (int i = 0; i < 3000; ++i) entries.push_back({"d" + std::to_string(i / 40) + "/f" + std::to_string(i) + ".txt", 10});
+    FixtureTree tree(entries);
+    struct Case {
+        const char* what;
+        WORD key;
+        std::vector<WORD> modifiers;
+        bool startFromHere; // the survey runs on the main window's thread
+    };
+    const Case cases[] = {
+        {"Esc", VK_ESCAPE, {}, false},
+        {"Enter on Cancel", VK_RETURN, {}, false},
+        {"Alt+F4", VK_F4, {VK_MENU}, false},
+        {"Esc, Start from here", VK_ESCAPE, {}, true},
+        {"Alt+F4, Start from here", VK_F4, {VK_MENU}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlowTypesPlatform slow;
+        MainWindowPlatform = &slow;
+        AppWindow app;
+        MainWindowPlatform = nullptr;
+        ASSERT_TRUE(input::BringToFront(app));
+        if (c.startFromHere) {
+            // A first, quick survey gives the root's row to start from.
+            slow.slow = false;
+            ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+            slow.slow = true;
+            gui::Command(app, IDM_BYROOTFOLDER);
+            gui::SelectRow(app, 0);
+            ASSERT_EQ(gui::Cell(app, 0, 0), tree.Root());
+        }
+        gui::DialogWatcher boxes("Plinkard", IDOK);
+        FocusSeen seen;
+        gui::DialogWatcher progress("Searching...", 0, [&](HWND dialog) {
+            ReadFocus(dialog, seen, 0);
+            Sleep(300);
+            ReadFocus(dialog, seen, 1);
+            input::Press(c.key, c.modifiers);
+        });
+        if (c.startFromHere) {
+            gui::Command(app, IDM_STARTHERE);
+            gui::PumpFor(200);
+        } else {
+            ASSERT_TRUE(gui::RunSurvey(app, tree.Root(), 120000));
+        }
+        ASSERT_EQ(progress.Count(), 1);
+        ExpectFailureBox(boxes, app);
+        EXPECT_LT(MainSurvey(app)->foldersSearched, 76u) << "the walk was not cancelled";
+        {
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            for (int when : {0, 1}) {
+                const char* moment = when ? "a moment later" : "as it appeared";
+                EXPECT_EQ(seen.foreground[when], seen.dialog) << moment;
+                EXPECT_EQ(seen.focus[when], seen.cancel) << moment;
+            }
+        }
+        // The main window takes the keys again.
+        EXPECT_TRUE(IsWindow(app.Handle()));
+        EXPECT_TRUE(gui::PumpUntil(
+            [&] { return GetForegroundWindow() == app.Handle() && GetFocus() == gui::ListWindow(app); }, 5000))
+            << "the list has not got the keys back";
+        input::PressAndPump('2', {VK_CONTROL});
+        EXPECT_EQ(MainViewMode(app), VIEW_BYFOLDER);
+        EXPECT_GT(gui::RowCount(app), 0);
+        input::PressAndPump(VK_DOWN);
+        EXPECT_TRUE(gui::IsRowSelected(app, 0));
+    }
 }
 
 } // namespace
