@@ -404,3 +404,39 @@ TEST(ItemCommands, NamesInEveryScriptReachOpenStartFromHereAndFindWhole) {
     EXPECT_EQ(found, expected);
     items::Shoot(findWindow, "find-names");
 }
+
+// A type whose first pattern begins another ("*.html" and "*.htm"): Find
+// presets every pattern of the type, and its search finds the files of each.
+TEST(ItemCommands, FindPresetsEveryPatternOfTheType) {
+    CloseFindWindows cleanup;
+    gui::FixtureTree tree({{"index.html", 10}, {"page.htm", 20}, {"sub/other.HTML", 30}, {"notes.txt", 40}});
+    gui::AppWindow app;
+    ASSERT_TRUE(app.Created());
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    gui::Command(app, IDM_BYTYPE);
+    int row = -1;
+    for (int i = 0, rows = gui::RowCount(app); i < rows; ++i) {
+        if (gui::Cell(app, i, 1) == "3") row = i;
+    }
+    ASSERT_GE(row, 0) << "the three pages are not one type";
+    SelectOnly(app, {row});
+    gui::Command(app, IDM_FIND);
+    ASSERT_EQ(FindWindows().size(), 1u);
+    HWND findWindow = FindWindows().front();
+
+    std::string named = gui::WindowText(NameField(findWindow));
+    EXPECT_EQ(named, RowPatterns(app, row));
+    std::set<std::string> patterns;
+    for (size_t at = 0; at < named.size();) {
+        size_t end = named.find(' ', at);
+        if (end == std::string::npos) end = named.size();
+        if (end > at) patterns.insert(Lower(named.substr(at, end - at)));
+        at = end + 1;
+    }
+    EXPECT_EQ(patterns, (std::set<std::string>{"*.html", "*.htm"})) << named;
+
+    HWND findNow = GetDlgItem(findWindow, FIND_FINDNOW_ID);
+    SendMessageA(findNow, BM_CLICK, 0, 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return IsWindowEnabled(findNow) && LiveFindSearches() == 0; }));
+    EXPECT_EQ(SendMessageA(GetDlgItem(findWindow, FIND_RESULTS_ID), LVM_GETITEMCOUNT, 0, 0), 3);
+}
