@@ -102,7 +102,7 @@ const std::string& FileSearch::TypeName(const std::string& folder, const char* n
     if (known != typeNames.end()) return known->second;
     char type[80] = "";
     // Asked and named as the survey asks and names, so both show a type alike.
-    if (!platform.GetTypeName(JoinPath(folder, name).c_str(), name, type)) FallbackTypeName(name, type);
+    if (!platform.GetTypeName(JoinPath(folder, name).c_str(), name, type, nullptr)) FallbackTypeName(name, type);
     return typeNames.emplace(key, type).first->second;
 }
 

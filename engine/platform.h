@@ -90,8 +90,11 @@ public:
     virtual bool TypeNameDependsOnExtensionOnly() const = 0;
 
     // The type name of the file at `fullPath` (whose own name is `fileName`)
-    // into `typeName` (80 bytes); false when the file has no type.
-    virtual bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) = 0;
+    // into `typeName` (80 bytes); false when the file has no type. When
+    // `iconKey` is not null it receives what tells the type's icons apart,
+    // from the same question: types with one key show the same icons; -1
+    // where the platform does not say (also when the file has no type).
+    virtual bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) = 0;
 
     // The large and small icons of the file's type; null handles where the
     // platform has none. The caller hands them to the results list, then

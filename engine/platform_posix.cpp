@@ -111,7 +111,10 @@ public:
     // two files with one extension may differ in type.
     bool TypeNameDependsOnExtensionOnly() const override { return false; }
 
-    bool GetTypeName(const char*, const char* fileName, char* typeName) override {
+    bool GetTypeName(const char*, const char* fileName, char* typeName, int32_t* iconKey) override {
+        if (iconKey != nullptr) {
+            *iconKey = -1; // no icons here
+        }
         gboolean uncertain = FALSE;
         gchar* contentType = g_content_type_guess(fileName, nullptr, 0, &uncertain);
         if (contentType == nullptr) {

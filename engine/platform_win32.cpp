@@ -156,12 +156,19 @@ public:
     // again for every answer. So a type row shows the type's own icon.
     bool TypeNameDependsOnExtensionOnly() const override { return true; }
 
-    bool GetTypeName(const char*, const char* fileName, char* typeName) override {
+    // The icon's place in the shell's own image list comes with the name, so
+    // the icons themselves are fetched once for each different picture.
+    bool GetTypeName(const char*, const char* fileName, char* typeName, int32_t* iconKey) override {
         SHFILEINFOW info;
         std::memset(&info, 0, sizeof info);
+        info.iIcon = -1;
         const std::wstring query = WideText(ShellQueryName(fileName).c_str(), codePage);
-        if (SHGetFileInfoW(query.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                           SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) == 0) {
+        const DWORD_PTR answered = SHGetFileInfoW(query.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                                                  SHGFI_TYPENAME | SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES);
+        if (iconKey != nullptr) {
+            *iconKey = answered != 0 && info.iIcon >= 0 ? info.iIcon : -1;
+        }
+        if (answered == 0) {
             return false;
         }
         info.szTypeName[std::size(info.szTypeName) - 1] = L'\0';

@@ -105,6 +105,7 @@ int32_t Survey::Run() {
     typeByExtension.clear();
     typeByName.clear();
     countedLinks.clear();
+    imageByIconKey.clear();
     repeatedLinks = 0;
     foldersSearched = 0;
     fileCount = 0;
@@ -207,7 +208,8 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
     // A file the platform cannot name still counts, under the name an
     // unregistered type gets. That is not remembered: the next file of the
     // extension asks again.
-    const bool named = platform.GetTypeName(fullPath, fileName, typeName);
+    int32_t iconKey = -1;
+    const bool named = platform.GetTypeName(fullPath, fileName, typeName, &iconKey);
     if (!named) FallbackTypeName(fileName, typeName);
     typeName[sizeof typeName - 1] = '\0';
 
@@ -223,17 +225,13 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
         if (type != fresh) {
             delete fresh;
         } else if (icons != nullptr) {
-            IconHandle large = nullptr;
-            IconHandle small = nullptr;
-            platform.GetIcons(fullPath, &large, &small);
-            // Both lists take an icon or neither does, so an index means the
-            // same type in each; without both the row keeps the default icon.
-            if (large != nullptr && small != nullptr) {
-                icons->AddIcon(large, 1);
-                type->SetIconIndex(icons->AddIcon(small, 0));
+            // A picture already in the lists serves every type that shows it.
+            auto shown = iconKey >= 0 ? imageByIconKey.find(iconKey) : imageByIconKey.end();
+            if (shown != imageByIconKey.end()) {
+                type->SetIconIndex(shown->second);
+            } else {
+                AddIconsOf(type, fullPath, iconKey);
             }
-            if (large != nullptr) platform.DestroyIcon(large);
-            if (small != nullptr) platform.DestroyIcon(small);
         }
         typeByName.emplace(nameKey, type);
     }
@@ -242,6 +240,22 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
     type->AddExtension(extension);
     if (byExtension && named) typeByExtension.emplace(extensionKey, type);
     return type;
+}
+
+void Survey::AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey) {
+    IconHandle large = nullptr;
+    IconHandle small = nullptr;
+    platform.GetIcons(fullPath, &large, &small);
+    // Both lists take an icon or neither does, so an index means the
+    // same type in each; without both the row keeps the default icon.
+    if (large != nullptr && small != nullptr) {
+        icons->AddIcon(large, 1);
+        const int index = icons->AddIcon(small, 0);
+        type->SetIconIndex(index);
+        if (iconKey >= 0 && index >= 0) imageByIconKey.emplace(iconKey, index);
+    }
+    if (large != nullptr) platform.DestroyIcon(large);
+    if (small != nullptr) platform.DestroyIcon(small);
 }
 
 bool Survey::Cancelled() {

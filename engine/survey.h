@@ -112,6 +112,8 @@ private:
 
     // The type tally of a file, with its extension recorded on it.
     TallyNode* TypeTallyFor(const char* fullPath, const char* fileName, const char* extension);
+    // A new type's icons into the image lists.
+    void AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey);
     bool Cancelled(); // the flag, or the progress's answer latched into it
     void ReportFound(); // at a human rate; the count's end is CountingEnded
     void ReportSearched(bool final);
@@ -121,6 +123,8 @@ private:
     // lower-cased type name, so a known type is reached without the tree.
     std::unordered_map<std::string, TallyNode*> typeByExtension;
     std::unordered_map<std::string, TallyNode*> typeByName;
+    // The image index of each icon already added, by the platform's icon key.
+    std::unordered_map<int32_t, int32_t> imageByIconKey;
     // Files with several names met so far, so each is counted once.
     std::unordered_set<FileIdentity, FileIdentityHash> countedLinks;
     uint32_t barPosition = 0;      // folders of depths 0 to 7 left so far

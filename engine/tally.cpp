@@ -1,6 +1,7 @@
 #include "engine/tally.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 const char* ExtensionOf(const char* name) {
@@ -110,21 +111,22 @@ TallyTree::~TallyTree() { Clear(); }
 TallyNode* TallyTree::Insert(TallyNode* node) {
     if (node == nullptr) return nullptr;
     node->left = node->right = nullptr;
+    const char* name = node->name->Text();
+    auto after = byName.lower_bound(name);
+    if (after != byName.end() && CompareNoCase(after->first, name) == 0) return after->second;
+    // The node goes where a descent from the root would put it. Of the two
+    // names beside it in order, one lies below the other: under the name
+    // before it when that one has no right subtree, else under the name
+    // after it, whose left is then free.
     if (root == nullptr) {
         root = node;
-        return node;
+    } else {
+        TallyNode* before = after == byName.begin() ? nullptr : std::prev(after)->second;
+        if (before != nullptr && before->right == nullptr) before->right = node;
+        else after->second->left = node;
     }
-    TallyNode* current = root;
-    for (;;) {
-        int16_t order = node->CompareName(*current->name);
-        if (order == 0) return current;
-        TallyNode*& next = order < 0 ? current->left : current->right;
-        if (next == nullptr) {
-            next = node;
-            return node;
-        }
-        current = next;
-    }
+    byName.emplace_hint(after, name, node);
+    return node;
 }
 
 void TallyTree::Clear() {
@@ -144,6 +146,7 @@ void TallyTree::Clear() {
         }
     }
     root = nullptr;
+    byName.clear();
 }
 
 void TallyTree::ForEachInOrder(RowSink& sink) const {

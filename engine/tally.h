@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -107,10 +108,20 @@ public:
     TallyTree& operator=(const TallyTree&) = delete;
 
     // Insert-or-find: the node now in the tree under that name. When it is
-    // not `node`, the tree did not take it and the caller deletes it.
+    // not `node`, the tree did not take it and the caller deletes it. Nodes
+    // enter the tree by Insert only, so that its index knows each of them.
     TallyNode* Insert(TallyNode* node);
     void Clear();
     void ForEachInOrder(RowSink& sink) const;
 
     TallyNode* root = nullptr;
+
+private:
+    struct NoCaseLess {
+        bool operator()(const char* a, const char* b) const { return CompareNoCase(a, b) < 0; }
+    };
+    // Every node by its name, in the tree's own order: a name is found, and
+    // the place for a new one, without descending a tree that names arriving
+    // in sorted order make as tall as it is large.
+    std::map<const char*, TallyNode*, NoCaseLess> byName;
 };

@@ -202,7 +202,7 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
             // a type the shell leaves unnamed); it depends on the extension
             // alone, whose case may vary.
             char type[80] = "";
-            if (!DefaultPlatform().GetTypeName(entry.path().string().c_str(), name.c_str(), type)) {
+            if (!DefaultPlatform().GetTypeName(entry.path().string().c_str(), name.c_str(), type, nullptr)) {
                 FallbackTypeName(name.c_str(), type);
             }
             expected.push_back({name, entry.path().parent_path().string(), size, Lower(type)});

@@ -476,13 +476,13 @@ TEST_F(MainWindowTest, AWorkerWithoutASurveyLeavesTheMenusUsable) {
 class ComRecordingPlatform : public ForwardingPlatform {
 public:
     ComRecordingPlatform() : ForwardingPlatform(DefaultPlatform()) {}
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         // S_FALSE: already initialised in this mode; then balanced here.
         HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         if (SUCCEEDED(result)) CoUninitialize();
         asked = result;
         thread = GetCurrentThreadId();
-        return inner.GetTypeName(fullPath, fileName, typeName);
+        return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
     }
     std::atomic<HRESULT> asked{E_FAIL};
     std::atomic<DWORD> thread{0};

@@ -3,8 +3,11 @@
 // by header clicks, the context menu of each view and big fills.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,19 +165,35 @@ TEST_F(ResultsListTest, EveryViewShowsTheTalliesOfAnIndependentWalk) {
     EXPECT_EQ(gui::StatusText(app, 3), elapsed);
 }
 
+// How many different pictures the shell shows for these names' types (by
+// their places in its own image list).
+int ShellPictures(std::initializer_list<const char*> names) {
+    std::set<int> pictures;
+    for (const char* name : names) {
+        SHFILEINFOA info = {};
+        if (SHGetFileInfoA(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES) != 0) {
+            pictures.insert(info.iIcon);
+        }
+    }
+    return static_cast<int>(pictures.size());
+}
+
 TEST_F(ResultsListTest, TypesShowTheirShellIconsAndFoldersTheDefaultIcon) {
     FixtureTree tree({{"one.txt", 10}, {"two.txt", 20}, {"three.ini", 30}, {"four.html", 40}, {"sub/five.ini", 5}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYTYPE);
     int types = gui::RowCount(app);
     ASSERT_EQ(types, 3);
-    // One image per type was added after the default one, in both lists.
-    EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), types + 1);
-    EXPECT_EQ(gui::ImageCount(app, LVSIL_NORMAL), types + 1);
-    std::vector<int> images;
-    for (int row = 0; row < types; ++row) images.push_back(gui::RowImage(app, row));
-    std::sort(images.begin(), images.end());
-    EXPECT_EQ(images, (std::vector<int>{1, 2, 3}));
+    // One image per different picture of the types was added after the
+    // default one, in both lists, and every type row shows one of them.
+    const int pictures = ShellPictures({"x.txt", "x.ini", "x.html"});
+    EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), pictures + 1);
+    EXPECT_EQ(gui::ImageCount(app, LVSIL_NORMAL), pictures + 1);
+    std::set<int> images;
+    for (int row = 0; row < types; ++row) images.insert(gui::RowImage(app, row));
+    std::set<int> added;
+    for (int image = 1; image <= pictures; ++image) added.insert(image);
+    EXPECT_EQ(images, added);
 
     for (UINT view : {IDM_BYFOLDER, IDM_BYROOTFOLDER}) {
         gui::Command(app, view);
@@ -223,8 +242,11 @@ TEST_F(ResultsListTest, ImageListsKeepTheirOwnCopiesOfTheIcons) {
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     HIMAGELIST small = reinterpret_cast<HIMAGELIST>(SendMessageA(gui::ListWindow(app), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     EXPECT_EQ(small, results->smallImages);
-    ASSERT_EQ(ImageList_GetImageCount(small), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(DrawsSomething(small, i)) << "image " << i;
+    // One image for each different picture the shell shows for the three
+    // types, beside the default one.
+    const int images = 1 + ShellPictures({"x.txt", "x.ini", "x.html"});
+    ASSERT_EQ(ImageList_GetImageCount(small), images);
+    for (int i = 0; i < images; ++i) EXPECT_TRUE(DrawsSomething(small, i)) << "image " << i;
 }
 
 // The WM_SETREDRAW messages the list received, recorded by a subclass.

@@ -256,9 +256,9 @@ class SlowTypesPlatform : public ForwardingPlatform {
 public:
     SlowTypesPlatform() : ForwardingPlatform(DefaultPlatform()) {}
     bool TypeNameDependsOnExtensionOnly() const override { return !slow; }
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         if (slow) Sleep(3);
-        return inner.GetTypeName(fullPath, fileName, typeName);
+        return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
     }
     std::atomic<bool> slow{true};
 };

@@ -115,8 +115,12 @@ public:
 
     bool TypeNameDependsOnExtensionOnly() const override { return extensionOnly; }
 
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         typeNameQueries.push_back(fullPath);
+        if (iconKey != nullptr) {
+            auto key = iconKeys.find(LowerExtension(fileName));
+            *iconKey = key != iconKeys.end() ? key->second : -1;
+        }
         if (untypedPaths.count(fullPath) != 0) return false;
         auto found = typeNames.find(LowerExtension(fileName));
         if (found == typeNames.end()) return false;
@@ -164,6 +168,7 @@ public:
     std::map<std::string, std::string> byShortName; // short path -> the folder's own path
     std::set<std::string> untypedPaths; // files the shell cannot name by their path
     std::map<std::string, std::string> typeNames;
+    std::map<std::string, int32_t> iconKeys; // by lower-case extension; -1 for the others
 
     std::vector<std::string> listed;
     std::function<void(const std::string& folder)> onList; // called as each listing is opened

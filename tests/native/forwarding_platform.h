@@ -14,8 +14,8 @@ public:
     size_t CharacterLength(const char* at) const override { return inner.CharacterLength(at); }
     std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
     bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
-        return inner.GetTypeName(fullPath, fileName, typeName);
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
+        return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
     }
     void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) override {
         inner.GetIcons(fullPath, large, small);

@@ -115,7 +115,7 @@ private:
 
 std::string TypeNameOf(const std::string& fileName) {
     char typeName[80] = {};
-    if (!DefaultPlatform().GetTypeName(("/nowhere/" + fileName).c_str(), fileName.c_str(), typeName)) {
+    if (!DefaultPlatform().GetTypeName(("/nowhere/" + fileName).c_str(), fileName.c_str(), typeName, nullptr)) {
         return "<none>";
     }
     return typeName;

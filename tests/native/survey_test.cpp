@@ -632,6 +632,33 @@ TEST(Survey, FirstFileOfANewTypeBringsItsIcons) {
     for (TallyNode* folder = survey.folders->first; folder; folder = folder->right) EXPECT_EQ(folder->iconIndex, 0);
 }
 
+// Types whose icons the platform says are the same picture share one image:
+// it is fetched and added once.
+TEST(Survey, TypesWithOneIconShareItsImage) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.iconKeys = {{"txt", 3}, {"htm", 3}, {"html", 3}, {"bmp", 5}};
+    fs.Folder("R").File("R/a.txt", 1).File("R/b.htm", 2).File("R/c.bmp", 3).File("R/d.dat", 4).File("R/e.exe", 5);
+    RecordingResults results;
+    results.Reset(1);
+    Survey survey(&results, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(fs.iconQueries, (std::vector<std::string>{"R/a.txt", "R/c.bmp", "R/d.dat", "R/e.exe"}))
+        << "HTML Document shows the picture that Text Document brought";
+    EXPECT_EQ(TypeNamed(survey, "Text Document")->iconIndex, 1);
+    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconIndex, 1);
+    EXPECT_EQ(TypeNamed(survey, "Bitmap Image")->iconIndex, 2);
+    EXPECT_EQ(TypeNamed(survey, "DAT File")->iconIndex, 3) << "without a key, each type brings its own";
+    EXPECT_EQ(TypeNamed(survey, "application")->iconIndex, 4);
+    EXPECT_EQ(results.smallIcons.size(), 5u);
+    EXPECT_EQ(results.largeIcons.size(), 5u);
+
+    results.Reset(1); // as before every survey: the lists start afresh, and so do the keys
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconIndex, 1);
+    EXPECT_EQ(results.smallIcons.size(), 5u);
+}
+
 TEST(Survey, IconsThatAreMissingOrRefused) {
     struct Case {
         bool large, small, refuse;

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -257,6 +259,48 @@ TEST(TallyTree, InOrderFollowsNamesIgnoringCase) {
     }
 }
 
+// The place a descent from the root gives each name, in trees of many
+// shapes: the index must put every node exactly there.
+TEST(TallyTree, InsertLinksEachNodeWhereADescentWouldPutIt) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        TallyTree tree;
+        TallyNode* reference = nullptr; // the same names by a plain descent
+        std::vector<std::unique_ptr<TallyNode>> references;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string name = NumberedName(static_cast<int>(random() % (seed == 4 ? 60 : 5000)));
+            TallyNode* node = new TallyNode(name.c_str(), nullptr);
+            TallyNode* kept = tree.Insert(node);
+            // The descent of the tree's own rules, on a copy.
+            TallyNode** slot = &reference;
+            while (*slot != nullptr && CompareNoCase(name.c_str(), (*slot)->name->Text()) != 0) {
+                slot = CompareNoCase(name.c_str(), (*slot)->name->Text()) < 0 ? &(*slot)->left : &(*slot)->right;
+            }
+            if (*slot == nullptr) {
+                references.push_back(std::make_unique<TallyNode>(name.c_str(), nullptr));
+                *slot = references.back().get();
+                ASSERT_EQ(kept, node) << name;
+            } else {
+                ASSERT_STREQ(kept->name->Text(), name.c_str());
+                ASSERT_NE(kept, node);
+                delete node;
+            }
+        }
+        // Both trees have one shape: compare them side by side.
+        std::vector<std::pair<const TallyNode*, const TallyNode*>> pending{{tree.root, reference}};
+        while (!pending.empty()) {
+            auto [a, b] = pending.back();
+            pending.pop_back();
+            ASSERT_EQ(a == nullptr, b == nullptr);
+            if (a == nullptr) continue;
+            ASSERT_STREQ(a->name->Text(), b->name->Text());
+            pending.push_back({a->left, b->left});
+            pending.push_back({a->right, b->right});
+        }
+        for (auto& node : references) node->left = node->right = nullptr;
+    }
+}
+
 TEST(TallyTree, SortedInsertsMakeAChain) {
     TallyTree tree;
     const int count = 2000;
@@ -274,8 +318,7 @@ TEST(TallyTree, SortedInsertsMakeAChain) {
 
 TEST(TallyTree, TallTreesNeedNoStack) {
     // 100,000 names in sorted order and in reverse order give chains of that
-    // height. Linking them directly builds the very shape sorted inserts
-    // give, without the quadratic cost of descending it 100,000 times.
+    // height; the index finds each one's place without descending them.
     const int count = 100000;
     for (bool ascending : {true, false}) {
         OnSmallStack([&] {
@@ -284,9 +327,8 @@ TEST(TallyTree, TallTreesNeedNoStack) {
             for (int i = 0; i < count; ++i) {
                 int number = ascending ? i : count - 1 - i;
                 TallyNode* node = new TallyNode(NumberedName(number * 2).c_str(), nullptr);
-                if (tip == nullptr) tree.root = node;
-                else if (ascending) tip->right = node;
-                else tip->left = node;
+                ASSERT_EQ(tree.Insert(node), node);
+                ASSERT_EQ(tip == nullptr ? tree.root : ascending ? tip->right : tip->left, node) << "a chain";
                 tip = node;
             }
             // One more name descends the whole height; one already there is found at the bottom.

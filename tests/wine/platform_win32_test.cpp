@@ -117,9 +117,9 @@ class EveryFile final : public ForwardingPlatform {
 public:
     using ForwardingPlatform::ForwardingPlatform;
     bool TypeNameDependsOnExtensionOnly() const override { return false; }
-    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName) override {
+    bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         ++queries;
-        return inner.GetTypeName(fullPath, fileName, typeName);
+        return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
     }
 
     int queries = 0;
@@ -249,8 +249,8 @@ TEST(Win32Platform, ACodePageThatIsNotUtf8WalksLostNamesByTheirShortNames) {
     ASSERT_NE(russian.find('?'), std::string::npos) << "the fixture needs a lost name";
     char lostType[80] = {};
     char plainType[80] = {};
-    ASSERT_TRUE(platform->GetTypeName(russian.c_str(), "????.txt", lostType));
-    ASSERT_TRUE(platform->GetTypeName((root + "\\plain.txt").c_str(), "plain.txt", plainType));
+    ASSERT_TRUE(platform->GetTypeName(russian.c_str(), "????.txt", lostType, nullptr));
+    ASSERT_TRUE(platform->GetTypeName((root + "\\plain.txt").c_str(), "plain.txt", plainType, nullptr));
     EXPECT_STREQ(lostType, plainType);
     IconHandle large = nullptr, small = nullptr;
     platform->GetIcons(russian.c_str(), &large, &small);
@@ -376,7 +376,7 @@ TEST(Win32Platform, TypeNamesComeFromTheShellByExtension) {
     for (const Case& c : cases) {
         const std::string path = tree.rootA + "\\" + c.name;
         char typeName[80] = {};
-        EXPECT_EQ(DefaultPlatform().GetTypeName(path.c_str(), c.name, typeName), c.shellNamesIt) << c.name;
+        EXPECT_EQ(DefaultPlatform().GetTypeName(path.c_str(), c.name, typeName, nullptr), c.shellNamesIt) << c.name;
         if (c.shellNamesIt) {
             EXPECT_STREQ(typeName, c.type) << c.name;
             EXPECT_EQ(ShellTypeNameByPath(path), c.type) << c.name << ": by its path the shell says the same";
