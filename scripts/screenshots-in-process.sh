@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots that GUI tests take of real windows in-process under Wine, as
 # PNGs: graph windows (eleven slices, one slice, zero-value slices) in
-# shots/graph/, the search window, the help contents, a help popup and the
-# About box in shots/items/, and the main window, the search window and a
+# shots/graph/, the search window, the help contents, a help popup, the
+# About box and the tip of a cut cell in shots/items/, and the main window, the search window and a
 # graph on a tree of names in several scripts in shots/names/.
 #   scripts/screenshots-in-process.sh
 # PLINKARD_BUILD names the cross build to use (default: build/win32).
@@ -30,5 +30,5 @@ take() {
 }
 
 take graph 'GraphScreenshotTest.*'
-take items 'ItemCommands.Find*:HelpLayer.Popup*:HelpLayer.Contents*:AboutBox.Closes*'
+take items 'ItemCommands.Find*:HelpLayer.Popup*:HelpLayer.Contents*:AboutBox.Closes*:ResultsListInputTest.ACell*'
 take names 'WindowAndReport.Rows*:ItemCommands.Names*:NamesOnScreen.*'

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real Plinkard.exe under Wine in a virtual display on fixture trees
-# and saves PNGs of what it shows in shots/: the main window in each view, the
-# View menu, the context menu of each kind of view, the folder view of a tree
-# named in several scripts, and the progress dialog during a survey. BMPs
-# that the GUI tests saved there are converted too.
+# and saves PNGs of what it shows in shots/: the main window in each view,
+# maximised and restored, the File and View menus, the context menu of each kind of
+# view, the note that F1 shows in a menu, a graph of many slices, the folder
+# view of a tree named in several scripts, and the progress dialog, with the
+# focus on its Cancel, during a survey. Everything is done with the keys and
+# the mouse, as a user would. BMPs that the GUI tests saved there are
+# converted too.
 #   scripts/screenshots.sh
 # PLINKARD_BUILD names the cross build to use (default: build/win32).
 set -euo pipefail
@@ -22,7 +25,13 @@ fi
 mkdir -p "$shots"
 # Short names, so that the folder column shows whole paths.
 work=$(mktemp -d /tmp/pkXXXX)
-trap 'rm -rf "$work"' EXIT
+# With this setting Wine draws the program's title bars and borders itself
+# (no window manager runs here), so an active caption shows which window has
+# the keys. It is read when the program starts; the prefix is left without it.
+frames='HKCU\Software\Wine\AppDefaults\Plinkard.exe\X11 Driver'
+frames_on() { wine reg add "$frames" /v Managed /d N /f >/dev/null 2>&1; }
+frames_off() { wine reg delete "$frames" /f >/dev/null 2>&1 || true; }
+trap 'frames_off; rm -rf "$work"' EXIT
 
 # A small tree that reads well, and a large one that keeps the dialog up.
 small=$work/S
@@ -48,6 +57,14 @@ truncate -s 2500 "$names"/Ελληνικά/αλφάβητο.txt
 truncate -s 7000 "$names"/Русский/файл.txt
 truncate -s 1024 "$names"/$'e\u0301cole'/cours.txt
 truncate -s 65 "$names"/émoji😀.txt
+# Fourteen types of file, more than a graph can show.
+many=$work/M
+mkdir -p "$many"
+size=1000
+for ext in txt csv jpg png mp3 html ini log pdf zip xml bmp wav rtf; do
+  truncate -s "$size" "$many/file.$ext"
+  size=$((size * 2))
+done
 # 60,000 folders keep the walk going for a few seconds.
 large=$work/L
 for i in $(seq 0 299); do mkdir -p "$large"/group$i/folder{0..199}; done
@@ -103,7 +120,8 @@ exit_program() {
 
 program=$build/app/Plinkard.exe
 
-# The small tree: each view, the View menu, both context menus.
+# The small tree: each view, the menus, both context menus, maximised, a note.
+frames_on
 wine "$program" "$(winepath -w "$small")" &
 pid=$!
 main=$(wait_window '^Z:.*\\S - Plinkard$')
@@ -111,22 +129,71 @@ wait_gone '^Searching\.\.\.$'
 sleep 1
 shot "$main" main-by-type.png
 context_menu "$main" context-menu-types.png
-xdotool windowfocus "$main"
-xdotool key --clearmodifiers alt+v
-sleep 0.5
-import -window root -crop 400x300+0+0 +repage "$shots/view-menu.png"
-echo "screenshots: $shots/view-menu.png"
-xdotool key Escape Escape
-sleep 0.3
+for menu in file view; do
+  xdotool windowfocus "$main"
+  xdotool key --clearmodifiers "alt+${menu:0:1}"
+  sleep 0.5
+  import -window root -crop 400x300+0+0 +repage "$shots/$menu-menu.png"
+  echo "screenshots: $shots/$menu-menu.png"
+  xdotool key Escape Escape
+  sleep 0.3
+done
 pick_view "$main" 1
 shot "$main" main-by-folder.png
 context_menu "$main" context-menu-folders.png
 pick_view "$main" 2
 shot "$main" main-by-root-folder.png
+# Maximised and restored from the window's system menu (Alt+Space): the
+# status bar keeps its totals, the first column takes the spare width.
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers alt+space
+sleep 0.4
+xdotool key x
+sleep 1
+import -window root "$shots/main-maximised.png"
+echo "screenshots: $shots/main-maximised.png"
+xdotool key --clearmodifiers alt+space
+sleep 0.4
+xdotool key r
+sleep 1
+shot "$main" main-restored.png
+# F1 in the File menu: the menu closes for the note on its items.
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers alt+f
+sleep 0.4
+xdotool key F1
+sleep 0.8
+import -window root -crop 640x400+0+0 +repage "$shots/help-note-file-menu.png"
+echo "screenshots: $shots/help-note-file-menu.png"
+xdotool key Escape
+sleep 0.3
 exit_program "$main"
 wait $pid
 
-# The names: the folder view, whose rows and title read in every script.
+# Fourteen types: all selected with the keys, Ctrl+G, and Yes to the first ten.
+wine "$program" "$(winepath -w "$many")" &
+pid=$!
+main=$(wait_window '^Z:.*\\M - Plinkard$')
+wait_gone '^Searching\.\.\.$'
+sleep 1
+xdotool windowfocus "$main"
+xdotool key Home shift+End
+sleep 0.3
+xdotool key --clearmodifiers ctrl+g
+sleep 0.8
+xdotool key Return
+graph=$(wait_window '^Plinkard Graph$')
+sleep 1
+shot "$graph" graph-many-slices.png
+xdotool windowfocus "$graph"
+xdotool key --clearmodifiers alt+F4
+sleep 0.5
+exit_program "$main"
+wait $pid
+
+# The names: the folder view, whose rows and title read in every script
+# (Wine's own title bars have no face for every script).
+frames_off
 wine "$program" "$(winepath -w "$names")" &
 pid=$!
 main=$(wait_window ' - Plinkard$')
@@ -138,11 +205,13 @@ exit_program "$main"
 wait $pid
 
 # The large tree: the progress dialog over the main window.
+frames_on
 wine "$program" "$(winepath -w "$large")" &
 pid=$!
 main=$(wait_window '^Z:.*\\L - Plinkard$')
 dialog=$(wait_window '^Searching\.\.\.$')
 sleep 1
+# The dialog has the keys from the start: its Cancel shows the focus.
 shot "$dialog" progress-dialog.png
 import -window root "$shots/progress-over-main.png"
 echo "screenshots: $shots/progress-over-main.png"

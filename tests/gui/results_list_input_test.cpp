@@ -18,6 +18,7 @@
 #include "engine/tally.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/real_input.h"
 #include "tests/gui/search_windows.h"
 
@@ -295,6 +296,7 @@ TEST_F(ResultsListInputTest, ACellTheColumnCutsShowsItsWholeTextInATip) {
         if (c.tip) {
             EXPECT_TRUE(gui::PumpUntil([&] { return ShownTips() == std::vector<std::string>{text}; }, 4000))
                 << "no tip showing " << text;
+            if (c.row == longRow) items::Shoot(app, "cell-tip");
         } else {
             gui::PumpFor(1500);
             EXPECT_TRUE(ShownTips().empty()) << "a tip for " << text << ", which fits";
