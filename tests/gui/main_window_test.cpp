@@ -733,8 +733,8 @@ TEST_F(MainWindowInputTest, TheListHasTheFocusAfterEverySurveyViewAndClosedWindo
         EXPECT_NE(GetFocus(), list);
         input::PressAndPump(VK_F4, {VK_MENU}, 300);
         EXPECT_FALSE(IsWindow(opened)) << "Alt+F4 did not close it";
-        ASSERT_TRUE(input::BringToFront(app));
-        EXPECT_EQ(GetFocus(), list);
+        EXPECT_TRUE(gui::PumpUntil([&] { return GetForegroundWindow() == app.Handle() && GetFocus() == list; }, 3000))
+            << "the main window is not back with the keys on the list";
     }
 
     // The About box runs its own loop: Enter on its OK closes it.
@@ -749,9 +749,8 @@ TEST_F(MainWindowInputTest, TheListHasTheFocusAfterEverySurveyViewAndClosedWindo
     });
     gui::Command(app, IDM_ABOUT);
     closer.join();
-    gui::PumpFor(200);
-    ASSERT_TRUE(input::BringToFront(app));
-    EXPECT_EQ(GetFocus(), list) << "after the About box";
+    EXPECT_TRUE(gui::PumpUntil([&] { return GetForegroundWindow() == app.Handle() && GetFocus() == list; }, 3000))
+        << "after the About box";
 
     // The selection and the focused row move with the keys at once.
     gui::SelectRow(app, 0, false);
