@@ -74,7 +74,7 @@ void FileSearch::Walk() {
 void FileSearch::ListFolder(const std::string& folder, std::vector<std::string>& subfolders) {
     std::string listed = folder;
     if (listed.size() > 1 && platform.EndsWithSeparator(listed.c_str())) listed.pop_back();
-    std::unique_ptr<FolderListing> listing = platform.List(listed.c_str());
+    std::unique_ptr<FolderListing> listing = platform.List(listed.c_str(), nullptr);
     if (!listing) return;
     FolderEntry entry;
     while (!stopRequested && listing->Next(entry)) {

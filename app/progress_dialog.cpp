@@ -113,6 +113,10 @@ void WindowProgress::FoldersSearched(uint32_t searched, uint32_t barPosition) {
     if (counter.Searched(searched)) ShowCounter();
 }
 
+// The window says that the survey did not complete once it has ended; the
+// folders themselves go into a saved document.
+void WindowProgress::FolderNotListed(const std::string&, ListingProblem) {}
+
 void WindowProgress::SurveyEnded(SurveyOutcome outcome) {
     status.SurveyEnded(outcome);
     begun = false;

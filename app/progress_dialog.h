@@ -35,6 +35,7 @@ public:
     void CountingEnded(uint32_t folders) override;
     void WalkBegan(uint32_t foldersToVisit) override;
     void FoldersSearched(uint32_t searched, uint32_t barPosition) override;
+    void FolderNotListed(const std::string& folder, ListingProblem problem) override;
     // The status bar's part; the dialog stays until TakeDialog.
     void SurveyEnded(SurveyOutcome outcome) override;
     bool CancelRequested() override;

@@ -30,6 +30,22 @@ struct FolderEntry {
     uint64_t fileId = 0;
 };
 
+// Why a folder could not be listed, or not whole, in the program's words
+// (ListingProblemText).
+enum class ListingProblem {
+    None,
+    AccessDenied, // no permission to read or enter it
+    NotFound,     // gone, or a path that leads nowhere
+    NotAFolder,
+    PathTooLong,  // its path, or an entry's, would not fit the platform's limit
+    EndedEarly,   // the listing stopped on an error before its last entry
+    Failed,       // any other error of the platform
+};
+
+// "access denied", "not found", "not a folder", "path too long", "listing
+// ended early", "could not be listed"; "" for None.
+const char* ListingProblemText(ListingProblem problem);
+
 class FolderListing {
 public:
     virtual ~FolderListing() = default;
@@ -79,11 +95,12 @@ public:
 
     // Opens the listing of `folder` (a path without pattern or trailing
     // separator; the empty text is the file-system root natively). Null when
-    // the folder cannot be listed, also when its pattern would not fit MaxPath.
+    // the folder cannot be listed, also when its pattern would not fit MaxPath;
+    // then `problem`, when given, says why.
     // Names come as the program's texts: natively the bytes on disk (UTF-8
     // as a rule), on Windows the process's code page, which is UTF-8 where
     // the program's manifest is honoured.
-    virtual std::unique_ptr<FolderListing> List(const char* folder) = 0;
+    virtual std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) = 0;
 
     // True when a file's type name depends on its extension alone, so the
     // walk may ask once per extension (case-insensitive) and reuse the answer.
@@ -104,6 +121,8 @@ public:
 
     // Capacity in bytes of the drive that holds `rootPath`; false when unknown.
     virtual bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) = 0;
+    // Bytes free for this user on that drive; false when unknown.
+    virtual bool GetDriveFreeSpace(const char* rootPath, uint64_t* bytes) = 0;
 
     // A millisecond counter that wraps at 2^32.
     virtual uint32_t TickCount() = 0;

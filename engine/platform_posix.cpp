@@ -84,25 +84,27 @@ public:
     // Every entry's path is the folder, a separator and a name.
     int32_t LongestFolder() const override { return PATH_MAX - 2; }
 
-    std::unique_ptr<FolderListing> List(const char* folder) override {
+    std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
         const char* path = folder[0] != '\0' ? folder : "/";
         if (std::strlen(folder) > static_cast<size_t>(LongestFolder())) {
-            return nullptr;
+            return Refuse(problem, ListingProblem::PathTooLong);
         }
         const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            return nullptr;
+            return Refuse(problem, ProblemOf(errno));
         }
         // Without search permission the entries can be named but neither
         // measured nor entered: such a folder cannot be surveyed.
         if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+            const int error = errno;
             close(fd);
-            return nullptr;
+            return Refuse(problem, ProblemOf(error));
         }
         DIR* dir = fdopendir(fd);
         if (dir == nullptr) {
+            const int error = errno;
             close(fd);
-            return nullptr;
+            return Refuse(problem, ProblemOf(error));
         }
         return std::make_unique<PosixListing>(dir);
     }
@@ -156,6 +158,16 @@ public:
         return true;
     }
 
+    bool GetDriveFreeSpace(const char* rootPath, uint64_t* bytes) override {
+        struct statvfs fs;
+        if (statvfs(rootPath[0] != '\0' ? rootPath : "/", &fs) != 0) {
+            return false;
+        }
+        // What an ordinary user may still fill, as df shows it.
+        *bytes = static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+        return true;
+    }
+
     uint32_t TickCount() override {
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
@@ -165,6 +177,21 @@ public:
     }
 
 private:
+    static std::unique_ptr<FolderListing> Refuse(ListingProblem* problem, ListingProblem why) {
+        if (problem != nullptr) *problem = why;
+        return nullptr;
+    }
+    static ListingProblem ProblemOf(int error) {
+        switch (error) {
+        case EACCES:
+        case EPERM: return ListingProblem::AccessDenied;
+        case ENOENT: return ListingProblem::NotFound;
+        case ENOTDIR: return ListingProblem::NotAFolder;
+        case ENAMETOOLONG: return ListingProblem::PathTooLong;
+        default: return ListingProblem::Failed;
+        }
+    }
+
     // At most 79 bytes, never ending inside a UTF-8 sequence.
     static void CopyTypeName(const std::string& name, char* typeName) {
         size_t length = name.size();

@@ -137,15 +137,15 @@ public:
     bool EndsWithSeparator(const char* path) const override { return EndsWithBackslash(path, codePage); }
     size_t CharacterLength(const char* at) const override { return CharacterLengthIn(at, codePage); }
 
-    std::unique_ptr<FolderListing> List(const char* folder) override {
+    std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
         const std::wstring wide = WideText(folder, codePage);
         if (wide.size() > static_cast<size_t>(LongestFolder())) {
-            return nullptr;
+            return Refuse(problem, ListingProblem::PathTooLong);
         }
         WIN32_FIND_DATAW first;
         const HANDLE find = FindFirstFileW((wide + kPattern).c_str(), &first);
         if (find == INVALID_HANDLE_VALUE) {
-            return nullptr;
+            return Refuse(problem, ProblemOf(GetLastError()));
         }
         return std::make_unique<Win32Listing>(find, first, codePage);
     }
@@ -209,9 +209,39 @@ public:
         return true;
     }
 
+    bool GetDriveFreeSpace(const char* rootPath, uint64_t* bytes) override {
+        char root[4];
+        if (!DriveRootOf(rootPath, root)) {
+            return false;
+        }
+        ULARGE_INTEGER available, total, free;
+        if (!GetDiskFreeSpaceExW(WideText(root, codePage).c_str(), &available, &total, &free)) {
+            return false;
+        }
+        // What this user may still fill, where quotas apply.
+        *bytes = available.QuadPart;
+        return true;
+    }
+
     uint32_t TickCount() override { return GetTickCount(); }
 
 private:
+    static std::unique_ptr<FolderListing> Refuse(ListingProblem* problem, ListingProblem why) {
+        if (problem != nullptr) *problem = why;
+        return nullptr;
+    }
+    static ListingProblem ProblemOf(DWORD error) {
+        switch (error) {
+        case ERROR_ACCESS_DENIED: return ListingProblem::AccessDenied;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_BAD_NETPATH: return ListingProblem::NotFound;
+        case ERROR_DIRECTORY: return ListingProblem::NotAFolder;
+        case ERROR_FILENAME_EXCED_RANGE: return ListingProblem::PathTooLong;
+        default: return ListingProblem::Failed;
+        }
+    }
+
     static IconHandle FetchIcon(const std::wstring& query, UINT flags) {
         SHFILEINFOW info;
         std::memset(&info, 0, sizeof info);

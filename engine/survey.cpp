@@ -1,5 +1,6 @@
 #include "engine/survey.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "engine/root_path.h"
@@ -30,7 +31,24 @@ bool BuildChildPath(const Platform& platform, const TextString& folder, const ch
     return child.size() + 1 <= limit || platform.PathUnits(child.c_str(), child.size()) + 1 <= limit;
 }
 
+int64_t SecondsSince1970() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
+
+const char* ListingProblemText(ListingProblem problem) {
+    switch (problem) {
+    case ListingProblem::None: return "";
+    case ListingProblem::AccessDenied: return "access denied";
+    case ListingProblem::NotFound: return "not found";
+    case ListingProblem::NotAFolder: return "not a folder";
+    case ListingProblem::PathTooLong: return "path too long";
+    case ListingProblem::EndedEarly: return "listing ended early";
+    case ListingProblem::Failed: return "could not be listed";
+    }
+    return "could not be listed";
+}
 
 void Survey::ListedFolder::Add(const FolderEntry& entry) {
     ListedEntry e{};
@@ -72,7 +90,8 @@ Survey::~Survey() {
 
 void Survey::SetRoot(const char* path) {
     std::string root;
-    NormaliseRootPath(path != nullptr ? path : "", platform, &root);
+    givenRoot = path != nullptr ? path : "";
+    NormaliseRootPath(givenRoot, platform, &root);
     rootPath->Assign(TextString(root.c_str()));
 }
 
@@ -80,6 +99,7 @@ void Survey::Prepare() {
     cancelRequested = 0;
     prepared = true;
     startTick = platform.TickCount();
+    startedAt = SecondsSince1970();
     lastProgressTick = startTick;
     preCount = 0;
     shownFound = 0;
@@ -97,7 +117,11 @@ int32_t Survey::Run() {
     scratch.Assign(*rootPath);
 
     uint64_t capacity = 0;
-    diskCapacity = platform.GetDriveCapacity(rootPath->Text(), &capacity) ? capacity : 0;
+    capacityKnown = platform.GetDriveCapacity(rootPath->Text(), &capacity) && capacity != 0;
+    diskCapacity = capacityKnown ? capacity : 0;
+    freeSpaceKnown = platform.GetDriveFreeSpace(rootPath->Text(), &freeSpace);
+    if (!freeSpaceKnown) freeSpace = 0;
+    unlisted.clear();
 
     folders->Clear();
     rootFolders->Clear();
@@ -114,7 +138,10 @@ int32_t Survey::Run() {
 
     // Not prepared, the survey begins here; the next Run starts afresh.
     const uint32_t foldersToVisit = prepared ? preCount : 0;
-    if (!prepared) startTick = platform.TickCount();
+    if (!prepared) {
+        startTick = platform.TickCount();
+        startedAt = SecondsSince1970();
+    }
     prepared = false;
     if (progress != nullptr) {
         lastProgressTick = platform.TickCount();
@@ -128,12 +155,10 @@ int32_t Survey::Run() {
     if (diskCapacity == 0) diskCapacity = totalBytes;
     // Unsigned difference: a counter that wrapped in between still gives the right span.
     elapsedSeconds = (platform.TickCount() - startTick) / 1000;
+    finishedAt = SecondsSince1970();
+    outcome = result != 0 ? SurveyOutcome::Complete : cancelRequested ? SurveyOutcome::Cancelled : SurveyOutcome::Failed;
 
-    if (progress != nullptr) {
-        progress->SurveyEnded(result != 0         ? SurveyOutcome::Complete
-                              : cancelRequested ? SurveyOutcome::Cancelled
-                                                : SurveyOutcome::Failed);
-    }
+    if (progress != nullptr) progress->SurveyEnded(outcome);
     return result;
 }
 
@@ -142,13 +167,18 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
 
     ListedFolder listed;
     std::string shortPath;
-    if (!OpenFolder(path, shortName, true, &listed, &shortPath)) return 0;
+    ListingProblem problem = ListingProblem::Failed;
+    if (!OpenFolder(path, shortName, true, &listed, &shortPath, &problem)) {
+        NotListed(path.Text(), problem);
+        return 0;
+    }
     std::unique_ptr<TextString> byShortName;
     if (!shortPath.empty()) byShortName = std::make_unique<TextString>(shortPath.c_str());
     const TextString& folderPath = byShortName ? *byShortName : path;
 
     // A listing that ended early leaves the folder not completely surveyed.
     int32_t result = listed.complete ? 1 : 0;
+    if (!listed.complete && !cancelRequested) NotListed(folderPath.Text(), ListingProblem::EndedEarly);
     TallyNode* folder = new TallyNode(folderPath, this);
     folders->Add(folder);
     if (depth < 2) {
@@ -166,6 +196,7 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
         // counts as not completely surveyed.
         if (!BuildChildPath(platform, folderPath, name, child)) {
             result = 0;
+            NotListed(std::string(folderPath.Text()) + platform.Separator() + name, ListingProblem::PathTooLong);
             continue;
         }
 
@@ -258,6 +289,13 @@ void Survey::AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey) 
     if (small != nullptr) platform.DestroyIcon(small);
 }
 
+void Survey::NotListed(const std::string& folder, ListingProblem problem) {
+    // A stop on request is no problem of the folder's.
+    if (cancelRequested) return;
+    unlisted.push_back(UnlistedFolder{folder, problem});
+    if (progress != nullptr) progress->FolderNotListed(folder, problem);
+}
+
 bool Survey::Cancelled() {
     if (cancelRequested) return true;
     if (progress != nullptr && progress->CancelRequested()) cancelRequested = 1;
@@ -292,7 +330,7 @@ void Survey::CountFolders(const TextString& path, int32_t depth, const char* sho
     ReportFound();
     ListedFolder listed;
     std::string shortPath;
-    if (!OpenFolder(path, shortName, false, &listed, &shortPath)) return;
+    if (!OpenFolder(path, shortName, false, &listed, &shortPath, nullptr)) return;
     const std::string opened = shortPath.empty() ? std::string(path.Text()) : shortPath;
     const TextString folderPath(opened.c_str());
 
@@ -314,9 +352,9 @@ void Survey::CountFolders(const TextString& path, int32_t depth, const char* sho
 }
 
 bool Survey::OpenFolder(const TextString& path, const char* shortName, bool useKept, ListedFolder* listed,
-                        std::string* shortPath) {
+                        std::string* shortPath, ListingProblem* problem) {
     shortPath->clear();
-    if (ReadListing(path.Text(), useKept, listed)) return true;
+    if (ReadListing(path.Text(), useKept, listed, problem)) return true;
     if (shortName == nullptr || shortName[0] == '\0') return false;
     // The same folder by its other name: the parent's path and that name.
     const char* text = path.Text();
@@ -327,12 +365,13 @@ bool Survey::OpenFolder(const TextString& path, const char* shortName, bool useK
         shortPath->clear();
         return false;
     }
-    if (ReadListing(*shortPath, useKept, listed)) return true;
+    // Why the long name failed is what the user needs to hear.
+    if (ReadListing(*shortPath, useKept, listed, nullptr)) return true;
     shortPath->clear();
     return false;
 }
 
-bool Survey::ReadListing(const std::string& folder, bool useKept, ListedFolder* listed) {
+bool Survey::ReadListing(const std::string& folder, bool useKept, ListedFolder* listed, ListingProblem* problem) {
     if (useKept) {
         auto found = preListed.find(folder);
         if (found != preListed.end()) {
@@ -342,7 +381,7 @@ bool Survey::ReadListing(const std::string& folder, bool useKept, ListedFolder* 
             return true;
         }
     }
-    std::unique_ptr<FolderListing> listing = platform.List(folder.c_str());
+    std::unique_ptr<FolderListing> listing = platform.List(folder.c_str(), problem);
     if (!listing) return false;
     FolderEntry entry;
     while (listing->Next(entry)) {

@@ -24,7 +24,8 @@ public:
     Survey(const Survey&) = delete;
     Survey& operator=(const Survey&) = delete;
 
-    // Keeps the path as NormaliseRootPath spells it (empty when it names no folder).
+    // Keeps the path as given and as NormaliseRootPath spells it (empty when
+    // it names no folder).
     void SetRoot(const char* path);
     // True when the root is longer than any folder the platform can list.
     bool RootTooLong() const { return RootLength() > static_cast<size_t>(platform.LongestFolder()); }
@@ -50,7 +51,22 @@ public:
     uint32_t fileCount = 0;
     uint32_t foldersSearched = 0;
     uint64_t totalBytes = 0;
-    uint64_t diskCapacity = 0;
+    uint64_t diskCapacity = 0; // the survey's total where the drive's is unknown
+    bool capacityKnown = false;
+    uint64_t freeSpace = 0;
+    bool freeSpaceKnown = false;
+    // When the last survey began (at Prepare, or Run when not prepared) and
+    // ended, in seconds since 1970 UTC; 0 before the first.
+    int64_t startedAt = 0;
+    int64_t finishedAt = 0;
+    // How the last Run ended; meaningful once finishedAt is set.
+    SurveyOutcome outcome = SurveyOutcome::Failed;
+    // Each folder the last walk could not list whole, in the order met.
+    struct UnlistedFolder {
+        std::string folder;
+        ListingProblem problem;
+    };
+    std::vector<UnlistedFolder> unlisted;
     // Names of files with several hard links that the last walk met after
     // the first and did not count again.
     uint32_t repeatedLinks = 0;
@@ -58,6 +74,7 @@ public:
     // progress asks for a stop. Cleared when Prepare begins.
     std::atomic<uint32_t> cancelRequested{0};
     TextString* rootPath = nullptr;
+    std::string givenRoot; // the path SetRoot was given
 
     Platform& platform;
     IconSink* icons = nullptr;
@@ -106,8 +123,8 @@ private:
     // folder by `shortName`, whose path then goes into `shortPath`): kept by
     // the pre-count when `useKept`, else read from the platform.
     bool OpenFolder(const TextString& path, const char* shortName, bool useKept, ListedFolder* listed,
-                    std::string* shortPath);
-    bool ReadListing(const std::string& folder, bool useKept, ListedFolder* listed);
+                    std::string* shortPath, ListingProblem* problem);
+    bool ReadListing(const std::string& folder, bool useKept, ListedFolder* listed, ListingProblem* problem);
     void ForgetPreListed();
 
     // The type tally of a file, with its extension recorded on it.
@@ -115,6 +132,7 @@ private:
     // A new type's icons into the image lists.
     void AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey);
     bool Cancelled(); // the flag, or the progress's answer latched into it
+    void NotListed(const std::string& folder, ListingProblem problem);
     void ReportFound(); // at a human rate; the count's end is CountingEnded
     void ReportSearched(bool final);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/platform.h"
 
@@ -24,7 +25,7 @@ enum class SurveyOutcome {
 // What a survey tells whoever shows its progress, and how it learns that it
 // should stop. One survey sends, in this order: CountingBegan, FoldersFound
 // (any number of times), CountingEnded, WalkBegan, FoldersSearched (any
-// number of times), SurveyEnded; a survey that is not pre-counted starts at
+// number of times, with FolderNotListed between them), SurveyEnded; a survey that is not pre-counted starts at
 // WalkBegan. Updates come at a human rate (at most every 50 ms) and once more
 // at the end of each phase. Every call comes from the survey's thread.
 class SurveyProgress {
@@ -40,6 +41,10 @@ public:
     virtual void WalkBegan(uint32_t foldersToVisit) = 0;
     // `searched` folders are done, `barPosition` of them toward the bar.
     virtual void FoldersSearched(uint32_t searched, uint32_t barPosition) = 0;
+    // The walk could not list `folder` (or not whole, or could not build an
+    // entry's path, which `folder` then names): the survey goes on and ends
+    // Failed. Told once per folder, as it is met.
+    virtual void FolderNotListed(const std::string& folder, ListingProblem problem) = 0;
     virtual void SurveyEnded(SurveyOutcome outcome) = 0;
     // Asked at every folder and every entry of the pre-count and of the walk;
     // true stops the survey. An implementation may do its own work here (a

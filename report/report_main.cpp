@@ -204,16 +204,24 @@ public:
     void FoldersSearched(uint32_t searched, uint32_t) override {
         if (counter.Searched(searched)) Draw();
     }
-    void SurveyEnded(SurveyOutcome) override {
+    // One line per folder, as it is met, above the progress line.
+    void FolderNotListed(const std::string& folder, ListingProblem problem) override {
+        Clear();
+        Write(stderr, "plinkard-report: " + folder + ": " + ListingProblemText(problem) + "\n");
+        std::fflush(stderr);
+        Draw();
+    }
+    void SurveyEnded(SurveyOutcome) override { Clear(); }
+    bool CancelRequested() override { return Interrupted.load() != 0; }
+
+private:
+    void Clear() {
         if (visible && drawnWidth > 0) {
             Write(stderr, "\r" + std::string(drawnWidth, ' ') + "\r");
             std::fflush(stderr);
         }
         drawnWidth = 0;
     }
-    bool CancelRequested() override { return Interrupted.load() != 0; }
-
-private:
     void Draw() {
         if (!visible) return;
         // While the folders are counted there is nothing to count toward yet.

@@ -23,6 +23,8 @@ public:
     void CountingEnded(uint32_t) override;
     void WalkBegan(uint32_t) override;
     void FoldersSearched(uint32_t, uint32_t) override {}
+    // The window says so once the survey has ended.
+    void FolderNotListed(const std::string&, ListingProblem) override {}
     void SurveyEnded(SurveyOutcome) override;
     bool CancelRequested() override { return false; }
 

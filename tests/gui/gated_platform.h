@@ -34,7 +34,7 @@ public:
         return std::find(listedNames.begin(), listedNames.end(), folderName) != listedNames.end();
     }
 
-    std::unique_ptr<FolderListing> List(const char* folder) override {
+    std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
         const char* name = std::strrchr(folder, '\\');
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -47,7 +47,7 @@ public:
                 PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
             }
         }
-        return inner.List(folder);
+        return inner.List(folder, problem);
     }
 
 private:

@@ -94,7 +94,7 @@ public:
     int32_t MaxPath() const override { return maxPath; }
     int32_t LongestFolder() const override { return maxPath - 2; }
 
-    std::unique_ptr<FolderListing> List(const char* folder) override {
+    std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
         listed.push_back(folder);
         if (onList) onList(folder);
         // A path through a short name leads where the long name would.
@@ -108,7 +108,10 @@ public:
             }
         }
         auto found = listings.find(path);
-        if (found == listings.end() || (!throughShortName && unreadable.count(path) != 0)) return nullptr;
+        if (found == listings.end() || (!throughShortName && unreadable.count(path) != 0)) {
+            if (problem != nullptr) *problem = found == listings.end() ? ListingProblem::NotFound : ListingProblem::AccessDenied;
+            return nullptr;
+        }
         auto failing = failAfter.find(path);
         return std::make_unique<Listing>(found->second, failing != failAfter.end() ? failing->second : SIZE_MAX);
     }
@@ -142,6 +145,11 @@ public:
         *bytes = capacity;
         return true;
     }
+    bool GetDriveFreeSpace(const char*, uint64_t* bytes) override {
+        if (!hasFreeSpace) return false;
+        *bytes = freeSpace;
+        return true;
+    }
 
     // Each reading returns `tick` and then advances it by `tickStep`.
     uint32_t TickCount() override {
@@ -158,6 +166,8 @@ public:
     bool giveSmallIcons = true;
     bool hasCapacity = true;
     uint64_t capacity = 1000000;
+    bool hasFreeSpace = true;
+    uint64_t freeSpace = 250000;
     uint32_t tick = 0;
     uint32_t tickStep = 0;
     int tickReadings = 0;
@@ -308,6 +318,10 @@ public:
     void CountingEnded(uint32_t folders) override { Log("counted", folders); }
     void WalkBegan(uint32_t foldersToVisit) override { Log("walk", foldersToVisit); }
     void FoldersSearched(uint32_t searched, uint32_t position) override { Log("searched", searched, position); }
+    void FolderNotListed(const std::string& folder, ListingProblem problem) override {
+        Log("unlisted");
+        unlisted.push_back(folder + ": " + ListingProblemText(problem));
+    }
     void SurveyEnded(SurveyOutcome outcome) override {
         Log("ended", static_cast<uint32_t>(outcome));
         outcomes.push_back(outcome);
@@ -347,6 +361,7 @@ public:
     std::function<void(int askNumber)> onAsk;
     std::vector<Event> events;
     std::vector<SurveyOutcome> outcomes;
+    std::vector<std::string> unlisted; // "folder: reason", as told
 
 private:
     void Log(const std::string& what, uint32_t value = 0, uint32_t position = 0) {

@@ -162,6 +162,9 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
         void CountingEnded(uint32_t n) override { status.CountingEnded(n); }
         void WalkBegan(uint32_t n) override { status.WalkBegan(n); }
         void FoldersSearched(uint32_t n, uint32_t at) override { status.FoldersSearched(n, at); }
+        void FolderNotListed(const std::string& folder, ListingProblem problem) override {
+            status.FolderNotListed(folder, problem);
+        }
         void SurveyEnded(SurveyOutcome outcome) override { status.SurveyEnded(outcome); }
         bool CancelRequested() override { return survey != nullptr && survey->fileCount == 5; }
         StatusBarProgress status;

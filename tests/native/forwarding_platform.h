@@ -12,7 +12,9 @@ public:
     int32_t LongestFolder() const override { return inner.LongestFolder(); }
     bool EndsWithSeparator(const char* path) const override { return inner.EndsWithSeparator(path); }
     size_t CharacterLength(const char* at) const override { return inner.CharacterLength(at); }
-    std::unique_ptr<FolderListing> List(const char* folder) override { return inner.List(folder); }
+    std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
+        return inner.List(folder, problem);
+    }
     bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
@@ -24,6 +26,7 @@ public:
     bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
         return inner.GetDriveCapacity(rootPath, bytes);
     }
+    bool GetDriveFreeSpace(const char* rootPath, uint64_t* bytes) override { return inner.GetDriveFreeSpace(rootPath, bytes); }
     uint32_t TickCount() override { return inner.TickCount(); }
 
 protected:

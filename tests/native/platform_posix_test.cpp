@@ -93,7 +93,7 @@ struct Listed {
 
 std::map<std::string, Listed> ListAll(Platform& platform, const std::string& folder) {
     std::map<std::string, Listed> listed;
-    std::unique_ptr<FolderListing> listing = platform.List(folder.c_str());
+    std::unique_ptr<FolderListing> listing = platform.List(folder.c_str(), nullptr);
     if (!listing) return listed;
     FolderEntry entry;
     while (listing->Next(entry)) listed[entry.name] = Listed{entry.isFolder, entry.isLink, entry.size};
@@ -105,8 +105,10 @@ std::map<std::string, Listed> ListAll(Platform& platform, const std::string& fol
 class Unlistable final : public ForwardingPlatform {
 public:
     Unlistable(Platform& inner, std::string refused) : ForwardingPlatform(inner), refused(std::move(refused)) {}
-    std::unique_ptr<FolderListing> List(const char* folder) override {
-        return folder == refused ? nullptr : inner.List(folder);
+    std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
+        if (folder != refused) return inner.List(folder, problem);
+        if (problem != nullptr) *problem = ListingProblem::AccessDenied;
+        return nullptr;
     }
 
 private:
@@ -164,7 +166,7 @@ TEST(PosixPlatform, ListingFailsForWhatIsNoFolder) {
     tree.File("plain", 3);
     const std::string cases[] = {tree.Path("plain"), tree.Path("absent"), tree.Path("absent/deeper")};
     for (const std::string& folder : cases) {
-        EXPECT_EQ(DefaultPlatform().List(folder.c_str()), nullptr) << folder;
+        EXPECT_EQ(DefaultPlatform().List(folder.c_str(), nullptr), nullptr) << folder;
     }
 }
 
@@ -436,9 +438,9 @@ TEST(PosixPlatform, PathLimitsAreThePlatforms) {
     EXPECT_EQ(DefaultPlatform().MaxPath(), PATH_MAX);
     // A folder whose entries' paths could not fit is refused before it is opened.
     const std::string tooLong(PATH_MAX - 1, '/');
-    EXPECT_EQ(DefaultPlatform().List(tooLong.c_str()), nullptr);
+    EXPECT_EQ(DefaultPlatform().List(tooLong.c_str(), nullptr), nullptr);
     const std::string fits(PATH_MAX - 2, '/');
-    EXPECT_NE(DefaultPlatform().List(fits.c_str()), nullptr) << "'//...' is the root";
+    EXPECT_NE(DefaultPlatform().List(fits.c_str(), nullptr), nullptr) << "'//...' is the root";
     EXPECT_EQ(DefaultPlatform().LongestFolder(), PATH_MAX - 2);
 }
 

@@ -690,11 +690,13 @@ TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {
     const Outcome outcome = RunReport({"--view", "folder", "--format", "tsv", tree.root});
     EXPECT_EQ(outcome.exitCode, 1);
     const std::vector<std::string> errLines = Lines(outcome.err);
-    ASSERT_EQ(errLines.size(), 2u) << outcome.err;
-    ExpectTotals(errLines[0], shown.totals);
-    EXPECT_EQ(errLines[1], "Search cancelled or failed to complete");
+    ASSERT_EQ(errLines.size(), 3u) << outcome.err;
+    // The folder whose entry would pass the limit, named as it is met.
+    EXPECT_EQ(errLines[0].rfind("plinkard-report: " + tree.root + "/ddd", 0), 0u) << errLines[0];
+    EXPECT_EQ(errLines[0].substr(errLines[0].size() - 15), ": path too long") << errLines[0];
+    ExpectTotals(errLines[1], shown.totals);
+    EXPECT_EQ(errLines[2], "Search cancelled or failed to complete");
     EXPECT_EQ(Lines(outcome.out).size(), 1 + shown.rows.size());
-
 }
 
 TEST(ReportCommand, CtrlCCancelsTheWalk) {

@@ -325,9 +325,15 @@ TEST(Survey, PrepareCountsTheFoldersAndSaysSo) {
     EXPECT_EQ(survey.cancelRequested.load(), 0u) << "a flag left set does not stop the next survey";
     EXPECT_GE(progress.asks, 3) << "the count asks whether to stop";
     EXPECT_EQ(survey.Run(), 0) << "R/B cannot be listed";
-    EXPECT_EQ(progress.Kinds(), (std::vector<std::string>{"counting", "counted", "walk", "searched", "ended"}));
+    EXPECT_EQ(progress.Kinds(),
+              (std::vector<std::string>{"counting", "counted", "walk", "unlisted", "searched", "ended"}));
     EXPECT_EQ(progress.Values("walk"), std::vector<uint32_t>{3});
     EXPECT_EQ(progress.outcomes, std::vector<SurveyOutcome>{SurveyOutcome::Failed});
+    EXPECT_EQ(progress.unlisted, std::vector<std::string>{"R/B: access denied"}) << "told as it is met, once";
+    ASSERT_EQ(survey.unlisted.size(), 1u);
+    EXPECT_EQ(survey.unlisted[0].folder, "R/B");
+    EXPECT_EQ(survey.unlisted[0].problem, ListingProblem::AccessDenied);
+    EXPECT_EQ(survey.outcome, SurveyOutcome::Failed);
 }
 
 TEST(Survey, RangeIsNotCutAt16Bits) {

@@ -195,7 +195,7 @@ TEST(Win32Platform, NameLongerInUtf8ThanTheAnsiListingHoldsIsListedWhole) {
     ASSERT_TRUE(NarrowText(longName.c_str(), CP_UTF8, &expected));
     ASSERT_EQ(expected.size(), 300u);
 
-    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str());
+    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str(), nullptr);
     ASSERT_NE(listing, nullptr);
     std::vector<std::string> listed;
     FolderEntry entry;
@@ -242,7 +242,7 @@ TEST(Win32Platform, ACodePageThatIsNotUtf8WalksLostNamesByTheirShortNames) {
     EXPECT_EQ(tallies.at(cafe), (std::pair<uint32_t, uint64_t>{1, 4}));
     EXPECT_EQ(tallies.at(root), (std::pair<uint32_t, uint64_t>{2, 12})) << "the Russian name is counted";
     // The path that the tally shows leads to the folder, for Open and Start from here.
-    EXPECT_NE(platform->List(japan.c_str()), nullptr);
+    EXPECT_NE(platform->List(japan.c_str(), nullptr), nullptr);
 
     // The file whose name was lost still gets its type by extension, and icons.
     const std::string russian = root + "\\" + Ansi(Utf8(kRussianFile), latin);
@@ -354,7 +354,7 @@ TEST(Win32Platform, WalkedNameRule) {
     for (const Case& c : cases) {
         EXPECT_STREQ(UsableName(c.longName, c.shortName, c.isFolder, c.lost), c.walked) << c.longName;
     }
-    EXPECT_EQ(DefaultPlatform().List("Z:\\no such folder\\??"), nullptr);
+    EXPECT_EQ(DefaultPlatform().List("Z:\\no such folder\\??", nullptr), nullptr);
 }
 
 TEST(Win32Platform, TypeNamesComeFromTheShellByExtension) {
@@ -461,7 +461,7 @@ TEST(Win32Platform, SizesAreWhole64BitValues) {
     const uint64_t sizes[] = {0, 1, 1023, 1024, 1025, 65537, 5ull << 30};
     for (uint64_t size : sizes) tree.File(L"size " + std::to_wstring(size), size);
     std::map<std::string, uint64_t> listed;
-    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str());
+    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str(), nullptr);
     ASSERT_NE(listing, nullptr);
     FolderEntry entry;
     while (listing->Next(entry)) {
@@ -506,7 +506,7 @@ TEST(Win32Platform, FolderLinksAreNotEntered) {
               static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 
     bool linkListed = false;
-    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str());
+    std::unique_ptr<FolderListing> listing = DefaultPlatform().List(tree.rootA.c_str(), nullptr);
     FolderEntry entry;
     while (listing->Next(entry)) {
         if (std::string(entry.name) == "link") {
@@ -547,7 +547,7 @@ TEST(Win32Platform, PathsPastTwoHundredSixtyAreLeftOutAndFailTheSurvey) {
     ASSERT_LT(listable, 9u) << "the chain must pass 260 characters";
 
     const std::string tooLong(MAX_PATH - 4, 'x');
-    EXPECT_EQ(DefaultPlatform().List(tooLong.c_str()), nullptr) << "its pattern cannot fit";
+    EXPECT_EQ(DefaultPlatform().List(tooLong.c_str(), nullptr), nullptr) << "its pattern cannot fit";
 
     Survey survey(nullptr, nullptr, DefaultPlatform());
     EXPECT_EQ(SurveyOf(survey, tree.rootA), 0);
