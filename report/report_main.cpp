@@ -20,10 +20,10 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "report/report_output.h"
-#include "results/fill_results.h"
+#include "results/export_text.h"
 #include "results/progress_texts.h"
-#include "results/results_sink.h"
-#include "results/tally_display.h"
+#include "results/result_rows.h"
+#include "results/survey_document.h"
 
 namespace {
 
@@ -116,68 +116,16 @@ int FolderState(const std::string& path) {
 }
 #endif
 
-// Collects the rows as the results list would hold them.
-class CollectedRows final : public ResultsSink {
+// Numbers the icons of new types as the list's image lists would; the
+// report shows none.
+class CountedIcons final : public IconSink {
 public:
-    explicit CollectedRows(int32_t nameCapacity) : nameCapacity(nameCapacity) {}
-
     // The list's image lists start with the default icon at 0.
     int AddIcon(IconHandle, int large) override { return large ? ++largeIcons : ++smallIcons; }
-    void Reset(int) override { rows.clear(); }
-    void SetColumnTitle(int column, ColumnTitle title) override {
-        if (column >= 0 && column < COLUMN_COUNT) headers[column] = ColumnTitleText(title);
-    }
-    void SetViewMode(int) override {}
-    void InsertRow(TallyNode* node, int index) override {
-        ReportRow row;
-        std::vector<char> name(static_cast<size_t>(nameCapacity), '\0');
-        GetNameText(*node, name.data(), nameCapacity);
-        row.texts[0] = name.data();
-        char text[64];
-        GetCountText(*node, text);
-        row.texts[1] = text;
-        GetTotalText(*node, text);
-        row.texts[2] = text;
-        GetAverageText(*node, text);
-        row.texts[3] = text;
-        GetShareOfTotalText(*node, text);
-        row.texts[4] = text;
-        GetShareOfDiskText(*node, text);
-        row.texts[5] = text;
-        row.files = node->fileCount;
-        row.bytes = node->totalBytes;
-        row.average = node->average;
-        row.shareOfTotal = ShareOfTotal(*node);
-        row.shareOfDisk = ShareOfDisk(*node);
-        const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), rows.size());
-        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
-    }
-    void BeginBulkUpdate() override {}
-    void EndBulkUpdate() override {}
-
-    std::string headers[COLUMN_COUNT] = {
-        ColumnTitleText(InitialColumnTitle(0)), ColumnTitleText(InitialColumnTitle(1)),
-        ColumnTitleText(InitialColumnTitle(2)), ColumnTitleText(InitialColumnTitle(3)),
-        ColumnTitleText(InitialColumnTitle(4)), ColumnTitleText(InitialColumnTitle(5))};
-    std::vector<ReportRow> rows;
 
 private:
-    int32_t nameCapacity;
     int largeIcons = 0;
     int smallIcons = 0;
-};
-
-// Keeps the four totals that the status bar would show.
-class CollectedTotals final : public StatusSink {
-public:
-    void SetParts(int, int32_t*) override {}
-    void SetText(const char*) override {}
-    void SetSimple(int) override {}
-    void SetPartText(int part, const char* text) override {
-        if (part >= 0 && part < 4) totals[part] = text;
-    }
-
-    std::string totals[4];
 };
 
 // The progress dialog's counter as one line on a terminal, and Ctrl-C as its
@@ -207,7 +155,7 @@ public:
     // One line per folder, as it is met, above the progress line.
     void FolderNotListed(const std::string& folder, ListingProblem problem) override {
         Clear();
-        Write(stderr, "plinkard-report: " + folder + ": " + ListingProblemText(problem) + "\n");
+        Write(stderr, "plinkard-report: " + Readable(folder) + ": " + ListingProblemText(problem) + "\n");
         std::fflush(stderr);
         Draw();
     }
@@ -274,31 +222,20 @@ int main(int argc, char** argv) {
     default: break;
     }
 
-    // Room for any path: MaxPath counts UTF-16 units on Windows, not bytes.
-    CollectedRows rows(std::max(platform.MaxPath(), PATH_TEXT_SIZE));
-    CollectedTotals totals;
+    CountedIcons icons;
     ConsoleProgress progress(!options.quiet && StderrIsTerminal());
-    Survey survey(&rows, &progress, platform);
+    Survey survey(&icons, &progress, platform);
 
     CatchInterrupt();
-    survey.SetRoot(root.c_str());
+    survey.SetRoot(options.folder.c_str());
     survey.Prepare();
-    const int32_t completed = survey.Run();
-    FillResults(survey, &rows, &totals, options.view);
+    const bool completed = survey.Run() != 0;
 
-    Report report;
-    report.view = options.view;
-    report.root = survey.rootPath->Text();
-    for (int c = 0; c < COLUMN_COUNT; ++c) report.headers[c] = rows.headers[c];
-    report.rows = std::move(rows.rows);
-    for (int t = 0; t < 4; ++t) report.totals[t] = totals.totals[t];
-    report.folders = survey.foldersSearched;
-    report.files = survey.fileCount;
-    report.bytes = survey.totalBytes;
-    report.seconds = survey.elapsedSeconds;
-    report.capacity = survey.diskCapacity;
-    report.repeatedLinks = survey.repeatedLinks;
-    report.completed = completed != 0;
+    std::vector<ResultView> views;
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
+        if (options.view == mode || options.view == REPORT_ALL_VIEWS) views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+    }
+    const SurveyDocument report = DocumentOf(survey, std::move(views));
 
     const std::string out = FormatReport(report, options.format);
     Write(stdout, out);
@@ -307,7 +244,7 @@ int main(int argc, char** argv) {
     if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv) {
         Write(stderr, TotalsLine(report) + "\n");
     }
-    if (!report.completed) {
+    if (!completed) {
         Write(stderr, SURVEY_NOT_COMPLETE_TEXT "\n");
         return 1;
     }

@@ -12,7 +12,7 @@ namespace {
 constexpr char kProgram[] = "plinkard-report";
 
 const std::map<std::string, int>& ViewNames() {
-    static const std::map<std::string, int> names = {{"type", 1}, {"folder", 2}, {"root", 3}};
+    static const std::map<std::string, int> names = {{"type", 1}, {"folder", 2}, {"root", 3}, {"all", REPORT_ALL_VIEWS}};
     return names;
 }
 
@@ -31,9 +31,13 @@ const char kFooter[] =
     "  csv    the same rows as RFC 4180 reads them: a text with a comma, quote or line\n"
     "         break is quoted, its quotes doubled. No byte-order mark on standard output.\n"
     "         csv and the table show a text that is not UTF-8 as tsv writes it.\n"
-    "  json   one object with the rows' texts and numbers, the totals and whether the\n"
-    "         walk completed. A name that is not UTF-8 holds U+FFFD and its exact bytes\n"
-    "         follow in hex (\"rootBytes\", \"nameBytes\").\n"
+    "  json   one document (README: \"The saved document\"): the program, its version,\n"
+    "         the format's number, the survey's start and end (UTC), the root as given\n"
+    "         and as surveyed, whether it completed or was cancelled, each folder that\n"
+    "         could not be read and why, the drive's capacity and free space, the totals\n"
+    "         and the rows of the view, or of all three with --view all. A name that is\n"
+    "         not UTF-8 holds U+FFFD and its exact bytes follow in hex (\"nameBytes\").\n"
+    "Each folder that cannot be read is named on standard error as it is met.\n"
     "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C) or incomplete,\n"
     "2 for a usage error.";
 
@@ -41,8 +45,8 @@ const char kFooter[] =
 // read as names and turned into values once parsed.
 void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format) {
     app.set_version_flag("--version", std::string(kProgram) + " " PROGRAM_VERSION);
-        app.add_option("--view", view, "Which rows: by file type, by folder or by root folder")
-        ->check(CLI::IsMember({"type", "folder", "root"}))
+        app.add_option("--view", view, "Which rows: by file type, by folder, by root folder, or all three (json)")
+        ->check(CLI::IsMember({"type", "folder", "root", "all"}))
         ->default_str("type");
     app.add_option("--format", format, "How they are written")
         ->check(CLI::IsMember({"table", "tsv", "csv", "json"}))
@@ -77,6 +81,11 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     }
     parsed.options.view = ViewNames().at(view);
     parsed.options.format = FormatNames().at(format);
+    if (parsed.options.view == REPORT_ALL_VIEWS && parsed.options.format != ReportFormat::Json) {
+        parsed.exitCode = 2;
+        parsed.err = UsageErrorText("--view all needs --format json");
+        return parsed;
+    }
     parsed.run = true;
     return parsed;
 }

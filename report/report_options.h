@@ -8,8 +8,11 @@
 
 enum class ReportFormat { Table, Tsv, Csv, Json };
 
+// --view all: every view in one document (json only).
+constexpr int REPORT_ALL_VIEWS = 0;
+
 struct ReportOptions {
-    int view = 1; // a ViewMode: 1 by type, 2 by folder, 3 by root folder
+    int view = 1; // a ViewMode (1 by type, 2 by folder, 3 by root folder) or REPORT_ALL_VIEWS
     ReportFormat format = ReportFormat::Table;
     std::string folder;
     bool quiet = false; // no progress line, even on a terminal

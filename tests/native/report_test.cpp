@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/survey.h"
 #include "fake_platform.h"
@@ -28,6 +31,8 @@
 #include "report/report_output.h"
 #include "results/column_titles.h"
 #include "results/fill_results.h"
+#include "results/result_rows.h"
+#include "results/survey_document.h"
 #include "results/tally_display.h"
 #include "tests/names_tree.h"
 
@@ -35,27 +40,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ReportRow Row(std::vector<std::string> texts) {
-    ReportRow row;
+ResultRow Row(std::vector<std::string> texts) {
+    ResultRow row;
     for (size_t c = 0; c < 6 && c < texts.size(); ++c) row.texts[c] = texts[c];
     return row;
 }
 
-Report SampleReport() {
-    Report report;
-    report.view = 2;
-    report.root = "/data";
-    const char* headers[6] = {"Folder", "Files", "Size", "Average", "% Total", "% Disk"};
-    for (int c = 0; c < 6; ++c) report.headers[c] = headers[c];
-    report.rows.push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %"}));
-    report.rows.push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.totals[0] = "2 directories";
-    report.totals[1] = "1,031 files";
-    report.totals[2] = "2,049 Kb";
-    report.totals[3] = "0 m, 3 s";
-    report.completed = true;
-    return report;
-}
+// A document of one view, the folder view, as the report prints it.
+struct SampleReport : SurveyDocument {
+    SampleReport() {
+        root = "/data";
+        views.resize(1);
+        views[0].mode = VIEW_BYFOLDER;
+        SetViewHeaders(views[0]);
+        rows().push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %"}));
+        rows().push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+        totalTexts[0] = "2 directories";
+        totalTexts[1] = "1,031 files";
+        totalTexts[2] = "2,049 Kb";
+        totalTexts[3] = "0 m, 3 s";
+        complete = true;
+    }
+    std::vector<ResultRow>& rows() { return views[0].rows; }
+};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -308,9 +315,9 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
 }
 
 TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
-    Report report = SampleReport();
-    report.rows.push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows.push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    SampleReport report;
+    report.rows().push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
     struct Case {
         ReportFormat format;
         std::vector<std::string> lines;
@@ -346,13 +353,13 @@ TEST(ReportOutput, TableAlignsColumnsAndEndsWithTheTotals) {
 }
 
 TEST(ReportOutput, TableAlignsNamesByTheColumnsTheyTakeOnScreen) {
-    Report report = SampleReport();
-    report.rows.resize(1);
+    SampleReport report;
+    report.rows().resize(1);
     // Two columns for each Japanese character and the emoji, none for the
     // combining accent.
-    report.rows.push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows.push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows.push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
     const std::vector<std::string> lines = Lines(FormatReport(report, ReportFormat::Table));
     const std::vector<std::string> expected = {
         "Folder      Files      Size  Average  % Total  % Disk",
@@ -365,78 +372,23 @@ TEST(ReportOutput, TableAlignsNamesByTheColumnsTheyTakeOnScreen) {
 
     // A name that is not UTF-8 is shown as tsv writes it: the table stays
     // UTF-8, and names that differ in a byte still differ.
-    report.rows.resize(1);
-    report.rows.push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows.push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().resize(1);
+    report.rows().push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
     const std::vector<std::string> escaped = Lines(FormatReport(report, ReportFormat::Table));
     EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %");
     EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %");
 }
 
-TEST(ReportOutput, JsonCarriesTextsNumbersTotalsAndCompletion) {
-    Report report = SampleReport();
-    report.rows.resize(1);
-    report.rows[0].files = 1024;
-    report.rows[0].bytes = 5ull << 30;
-    report.rows[0].average = 5242880;
-    report.rows[0].shareOfTotal = 1.0;
-    report.rows[0].shareOfDisk = 0.015625;
-    report.folders = 2;
-    report.files = 1031;
-    report.bytes = 5ull << 30;
-    report.seconds = 3;
-    report.capacity = 1ull << 40;
-    report.completed = false;
-    const std::string expected =
-        "{\n"
-        "  \"root\": \"/data\",\n"
-        "  \"view\": \"folder\",\n"
-        "  \"completed\": false,\n"
-        "  \"headers\": [\"Folder\", \"Files\", \"Size\", \"Average\", \"% Total\", \"% Disk\"],\n"
-        "  \"rows\": [\n"
-        "    {\"texts\": [\"/data\", \"1,024\", \"2,048 Kb\", \"2 Kb\", \"100 %\", \"  1 %\"], \"files\": 1024, "
-        "\"bytes\": 5368709120, \"average\": 5242880, \"shareOfTotal\": 1, \"shareOfDisk\": 0.015625}\n"
-        "  ],\n"
-        "  \"totals\": {\"texts\": [\"2 directories\", \"1,031 files\", \"2,049 Kb\", \"0 m, 3 s\"], "
-        "\"folders\": 2, \"files\": 1031, \"bytes\": 5368709120, \"seconds\": 3, \"capacity\": 1099511627776, \"repeatedLinks\": 0}\n"
-        "}\n";
-    EXPECT_EQ(FormatReport(report, ReportFormat::Json), expected);
-
-    report.rows.clear();
-    EXPECT_NE(FormatReport(report, ReportFormat::Json).find("\"rows\": [],\n"), std::string::npos);
-}
-
-TEST(ReportOutput, JsonStringsAreEscapedAndAlwaysUtf8) {
-    struct Case {
-        std::string text;
-        std::string json; // the root's value, and its exact bytes when they are no UTF-8
-    };
-    const Case cases[] = {
-        {"plain", "\"plain\""},
-        {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
-        {"tab\tline\nreturn\r", "\"tab\\tline\\nreturn\\r\""},
-        {std::string("nul\x01", 4), "\"nul\\u0001\""},
-        {"caf\xc3\xa9 \xe6\x97\xa5", "\"caf\xc3\xa9 \xe6\x97\xa5\""},
-        {"caf\xe9", "\"caf\\ufffd\", \"rootBytes\": \"636166e9\""}, // a code-page byte
-        {"\xc3", "\"\\ufffd\", \"rootBytes\": \"c3\""},                // a sequence cut short
-        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\", \"rootBytes\": \"eda080\""}, // an encoded surrogate is no UTF-8
-    };
-    for (const Case& c : cases) {
-        Report report;
-        report.root = c.text;
-        const std::string json = FormatReport(report, ReportFormat::Json);
-        const std::string prefix = "{\n  \"root\": ";
-        ASSERT_EQ(json.compare(0, prefix.size(), prefix), 0);
-        EXPECT_EQ(json.substr(prefix.size(), c.json.size() + 1), c.json + ",") << c.json;
-    }
-    Report report = SampleReport();
-    report.rows[1].texts[0] = "/data/caf\xe9";
-    const std::string json = FormatReport(report, ReportFormat::Json);
-    EXPECT_NE(json.find("{\"texts\": [\"/data/caf\\ufffd\", \"7\", \"1 Kb\", \"1 Kb\", \"  0 %\", \"  0 %\"], "
-                        "\"nameBytes\": \"2f646174612f636166e9\", \"files\""),
-              std::string::npos)
-        << json;
-    EXPECT_EQ(json.find("nameBytes", json.find("nameBytes") + 1), std::string::npos) << "only for that name";
+TEST(ReportOutput, JsonIsTheWholeDocument) {
+    SampleReport report;
+    report.views.push_back(report.views[0]);
+    report.views[1].mode = VIEW_BYROOTFOLDER;
+    const nlohmann::json json = nlohmann::json::parse(FormatReport(report, ReportFormat::Json));
+    EXPECT_EQ(json["root"]["normalised"], "/data");
+    ASSERT_EQ(json["views"].size(), 2u) << "every view of the document, the first not alone";
+    EXPECT_EQ(json["views"]["folder"].size(), 2u);
+    EXPECT_EQ(json["views"]["root"][1]["name"], "/data/caf\xc3\xa9");
 }
 
 TEST(ReportOutput, HeadersViewsAndProgress) {
@@ -454,6 +406,7 @@ TEST(ReportOutput, HeadersViewsAndProgress) {
     EXPECT_STREQ(ViewName(VIEW_BYTYPE), "type");
     EXPECT_STREQ(ViewName(VIEW_BYFOLDER), "folder");
     EXPECT_STREQ(ViewName(VIEW_BYROOTFOLDER), "root");
+    EXPECT_STREQ(ViewName(0), "");
     EXPECT_EQ(ProgressLine("120 directories searched", 5001), "120 directories searched of 5001");
 }
 
@@ -553,16 +506,100 @@ TEST(ReportCommand, TableAndJsonEndWithTheTotals) {
 
     const Outcome json = RunReport({"--view", "folder", "--format", "json", tree.root});
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_NE(json.out.find("\"completed\": true"), std::string::npos);
-    EXPECT_NE(json.out.find("\"files\": " + std::to_string(shown.files) +
-                            ", \"bytes\": " + std::to_string(shown.bytes) + ", \"seconds\": "),
-              std::string::npos)
-        << json.out;
-    size_t rows = 0;
-    for (size_t at = json.out.find("{\"texts\""); at != std::string::npos; at = json.out.find("{\"texts\"", at + 1)) {
-        rows += 1;
+    EXPECT_EQ(json.err, "");
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    EXPECT_EQ(document["complete"], true);
+    EXPECT_EQ(document["totals"]["files"], shown.files);
+    EXPECT_EQ(document["totals"]["bytes"], shown.bytes);
+    ASSERT_EQ(document["views"].size(), 1u) << "the view asked for alone";
+    ASSERT_EQ(document["views"]["folder"].size(), shown.rows.size());
+    for (size_t r = 0; r < shown.rows.size(); ++r)
+        EXPECT_EQ(document["views"]["folder"][r]["texts"].get<std::vector<std::string>>(), shown.rows[r]);
+}
+
+// Every field of the all-views document, against a fixture whose numbers are
+// known, with one folder that cannot be read: the bottom of a chain whose path
+// passes the platform's limit (a permission would not stop root).
+TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
+    TempTree tree;
+    tree.Folder("sub/deeper");
+    tree.File("a.txt", 1000);
+    tree.File("sub/b.txt", 3000);
+    tree.File("sub/deeper/c.html", 6000);
+    ASSERT_TRUE(tree.Chain(std::string(250, 'd'), PATH_MAX / 251 + 2));
+    const size_t folders = ShownInProcess(tree.root, VIEW_BYFOLDER).rows.size();
+    const int64_t before = static_cast<int64_t>(time(nullptr));
+    const Outcome outcome = RunReport({"--view", "all", "--format", "json", tree.root + "/"});
+    const int64_t after = static_cast<int64_t>(time(nullptr));
+    EXPECT_EQ(outcome.exitCode, 1) << "a folder could not be read";
+    // The folder is named on stderr as it is met, before the rest.
+    const std::vector<std::string> err = Lines(outcome.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err[0].rfind("plinkard-report: " + tree.Path("ddd"), 0), 0u) << err[0];
+    EXPECT_EQ(err[0].substr(err[0].size() - 15), ": path too long") << err[0];
+
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(outcome.out);
+    std::vector<std::string> keys;
+    for (const auto& item : doc.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"program", "version", "format", "started", "finished", "root", "complete",
+                                              "cancelled", "errors", "capacity", "free", "totals", "views"}));
+    EXPECT_EQ(doc["program"], "Plinkard");
+    EXPECT_EQ(doc["version"], "1.0");
+    EXPECT_EQ(doc["format"], 1);
+    int64_t started = 0, finished = 0;
+    ASSERT_TRUE(ParseIsoUtc(doc["started"], &started)) << doc["started"];
+    ASSERT_TRUE(ParseIsoUtc(doc["finished"], &finished)) << doc["finished"];
+    EXPECT_LE(before, started);
+    EXPECT_LE(started, finished);
+    EXPECT_LE(finished, after);
+    EXPECT_EQ(doc["root"]["given"], tree.root + "/");
+    EXPECT_EQ(doc["root"]["normalised"], tree.root);
+    EXPECT_EQ(doc["complete"], false);
+    EXPECT_EQ(doc["cancelled"], false);
+    ASSERT_EQ(doc["errors"].size(), 1u) << doc["errors"];
+    EXPECT_EQ(doc["errors"][0]["reason"], "path too long");
+    EXPECT_EQ(doc["errors"][0]["folder"], err[0].substr(17, err[0].size() - 17 - 15)) << "the folder stderr names";
+    EXPECT_GT(doc["errors"][0]["folder"].get<std::string>().size(), static_cast<size_t>(PATH_MAX) - 2);
+    struct statvfs fs;
+    ASSERT_EQ(statvfs(tree.root.c_str(), &fs), 0);
+    EXPECT_EQ(doc["capacity"], static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize);
+    EXPECT_TRUE(doc["free"].is_number_unsigned());
+    EXPECT_LE(doc["free"].get<uint64_t>(), doc["capacity"].get<uint64_t>());
+    EXPECT_EQ(doc["totals"]["folders"], folders);
+    EXPECT_EQ(doc["totals"]["files"], 3);
+    EXPECT_EQ(doc["totals"]["bytes"], 10000);
+    EXPECT_EQ(doc["totals"]["texts"][1], "3 files");
+    EXPECT_EQ(doc["totals"]["texts"][2], "10 Kb");
+
+    ASSERT_EQ(doc["views"].size(), 3u);
+    // Each view's rows add up to the totals, and hold the window's texts.
+    for (const auto& [name, mode] : std::vector<std::pair<std::string, int>>{
+             {"type", VIEW_BYTYPE}, {"folder", VIEW_BYFOLDER}, {"root", VIEW_BYROOTFOLDER}}) {
+        SCOPED_TRACE(name);
+        const Shown shown = ShownInProcess(tree.root, mode);
+        const nlohmann::ordered_json& rows = doc["views"][name];
+        ASSERT_EQ(rows.size(), shown.rows.size());
+        uint64_t files = 0, bytes = 0;
+        double shares = 0;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r]["texts"].get<std::vector<std::string>>(), shown.rows[r]);
+            EXPECT_EQ(rows[r]["name"], shown.rows[r][0]);
+            files += rows[r]["files"].get<uint64_t>();
+            bytes += rows[r]["bytes"].get<uint64_t>();
+            shares += rows[r]["shareOfTotal"].get<double>();
+            EXPECT_DOUBLE_EQ(rows[r]["shareOfTotal"].get<double>(), rows[r]["bytes"].get<double>() / 10000.0);
+            EXPECT_EQ(rows[r]["average"], rows[r]["files"] == 0 ? 0 : rows[r]["bytes"].get<uint64_t>() / rows[r]["files"].get<uint64_t>());
+        }
+        EXPECT_EQ(files, 3u);
+        EXPECT_EQ(bytes, 10000u);
+        EXPECT_NEAR(shares, 1.0, 1e-12);
     }
-    EXPECT_EQ(rows, shown.rows.size() + 1) << "the rows and the totals";
+    // The root folder "sub" holds everything below it.
+    const nlohmann::ordered_json& roots = doc["views"]["root"];
+    const auto sub = std::find_if(roots.begin(), roots.end(), [&](const auto& row) { return row["name"] == tree.Path("sub"); });
+    ASSERT_NE(sub, roots.end());
+    EXPECT_EQ((*sub)["bytes"], 9000);
+    EXPECT_EQ((*sub)["files"], 2);
 }
 
 TEST(ReportCommand, UsageErrorsExitWithTwo) {
@@ -575,7 +612,8 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
     const Case cases[] = {
         {{}, "FOLDER is required"},
         {{"--frob", tree.root}, "The following argument was not expected: --frob"},
-        {{"--view", "size", tree.root}, "--view: size not in {type,folder,root}"},
+        {{"--view", "size", tree.root}, "--view: size not in {type,folder,root,all}"},
+        {{"--view", "all", tree.root}, "--view all needs --format json"},
         {{tree.Path("plain.txt")}, "not a folder: " + tree.Path("plain.txt")},
         {{tree.Path("absent")}, "no such folder: " + tree.Path("absent")},
         {{"   "}, "no folder named"},
@@ -654,8 +692,8 @@ for row in rows[1:]:
     print('tsv', unescape(row[0]).hex())
 with open(sys.argv[2], 'rb') as f:
     report = json.loads(f.read().decode('utf-8'))
-for row in report['rows']:
-    name = bytes.fromhex(row['nameBytes']) if 'nameBytes' in row else row['texts'][0].encode('utf-8')
+for row in report['views']['folder']:
+    name = bytes.fromhex(row['nameBytes']) if 'nameBytes' in row else row['name'].encode('utf-8')
     print('json', name.hex())
 )PY";
     const std::string script = tree.Path("..reader.py");

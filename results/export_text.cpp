@@ -1,0 +1,114 @@
+#include "results/export_text.h"
+
+#include <cstdio>
+
+size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    uint32_t minimum = 0;
+    uint32_t point = 0;
+    if (c < 0x80) {
+        if (decoded != nullptr) *decoded = c;
+        return 1;
+    }
+    if ((c & 0xE0) == 0xC0) { length = 2; minimum = 0x80; point = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { length = 3; minimum = 0x800; point = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; point = c & 0x07; }
+    else return 0;
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (next & 0x3F);
+    }
+    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    if (decoded != nullptr) *decoded = point;
+    return length;
+}
+
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8SequenceAt(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string TsvField(const std::string& text) {
+    std::string field;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8SequenceAt(text, i);
+        if (length > 1) {
+            field.append(text, i, length);
+            i += length;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[i++]);
+        switch (c) {
+        case '\\': field += "\\\\"; break;
+        case '\t': field += "\\t"; break;
+        case '\n': field += "\\n"; break;
+        case '\r': field += "\\r"; break;
+        default:
+            if (length == 0) {
+                // A byte of no UTF-8 sequence, so the line stays UTF-8 and
+                // the name can still be told from every other.
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+                field += escaped;
+            } else {
+                field += static_cast<char>(c);
+            }
+            break;
+        }
+    }
+    return field;
+}
+
+std::string Readable(const std::string& text) { return IsUtf8(text) ? text : TsvField(text); }
+
+std::string CsvField(const std::string& raw) {
+    const std::string text = Readable(raw);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string field = "\"";
+    for (char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    field += '"';
+    return field;
+}
+
+std::string HexBytes(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+namespace {
+
+std::string Separated(const ResultView& view, TextLayout layout, char separator, std::string (*field)(const std::string&)) {
+    std::string out = layout.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    const char* end = layout.crlf ? "\r\n" : "\n";
+    auto line = [&](const std::string* texts) {
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            if (c > 0) out += separator;
+            out += field(texts[c]);
+        }
+        out += end;
+    };
+    line(view.headers);
+    for (const ResultRow& row : view.rows) line(row.texts);
+    return out;
+}
+
+} // namespace
+
+std::string TsvText(const ResultView& view, TextLayout layout) { return Separated(view, layout, '\t', TsvField); }
+
+std::string CsvText(const ResultView& view, TextLayout layout) { return Separated(view, layout, ',', CsvField); }

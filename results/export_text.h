@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "results/result_rows.h"
+
+// How a view is written as text: the reversible tab-separated form (the
+// clipboard, Save As, the report) and CSV as spreadsheets read it. The
+// program's texts are UTF-8; a name may still hold bytes that are not (a
+// Linux name), and every writer keeps those readable and distinct.
+
+// Length of the UTF-8 sequence at text[i] (i < size), or 0 when none starts
+// there; its code point in `decoded` when asked for.
+size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded = nullptr);
+bool IsUtf8(const std::string& text);
+
+// A tsv field: a backslash, tab, line feed or carriage return as \\, \t, \n
+// or \r, a byte that is part of no UTF-8 sequence as \x and two hex digits;
+// everything else as it is. So every field reads back to its exact bytes.
+std::string TsvField(const std::string& text);
+// A text as it is when it is UTF-8, else by the tsv rule: what csv and the
+// table show, so that the output stays UTF-8 and two names still differ.
+std::string Readable(const std::string& text);
+// A csv field (RFC 4180): the readable text, quoted with its quotes doubled
+// when it holds a comma, quote, carriage return or line feed.
+std::string CsvField(const std::string& text);
+// The bytes as lower-case hexadecimal, two digits a byte.
+std::string HexBytes(const std::string& text);
+
+struct TextLayout {
+    bool crlf = false;          // lines end with CR LF (Windows files, the clipboard) rather than LF
+    bool byteOrderMark = false; // begins with the UTF-8 BOM, by which Windows spreadsheets know UTF-8
+};
+
+// The headers, then one line per row, of the six texts as shown.
+std::string TsvText(const ResultView& view, TextLayout layout = {});
+std::string CsvText(const ResultView& view, TextLayout layout = {});

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "results/result_rows.h"
+
+class Survey;
+
+// Everything one survey found, as a saved document holds it: the window's
+// Save As with JSON and the report's json write it, and a later run can read
+// it back into the same rows. Its JSON form is versioned by `format`.
+struct SurveyDocument {
+    static constexpr int kFormat = 1;
+
+    struct Unlisted {
+        std::string folder;
+        std::string reason; // the engine's words: "access denied", ...
+    };
+
+    std::string program;
+    std::string version;
+    int format = kFormat;
+    int64_t started = 0; // seconds since 1970, UTC
+    int64_t finished = 0;
+    std::string givenRoot; // as typed or chosen
+    std::string root;      // as the survey spelt it
+    bool complete = false;
+    bool cancelled = false;
+    std::vector<Unlisted> errors;
+    bool capacityKnown = false;
+    uint64_t capacity = 0;
+    bool freeKnown = false;
+    uint64_t free = 0;
+    uint32_t folders = 0;
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    uint32_t seconds = 0;
+    uint32_t repeatedLinks = 0; // names of hard-linked files not counted again
+    std::string totalTexts[4];  // the status bar's four texts
+    std::vector<ResultView> views; // in the order written: type, folder, root, or the one asked for
+};
+
+// The document of `survey`'s last run with these views.
+SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
+
+// The document as JSON, always valid UTF-8: a text that is not UTF-8 holds
+// U+FFFD for each byte of no sequence, and its exact bytes follow in hex
+// beside it ("givenBytes", "normalisedBytes", "folderBytes", "nameBytes").
+std::string JsonText(const SurveyDocument& document);
+
+// Reads a document that JsonText wrote (of this format or an older one).
+// False with a message in `error` for text that is no such document, or one
+// of a newer format.
+bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error);
+
+// "2026-12-22T09:48:00Z" for seconds since 1970, and back (false when the
+// text is not of that form).
+std::string IsoUtc(int64_t seconds);
+bool ParseIsoUtc(const std::string& text, int64_t* seconds);

@@ -1,0 +1,282 @@
+// The rows that leave the program: the row model, the tsv and csv writers
+// and the saved document, read back by independent readers.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/survey.h"
+#include "fake_platform.h"
+#include "results/export_text.h"
+#include "results/result_rows.h"
+#include "results/survey_document.h"
+#include "results/tally_display.h"
+#include "temp_tree.h"
+
+using fake::FakePlatform;
+
+namespace {
+
+// Names that need every rule: a comma, quotes, a tab, line breaks, a
+// backslash, non-ASCII letters, and bytes that are no UTF-8.
+const std::vector<std::string> kAwkwardNames = {
+    "R/comma, here", "R/say \"hi\"", "R/tab\there", "R/line\nfeed", "R/cr\rlf\r\n", "R/back\\slash",
+    "R/caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "R/caf\xe9", "R/plain",
+};
+
+// A survey of a fake tree with one folder of each awkward name.
+struct AwkwardSurvey {
+    AwkwardSurvey() : survey(nullptr, nullptr, fs) {
+        fs.Type("txt", "Text Document").Folder("R").File("R/top.txt", 10);
+        uint64_t size = 1000;
+        for (const std::string& name : kAwkwardNames) {
+            fs.Folder(name).File(name + "/f.txt", size);
+            size += 1000;
+        }
+        fs.Folder("R/locked").Unreadable("R/locked");
+        survey.SetRoot("R");
+        survey.Prepare();
+        survey.Run();
+    }
+    FakePlatform fs;
+    Survey survey;
+};
+
+std::string Python(const std::string& script, const std::string& input) {
+    temp::Tree tree;
+    const std::string scriptPath = tree.Path("read.py"), inputPath = tree.Path("input");
+    std::ofstream(scriptPath) << script;
+    std::ofstream(inputPath, std::ios::binary) << input;
+    FILE* pipe = popen(("python3 '" + scriptPath + "' '" + inputPath + "' 2>&1").c_str(), "r");
+    std::string printed;
+    char buffer[4096];
+    for (size_t got; pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, got);
+    EXPECT_EQ(pipe != nullptr ? pclose(pipe) : -1, 0) << printed;
+    return printed;
+}
+
+// Every field of the view as hex bytes, a row a line, fields by blanks.
+std::string HexLines(const ResultView& view) {
+    std::string lines;
+    auto line = [&](const std::string* texts) {
+        for (int c = 0; c < COLUMN_COUNT; ++c) lines += (c > 0 ? " " : "") + HexBytes(texts[c]);
+        lines += "\n";
+    };
+    line(view.headers);
+    for (const ResultRow& row : view.rows) line(row.texts);
+    return lines;
+}
+
+} // namespace
+
+TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
+    AwkwardSurvey awkward;
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}) {
+        SCOPED_TRACE(mode);
+        const std::vector<const TallyNode*> tallies = TalliesOf(awkward.survey, mode);
+        const ResultView view = ViewOf(mode, tallies);
+        EXPECT_EQ(view.headers[0], mode == VIEW_BYTYPE ? "Type" : "Folder");
+        EXPECT_EQ(view.headers[5], "% Disk");
+        ASSERT_EQ(view.rows.size(), tallies.size());
+        uint64_t files = 0, bytes = 0;
+        double share = 0;
+        for (size_t r = 0; r < tallies.size(); ++r) {
+            const TallyNode& node = *tallies[r];
+            const ResultRow& row = view.rows[r];
+            char text[64];
+            EXPECT_EQ(row.texts[0], node.name->Text());
+            GetTotalText(node, text);
+            EXPECT_EQ(row.texts[2], text);
+            GetShareOfDiskText(node, text);
+            EXPECT_EQ(row.texts[5], text);
+            EXPECT_EQ(row.bytes, node.totalBytes);
+            EXPECT_DOUBLE_EQ(row.shareOfDisk, static_cast<double>(node.totalBytes) / 1000000.0);
+            files += row.files;
+            bytes += row.bytes;
+            share += row.shareOfTotal;
+        }
+        EXPECT_EQ(files, awkward.survey.fileCount);
+        EXPECT_EQ(bytes, awkward.survey.totalBytes);
+        EXPECT_NEAR(share, 1.0, 1e-12) << "the fractions add up as the list's do";
+    }
+    EXPECT_EQ(ViewOf(VIEW_BYFOLDER, TalliesOf(awkward.survey, VIEW_BYFOLDER)).rows[0].texts[0], "R")
+        << "collection order: the walk's";
+}
+
+// Python's own csv reader gets back every field exactly, BOM and CRLF or not.
+TEST(ExportText, CsvAndTsvReadBackExactlyWithIndependentReaders) {
+    AwkwardSurvey awkward;
+    const ResultView view = ViewOf(VIEW_BYFOLDER, TalliesOf(awkward.survey, VIEW_BYFOLDER));
+    const std::string expected = HexLines(view);
+    const std::string csvReader = R"PY(
+import csv, io, sys
+text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
+for row in csv.reader(io.StringIO(text, newline='')):
+    print(' '.join(field.encode('utf-8').hex() for field in row))
+)PY";
+    const std::string tsvReader = R"PY(
+import csv, sys
+def unescape(field):
+    out, i = bytearray(), 0
+    raw = field.encode('utf-8')
+    while i < len(raw):
+        c = raw[i:i + 1]
+        if c != b'\\':
+            out += c; i += 1; continue
+        e = raw[i + 1:i + 2]
+        if e == b'x':
+            out.append(int(raw[i + 2:i + 4], 16)); i += 4; continue
+        out += {b'\\': b'\\', b't': b'\t', b'n': b'\n', b'r': b'\r'}[e]; i += 2
+    return bytes(out)
+text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
+for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
+    print(' '.join(unescape(f).hex() for f in line.split('\t')))
+)PY";
+    for (const TextLayout layout : {TextLayout{false, false}, TextLayout{true, true}}) {
+        SCOPED_TRACE(layout.crlf);
+        const std::string csv = CsvText(view, layout);
+        EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0) == 0, layout.byteOrderMark);
+        // csv writes a name that is not UTF-8 as tsv does, so compare with that.
+        ResultView readable = view;
+        for (ResultRow& row : readable.rows) row.texts[0] = Readable(row.texts[0]);
+        EXPECT_EQ(Python(csvReader, csv), HexLines(readable));
+        EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), expected);
+    }
+    // Quoting by RFC 4180, and only where needed.
+    EXPECT_EQ(CsvField("plain"), "plain");
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
+    EXPECT_EQ(CsvField("cr\rhere"), "\"cr\rhere\"");
+    EXPECT_EQ(CsvField("tab\tkept"), "tab\tkept");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 40), "Folder,Files,Size,Average,% Total,% Disk");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(40, 2), "\r\n");
+}
+
+TEST(SurveyDocument, TimesAreUtcIso8601) {
+    struct Case {
+        int64_t seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "1970-01-01T00:00:00Z"},
+        {951782400, "2000-02-29T00:00:00Z"},
+        {1798759679, "2026-12-31T23:27:59Z"},
+        {4107542400, "2100-03-01T00:00:00Z"},
+        {-1, "1969-12-31T23:59:59Z"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsoUtc(c.seconds), c.text);
+        int64_t back = 7;
+        EXPECT_TRUE(ParseIsoUtc(c.text, &back)) << c.text;
+        EXPECT_EQ(back, c.seconds) << c.text;
+    }
+    int64_t unused = 0;
+    for (const char* bad : {"", "2026-12-22", "2026-12-22T09:48:00", "2026-13-01T00:00:00Z", "2026-12-22T09:48:00Z "})
+        EXPECT_FALSE(ParseIsoUtc(bad, &unused)) << bad;
+}
+
+// Written by nlohmann, read by Python's json and by the document's own
+// reader: the same rows, exact names, every field.
+TEST(SurveyDocument, RoundTripsEveryFieldAndExactNames) {
+    AwkwardSurvey awkward;
+    std::vector<ResultView> views;
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}) views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
+    awkward.survey.givenRoot = "R/ \xff";
+    const SurveyDocument written = DocumentOf(awkward.survey, views);
+    EXPECT_FALSE(written.complete) << "R/locked could not be listed";
+    ASSERT_EQ(written.errors.size(), 1u);
+    EXPECT_EQ(written.errors[0].folder, "R/locked");
+    EXPECT_EQ(written.errors[0].reason, "access denied");
+    EXPECT_TRUE(written.capacityKnown);
+    EXPECT_EQ(written.capacity, 1000000u);
+    EXPECT_EQ(written.free, 250000u);
+    const std::string json = JsonText(written);
+
+    // Python reads it as strict UTF-8 JSON and finds each name's exact bytes.
+    const std::string names = Python(R"PY(
+import json, sys
+doc = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))
+for row in doc['views']['folder']:
+    print(bytes.fromhex(row['nameBytes']).hex() if 'nameBytes' in row else row['name'].encode('utf-8').hex())
+print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc['free'])
+)PY", json);
+    std::string expected;
+    for (const ResultRow& row : views[1].rows) expected += HexBytes(row.texts[0]) + "\n";
+    expected += "1 " + HexBytes("R/ \xff") + " access denied 250000\n";
+    EXPECT_EQ(names, expected);
+
+    SurveyDocument read;
+    std::string error;
+    ASSERT_TRUE(ReadJsonDocument(json, &read, &error)) << error;
+    EXPECT_EQ(read.program, "Plinkard");
+    EXPECT_EQ(read.version, written.version);
+    EXPECT_EQ(read.started, written.started);
+    EXPECT_EQ(read.finished, written.finished);
+    EXPECT_EQ(read.givenRoot, "R/ \xff");
+    EXPECT_EQ(read.root, "R");
+    EXPECT_EQ(read.complete, false);
+    EXPECT_EQ(read.cancelled, false);
+    ASSERT_EQ(read.errors.size(), 1u);
+    EXPECT_EQ(read.errors[0].folder, "R/locked");
+    EXPECT_EQ(read.capacity, written.capacity);
+    EXPECT_EQ(read.freeKnown, true);
+    EXPECT_EQ(read.files, written.files);
+    EXPECT_EQ(read.bytes, written.bytes);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(read.totalTexts[t], written.totalTexts[t]);
+    ASSERT_EQ(read.views.size(), 3u);
+    for (size_t v = 0; v < 3; ++v) {
+        EXPECT_EQ(read.views[v].mode, views[v].mode);
+        EXPECT_EQ(HexLines(read.views[v]), HexLines(views[v])) << "the same rows, exactly";
+        for (size_t r = 0; r < views[v].rows.size(); ++r) {
+            EXPECT_EQ(read.views[v].rows[r].files, views[v].rows[r].files);
+            EXPECT_EQ(read.views[v].rows[r].average, views[v].rows[r].average);
+            EXPECT_EQ(read.views[v].rows[r].shareOfTotal, views[v].rows[r].shareOfTotal) << "shares read back exactly";
+        }
+    }
+}
+
+TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
+    FakePlatform fs;
+    fs.Folder("R").File("R/a.txt", 5);
+    fs.hasCapacity = false;
+    fs.hasFreeSpace = false;
+    Survey survey(nullptr, nullptr, fs);
+    survey.SetRoot("R");
+    survey.Run();
+    const std::string json = JsonText(DocumentOf(survey, {}));
+    const nlohmann::json parsed = nlohmann::json::parse(json);
+    EXPECT_TRUE(parsed["capacity"].is_null());
+    EXPECT_TRUE(parsed["free"].is_null());
+    EXPECT_EQ(parsed["complete"], true);
+    EXPECT_EQ(parsed["errors"], nlohmann::json::array());
+    EXPECT_EQ(parsed["views"], nlohmann::json::object());
+
+    nlohmann::json newer = parsed;
+    newer["format"] = 2;
+    nlohmann::json noTotals = parsed;
+    noTotals.erase("totals");
+    nlohmann::json badTime = parsed;
+    badTime["started"] = "yesterday";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {newer.dump(), "format 2 is newer than this program reads (1)"},
+        {noTotals.dump(), "key 'totals' not found"},
+        {badTime.dump(), "a time is not of the form 2026-12-22T09:48:00Z"},
+        {json.substr(0, json.size() / 2), "parse error"},
+    };
+    for (const Case& c : cases) {
+        SurveyDocument read;
+        read.files = 77;
+        std::string error;
+        EXPECT_FALSE(ReadJsonDocument(c.text, &read, &error)) << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(read.files, 77u) << "nothing is taken from a refused document";
+    }
+}
