@@ -12,6 +12,7 @@
 #include "fake_platform.h"
 #include "results/export_text.h"
 #include "results/result_rows.h"
+#include "results/saved_view.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
 #include "temp_tree.h"
@@ -279,4 +280,32 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(read.files, 77u) << "nothing is taken from a refused document";
     }
+}
+
+TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
+    struct Case {
+        std::string root;
+        char separator;
+        int mode;
+        SaveFormat format;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"C:\\Users\\ann\\Documents", '\\', VIEW_BYTYPE, SaveFormat::Csv, "Documents - by type.csv"},
+        {"C:\\Users\\ann\\Documents\\", '\\', VIEW_BYFOLDER, SaveFormat::Tsv, "Documents - by folder.txt"},
+        {"C:\\", '\\', VIEW_BYROOTFOLDER, SaveFormat::Json, "C - by root folder.json"},
+        {"/home/ann/caf\xc3\xa9, notes", '/', VIEW_BYTYPE, SaveFormat::Csv, "caf\xc3\xa9, notes - by type.csv"},
+        {"/", '/', VIEW_BYFOLDER, SaveFormat::Csv, "Plinkard - by folder.csv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SuggestedFileName(c.root, c.separator, c.mode, c.format), c.name) << c.root;
+
+    AwkwardSurvey awkward;
+    std::vector<ResultView> views;
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}) views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
+    const SurveyDocument document = DocumentOf(awkward.survey, views);
+    EXPECT_EQ(SavedText(document, VIEW_BYFOLDER, SaveFormat::Csv), CsvText(views[1], {true, true}));
+    EXPECT_EQ(SavedText(document, VIEW_BYROOTFOLDER, SaveFormat::Tsv), TsvText(views[2], {true, true}));
+    EXPECT_EQ(SavedText(document, VIEW_BYTYPE, SaveFormat::Json), JsonText(document)) << "every view, whichever is shown";
+    EXPECT_EQ(SavedText(DocumentOf(awkward.survey, {}), VIEW_BYTYPE, SaveFormat::Csv),
+              "\xEF\xBB\xBFType,Files,Size,Average,% Total,% Disk\r\n");
 }

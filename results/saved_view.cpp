@@ -1,0 +1,50 @@
+#include "results/saved_view.h"
+
+#include "engine/shared_texts.h"
+#include "engine/tally.h"
+#include "results/export_text.h"
+
+namespace {
+
+const char* ViewWords(int mode) {
+    switch (mode) {
+    case VIEW_BYFOLDER: return "by folder";
+    case VIEW_BYROOTFOLDER: return "by root folder";
+    default: return "by type";
+    }
+}
+
+} // namespace
+
+const char* SaveExtension(SaveFormat format) {
+    switch (format) {
+    case SaveFormat::Csv: return "csv";
+    case SaveFormat::Tsv: return "txt";
+    case SaveFormat::Json: return "json";
+    }
+    return "csv";
+}
+
+std::string SuggestedFileName(const std::string& rootPath, char separator, int mode, SaveFormat format) {
+    std::string name = rootPath;
+    while (!name.empty() && name.back() == separator) name.pop_back();
+    const size_t cut = name.rfind(separator);
+    if (cut != std::string::npos) name.erase(0, cut + 1);
+    // "C:" is a drive: its letter names it in a file name.
+    if (name.size() == 2 && name[1] == ':') name.erase(1);
+    if (name.empty()) name = PROGRAM_NAME;
+    return name + " - " + ViewWords(mode) + "." + SaveExtension(format);
+}
+
+std::string SavedText(const SurveyDocument& document, int mode, SaveFormat format) {
+    if (format == SaveFormat::Json) return JsonText(document);
+    const TextLayout windowsFile{true, true};
+    for (const ResultView& view : document.views) {
+        if (view.mode != mode) continue;
+        return format == SaveFormat::Csv ? CsvText(view, windowsFile) : TsvText(view, windowsFile);
+    }
+    ResultView empty;
+    empty.mode = mode;
+    SetViewHeaders(empty);
+    return format == SaveFormat::Csv ? CsvText(empty, windowsFile) : TsvText(empty, windowsFile);
+}

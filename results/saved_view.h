@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "results/survey_document.h"
+
+// What the window's Save As writes, apart from the dialog and the file.
+
+// The Save dialog's types, numbered as its filter list (from 1).
+enum class SaveFormat { Csv = 1, Tsv = 2, Json = 3 };
+
+// "csv", "txt" or "json": what a name typed without one gets.
+const char* SaveExtension(SaveFormat format);
+
+// The name the dialog suggests: the root folder's last part and the view,
+// "Documents - by type.csv"; a drive's root goes by its letter ("C - by
+// folder.csv"), a root with no name at all by "Plinkard".
+std::string SuggestedFileName(const std::string& rootPath, char separator, int mode, SaveFormat format);
+
+// The file's bytes: csv and tsv hold the rows of view `mode` of `document`
+// (UTF-8 with a byte-order mark, CR LF line ends, as Windows programs read
+// them); json holds the whole document.
+std::string SavedText(const SurveyDocument& document, int mode, SaveFormat format);
