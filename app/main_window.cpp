@@ -9,6 +9,7 @@
 
 #include "app/about.h"
 #include "app/entry.h"
+#include "app/export_commands.h"
 #include "app/help.h"
 #include "app/item_commands.h"
 #include "app/main_window_state.h"
@@ -174,13 +175,16 @@ void OnInitMenu(HWND window, HMENU menu) {
     MainWindowState* state = MainState(window);
     const bool busy = state != nullptr && state->surveyBusy;
     UINT enable = busy ? MF_GRAYED : MF_ENABLED;
-    EnableMenuItem(menu, 0, MF_BYPOSITION | enable);
-    EnableMenuItem(menu, 1, MF_BYPOSITION | enable);
+    // File, Edit and View.
+    for (UINT position = 0; position < 3; ++position) EnableMenuItem(menu, position, MF_BYPOSITION | enable);
     // The items too: an accelerator follows its own item's state, not its popup's.
     for (UINT command : {IDM_NEW, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH})
         EnableMenuItem(menu, command, MF_BYCOMMAND | enable);
     bool canRefresh = state != nullptr && !busy && !state->lastSurveyPath.empty();
     EnableMenuItem(menu, IDM_REFRESH, MF_BYCOMMAND | (canRefresh ? MF_ENABLED : MF_GRAYED));
+    // Nothing to copy or save before the first survey has ended.
+    const UINT canExport = ExportCommandsAvailable(window) ? MF_ENABLED : MF_GRAYED;
+    for (UINT command : {IDM_SAVEAS, IDM_COPY, IDM_SELECTALL}) EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     CheckMenuItem(menu, IDM_BYTYPE, MF_BYCOMMAND | (mode == VIEW_BYTYPE ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYFOLDER, MF_BYCOMMAND | (mode == VIEW_BYFOLDER ? MF_CHECKED : MF_UNCHECKED));
@@ -267,7 +271,10 @@ bool OnCommand(HWND window, UINT command) {
     switch (command) {
     case IDM_NEW: ChooseFolderAndSurvey(window); break;
     case IDM_REFRESH: Refresh(window); break;
+    case IDM_SAVEAS: SaveViewAs(window); break;
     case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
+    case IDM_COPY: CopyRows(window); break;
+    case IDM_SELECTALL: SelectAllRows(window); break;
     case IDM_BYTYPE: ChooseView(window, VIEW_BYTYPE); break;
     case IDM_BYFOLDER: ChooseView(window, VIEW_BYFOLDER); break;
     case IDM_BYROOTFOLDER: ChooseView(window, VIEW_BYROOTFOLDER); break;

@@ -28,8 +28,11 @@
 #define IDM_HELPTOPICS     40010
 #define IDM_ABOUT          40011
 #define IDM_REFRESH        40012
+#define IDM_SAVEAS         40013
+#define IDM_COPY           40014
+#define IDM_SELECTALL      40015
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_REFRESH
+#define IDM_LAST           IDM_SELECTALL
 
 #define IDS_TYPE           1
 #define IDS_FILES          2

@@ -107,7 +107,17 @@ std::string Separated(const ResultView& view, TextLayout layout, char separator,
     return out;
 }
 
+std::string AsShown(const std::string& text) {
+    std::string field = text;
+    for (char& c : field) {
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return field;
+}
+
 } // namespace
+
+std::string PasteText(const ResultView& view) { return Separated(view, TextLayout{true, false}, '\t', AsShown); }
 
 std::string TsvText(const ResultView& view, TextLayout layout) { return Separated(view, layout, '\t', TsvField); }
 

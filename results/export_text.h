@@ -33,6 +33,12 @@ struct TextLayout {
     bool byteOrderMark = false; // begins with the UTF-8 BOM, by which Windows spreadsheets know UTF-8
 };
 
+// The clipboard's text: the headers, then one line per row, the six texts
+// exactly as the list shows them, tab-separated, CR LF line ends, so that a
+// spreadsheet pastes a table. A tab or line break inside a text (which no
+// Windows name holds) becomes a blank, so the table keeps its shape.
+std::string PasteText(const ResultView& view);
+
 // The headers, then one line per row, of the six texts as shown.
 std::string TsvText(const ResultView& view, TextLayout layout = {});
 std::string CsvText(const ResultView& view, TextLayout layout = {});

@@ -246,6 +246,26 @@ int ResultsList::GetRow(int index, LVITEMA* item) {
     return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
 }
 
+std::vector<const TallyNode*> ResultsList::ShownTallies(bool selectedOnly) {
+    std::vector<const TallyNode*> tallies;
+    const int count = GetRowCount();
+    for (int row = 0; row < count; ++row) {
+        LVITEMA item{};
+        if (GetRow(row, &item) == 0 || item.lParam == 0) continue;
+        if (selectedOnly && (item.state & LVIS_SELECTED) == 0) continue;
+        tallies.push_back(reinterpret_cast<const TallyNode*>(item.lParam));
+    }
+    return tallies;
+}
+
+void ResultsList::SelectAll() {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    // Row -1 is every row.
+    SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+}
+
 int CALLBACK ResultsList::CompareRows(LPARAM value1, LPARAM value2, LPARAM list) {
     const TallyNode* first = reinterpret_cast<const TallyNode*>(value1);
     const TallyNode* second = reinterpret_cast<const TallyNode*>(value2);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "results/results_sink.h"
 
@@ -58,6 +59,10 @@ public:
     // Fills `item` with row `index`'s state (LVIS_SELECTED) and item value;
     // 0 when `item` is null or the row does not exist.
     int GetRow(int index, LVITEMA* item);
+    // The tallies of the rows in the order shown, or of the selected rows
+    // only: where Copy and Save As take their rows from.
+    std::vector<const TallyNode*> ShownTallies(bool selectedOnly);
+    void SelectAll();
 
     // The sort's callback; `list` is the ResultsList whose order it follows.
     static int CALLBACK CompareRows(LPARAM value1, LPARAM value2, LPARAM list);

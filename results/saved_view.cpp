@@ -25,6 +25,18 @@ const char* SaveExtension(SaveFormat format) {
     return "csv";
 }
 
+SaveFormat SaveFormatFor(const std::string& fileName, SaveFormat chosenType) {
+    const size_t dot = fileName.rfind('.');
+    const size_t cut = fileName.find_last_of("\\/");
+    if (dot == std::string::npos || (cut != std::string::npos && dot < cut)) return chosenType;
+    std::string extension = fileName.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    if (extension == "csv") return SaveFormat::Csv;
+    if (extension == "txt" || extension == "tsv") return SaveFormat::Tsv;
+    if (extension == "json") return SaveFormat::Json;
+    return chosenType;
+}
+
 std::string SuggestedFileName(const std::string& rootPath, char separator, int mode, SaveFormat format) {
     std::string name = rootPath;
     while (!name.empty() && name.back() == separator) name.pop_back();

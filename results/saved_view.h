@@ -11,6 +11,10 @@ enum class SaveFormat { Csv = 1, Tsv = 2, Json = 3 };
 // "csv", "txt" or "json": what a name typed without one gets.
 const char* SaveExtension(SaveFormat format);
 
+// The format of a chosen file: by its extension when it names one of the
+// three (.csv; .txt or .tsv; .json, in any case), else the dialog's type.
+SaveFormat SaveFormatFor(const std::string& fileName, SaveFormat chosenType);
+
 // The name the dialog suggests: the root folder's last part and the view,
 // "Documents - by type.csv"; a drive's root goes by its letter ("C - by
 // folder.csv"), a root with no name at all by "Plinkard".

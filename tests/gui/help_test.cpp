@@ -83,7 +83,8 @@ TEST(HelpLayer, PopupShowsTheTopicOfEachContextId) {
         ULONG_PTR contextId;
         std::vector<const char*> mentions; // empty: the fallback text
     } cases[] = {
-        {200, {"File", "New...", "Refresh", "Exit", "View", "Graph...", "Help", "About..."}},
+        {200, {"File", "New...", "Refresh", "Save As...", "Exit", "Edit", "Copy", "Select All", "View", "Graph...",
+               "Help", "About..."}},
         {400, {"Types", "Find", "patterns", "Find Now"}},
         {401, {"Folders", "Open", "Start from here"}},
         {0, {}},
@@ -457,7 +458,7 @@ TEST(HelpMainWindow, RealF1InEveryMenuShowsItsNoteUntilEscOrAClick) {
         {"View by keyboard", IDM_BYTYPE, [] { input::Press('V', {VK_MENU}); }, [] { input::Press(VK_DOWN); },
          "By Root Folder", CLICK_ELSEWHERE},
         {"Help by keyboard", IDM_BYTYPE, [] { input::Press('H', {VK_MENU}); }, nullptr, "About...", CLICK_ON_NOTE},
-        {"View with the mouse on Graph...", IDM_BYTYPE, [] { input::Press('V', {VK_MENU}); }, overItem(1, 4),
+        {"View with the mouse on Graph...", IDM_BYTYPE, [] { input::Press('V', {VK_MENU}); }, overItem(2, 4),
          "Graph...", ESCAPE},
         {"Types by Shift+F10", IDM_BYTYPE, [] { input::Press(VK_F10, {VK_SHIFT}); }, nullptr, "Find Now", ESCAPE},
         {"Folders by the Menu key", IDM_BYFOLDER, [] { input::Press(VK_APPS); }, nullptr, "Start from here",

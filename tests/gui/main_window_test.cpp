@@ -280,9 +280,7 @@ TEST_F(MainWindowTest, ViewCommandsStoreTheModeAndCheckTheirItem) {
         gui::Command(app, other);
         EXPECT_EQ(MainViewMode(app), VIEW_BYROOTFOLDER);
     }
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 1));
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 2));
+    for (int position = 0; position < 4; ++position) EXPECT_FALSE(gui::IsPopupGrayed(app, position)) << position;
 }
 
 TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
@@ -295,8 +293,9 @@ TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
     EXPECT_TRUE(gui::SurveyBusy() != 0);
     EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "View";
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 2)) << "Help";
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "Edit";
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 2)) << "View";
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 3)) << "Help";
     // The list's context menu also sends WM_INITMENU; its popups stay as they are.
     HMENU context = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
     ASSERT_NE(context, nullptr);
@@ -306,8 +305,7 @@ TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
     DestroyMenu(context);
     platform.Open();
     ASSERT_TRUE(gui::WaitForSurveys());
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 1));
+    for (int position = 0; position < 3; ++position) EXPECT_FALSE(gui::IsPopupGrayed(app, position)) << position;
     EXPECT_TRUE(gui::IsChecked(app, IDM_BYTYPE));
     EXPECT_EQ(gui::RowCount(app), 1);
 }
@@ -334,7 +332,8 @@ TEST_F(MainWindowTest, FileAndViewAreGrayedFromTheMomentAWorkerSurveyStarts) {
     FixtureTree tree({{"a.txt", 1}});
     gui::StartSurvey(app, tree.Root());
     EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "View";
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "Edit";
+    EXPECT_TRUE(gui::IsPopupGrayed(app, 2)) << "View";
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
     EXPECT_EQ(gui::RowCount(app), 1);
@@ -466,7 +465,7 @@ TEST_F(MainWindowTest, AWorkerWithoutASurveyLeavesTheMenusUsable) {
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_FALSE(gui::IsPopupGrayed(app, 0)) << "File";
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 1)) << "View";
+    EXPECT_FALSE(gui::IsPopupGrayed(app, 2)) << "View";
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
     SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
 }
@@ -659,7 +658,8 @@ TEST(MainWindowInputBusyTest, RefreshAndTheKeysOfGrayedItemsDoNothing) {
     // During a survey every item of File and View is grayed, and so is its key.
     gui::StartSurvey(app, tree.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
-    for (UINT command : {IDM_NEW, IDM_REFRESH, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH}) {
+    for (UINT command : {IDM_NEW, IDM_REFRESH, IDM_SAVEAS, IDM_COPY, IDM_SELECTALL, IDM_BYTYPE, IDM_BYFOLDER,
+                         IDM_BYROOTFOLDER, IDM_GRAPH}) {
         EXPECT_TRUE(IsItemGrayed(app, command)) << "item " << command;
     }
     EXPECT_FALSE(IsItemGrayed(app, IDM_HELPTOPICS));

@@ -146,6 +146,15 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
         EXPECT_EQ(Python(csvReader, csv), HexLines(readable));
         EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), expected);
     }
+    // The clipboard's text holds the texts as shown, only tabs and line
+    // breaks made blanks.
+    const std::string pasted = PasteText(view);
+    EXPECT_EQ(pasted.substr(0, 42), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\r\n");
+    EXPECT_NE(pasted.find("\r\nR/back\\slash\t"), std::string::npos) << "no escaping of a backslash";
+    EXPECT_NE(pasted.find("\r\nR/tab here\t"), std::string::npos);
+    EXPECT_NE(pasted.find("\r\nR/cr lf  \t"), std::string::npos);
+    EXPECT_NE(pasted.find("\r\nR/caf\xe9\t"), std::string::npos) << "the bytes as the list has them";
+
     // Quoting by RFC 4180, and only where needed.
     EXPECT_EQ(CsvField("plain"), "plain");
     EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
@@ -298,6 +307,19 @@ TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
         {"/", '/', VIEW_BYFOLDER, SaveFormat::Csv, "Plinkard - by folder.csv"},
     };
     for (const Case& c : cases) EXPECT_EQ(SuggestedFileName(c.root, c.separator, c.mode, c.format), c.name) << c.root;
+
+    struct Chosen {
+        std::string name;
+        SaveFormat type;
+        SaveFormat format;
+    };
+    const Chosen chosen[] = {
+        {"C:\\a\\b.csv", SaveFormat::Json, SaveFormat::Csv}, {"b.TSV", SaveFormat::Csv, SaveFormat::Tsv},
+        {"b.txt", SaveFormat::Json, SaveFormat::Tsv},          {"b.Json", SaveFormat::Tsv, SaveFormat::Json},
+        {"b", SaveFormat::Tsv, SaveFormat::Tsv},               {"b.xlsx", SaveFormat::Json, SaveFormat::Json},
+        {"C:\\a.csv\\b", SaveFormat::Tsv, SaveFormat::Tsv},
+    };
+    for (const Chosen& c : chosen) EXPECT_EQ(SaveFormatFor(c.name, c.type), c.format) << c.name;
 
     AwkwardSurvey awkward;
     std::vector<ResultView> views;
