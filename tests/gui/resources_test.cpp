@@ -1,10 +1,13 @@
-// The program's resources as linked into the tests and into Plinkard.exe:
-// menus, dialog templates read byte by byte, strings, the version block,
-// the language of every resource, and the two generated icons pixel by pixel.
+// The resources of the built Plinkard.exe, loaded from it: menus with the
+// commands the code handles, dialog templates read byte by byte for the
+// controls the code addresses and how they sit, the strings and the version
+// block against the texts the code itself uses, the language of every
+// resource, and the two generated icons pixel by pixel.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -14,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "app/process_state.h"
+#include "engine/shared_texts.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
@@ -29,12 +34,18 @@ std::string ProgramPath() {
     return path.substr(0, path.rfind('\\')) + "\\app\\Plinkard.exe";
 }
 
-// The bytes of one resource of this module in UK English; empty when missing.
+// Plinkard.exe, loaded for its resources only; kept for the whole run.
+HMODULE Program() {
+    static HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    return program;
+}
+
+// The bytes of one resource of the program in UK English; empty when missing.
 std::vector<uint8_t> ResourceBytes(LPCSTR type, int id) {
-    HRSRC found = FindResourceExA(AppInstance, type, MAKEINTRESOURCEA(id), kUkEnglish);
+    HRSRC found = FindResourceExA(Program(), type, MAKEINTRESOURCEA(id), kUkEnglish);
     if (found == nullptr) return {};
-    const uint8_t* data = static_cast<const uint8_t*>(LockResource(LoadResource(AppInstance, found)));
-    return std::vector<uint8_t>(data, data + SizeofResource(AppInstance, found));
+    const uint8_t* data = static_cast<const uint8_t*>(LockResource(LoadResource(Program(), found)));
+    return std::vector<uint8_t>(data, data + SizeofResource(Program(), found));
 }
 
 // ---- Menus -------------------------------------------------------------------
@@ -67,7 +78,7 @@ std::vector<MenuItem> Items(HMENU menu) {
 }
 
 void ExpectMenu(int id, const std::vector<MenuItem>& bar, const std::vector<std::vector<MenuItem>>& popups) {
-    HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(id));
+    HMENU menu = LoadMenuA(Program(), MAKEINTRESOURCEA(id));
     ASSERT_NE(menu, nullptr) << "menu " << id;
     EXPECT_EQ(Items(menu), bar) << "menu " << id;
     for (size_t i = 0; i < popups.size(); ++i)
@@ -132,23 +143,14 @@ TEST(ResourcesTest, TheAcceleratorsAreTheKeysTheMenuShows) {
 
 // ---- Dialog templates ----------------------------------------------------------
 
+// Class names are compared as the dialog manager does, ignoring case.
 struct Control {
     std::string className; // "Button", "Static", or the class's name
     int id;
     int x, y, cx, cy;
     DWORD style;
     std::string text; // or "#n" for a resource number
-    // Class names are compared as the dialog manager does, ignoring case.
-    bool operator==(const Control& o) const {
-        return lstrcmpiA(className.c_str(), o.className.c_str()) == 0 && id == o.id && x == o.x && y == o.y && cx == o.cx && cy == o.cy &&
-               style == o.style && text == o.text;
-    }
 };
-
-void PrintTo(const Control& c, std::ostream* out) {
-    *out << "{" << c.className << " id " << c.id << " at " << c.x << "," << c.y << " " << c.cx << "x" << c.cy
-         << " style 0x" << std::hex << c.style << std::dec << " [" << c.text << "]}";
-}
 
 struct Template {
     DWORD style = 0;
@@ -242,58 +244,97 @@ Template ReadTemplate(int id) {
 
 INT_PTR CALLBACK IgnoreEverything(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-TEST(ResourcesTest, TheProgressDialogIsLaidOutAsDrawn) {
+// The dialog's units: whether `inner` lies inside a dialog of `cx` x `cy`
+// with a margin of at least 4 all round.
+bool Inside(const Control& inner, int cx, int cy) {
+    return inner.x >= 4 && inner.y >= 4 && inner.x + inner.cx <= cx - 4 && inner.y + inner.cy <= cy - 4;
+}
+
+TEST(ResourcesTest, TheProgressDialogHoldsWhatTheSurveyUses) {
     Template t = ReadTemplate(IDD_SEARCHING);
-    EXPECT_EQ(t.style, 0x80C800C4u);
-    EXPECT_EQ(t.style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK));
+    // A title bar with a close box (a way to cancel), a modal frame, the
+    // program's dialog face, shown by the survey only once it is set up.
+    EXPECT_EQ(t.style & WS_POPUP, static_cast<DWORD>(WS_POPUP));
+    EXPECT_EQ(t.style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+    EXPECT_EQ(t.style & WS_SYSMENU, static_cast<DWORD>(WS_SYSMENU));
+    EXPECT_EQ(t.style & DS_MODALFRAME, static_cast<DWORD>(DS_MODALFRAME));
+    EXPECT_EQ(t.style & WS_VISIBLE, 0u);
     EXPECT_EQ(t.exStyle, 0u);
-    EXPECT_EQ(std::vector<int>({t.x, t.y, t.cx, t.cy}), std::vector<int>({0, 0, 187, 63}));
     EXPECT_EQ(t.menu, "");
     EXPECT_EQ(t.windowClass, "");
     EXPECT_EQ(t.caption, "Searching...");
     EXPECT_EQ(t.pointSize, 8);
     EXPECT_EQ(t.font, "MS Sans Serif");
-    const DWORD child = WS_CHILD | WS_VISIBLE;
-    EXPECT_EQ(t.controls, (std::vector<Control>{
-                              {"msctls_progress32", IDC_PROGRESS, 7, 7, 173, 14, child | WS_BORDER, "Progress1"},
-                              {"Static", IDC_PROGRESSTEXT, 7, 26, 173, 8, child | WS_GROUP | SS_LEFT,
-                               "65535 directories searched"},
-                              {"Button", IDCANCEL, 68, 42, 50, 14, child | WS_TABSTOP | BS_PUSHBUTTON, "Cancel"},
-                          }));
+    // The bar, the counter below it as wide, and Cancel below both, centred.
+    ASSERT_EQ(t.controls.size(), 3u);
+    const Control& bar = t.controls[0];
+    const Control& counter = t.controls[1];
+    const Control& cancel = t.controls[2];
+    EXPECT_EQ(lstrcmpiA(bar.className.c_str(), "msctls_progress32"), 0) << bar.className;
+    EXPECT_EQ(bar.id, IDC_PROGRESS);
+    EXPECT_EQ(lstrcmpiA(counter.className.c_str(), "Static"), 0) << counter.className;
+    EXPECT_EQ(counter.id, IDC_PROGRESSTEXT);
+    EXPECT_EQ(counter.style & SS_TYPEMASK, static_cast<DWORD>(SS_LEFT));
+    EXPECT_EQ(lstrcmpiA(cancel.className.c_str(), "Button"), 0) << cancel.className;
+    EXPECT_EQ(cancel.id, IDCANCEL);
+    EXPECT_EQ(cancel.text, "Cancel");
+    EXPECT_EQ(cancel.style & (WS_TABSTOP | BS_TYPEMASK), static_cast<DWORD>(WS_TABSTOP | BS_PUSHBUTTON));
+    for (const Control& c : t.controls) {
+        EXPECT_EQ(c.style & WS_VISIBLE, static_cast<DWORD>(WS_VISIBLE)) << c.id;
+        EXPECT_TRUE(Inside(c, t.cx, t.cy)) << c.id << " at " << c.x << "," << c.y;
+    }
+    EXPECT_EQ(counter.x, bar.x);
+    EXPECT_EQ(counter.cx, bar.cx) << "the counter is as wide as the bar";
+    EXPECT_GE(counter.y, bar.y + bar.cy);
+    EXPECT_GE(cancel.y, counter.y + counter.cy);
+    EXPECT_LE(std::abs(2 * cancel.x + cancel.cx - t.cx), 1) << "Cancel is centred";
+    EXPECT_LE(std::abs(2 * bar.x + bar.cx - t.cx), 1) << "the bar is centred";
 }
 
 TEST(ResourcesTest, TheAboutBoxHasNoTitleBarAndItsLinesInOrder) {
     Template t = ReadTemplate(IDD_ABOUT);
-    EXPECT_EQ(t.style, 0x800000C0u);
+    EXPECT_EQ(t.style & WS_CAPTION, 0u) << "no title bar, so no close box";
+    EXPECT_EQ(t.style & WS_SYSMENU, 0u);
+    EXPECT_EQ(t.style & (WS_POPUP | DS_MODALFRAME), static_cast<DWORD>(WS_POPUP | DS_MODALFRAME));
     EXPECT_EQ(t.exStyle, 0u);
-    EXPECT_EQ(std::vector<int>({t.x, t.y, t.cx, t.cy}), std::vector<int>({0, 0, 157, 78}));
     EXPECT_EQ(t.caption, "");
     EXPECT_EQ(t.pointSize, 8);
     EXPECT_EQ(t.font, "MS Sans Serif");
-    const DWORD child = WS_CHILD | WS_VISIBLE;
-    const DWORD text = child | WS_GROUP | SS_LEFT;
     ASSERT_EQ(t.controls.size(), 6u);
-    std::vector<Control> fixed(t.controls.begin(), t.controls.begin() + 4);
-    EXPECT_EQ(fixed, (std::vector<Control>{
-                         {"Button", IDOK, 53, 60, 50, 14, child | WS_TABSTOP | BS_DEFPUSHBUTTON, "OK"},
-                         {"Static", -1, 5, 5, 21, 20, child | SS_ICON, "#" + std::to_string(IDI_APP)},
-                         {"Static", -1, 35, 10, 57, 8, text, "Plinkard"},
-                         {"Static", -1, 35, 20, 57, 8, text, "Version 1.0"},
-                     }));
-    // The two further lines: left-aligned at 35, 8 high, at 35 and 45, with a
-    // width that holds their text within the box.
-    const int lineTops[] = {35, 45};
-    for (int i = 0; i < 2; ++i) {
-        const Control& line = t.controls[4 + i];
+    const Control& ok = t.controls[0];
+    const Control& icon = t.controls[1];
+    EXPECT_EQ(lstrcmpiA(ok.className.c_str(), "Button"), 0) << ok.className;
+    EXPECT_EQ(ok.id, IDOK);
+    EXPECT_EQ(ok.text, "OK");
+    EXPECT_EQ(ok.style & (WS_TABSTOP | BS_TYPEMASK), static_cast<DWORD>(WS_TABSTOP | BS_DEFPUSHBUTTON));
+    EXPECT_LE(std::abs(2 * ok.x + ok.cx - t.cx), 1) << "OK is centred";
+    EXPECT_EQ(lstrcmpiA(icon.className.c_str(), "Static"), 0) << icon.className;
+    EXPECT_EQ(icon.style & SS_TYPEMASK, static_cast<DWORD>(SS_ICON));
+    EXPECT_EQ(icon.text, "#" + std::to_string(IDI_APP));
+    // The four lines: the name, the version, then two lines of what the
+    // program does; left-aligned right of the icon, top to bottom, above OK.
+    const char* fixedLines[] = {PROGRAM_NAME, "Version 1.0"};
+    for (int i = 0; i < 4; ++i) {
+        const Control& line = t.controls[2 + i];
+        SCOPED_TRACE("line " + std::to_string(i));
         EXPECT_EQ(lstrcmpiA(line.className.c_str(), "Static"), 0) << line.className;
         EXPECT_EQ(line.id, -1);
-        EXPECT_EQ(line.style, text);
-        EXPECT_EQ(line.x, 35);
-        EXPECT_EQ(line.y, lineTops[i]);
-        EXPECT_EQ(line.cy, 8);
-        EXPECT_FALSE(line.text.empty());
-        EXPECT_LE(line.x + line.cx, 157 - 5);
+        EXPECT_EQ(line.style & SS_TYPEMASK, static_cast<DWORD>(SS_LEFT));
+        if (i < 2) {
+            EXPECT_EQ(line.text, fixedLines[i]);
+        } else {
+            EXPECT_FALSE(line.text.empty());
+        }
+        EXPECT_EQ(line.x, t.controls[2].x);
+        EXPECT_GE(line.x, icon.x + icon.cx);
+        if (i > 0) {
+            EXPECT_GE(line.y, t.controls[1 + i].y + t.controls[1 + i].cy);
+        }
+        EXPECT_LE(line.y + line.cy, ok.y);
+        EXPECT_TRUE(Inside(line, t.cx, t.cy));
     }
+    EXPECT_TRUE(Inside(ok, t.cx, t.cy));
+    EXPECT_TRUE(Inside(icon, t.cx, t.cy));
 }
 
 // The laid-out About box: each further line's text fits its control.
@@ -323,11 +364,23 @@ TEST(ResourcesTest, TheAboutBoxFurtherLinesFitTheirText) {
 
 // ---- Strings, version, language ----------------------------------------------------
 
+// The headers the list shows are the texts the code knows them by.
 TEST(ResourcesTest, TheStringTableNamesTheColumns) {
-    const char* expected[16] = {"", "Type", "Files", "Size", "Average", "% Total", "% Disk", "Folder"};
+    const char* expected[16] = {""};
+    const struct {
+        int id;
+        ColumnTitle title;
+    } titles[] = {{IDS_TYPE, ColumnTitle::Type},       {IDS_FILES, ColumnTitle::Files},
+                  {IDS_SIZE, ColumnTitle::Size},       {IDS_AVERAGE, ColumnTitle::Average},
+                  {IDS_PCTTOTAL, ColumnTitle::ShareOfTotal}, {IDS_PCTDISK, ColumnTitle::ShareOfDisk},
+                  {IDS_FOLDER, ColumnTitle::Folder}};
+    for (const auto& title : titles) expected[title.id] = ColumnTitleText(title.title);
+    // The columns' first headers are the first six strings, in order.
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        EXPECT_STREQ(expected[column + 1], ColumnTitleText(InitialColumnTitle(column))) << "column " << column;
     for (int id = 0; id < 16; ++id) {
         char text[64] = "unread";
-        int length = LoadStringA(AppInstance, id, text, sizeof text);
+        int length = LoadStringA(Program(), id, text, sizeof text);
         const char* want = expected[id] ? expected[id] : "";
         if (*want == '\0') {
             EXPECT_EQ(length, 0) << "string " << id << " should be empty";
@@ -385,8 +438,8 @@ TEST(ResourcesTest, PlinkardExeCarriesItsVersionBlock) {
     EXPECT_EQ(fixed->dwFileDateMS | fixed->dwFileDateLS, 0u);
     const char* values[][2] = {
         {"Comments", "Plinkard for Windows 95 v1.0"}, {"FileDescription", "Plinkard Application"},
-        {"FileVersion", "1, 0, 0, 0"},                 {"InternalName", "Plinkard"},
-        {"OriginalFilename", "Plinkard.exe"},          {"ProductName", "Plinkard"},
+        {"FileVersion", "1, 0, 0, 0"},                 {"InternalName", PROGRAM_NAME},
+        {"OriginalFilename", "Plinkard.exe"},          {"ProductName", PROGRAM_NAME},
         {"ProductVersion", "1, 0, 0, 0"},
     };
     for (const auto& value : values) EXPECT_EQ(VersionString(info, value[0]), value[1]) << value[0];
@@ -429,7 +482,7 @@ BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR f
 }
 
 TEST(ResourcesTest, EveryResourceIsInUkEnglishOnly) {
-    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE program = Program();
     ASSERT_NE(program, nullptr);
     struct Case {
         LPCSTR type;
@@ -446,7 +499,6 @@ TEST(ResourcesTest, EveryResourceIsInUkEnglishOnly) {
         EXPECT_EQ(languages, std::set<WORD>{kUkEnglish})
             << "type " << reinterpret_cast<UINT_PTR>(c.type) << " id " << c.id;
     }
-    FreeLibrary(program);
 }
 
 // ---- Icons -------------------------------------------------------------------------
@@ -539,7 +591,7 @@ TEST(ResourcesTest, BothIconsShowTheOpenYellowFolder) {
     // And the platform loads both sizes.
     for (int id : {IDI_APP, IDI_DEFAULTFILE})
         for (int size : {16, 32}) {
-            HICON icon = static_cast<HICON>(LoadImageA(AppInstance, MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+            HICON icon = static_cast<HICON>(LoadImageA(Program(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
             EXPECT_NE(icon, nullptr) << "icon " << id << " at " << size;
             if (icon) DestroyIcon(icon);
         }
