@@ -290,7 +290,8 @@ bool OnCommand(HWND window, UINT command) {
 }
 
 // Destroying the window while a worker still walks would free what it uses:
-// ask it to stop and destroy the window once it is done.
+// ask it to stop and destroy the window once it is done. The window leaves
+// the screen at once, as a closed window does.
 bool DeferCloseForWorker(HWND window) {
     MainWindowState* state = MainState(window);
     if (state == nullptr || state->workerSurveysRunning == 0) return false;
@@ -298,6 +299,7 @@ bool DeferCloseForWorker(HWND window) {
     if (Survey* survey = MainSurvey(window)) survey->cancelRequested = 1;
     state->closePending = true;
     SetTimer(window, TIMER_CLOSE, CLOSE_RETRY_MS, nullptr);
+    ShowWindow(window, SW_HIDE);
     return true;
 }
 

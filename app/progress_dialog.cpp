@@ -142,6 +142,9 @@ HWND WindowProgress::TakeDialog() {
     HWND taken = dialog;
     dialog = nullptr;
     begun = false;
+    // The dialog may outlive this object (its thread destroys it last): it
+    // no longer reaches it.
+    if (taken != nullptr) SetWindowLongPtrA(taken, DWLP_USER, 0);
     HWND expected = taken;
     ProgressDialogHandle.compare_exchange_strong(expected, nullptr);
     return taken;

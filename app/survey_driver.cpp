@@ -42,8 +42,10 @@ int OutcomeOf(const Survey& survey, int32_t completed) {
 }
 
 // One survey for the main window; `onWorker` tells whether it runs on a
-// worker thread of its own or on the main window's thread.
-void RunSurvey(HGLOBAL block, bool onWorker) {
+// worker thread of its own or on the main window's thread. A worker gets
+// back the progress dialog, which it destroys once it is done with the
+// window's objects; null when there is none left.
+HWND RunSurvey(HGLOBAL block, bool onWorker) {
     const char* path = static_cast<const char*>(GlobalLock(block));
     HWND main = MainWindowHandle;
     MainWindowState* state = MainState(main);
@@ -54,7 +56,7 @@ void RunSurvey(HGLOBAL block, bool onWorker) {
     if (survey == nullptr || state == nullptr || path == nullptr) {
         if (path != nullptr) GlobalUnlock(block);
         GlobalFree(block);
-        return;
+        return nullptr;
     }
 
     char title[SURVEY_TITLE_SIZE];
@@ -67,19 +69,19 @@ void RunSurvey(HGLOBAL block, bool onWorker) {
     const int outcome = OutcomeOf(*survey, survey->Run());
 
     // The walk is over. Taking the dialog down can take a while (without a
-    // window manager Wine waits for one), so a worker first tells the main
-    // window, which shows the outcome meanwhile; on the main window's thread
-    // the outcome follows.
+    // window manager Wine waits for one), so a worker tells the main window
+    // first, which shows the outcome meanwhile, and leaves the dialog to the
+    // very end; on the main window's thread the outcome follows the dialog.
     HWND dialog = state->progress.TakeDialog();
-    if (onWorker && PostToMainWindow(main, UM_SURVEYENDED, static_cast<WPARAM>(outcome), mode)) {
+    if (!onWorker || !PostToMainWindow(main, UM_SURVEYENDED, static_cast<WPARAM>(outcome), mode)) {
         if (dialog != nullptr) DestroyWindow(dialog);
-    } else {
-        if (dialog != nullptr) DestroyWindow(dialog);
+        dialog = nullptr;
         if (onWorker) SendMessageA(main, UM_SURVEYENDED, static_cast<WPARAM>(outcome), mode);
         else ShowSurveyOutcome(main, outcome, mode);
     }
     GlobalUnlock(block);
     GlobalFree(block);
+    return dialog;
 }
 
 } // namespace
@@ -118,10 +120,12 @@ DWORD WINAPI WorkerSurveyThreadProc(LPVOID pathBlock) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HWND main = MainWindowHandle;
     MainWindowState* state = MainState(main);
-    RunSurvey(static_cast<HGLOBAL>(pathBlock), true);
-    if (SUCCEEDED(com)) CoUninitialize();
-    // The last touch of the window's objects: from here the window may go.
+    HWND dialog = RunSurvey(static_cast<HGLOBAL>(pathBlock), true);
+    // The last touch of the window's objects: from here the window may go,
+    // while this thread takes its dialog down.
     if (state != nullptr) state->workerSurveysRunning -= 1;
     PostToMainWindow(main, UM_SURVEYDONE, 0, 0);
+    if (dialog != nullptr) DestroyWindow(dialog);
+    if (SUCCEEDED(com)) CoUninitialize();
     return 0;
 }

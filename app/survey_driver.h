@@ -13,8 +13,8 @@ DWORD WINAPI SurveyThreadProc(LPVOID pathBlock);
 
 // The start routine of a worker survey: the same survey with COM initialised
 // on the thread, its outcome posted to the main window (UM_SURVEYENDED) as
-// soon as the walk is over, then, once it is done with the window's objects,
-// counted off and UM_SURVEYDONE posted.
+// soon as the walk is over, then, done with the window's objects, counted
+// off and UM_SURVEYDONE posted; its progress dialog goes last.
 DWORD WINAPI WorkerSurveyThreadProc(LPVOID pathBlock);
 
 // How a worker posts to the main window: PostMessageA, which tests may

@@ -391,6 +391,7 @@ TEST(CloseDuringSurveyTest, TheWindowGoesOnlyOnceTheWorkerHasStopped) {
         PostMessageA(window, WM_CLOSE, 0, 0);
         gui::PumpFor(300);
         EXPECT_TRUE(IsWindow(window)) << "destroyed under the running worker";
+        EXPECT_FALSE(IsWindowVisible(window)) << "a closed window stays on the screen while the worker stops";
         EXPECT_EQ(gui::WorkersRunning(), 1);
         platform.Open();
         ASSERT_TRUE(gui::PumpUntil([&] { return !IsWindow(window); }, 60000));
