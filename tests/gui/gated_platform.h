@@ -41,11 +41,15 @@ public:
             listedNames.push_back(name != nullptr ? name + 1 : folder);
         }
         if (name != nullptr && gateName == name + 1) {
+            const DWORD heldFrom = GetTickCount();
             SetEvent(entered);
             while (MsgWaitForMultipleObjects(1, &gate, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
                 MSG msg;
                 PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
             }
+            // Held for longer than the survey lets its dialog's messages wait
+            // (10 ms), so what was posted meanwhile is seen at its next check.
+            while (GetTickCount() - heldFrom < 50) Sleep(5);
         }
         return inner.List(folder, problem);
     }

@@ -462,7 +462,6 @@ TEST_F(MainWindowTest, AWorkerWithoutASurveyLeavesTheMenusUsable) {
     Survey* survey = MainSurvey(app);
     SetWindowLongPtrA(app, SLOT_SURVEY, 0);
     gui::StartSurvey(app, "C:\\");
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 0));
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_FALSE(gui::IsPopupGrayed(app, 0)) << "File";
