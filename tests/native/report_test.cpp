@@ -717,6 +717,30 @@ for row in report['views']['folder']:
     EXPECT_EQ(read["json"], names_);
 }
 
+TEST(ReportCommand, SaysHowManyNamesOfHardLinkedFilesWereNotCountedAgain) {
+    TempTree tree;
+    tree.File("a.bin", 4096);
+    tree.Folder("b");
+    fs::create_hard_link(tree.Path("a.bin"), tree.Path("b/a.bin"));
+    fs::create_hard_link(tree.Path("a.bin"), tree.Path("b/c.bin"));
+    const Outcome tsv = RunReport({"--format", "tsv", tree.root});
+    ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
+    const std::vector<std::string> err = Lines(tsv.err);
+    ASSERT_EQ(err.size(), 1u) << tsv.err;
+    EXPECT_NE(err[0].find("1 files   4 Kb   "), std::string::npos) << err[0];
+    EXPECT_NE(err[0].find("   2 more names of hard-linked files not counted again"), std::string::npos) << err[0];
+    const Outcome json = RunReport({"--format", "json", tree.root});
+    ASSERT_EQ(json.exitCode, 0);
+    const nlohmann::json totals = nlohmann::json::parse(json.out).at("totals");
+    EXPECT_EQ(totals.at("files"), 1);
+    EXPECT_EQ(totals.at("bytes"), 4096);
+    EXPECT_EQ(totals.at("repeatedLinks"), 2);
+
+    tree.File("single.txt", 1);
+    fs::remove(tree.Path("b/c.bin"));
+    EXPECT_NE(Lines(RunReport({"--format", "tsv", tree.root}).err)[0].find("1 more name of"), std::string::npos);
+}
+
 TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {
     TempTree tree;
     tree.File("top.txt", 10);
