@@ -237,11 +237,10 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
 
     char typeName[80] = {};
     // A file the platform cannot name still counts, under the name an
-    // unregistered type gets. That is not remembered: the next file of the
-    // extension asks again.
+    // unregistered type gets; where names go by extension, that answer holds
+    // for the extension as any other does.
     int32_t iconKey = -1;
-    const bool named = platform.GetTypeName(fullPath, fileName, typeName, &iconKey);
-    if (!named) FallbackTypeName(fileName, typeName);
+    if (!platform.GetTypeName(fullPath, fileName, typeName, &iconKey)) FallbackTypeName(fileName, typeName);
     typeName[sizeof typeName - 1] = '\0';
 
     std::string nameKey = LowerAscii(typeName);
@@ -269,7 +268,7 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
     // Where answers are kept by extension, a known extension never comes
     // back here, so its pattern is recorded once.
     type->AddExtension(extension);
-    if (byExtension && named) typeByExtension.emplace(extensionKey, type);
+    if (byExtension) typeByExtension.emplace(extensionKey, type);
     return type;
 }
 

@@ -137,7 +137,7 @@ private:
     void ReportSearched(bool final);
 
     // Per survey: type tallies by lower-cased extension (when the platform's
-    // type names depend on it alone; only answers the shell gave) and by
+    // type names depend on it alone) and by
     // lower-cased type name, so a known type is reached without the tree.
     std::unordered_map<std::string, TallyNode*> typeByExtension;
     std::unordered_map<std::string, TallyNode*> typeByName;

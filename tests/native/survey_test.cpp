@@ -774,37 +774,45 @@ TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
         EXPECT_EQ(cachedFs.iconQueries, perFileFs.iconQueries);
         ExpectMatchesReference(cached, cachedFs, "R");
 
-        std::set<std::string> distinctTyped;
-        size_t files = 0, untypedFiles = 0;
+        std::set<std::string> distinct;
+        size_t files = 0;
         for (const auto& [folder, entries] : cachedFs.listings)
             for (const fake::Entry& e : entries)
                 if (!e.isFolder && folder.find("/.") == std::string::npos) {
-                    std::string extension = fake::LowerExtension(e.name);
-                    if (cachedFs.typeNames.count(extension) != 0)
-                        distinctTyped.insert(extension);
-                    else
-                        ++untypedFiles;
+                    distinct.insert(fake::LowerExtension(e.name));
                     ++files;
                 }
-        EXPECT_EQ(cachedFs.typeNameQueries.size(), distinctTyped.size() + untypedFiles)
-            << "once per distinct named extension; files the shell cannot name ask each time";
+        EXPECT_EQ(cachedFs.typeNameQueries.size(), distinct.size())
+            << "once per distinct extension, whether the shell names it or not";
         EXPECT_EQ(perFileFs.typeNameQueries.size(), files) << "once per file";
     }
 }
 
-TEST(Survey, OneFileTheShellCannotNameCountsUnderItsExtensionsName) {
-    FakePlatform fs;
-    UsualTypes(fs);
-    fs.Folder("R").File("R/a.txt", 1).File("R/b.txt", 10).File("R/c.txt", 100);
-    fs.untypedPaths.insert("R/a.txt");
+TEST(Survey, AFileThePlatformCannotNameCountsUnderItsExtensionsName) {
+    // Asked for every file, the platform misses one: that file alone goes
+    // under the extension's own name.
+    FakePlatform perFileFs;
+    UsualTypes(perFileFs);
+    perFileFs.Folder("R").File("R/a.txt", 1).File("R/b.txt", 10).File("R/c.txt", 100);
+    perFileFs.untypedPaths.insert("R/a.txt");
+    PerFilePlatform perFile(perFileFs);
     RecordingResults results;
-    Survey survey(&results, nullptr, fs);
+    Survey survey(&results, nullptr, perFile);
     ASSERT_EQ(Survey_(survey, "R"), 1);
     EXPECT_EQ(survey.fileCount, 3u) << "no file is dropped";
     EXPECT_EQ(survey.totalBytes, 111u);
     EXPECT_EQ(TypeRows(survey), (std::vector<TypeRow>{{"Text Document", "*.txt", 2, 110, 2}, {"TXT File", "*.txt", 1, 1, 1}}));
-    EXPECT_EQ(fs.typeNameQueries, (std::vector<std::string>{"R/a.txt", "R/b.txt"}))
-        << "after a failure the next file asks again; after a success the answer is kept";
+    EXPECT_EQ(perFileFs.typeNameQueries.size(), 3u);
+
+    // Where names go by extension, the first answer, none too, holds for it.
+    FakePlatform fs;
+    fs.Type("txt", "Text Document");
+    fs.Folder("R").File("R/a.qq", 1).File("R/b.QQ", 10).File("R/c.txt", 100);
+    RecordingResults byExtensionResults;
+    Survey byExtension(&byExtensionResults, nullptr, fs);
+    ASSERT_EQ(Survey_(byExtension, "R"), 1);
+    EXPECT_EQ(TypeRows(byExtension), (std::vector<TypeRow>{{"QQ File", "*.qq", 2, 11, 1}, {"Text Document", "*.txt", 1, 100, 2}}));
+    EXPECT_EQ(fs.typeNameQueries, (std::vector<std::string>{"R/a.qq", "R/c.txt"}));
 }
 
 TEST(Survey, TheTreeDecidesWhichNamesAreOneType) {
