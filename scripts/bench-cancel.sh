@@ -87,9 +87,10 @@ echo "Running under Wine ..." >&2
 figures=$("$root/scripts/with-wine.sh" bash "$0" --under-wine "$runs")
 echo
 echo "The main window under Wine (from the press; the end is the message box, or the window gone):"
-sed -n 's/^windows_managed$/  with Wine waiting for a window manager (as Plinkard.exe under Xvfb):/p;
-        s/^windows_unmanaged$/  without that wait (the program'"'"'s own part):/p;
-        /^windows_/!{/^report_wine/!s/^/    /p}' <<<"$figures"
+awk '/^windows_managed$/ { print "  with Wine waiting for a window manager (as Plinkard.exe under Xvfb):"; next }
+     /^windows_unmanaged$/ { print "  without that wait (the program'"'"'s own part):"; next }
+     /^report_wine / { next }
+     { print "    " $0 }' <<<"$figures"
 echo
 echo "Ctrl-C in the report under Wine, 0.5 s into the folder count (seconds to exit, exit code):"
 sed -n 's/^report_wine /  /p' <<<"$figures"

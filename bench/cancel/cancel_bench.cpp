@@ -27,6 +27,7 @@
 #include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "app/process_state.h"
+#include "engine/shared_texts.h"
 #include "res/resource.h"
 #include "support/unmanaged_windows.h"
 
@@ -105,7 +106,7 @@ Timing StopOnce(HINSTANCE instance, const std::string& folder, Way way, const ch
             HWND pressed = pressedDialog.load();
             if (pressed != nullptr && dialogGone < 0 && !IsWindowVisible(pressed)) dialogGone = Now();
             if (pressed != nullptr && mainGone < 0 && !IsWindowVisible(main)) mainGone = Now();
-            HWND box = FindWindowA("#32770", "Plinkard");
+            HWND box = FindWindowA("#32770", PROGRAM_NAME);
             if (box != nullptr && IsWindowVisible(box)) {
                 if (boxShown < 0) boxShown = Now();
                 PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/find_window.h"
 #include "tests/gui/gui_support.h"
 
 namespace gui {
@@ -11,8 +12,8 @@ namespace gui {
 // Every search window that exists, top of the z-order first.
 inline std::vector<HWND> FindWindows() {
     std::vector<HWND> found;
-    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, "Find: All Files"); w;
-         w = FindWindowExA(nullptr, w, nullptr, "Find: All Files")) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, FIND_TITLE); w;
+         w = FindWindowExA(nullptr, w, nullptr, FIND_TITLE)) {
         found.push_back(w);
     }
     return found;
