@@ -57,8 +57,10 @@ public:
     virtual bool EndedEarly() const = 0;
 };
 
-// Every file-system and shell call of the walk. One instance serves one
-// walking thread at a time.
+// Every file-system and shell call of the walk. List, the listings it gives
+// and TypeKey may serve several listing threads of one survey at once (each
+// listing is read by one thread); everything else is called from the
+// survey's own thread.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -102,20 +104,26 @@ public:
     // the program's manifest is honoured.
     virtual std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) = 0;
 
-    // True when a file's type name depends on its extension alone, so the
-    // walk may ask once per extension (case-insensitive) and reuse the answer.
-    virtual bool TypeNameDependsOnExtensionOnly() const = 0;
+    // How many threads a survey lists folders with unless told otherwise.
+    virtual uint32_t WalkThreads() const { return 1; }
+
+    // The part of a file's name that decides its type, as a key: two files
+    // whose keys are equal get the same answer from GetTypeName and
+    // GetIcons. So a survey asks once per key, about one file of it. The
+    // whole name is always a right key.
+    virtual void TypeKey(const char* fileName, std::string* key) const { key->assign(fileName); }
 
     // The type name of the file at `fullPath` (whose own name is `fileName`)
-    // into `typeName` (80 bytes); false when the file has no type. When
-    // `iconKey` is not null it receives what tells the type's icons apart,
-    // from the same question: types with one key show the same icons; -1
-    // where the platform does not say (also when the file has no type).
+    // into `typeName` (80 bytes); false when the file has no type. The
+    // answer depends on the file's type key alone. When `iconKey` is not
+    // null it receives what tells the type's icons apart, from the same
+    // question: types with one key show the same icons; -1 where the
+    // platform does not say (also when the file has no type).
     virtual bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) = 0;
 
-    // The large and small icons of the file's type; null handles where the
-    // platform has none. The caller hands them to the results list, then
-    // releases them with DestroyIcon.
+    // The large and small icons of the file's type (its key decides them);
+    // null handles where the platform has none. The caller hands them to the
+    // results list, then releases them with DestroyIcon.
     virtual void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small) = 0;
     virtual void DestroyIcon(IconHandle icon) = 0;
 

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/mime_globs.h"
 #include "engine/platform.h"
 
 namespace {
@@ -109,9 +111,18 @@ public:
         return std::make_unique<PosixListing>(dir);
     }
 
-    // The shared MIME database also matches whole names ("Makefile"), so
-    // two files with one extension may differ in type.
-    bool TypeNameDependsOnExtensionOnly() const override { return false; }
+    PosixPlatform() { LoadGlobs(); }
+
+    // As many threads as the machine has cores, up to 8: past that the
+    // listings wait on the disk and on each other more than they gain.
+    uint32_t WalkThreads() const override {
+        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        return cores < 1 ? 1 : cores > 8 ? 8 : static_cast<uint32_t>(cores);
+    }
+
+    // The shared MIME database also matches whole names ("Makefile") and
+    // longer suffixes ("*.tar.gz"), so the key is what its patterns leave.
+    void TypeKey(const char* fileName, std::string* key) const override { globs.KeyOf(fileName, key); }
 
     bool GetTypeName(const char*, const char* fileName, char* typeName, int32_t* iconKey) override {
         if (iconKey != nullptr) {
@@ -192,6 +203,27 @@ private:
         }
     }
 
+    // The patterns of every database that GLib reads, in its folders. A
+    // database whose patterns cannot be read leaves every name its own key.
+    void LoadGlobs() {
+        std::vector<std::string> folders{g_get_user_data_dir()};
+        for (const gchar* const* folder = g_get_system_data_dirs(); *folder != nullptr; ++folder) {
+            folders.push_back(*folder);
+        }
+        for (const std::string& folder : folders) {
+            const std::string mime = folder + "/mime/";
+            gchar* text = nullptr;
+            gsize length = 0;
+            if (g_file_get_contents((mime + "globs2").c_str(), &text, &length, nullptr)) {
+                globs.Add(std::string(text, length));
+                g_free(text);
+            } else if (g_file_test((mime + "mime.cache").c_str(), G_FILE_TEST_EXISTS) ||
+                       g_file_test((mime + "globs").c_str(), G_FILE_TEST_EXISTS)) {
+                globs.KnowNothing();
+            }
+        }
+    }
+
     // At most 79 bytes, never ending inside a UTF-8 sequence.
     static void CopyTypeName(const std::string& name, char* typeName) {
         size_t length = name.size();
@@ -207,6 +239,7 @@ private:
 
     // Descriptions by content type: each is looked up once per process.
     std::unordered_map<std::string, std::string> descriptions;
+    MimeGlobs globs;
 };
 
 } // namespace

@@ -153,8 +153,14 @@ public:
     // The shell is asked about a name made of the extension alone, with the
     // attributes of a plain file: it then names the type from the registry
     // and never reads the folder, which by the file's path it would list
-    // again for every answer. So a type row shows the type's own icon.
-    bool TypeNameDependsOnExtensionOnly() const override { return true; }
+    // again for every answer. So a type row shows the type's own icon, and
+    // the extension is the key, in either case.
+    void TypeKey(const char* fileName, std::string* key) const override {
+        key->assign(ExtensionOf(fileName));
+        for (char& c : *key) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
 
     // The icon's place in the shell's own image list comes with the name, so
     // the icons themselves are fetched once for each different picture.

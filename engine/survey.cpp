@@ -11,6 +11,9 @@ namespace {
 constexpr int32_t kBarDepth = 8;
 // The dialog is brought up to date at most this often, in milliseconds.
 constexpr uint32_t kProgressInterval = 50;
+// While the listing threads work, the survey's thread looks at the progress
+// (and a cancel) this often, in milliseconds.
+constexpr uint32_t kWaitSlice = 10;
 
 std::string LowerAscii(const char* text) {
     std::string lowered(text);
@@ -18,17 +21,6 @@ std::string LowerAscii(const char* text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     }
     return lowered;
-}
-
-// Builds folder + separator + name into `child`. A path that would not fit
-// the platform's paths is never used cut short: false then.
-bool BuildChildPath(const Platform& platform, const TextString& folder, const char* name, std::string& child) {
-    const size_t folderLength = static_cast<size_t>(folder.Length());
-    const size_t nameLength = std::strlen(name);
-    child.assign(folder.Text(), folderLength).append(1, platform.Separator()).append(name, nameLength);
-    const size_t limit = static_cast<size_t>(platform.MaxPath());
-    // Counting the units is needed only when the bytes alone do not fit.
-    return child.size() + 1 <= limit || platform.PathUnits(child.c_str(), child.size()) + 1 <= limit;
 }
 
 int64_t SecondsSince1970() {
@@ -50,29 +42,6 @@ const char* ListingProblemText(ListingProblem problem) {
     return "could not be listed";
 }
 
-void Survey::ListedFolder::Add(const FolderEntry& entry) {
-    ListedEntry e{};
-    e.size = entry.size;
-    e.isFolder = entry.isFolder;
-    e.isLink = entry.isLink;
-    e.nameOffset = static_cast<uint32_t>(names.size());
-    e.extra = kNone;
-    names.append(entry.name, std::strlen(entry.name) + 1);
-    if (entry.isFolder && entry.shortName[0] != '\0' && std::strcmp(entry.shortName, entry.name) != 0) {
-        e.extra = static_cast<uint32_t>(names.size());
-        names.append(entry.shortName, std::strlen(entry.shortName) + 1);
-    }
-    if (!entry.isFolder && entry.linkCount > 1) {
-        e.extra = static_cast<uint32_t>(links.size());
-        links.push_back(FileIdentity{entry.volumeId, entry.fileId});
-    }
-    entries.push_back(e);
-}
-
-size_t Survey::ListedFolder::Bytes() const {
-    return names.capacity() + entries.capacity() * sizeof(ListedEntry) + links.capacity() * sizeof(FileIdentity);
-}
-
 Survey::Survey(IconSink* icons, SurveyProgress* progress, Platform& platform)
     : platform(platform), icons(icons), progress(progress) {
     folders = new TallyList;
@@ -82,6 +51,7 @@ Survey::Survey(IconSink* icons, SurveyProgress* progress, Platform& platform)
 }
 
 Survey::~Survey() {
+    ForgetListings(); // the listing threads end before anything they write to goes
     delete rootPath;
     delete folders;
     delete types;
@@ -103,12 +73,24 @@ void Survey::Prepare() {
     lastProgressTick = startTick;
     preCount = 0;
     shownFound = 0;
-    ForgetPreListed();
+    ForgetListings();
     if (progress != nullptr) progress->CountingBegan();
 
-    TextString scratch(1);
-    scratch.Assign(*rootPath);
-    CountFolders(scratch, 0);
+    rootListing = std::make_unique<ListedFolder>();
+    const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
+    if (threads > 1) {
+        // The threads go on below the counted depths while the walk begins.
+        StartListingThreads(threads);
+        pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
+        while (!pool->WaitForCounted(kWaitSlice)) {
+            preCount = pool->Found();
+            ReportFound();
+            if (Cancelled()) break;
+        }
+        preCount = pool->Found();
+    } else {
+        CountFolders(rootListing.get(), rootPath->Text(), 0, nullptr);
+    }
     if (progress != nullptr) progress->CountingEnded(preCount);
 }
 
@@ -126,8 +108,9 @@ int32_t Survey::Run() {
     folders->Clear();
     rootFolders->Clear();
     types->Clear();
-    typeByExtension.clear();
+    typeByKey.clear();
     typeByName.clear();
+    typeByNumber.clear();
     countedLinks.clear();
     imageByIconKey.clear();
     repeatedLinks = 0;
@@ -141,6 +124,13 @@ int32_t Survey::Run() {
     if (!prepared) {
         startTick = platform.TickCount();
         startedAt = SecondsSince1970();
+        ForgetListings();
+        const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
+        if (threads > 1) {
+            rootListing = std::make_unique<ListedFolder>();
+            StartListingThreads(threads);
+            pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
+        }
     }
     prepared = false;
     if (progress != nullptr) {
@@ -148,10 +138,10 @@ int32_t Survey::Run() {
         progress->WalkBegan(foldersToVisit);
     }
 
-    int32_t result = Walk(scratch, 0, nullptr);
+    int32_t result = Walk(rootListing.get(), scratch, 0, nullptr, nullptr);
     ReportSearched(true);
 
-    ForgetPreListed(); // what a stopped walk did not reach
+    ForgetListings(); // what a stopped walk did not reach
     if (diskCapacity == 0) diskCapacity = totalBytes;
     // Unsigned difference: a counter that wrapped in between still gives the right span.
     elapsedSeconds = (platform.TickCount() - startTick) / 1000;
@@ -162,23 +152,32 @@ int32_t Survey::Run() {
     return result;
 }
 
-int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolder, const char* shortName) {
+int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
+                     const char* shortName) {
     if (Cancelled()) return 0;
 
-    ListedFolder listed;
-    std::string shortPath;
-    ListingProblem problem = ListingProblem::Failed;
-    if (!OpenFolder(path, shortName, true, &listed, &shortPath, &problem)) {
-        NotListed(path.Text(), problem);
+    // Below what was listed ahead, the folder is listed now.
+    std::unique_ptr<ListedFolder> ownListing;
+    if (listed == nullptr) {
+        ownListing = std::make_unique<ListedFolder>();
+        listed = ownListing.get();
+        if (!ListHere(path.Text(), shortName, listed)) return 0;
+    } else if (pool != nullptr && !WaitForListing(*listed)) {
+        return 0;
+    }
+    if (!listed->opened) {
+        NotListed(path.Text(), listed->problem);
         return 0;
     }
     std::unique_ptr<TextString> byShortName;
-    if (!shortPath.empty()) byShortName = std::make_unique<TextString>(shortPath.c_str());
+    if (listed->byShortName) {
+        byShortName = std::make_unique<TextString>(OpenedPath(platform, path.Text(), shortName, true).c_str());
+    }
     const TextString& folderPath = byShortName ? *byShortName : path;
 
     // A listing that ended early leaves the folder not completely surveyed.
-    int32_t result = listed.complete ? 1 : 0;
-    if (!listed.complete && !cancelRequested) NotListed(folderPath.Text(), ListingProblem::EndedEarly);
+    int32_t result = listed->complete ? 1 : 0;
+    if (!listed->complete && !cancelRequested) NotListed(folderPath.Text(), ListingProblem::EndedEarly);
     TallyNode* folder = new TallyNode(folderPath, this);
     folders->Add(folder);
     if (depth < 2) {
@@ -186,32 +185,39 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
         rootFolders->Add(rootFolder);
     }
 
+    const std::string folderText = folderPath.Text();
     std::string child;
-    for (const ListedEntry& entry : listed.entries) {
+    size_t nextSubfolder = 0;
+    size_t nextLink = 0;
+    size_t nextLeftOut = 0;
+    ListedFolder::Reader reader(*listed);
+    ListedFolder::Entry entry;
+    while (reader.Next(entry)) {
         if (Cancelled()) break;
-        const char* name = listed.Name(entry.nameOffset);
-        if (entry.isFolder && (name[0] == '.' || entry.isLink)) continue;
-
-        // An entry whose path would not fit is left out, and the folder
-        // counts as not completely surveyed.
-        if (!BuildChildPath(platform, folderPath, name, child)) {
+        if (entry.kind == ListedFolder::LEFT_OUT) {
+            // An entry whose path would not fit is left out, and the folder
+            // counts as not completely surveyed.
             result = 0;
-            NotListed(std::string(folderPath.Text()) + platform.Separator() + name, ListingProblem::PathTooLong);
+            NotListed(folderText + platform.Separator() + listed->leftOut[nextLeftOut++], ListingProblem::PathTooLong);
             continue;
         }
-
-        if (entry.isFolder) {
-            TextString childPath(child.c_str());
-            if (Walk(childPath, depth + 1, rootFolder, listed.Name(entry.extra)) == 0) result = 0;
+        if (entry.kind == ListedFolder::SUBFOLDER) {
+            ListedFolder::Subfolder& subfolder = listed->subfolders[nextSubfolder++];
+            BuildChildPath(platform, folderText, subfolder.name.c_str(), &child); // the listing saw that it fits
+            const TextString childPath(child.c_str());
+            const char* otherName = subfolder.shortName.empty() ? nullptr : subfolder.shortName.c_str();
+            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, otherName) == 0) result = 0;
+            // Once walked, its listing's memory goes; after a cancel, threads
+            // may still be listing below it.
+            if (!cancelRequested) subfolder.listed.reset();
             continue;
         }
-
         // A file with several names counts at the first name met, once.
-        if (entry.extra != kNone && !countedLinks.insert(listed.links[entry.extra]).second) {
+        if (entry.kind == ListedFolder::LINKED_FILE && !countedLinks.insert(listed->links[nextLink++]).second) {
             repeatedLinks += 1;
             continue;
         }
-        TallyNode* type = TypeTallyFor(child.c_str(), name, ExtensionOf(name));
+        TallyNode* type = TypeOf(listed->keyTable, entry.key);
         folder->Update(entry.size);
         if (rootFolder != nullptr) rootFolder->Update(entry.size); // null only when Walk is entered below depth 1
         type->Update(entry.size);
@@ -226,19 +232,27 @@ int32_t Survey::Walk(const TextString& path, int32_t depth, TallyNode* rootFolde
     return cancelRequested ? 0 : result;
 }
 
-TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, const char* extension) {
-    const bool byExtension = platform.TypeNameDependsOnExtensionOnly();
-    std::string extensionKey;
-    if (byExtension) {
-        extensionKey = LowerAscii(extension);
-        auto known = typeByExtension.find(extensionKey);
-        if (known != typeByExtension.end()) return known->second;
-    }
+TallyNode* Survey::TypeOf(uint16_t table, uint32_t number) {
+    if (table >= typeByNumber.size()) typeByNumber.resize(table + 1u);
+    std::vector<TallyNode*>& known = typeByNumber[table];
+    if (number < known.size() && known[number] != nullptr) return known[number];
+    if (number >= known.size()) known.resize(number + 1u, nullptr);
+    // A key that another file or listing thread met first is known by its text.
+    const TypeKeyTable::Sample sample = keyTables[table]->SampleOf(number);
+    const char* name = sample.path.c_str() + sample.nameAt;
+    TallyNode*& type = typeByKey[sample.key];
+    if (type == nullptr) type = TypeTallyFor(sample.path.c_str(), name);
+    // Each extension as written comes here once, at the first file of it
+    // that the walk meets.
+    type->AddExtension(ExtensionOf(name));
+    known[number] = type;
+    return type;
+}
 
+TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName) {
     char typeName[80] = {};
     // A file the platform cannot name still counts, under the name an
-    // unregistered type gets; where names go by extension, that answer holds
-    // for the extension as any other does.
+    // unregistered type gets.
     int32_t iconKey = -1;
     if (!platform.GetTypeName(fullPath, fileName, typeName, &iconKey)) FallbackTypeName(fileName, typeName);
     typeName[sizeof typeName - 1] = '\0';
@@ -265,10 +279,6 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName, cons
         }
         typeByName.emplace(nameKey, type);
     }
-    // Where answers are kept by extension, a known extension never comes
-    // back here, so its pattern is recorded once.
-    type->AddExtension(extension);
-    if (byExtension) typeByExtension.emplace(extensionKey, type);
     return type;
 }
 
@@ -323,80 +333,47 @@ void Survey::ReportSearched(bool final) {
     shownSearched = foldersSearched;
 }
 
-void Survey::CountFolders(const TextString& path, int32_t depth, const char* shortName) {
-    if (depth >= kBarDepth || Cancelled()) return;
+void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t depth, const char* shortName) {
+    if (Cancelled()) return;
     preCount += 1; // before listing, so a folder that cannot be listed still counts
     ReportFound();
-    ListedFolder listed;
-    std::string shortPath;
-    if (!OpenFolder(path, shortName, false, &listed, &shortPath, nullptr)) return;
-    const std::string opened = shortPath.empty() ? std::string(path.Text()) : shortPath;
-    const TextString folderPath(opened.c_str());
-
+    // A count stopped part way keeps nothing more: the walk does not begin.
+    if (!ListHere(path, shortName, listed) || Cancelled()) return;
+    if (depth + 1 >= kBarDepth) return; // the walk lists the deeper folders itself
+    const std::string opened = OpenedPath(platform, path, shortName, listed->byShortName);
     std::string child;
-    for (const ListedEntry& entry : listed.entries) {
-        // A count stopped part way keeps nothing more: the walk does not begin.
+    for (ListedFolder::Subfolder& subfolder : listed->subfolders) {
         if (Cancelled()) return;
-        const char* name = listed.Name(entry.nameOffset);
-        if (!entry.isFolder || entry.isLink || name[0] == '.') continue;
-        if (!BuildChildPath(platform, folderPath, name, child)) continue;
-        CountFolders(TextString(child.c_str()), depth + 1, listed.Name(entry.extra));
-    }
-    // Only a whole listing is kept; the walk lists any other again itself.
-    const size_t bytes = listed.Bytes() + opened.size() + 64;
-    if (listed.complete && preListedBytes + bytes <= preListBudget) {
-        preListedBytes += bytes;
-        preListed.emplace(opened, std::move(listed));
+        BuildChildPath(platform, opened, subfolder.name.c_str(), &child); // the listing saw that it fits
+        subfolder.listed = std::make_unique<ListedFolder>();
+        CountFolders(subfolder.listed.get(), child, depth + 1,
+                     subfolder.shortName.empty() ? nullptr : subfolder.shortName.c_str());
     }
 }
 
-bool Survey::OpenFolder(const TextString& path, const char* shortName, bool useKept, ListedFolder* listed,
-                        std::string* shortPath, ListingProblem* problem) {
-    shortPath->clear();
-    if (ReadListing(path.Text(), useKept, listed, problem)) return true;
-    if (shortName == nullptr || shortName[0] == '\0') return false;
-    // The same folder by its other name: the parent's path and that name.
-    const char* text = path.Text();
-    const char* cut = std::strrchr(text, platform.Separator());
-    if (cut == nullptr) return false;
-    std::string parent(text, static_cast<size_t>(cut - text));
-    if (!BuildChildPath(platform, TextString(parent.c_str()), shortName, *shortPath)) {
-        shortPath->clear();
-        return false;
-    }
-    // Why the long name failed is what the user needs to hear.
-    if (ReadListing(*shortPath, useKept, listed, nullptr)) return true;
-    shortPath->clear();
-    return false;
+bool Survey::ListHere(const std::string& path, const char* shortName, ListedFolder* listed) {
+    const bool opened = ListFolder(platform, path, shortName, *keyTables.front(), 0, [this] { return Cancelled(); }, listed);
+    listed->ready = true;
+    return opened;
 }
 
-bool Survey::ReadListing(const std::string& folder, bool useKept, ListedFolder* listed, ListingProblem* problem) {
-    if (useKept) {
-        auto found = preListed.find(folder);
-        if (found != preListed.end()) {
-            // Each kept listing serves one walk of its folder, then its memory goes.
-            *listed = std::move(found->second);
-            preListed.erase(found);
-            return true;
-        }
+bool Survey::WaitForListing(const ListedFolder& listed) {
+    while (!pool->WaitFor(listed, kWaitSlice)) {
+        if (Cancelled()) return false;
+        ReportSearched(false);
     }
-    std::unique_ptr<FolderListing> listing = platform.List(folder.c_str(), problem);
-    if (!listing) return false;
-    FolderEntry entry;
-    while (listing->Next(entry)) {
-        // One folder can take long to read: a cancel is seen inside it too,
-        // and what was read in part is not kept.
-        if (Cancelled()) {
-            listed->complete = false;
-            return true;
-        }
-        listed->Add(entry);
-    }
-    listed->complete = !listing->EndedEarly();
     return true;
 }
 
-void Survey::ForgetPreListed() {
-    preListed.clear();
-    preListedBytes = 0;
+void Survey::StartListingThreads(uint32_t threads) {
+    pool = std::make_unique<ListingPool>(platform, threads, kBarDepth, cancelRequested, &keyTables);
+}
+
+void Survey::ForgetListings() {
+    if (pool != nullptr) pool->Stop();
+    pool.reset();
+    rootListing.reset();
+    keyTables.clear();
+    // The first table is the survey thread's own.
+    keyTables.push_back(std::make_unique<TypeKeyTable>());
 }

@@ -1,11 +1,14 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/listed_folder.h"
+#include "engine/listing_pool.h"
 #include "engine/platform.h"
 #include "engine/survey_sinks.h"
 #include "engine/tally.h"
@@ -31,14 +34,10 @@ public:
     bool RootTooLong() const { return RootLength() > static_cast<size_t>(platform.LongestFolder()); }
     // The root's length in the platform's path units (characters on Windows).
     size_t RootLength() const { return platform.PathUnits(rootPath->Text(), static_cast<size_t>(rootPath->Length())); }
-    // Counts the folders of depths 0 to 7 (for the progress bar) and keeps
-    // their listings for Run. A cancel stops it; Run then ends at once.
+    // Counts the folders of depths 0 to 7 (for the progress bar), listing
+    // them for Run. A cancel stops it; Run then ends at once.
     void Prepare();
     int32_t Run(); // 1 when the walk completed, 0 when cancelled or failed
-    // `shortName`, when given, is another name of the folder's last part, tried
-    // when `path` cannot be listed; the folder then goes by that path.
-    int32_t Walk(const TextString& path, int32_t depth, TallyNode* rootFolder, const char* shortName = nullptr);
-    void CountFolders(const TextString& path, int32_t depth, const char* shortName = nullptr);
 
     uint64_t GetTotalBytes() const { return totalBytes; }
     uint64_t GetCapacityOrTotal() const { return diskCapacity != 0 ? diskCapacity : totalBytes; }
@@ -80,55 +79,31 @@ public:
     IconSink* icons = nullptr;
     SurveyProgress* progress = nullptr;
 
-    // Bytes that Prepare may spend keeping the listings it read for Run, so
-    // that the folders of depths 0 to 7 are listed once per survey rather than
-    // twice. Past it, the remaining folders are simply listed again.
-    size_t preListBudget = size_t{32} << 20;
+    // How many threads list the folders: 0 for the platform's choice. With
+    // one, the survey's own thread lists each folder as it comes to it; with
+    // more, they list ahead of the walk, which still takes every folder and
+    // file in the same order, so the results are the same.
+    uint32_t walkThreads = 0;
 
 private:
-    static constexpr uint32_t kNone = UINT32_MAX;
-    // 16 bytes, as the pre-count keeps one for every entry it reads.
-    struct ListedEntry {
-        uint64_t size : 62;
-        uint64_t isFolder : 1;
-        uint64_t isLink : 1;
-        uint32_t nameOffset; // into the folder's `names`
-        // A folder's short name (an offset into `names`) or a file's identity
-        // (an index into `links`); kNone for neither.
-        uint32_t extra;
-    };
-    struct FileIdentity {
-        uint64_t volumeId;
-        uint64_t fileId;
-        bool operator==(const FileIdentity& o) const { return volumeId == o.volumeId && fileId == o.fileId; }
-    };
-    struct FileIdentityHash {
-        size_t operator()(const FileIdentity& id) const {
-            return std::hash<uint64_t>()(id.fileId * 0x9E3779B97F4A7C15ull ^ id.volumeId);
-        }
-    };
-    // One folder's listing read whole, so that no listing stays open while
-    // the walk goes deeper.
-    struct ListedFolder {
-        std::string names; // each name followed by its terminator
-        std::vector<ListedEntry> entries;
-        std::vector<FileIdentity> links;
-        bool complete = true; // false when the listing ended early
-        void Add(const FolderEntry& entry);
-        const char* Name(uint32_t offset) const { return offset == kNone ? nullptr : names.c_str() + offset; }
-        size_t Bytes() const;
-    };
+    // The folder at `path`, listed into `listed` (or now, when null), and
+    // all below it. `shortName`, when given, is another name of the
+    // folder's last part, tried when `path` cannot be listed; the folder
+    // then goes by that path.
+    int32_t Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
+                 const char* shortName);
+    void CountFolders(ListedFolder* listed, const std::string& path, int32_t depth, const char* shortName);
+    // Lists on the survey's own thread, asking the progress at every entry.
+    bool ListHere(const std::string& path, const char* shortName, ListedFolder* listed);
+    // Waits on the listing threads for `listed`; false when cancelled meanwhile.
+    bool WaitForListing(const ListedFolder& listed);
+    void StartListingThreads(uint32_t threads);
+    void ForgetListings();
 
-    // The listing of `path` (or, when that cannot be listed, of the same
-    // folder by `shortName`, whose path then goes into `shortPath`): kept by
-    // the pre-count when `useKept`, else read from the platform.
-    bool OpenFolder(const TextString& path, const char* shortName, bool useKept, ListedFolder* listed,
-                    std::string* shortPath, ListingProblem* problem);
-    bool ReadListing(const std::string& folder, bool useKept, ListedFolder* listed, ListingProblem* problem);
-    void ForgetPreListed();
-
-    // The type tally of a file, with its extension recorded on it.
-    TallyNode* TypeTallyFor(const char* fullPath, const char* fileName, const char* extension);
+    // The type tally of key `number` of table `table`.
+    TallyNode* TypeOf(uint16_t table, uint32_t number);
+    // The type tally of a file, as the platform names it.
+    TallyNode* TypeTallyFor(const char* fullPath, const char* fileName);
     // A new type's icons into the image lists.
     void AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey);
     bool Cancelled(); // the flag, or the progress's answer latched into it
@@ -136,13 +111,14 @@ private:
     void ReportFound(); // at a human rate; the count's end is CountingEnded
     void ReportSearched(bool final);
 
-    // Per survey: type tallies by lower-cased extension (when the platform's
-    // type names depend on it alone) and by
-    // lower-cased type name, so a known type is reached without the tree.
-    std::unordered_map<std::string, TallyNode*> typeByExtension;
+    // Per survey: type tallies by type key (Platform::TypeKey) and by
+    // lower-cased type name, so a known type is reached without the tree;
+    // and by the number each listing thread gave a key.
+    std::unordered_map<std::string, TallyNode*> typeByKey;
     std::unordered_map<std::string, TallyNode*> typeByName;
     // The image index of each icon already added, by the platform's icon key.
     std::unordered_map<int32_t, int32_t> imageByIconKey;
+    std::vector<std::vector<TallyNode*>> typeByNumber;
     // Files with several names met so far, so each is counted once.
     std::unordered_set<FileIdentity, FileIdentityHash> countedLinks;
     uint32_t barPosition = 0;      // folders of depths 0 to 7 left so far
@@ -154,7 +130,10 @@ private:
     // so that the time taken covers the pre-count too.
     uint32_t startTick = 0;
     bool prepared = false;
-    // What Prepare listed, by folder path, until Run walks the folder.
-    std::unordered_map<std::string, ListedFolder> preListed;
-    size_t preListedBytes = 0;
+    // What the listings left for the walk, from the root down, until the
+    // walk takes each folder; the key tables their files' numbers refer to
+    // (the survey thread's own first); and the threads that list ahead.
+    std::unique_ptr<ListedFolder> rootListing;
+    std::vector<std::unique_ptr<TypeKeyTable>> keyTables;
+    std::unique_ptr<ListingPool> pool;
 };

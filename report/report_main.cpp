@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     CountedIcons icons;
     ConsoleProgress progress(!options.quiet && StderrIsTerminal());
     Survey survey(&icons, &progress, platform);
+    survey.walkThreads = options.threads;
 
     CatchInterrupt();
     survey.SetRoot(options.folder.c_str());

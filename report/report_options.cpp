@@ -52,6 +52,11 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
         ->check(CLI::IsMember({"table", "tsv", "csv", "json"}))
         ->default_str("table");
     app.add_flag("-q,--quiet", options.quiet, "No progress line on the terminal");
+    app.add_option("--threads", options.threads,
+                   "How many threads list the folders; the results are the same whatever the number. "
+                   "1 lists each folder as the walk reaches it (default: the cores, at most 8, natively; "
+                   "1 on Windows)")
+        ->check(CLI::Range(uint32_t{1}, kMostReportThreads));
     app.add_option("FOLDER", options.folder, "The folder to survey")->required();
     app.footer(kFooter);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,11 @@ struct ReportOptions {
     ReportFormat format = ReportFormat::Table;
     std::string folder;
     bool quiet = false; // no progress line, even on a terminal
+    uint32_t threads = 0; // --threads: how many threads list folders; 0 the platform's choice
 };
+
+// The most threads --threads takes.
+constexpr uint32_t kMostReportThreads = 64;
 
 // What the arguments ask for: a survey with `options`, or to stop at once
 // with `exitCode` after printing `out` (help, version) to standard output

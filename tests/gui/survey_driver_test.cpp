@@ -255,7 +255,11 @@ TEST_F(SurveyDriverTest, APathTooLongToSurveySaysSo) {
 class SlowTypesPlatform : public ForwardingPlatform {
 public:
     SlowTypesPlatform() : ForwardingPlatform(DefaultPlatform()) {}
-    bool TypeNameDependsOnExtensionOnly() const override { return !slow; }
+    // While slow, every file is a type key of its own, so each is asked.
+    void TypeKey(const char* fileName, std::string* key) const override {
+        if (slow) key->assign(fileName);
+        else inner.TypeKey(fileName, key);
+    }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         if (slow) Sleep(3);
         return inner.GetTypeName(fullPath, fileName, typeName, iconKey);

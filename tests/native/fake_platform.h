@@ -1,10 +1,12 @@
 #pragma once
 // An in-memory Platform and recording sinks for tests of the walk and of
-// everything that reads a survey. Header-only; single-threaded.
+// everything that reads a survey. Header-only. List serves several listing
+// threads at once; everything else is for the survey's one thread.
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -95,8 +97,12 @@ public:
     int32_t LongestFolder() const override { return maxPath - 2; }
 
     std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
-        listed.push_back(folder);
-        if (onList) onList(folder);
+        {
+            // Listing threads may come here at once; the tree itself is only read.
+            std::lock_guard<std::mutex> hold(listing);
+            listed.push_back(folder);
+            if (onList) onList(folder);
+        }
         // A path through a short name leads where the long name would.
         std::string path = folder;
         bool throughShortName = false;
@@ -116,7 +122,12 @@ public:
         return std::make_unique<Listing>(found->second, failing != failAfter.end() ? failing->second : SIZE_MAX);
     }
 
-    bool TypeNameDependsOnExtensionOnly() const override { return extensionOnly; }
+    uint32_t WalkThreads() const override { return walkThreads; }
+
+    // The lower-cased extension, or the whole name: both decide the answers below.
+    void TypeKey(const char* fileName, std::string* key) const override {
+        key->assign(extensionOnly ? LowerExtension(fileName) : std::string(fileName));
+    }
 
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         typeNameQueries.push_back(fullPath);
@@ -161,7 +172,9 @@ public:
 
     char separator;
     int32_t maxPath;
+    // Whether a file's type depends on its extension alone; else on its whole name.
     bool extensionOnly = true;
+    uint32_t walkThreads = 1;
     bool giveLargeIcons = true;
     bool giveSmallIcons = true;
     bool hasCapacity = true;
@@ -176,7 +189,9 @@ public:
     std::set<std::string> unreadable;
     std::map<std::string, size_t> failAfter;
     std::map<std::string, std::string> byShortName; // short path -> the folder's own path
-    std::set<std::string> untypedPaths; // files the shell cannot name by their path
+    // Files the platform cannot name, by their path: only where each name is
+    // its own type key (extensionOnly false) is a path asked about itself.
+    std::set<std::string> untypedPaths;
     std::map<std::string, std::string> typeNames;
     std::map<std::string, int32_t> iconKeys; // by lower-case extension; -1 for the others
 
@@ -189,6 +204,8 @@ public:
     std::vector<std::string> capacityQueries;
 
 private:
+    std::mutex listing;
+
     class Listing : public FolderListing {
     public:
         Listing(std::vector<Entry> entries, size_t failAfter) : entries(std::move(entries)), failAfter(failAfter) {}

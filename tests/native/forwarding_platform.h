@@ -15,7 +15,8 @@ public:
     std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
         return inner.List(folder, problem);
     }
-    bool TypeNameDependsOnExtensionOnly() const override { return inner.TypeNameDependsOnExtensionOnly(); }
+    uint32_t WalkThreads() const override { return inner.WalkThreads(); }
+    void TypeKey(const char* fileName, std::string* key) const override { inner.TypeKey(fileName, key); }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
     }

@@ -404,7 +404,6 @@ TEST(PosixPlatform, TypeNamesAreOnePerKindOfFile) {
     }
     EXPECT_EQ(TypeNameOf("notes.txt"), Description("text/plain"));
     EXPECT_EQ(TypeNameOf("notes.txt")[0], 'P') << "shown as a name: 'Plain text document'";
-    EXPECT_FALSE(DefaultPlatform().TypeNameDependsOnExtensionOnly()) << "the database matches whole names";
 }
 
 TEST(PosixPlatform, NoIconsAndNothingToDestroy) {

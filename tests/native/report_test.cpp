@@ -251,6 +251,7 @@ TEST(ReportArguments, AcceptedForms) {
         ReportFormat format;
         std::string folder;
         bool quiet;
+        uint32_t threads = 0;
     };
     const Case cases[] = {
         {{"/x"}, 1, ReportFormat::Table, "/x", false},
@@ -258,6 +259,8 @@ TEST(ReportArguments, AcceptedForms) {
         {{"/x", "--view=root", "--format=csv"}, 3, ReportFormat::Csv, "/x", false},
         {{"--format", "tsv", "--view", "type", "-q", "/x"}, 1, ReportFormat::Tsv, "/x", true},
         {{"--quiet", "--format", "json", "--", "--odd name"}, 1, ReportFormat::Json, "--odd name", true},
+        {{"--threads", "1", "/x"}, 1, ReportFormat::Table, "/x", false, 1},
+        {{"/x", "--threads=64"}, 1, ReportFormat::Table, "/x", false, 64},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -266,6 +269,7 @@ TEST(ReportArguments, AcceptedForms) {
         EXPECT_EQ(parsed.options.format, c.format) << c.args[0];
         EXPECT_EQ(parsed.options.folder, c.folder) << c.args[0];
         EXPECT_EQ(parsed.options.quiet, c.quiet) << c.args[0];
+        EXPECT_EQ(parsed.options.threads, c.threads) << c.args[0];
         EXPECT_EQ(parsed.out + parsed.err, "") << c.args[0];
     }
 }
@@ -300,6 +304,10 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
         {{"--format=xml", "/x"}, "xml"},
         {{"/x", "/y"}, "/y"},
         {{"--quiet=maybe", "/x"}, "--quiet"},
+        {{"--threads", "0", "/x"}, "--threads"},
+        {{"--threads=65", "/x"}, "--threads"},
+        {{"--threads", "two", "/x"}, "--threads"},
+        {{"/x", "--threads"}, "--threads"},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = ParseReportArguments(c.args);

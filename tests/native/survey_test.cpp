@@ -699,11 +699,11 @@ TEST(Survey, IconsThatAreMissingOrRefused) {
 
 namespace {
 
-// The same platform, but asked about every file.
+// The same platform, but asked about every file: each name is its own key.
 class PerFilePlatform : public ForwardingPlatform {
 public:
     using ForwardingPlatform::ForwardingPlatform;
-    bool TypeNameDependsOnExtensionOnly() const override { return false; }
+    void TypeKey(const char* fileName, std::string* key) const override { key->assign(fileName); }
 };
 
 struct TypeRow {
@@ -771,7 +771,14 @@ TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
         EXPECT_EQ(SumsOf(*cached.rootFolders), SumsOf(*everyFile.rootFolders));
         EXPECT_EQ(cached.fileCount, everyFile.fileCount);
         EXPECT_EQ(cached.totalBytes, everyFile.totalBytes);
-        EXPECT_EQ(cachedFs.iconQueries, perFileFs.iconQueries);
+        // Each type's icons are asked once, about a file of the extension
+        // that brought the type.
+        auto extensions = [](const std::vector<std::string>& paths) {
+            std::vector<std::string> found;
+            for (const std::string& path : paths) found.push_back(ExtensionOf(path.c_str()));
+            return found;
+        };
+        EXPECT_EQ(extensions(cachedFs.iconQueries), extensions(perFileFs.iconQueries));
         ExpectMatchesReference(cached, cachedFs, "R");
 
         std::set<std::string> distinct;
@@ -847,10 +854,12 @@ TEST(Survey, EachRunStartsAfresh) {
 
 TEST(Survey, FoldersArePulledFromThePlatformOncePerSurvey) {
     struct Case {
-        size_t budget;
         bool prepared;
-    } cases[] = {{size_t{32} << 20, true}, {0, true}, {600, true}, {size_t{32} << 20, false}};
+        uint32_t threads;
+    } cases[] = {{true, 1}, {false, 1}, {true, 4}, {false, 4}};
     for (const Case& c : cases) {
+        const std::string label = std::string(c.prepared ? "prepared" : "not prepared") + ", " +
+                                  std::to_string(c.threads) + " threads";
         FakePlatform fs;
         UsualTypes(fs);
         RandomTree(fs, 11);
@@ -860,26 +869,16 @@ TEST(Survey, FoldersArePulledFromThePlatformOncePerSurvey) {
         RecordingResults results;
         RecordingProgress progress(&fs);
         Survey survey(&results, &progress, fs);
-        survey.preListBudget = c.budget;
+        survey.walkThreads = c.threads;
         survey.SetRoot("R");
         if (c.prepared) survey.Prepare();
-        size_t preListings = fs.listed.size();
-        ASSERT_EQ(survey.Run(), 1);
-        std::string label = "budget " + std::to_string(c.budget) + (c.prepared ? "" : ", not prepared");
+        ASSERT_EQ(survey.Run(), 1) << label;
         ExpectMatchesReference(survey, fs, "R");
 
         std::map<std::string, int> times;
         for (const std::string& folder : fs.listed) times[folder] += 1;
-        int twice = 0;
-        for (const auto& [folder, count] : times) {
-            EXPECT_LE(count, 2) << label << ": " << folder;
-            twice += count == 2;
-        }
+        for (const auto& [folder, count] : times) EXPECT_EQ(count, 1) << label << ": " << folder;
         EXPECT_EQ(times.size(), ReferenceOf(fs, "R").folders.size()) << label << ": only the folders walked";
-        if (!c.prepared) EXPECT_EQ(twice, 0) << label;
-        else if (c.budget == 0) EXPECT_EQ(twice, static_cast<int>(preListings)) << label << ": nothing kept, all listed again";
-        else if (c.budget == 600) EXPECT_GT(twice, 0) << label << ": some kept, the rest listed again";
-        else EXPECT_EQ(twice, 0) << label << ": every pre-counted folder was replayed";
     }
 }
 
@@ -966,8 +965,8 @@ TEST(Survey, AListingThatEndsEarlyFailsTheRunAndKeepsWhatItRead) {
         EXPECT_EQ(survey.totalBytes, rootFails ? 151u : 37u) << "what the listings gave before they stopped";
         std::map<std::string, Sum> sums = SumsOf(*survey.folders);
         EXPECT_EQ(sums["R/A"], rootFails ? (Sum{4, 150}) : (Sum{2, 30}));
-        // A listing that ended early is not kept by the pre-count: the walk asks again.
-        EXPECT_EQ(std::count(fs.listed.begin(), fs.listed.end(), c.failing), c.prepared ? 2 : 1);
+        // What the listing gave before it stopped serves the walk: no folder is listed twice.
+        EXPECT_EQ(std::count(fs.listed.begin(), fs.listed.end(), c.failing), 1);
     }
 }
 

@@ -116,7 +116,7 @@ std::vector<TypeRow> TypeRows(const Survey& survey) {
 class EveryFile final : public ForwardingPlatform {
 public:
     using ForwardingPlatform::ForwardingPlatform;
-    bool TypeNameDependsOnExtensionOnly() const override { return false; }
+    void TypeKey(const char* fileName, std::string* key) const override { key->assign(fileName); }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         ++queries;
         return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
@@ -389,7 +389,16 @@ TEST(Win32Platform, TypeNamesComeFromTheShellByExtension) {
     std::map<std::string, uint32_t> expected;
     for (const Case& c : cases) expected[c.type] += 1;
     EXPECT_EQ(rows, expected) << "every file in one row, each made-up name replaced";
-    EXPECT_TRUE(DefaultPlatform().TypeNameDependsOnExtensionOnly());
+    // The shell is asked by extension, so the extension as written is the key.
+    auto key = [](const char* name) {
+        std::string text;
+        DefaultPlatform().TypeKey(name, &text);
+        return text;
+    };
+    EXPECT_EQ(key("a.txt"), key("other name.txt"));
+    EXPECT_EQ(key("README"), key("trailing."));
+    EXPECT_EQ(key("a.txt"), key("a.TXT")) << "the shell reads extensions in any case";
+    EXPECT_NE(key("x.tar.gz"), key("x.tar"));
 }
 
 TEST(Win32Platform, NamesTheShellMakesUpGiveWayToTheFallback) {

@@ -1,0 +1,142 @@
+#include "engine/listed_folder.h"
+
+#include <cstring>
+
+#include "engine/tally.h"
+
+uint32_t TypeKeyTable::Number(const std::string& key, const std::string& folder, char separator, const char* name) {
+    pair.assign(key).append(1, '\0').append(ExtensionOf(name));
+    auto known = numbers.find(pair);
+    if (known != numbers.end()) return known->second;
+    Sample sample;
+    sample.key = key;
+    sample.path.reserve(folder.size() + 1 + std::strlen(name));
+    sample.path.append(folder).append(1, separator);
+    sample.nameAt = sample.path.size();
+    sample.path.append(name);
+    std::lock_guard<std::mutex> hold(samplesLock);
+    const uint32_t number = static_cast<uint32_t>(samples.size());
+    samples.push_back(std::move(sample));
+    numbers.emplace(pair, number);
+    return number;
+}
+
+TypeKeyTable::Sample TypeKeyTable::SampleOf(uint32_t number) const {
+    std::lock_guard<std::mutex> hold(samplesLock);
+    return samples.at(number);
+}
+
+// Numbers are written seven bits a byte, the lowest first, with the top bit
+// set on every byte but the last: most sizes take two or three bytes.
+void ListedFolder::Put(uint64_t value) {
+    while (value >= 0x80) {
+        coded.push_back(static_cast<uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    coded.push_back(static_cast<uint8_t>(value));
+}
+
+void ListedFolder::AddFile(uint64_t size, uint32_t key, const FileIdentity* identity) {
+    // Sizes of 2^62 bytes and more do not exist; the two bits hold the kind.
+    Put((size << 2) | (identity != nullptr ? LINKED_FILE : FILE_ENTRY));
+    Put(key);
+    if (identity != nullptr) links.push_back(*identity);
+}
+
+void ListedFolder::AddSubfolder(const char* name, const char* shortName) {
+    Put(SUBFOLDER);
+    Subfolder subfolder;
+    subfolder.name = name;
+    if (shortName[0] != '\0' && std::strcmp(shortName, name) != 0) subfolder.shortName = shortName;
+    subfolders.push_back(std::move(subfolder));
+}
+
+bool ListedFolder::Reader::Next(Entry& entry) {
+    auto take = [this]() {
+        uint64_t value = 0;
+        for (int shift = 0; at < end; shift += 7) {
+            const uint8_t byte = *at++;
+            value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) break;
+        }
+        return value;
+    };
+    if (at >= end) return false;
+    const uint64_t head = take();
+    entry.kind = static_cast<Kind>(head & 3);
+    entry.size = head >> 2;
+    entry.key = entry.kind == FILE_ENTRY || entry.kind == LINKED_FILE ? static_cast<uint32_t>(take()) : 0;
+    return true;
+}
+
+bool BuildChildPath(const Platform& platform, const std::string& folder, const char* name, std::string* child) {
+    child->assign(folder).append(1, platform.Separator()).append(name);
+    const size_t limit = static_cast<size_t>(platform.MaxPath());
+    // Counting the units is needed only when the bytes alone do not fit.
+    return child->size() + 1 <= limit || platform.PathUnits(child->c_str(), child->size()) + 1 <= limit;
+}
+
+std::string OpenedPath(const Platform& platform, const std::string& path, const char* shortName, bool byShortName) {
+    if (!byShortName) return path;
+    const size_t cut = path.rfind(platform.Separator());
+    std::string opened;
+    BuildChildPath(platform, path.substr(0, cut), shortName, &opened);
+    return opened;
+}
+
+namespace {
+
+std::unique_ptr<FolderListing> OpenListing(Platform& platform, const std::string& path, const char* shortName,
+                                           bool* byShortName, ListingProblem* problem) {
+    *byShortName = false;
+    *problem = ListingProblem::Failed;
+    std::unique_ptr<FolderListing> listing = platform.List(path.c_str(), problem);
+    if (listing || shortName == nullptr || shortName[0] == '\0') return listing;
+    // The same folder by its other name: the parent's path and that name.
+    const size_t cut = path.rfind(platform.Separator());
+    if (cut == std::string::npos) return nullptr;
+    std::string other;
+    if (!BuildChildPath(platform, path.substr(0, cut), shortName, &other)) return nullptr;
+    // Why the long name failed is what the user needs to hear.
+    listing = platform.List(other.c_str(), nullptr);
+    *byShortName = listing != nullptr;
+    return listing;
+}
+
+} // namespace
+
+bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
+                uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into) {
+    into->keyTable = keyTable;
+    std::unique_ptr<FolderListing> listing = OpenListing(platform, path, shortName, &into->byShortName, &into->problem);
+    if (!listing) return false;
+    into->problem = ListingProblem::None;
+    into->opened = true;
+    const std::string folder = OpenedPath(platform, path, shortName, into->byShortName);
+    // The longest name whose path fits by its bytes alone, with its separator
+    // and terminator; a longer one may still fit in the platform's units.
+    const int64_t room = static_cast<int64_t>(platform.MaxPath()) - static_cast<int64_t>(folder.size()) - 2;
+    std::string key;
+    std::string child;
+    FolderEntry entry;
+    while (listing->Next(entry)) {
+        // One folder can take long to read: a stop is seen inside it too.
+        if (stop()) {
+            into->complete = false;
+            return true;
+        }
+        if (entry.isFolder && (entry.name[0] == '.' || entry.isLink)) continue;
+        if (static_cast<int64_t>(std::strlen(entry.name)) > room && !BuildChildPath(platform, folder, entry.name, &child)) {
+            into->AddLeftOut(entry.name);
+        } else if (entry.isFolder) {
+            into->AddSubfolder(entry.name, entry.shortName);
+        } else {
+            platform.TypeKey(entry.name, &key);
+            const uint32_t number = keys.Number(key, folder, platform.Separator(), entry.name);
+            const FileIdentity identity{entry.volumeId, entry.fileId};
+            into->AddFile(entry.size, number, entry.linkCount > 1 ? &identity : nullptr);
+        }
+    }
+    into->complete = !listing->EndedEarly();
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/listed_folder.h"
+#include "engine/platform.h"
+
+// Threads that list the folders of one survey ahead of its walk. Each
+// folder given (and, once it is listed, each of its sub-folders) is listed
+// by one of them into its ListedFolder, which is then marked ready. The
+// folders that count for the progress (depths below `countDepth`) go first,
+// so that their number is known early.
+//
+// Made, fed and waited on by the survey's thread; the threads read only the
+// `cancel` flag of the survey and stop at the next entry once it is set.
+// Every folder given is owned by the caller and must outlive the pool (or
+// its Stop).
+class ListingPool {
+public:
+    // `keyTables` receives one table per thread; the folders a thread lists
+    // name theirs by its index there.
+    ListingPool(Platform& platform, uint32_t threads, int32_t countDepth, const std::atomic<uint32_t>& cancel,
+                std::vector<std::unique_ptr<TypeKeyTable>>* keyTables);
+    ~ListingPool(); // stops the threads
+    ListingPool(const ListingPool&) = delete;
+    ListingPool& operator=(const ListingPool&) = delete;
+
+    void Add(ListedFolder* folder, const std::string& path, const char* shortName, int32_t depth);
+    // Folders of depths below countDepth given or found so far.
+    uint32_t Found() const { return found.load(); }
+    // Waits up to `milliseconds` for every such folder to be listed; true once they are.
+    bool WaitForCounted(uint32_t milliseconds);
+    // Waits up to `milliseconds` for `folder` to be ready; true once it is.
+    bool WaitFor(const ListedFolder& folder, uint32_t milliseconds);
+    // Ends the threads once each is done with its folder; what was not
+    // listed yet stays so, but marked ready.
+    void Stop();
+
+private:
+    struct Work {
+        ListedFolder* folder;
+        std::string path;
+        const char* shortName;
+        int32_t depth;
+    };
+    void Serve(uint16_t table);
+
+    Platform& platform;
+    const int32_t countDepth;
+    const std::atomic<uint32_t>& cancel;
+    std::vector<TypeKeyTable*> tables;
+    uint16_t tableBase = 0; // the index of the first thread's table
+    std::mutex lock;
+    std::condition_variable workCame;
+    std::condition_variable folderDone;
+    std::deque<Work> counted; // depths below countDepth, first
+    std::deque<Work> deeper;
+    uint32_t countedLeft = 0; // given but not yet listed, below countDepth
+    std::atomic<uint32_t> found{0};
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
