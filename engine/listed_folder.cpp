@@ -4,10 +4,37 @@
 
 #include "engine/tally.h"
 
+namespace {
+
+uint64_t HashOf(const std::string& text) {
+    uint64_t hash = 0xCBF29CE484222325ull; // FNV-1a
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return hash;
+}
+
+} // namespace
+
 uint32_t TypeKeyTable::Number(const std::string& key, const std::string& folder, char separator, const char* name) {
     pair.assign(key).append(1, '\0').append(ExtensionOf(name));
-    auto known = numbers.find(pair);
-    if (known != numbers.end()) return known->second;
+    const uint64_t hash = HashOf(pair);
+    size_t slot = static_cast<size_t>(hash) & (slots.size() - 1);
+    for (; slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1)) {
+        const uint32_t number = slots[slot] - 1;
+        if (hashes[number] == hash && keys[number] == pair) return number;
+    }
+    const uint32_t number = static_cast<uint32_t>(keys.size());
+    slots[slot] = number + 1;
+    hashes.push_back(hash);
+    keys.push_back(pair);
+    // At most half full, so that a search ends soon.
+    if (2 * keys.size() > slots.size()) {
+        slots.assign(slots.size() * 2, 0);
+        for (uint32_t n = 0; n < keys.size(); ++n) {
+            size_t at = static_cast<size_t>(hashes[n]) & (slots.size() - 1);
+            while (slots[at] != 0) at = (at + 1) & (slots.size() - 1);
+            slots[at] = n + 1;
+        }
+    }
     Sample sample;
     sample.key = key;
     sample.path.reserve(folder.size() + 1 + std::strlen(name));
@@ -15,9 +42,7 @@ uint32_t TypeKeyTable::Number(const std::string& key, const std::string& folder,
     sample.nameAt = sample.path.size();
     sample.path.append(name);
     std::lock_guard<std::mutex> hold(samplesLock);
-    const uint32_t number = static_cast<uint32_t>(samples.size());
     samples.push_back(std::move(sample));
-    numbers.emplace(pair, number);
     return number;
 }
 

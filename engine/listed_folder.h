@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/platform.h"
@@ -43,8 +42,12 @@ public:
     Sample SampleOf(uint32_t number) const;
 
 private:
-    // The listing thread's own: each key, a 0 byte and the extension.
-    std::unordered_map<std::string, uint32_t> numbers;
+    // The listing thread's own: numbers + 1 by the hash of key, a 0 byte and
+    // extension, open-addressed (0: an empty slot), with each pair's hash and
+    // text beside.
+    std::vector<uint32_t> slots = std::vector<uint32_t>(64, 0);
+    std::vector<uint64_t> hashes;
+    std::vector<std::string> keys;
     std::string pair; // scratch for the one looked up
     mutable std::mutex samplesLock;
     std::vector<Sample> samples;

@@ -15,69 +15,102 @@ std::string Lowered(const std::string& text) {
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?[\\") != std::string::npos; }
 
-// One pattern character (or bracket set) against the name's character `c`:
-// 1 it matches, 0 it does not, -1 it is beyond this reading. `length` gets
-// how many pattern bytes it took.
-int MatchOne(const char* p, unsigned char c, size_t* length) {
-    if (*p == '\0') return 0;
-    if (*p == '\\') return -1;
-    if (*p == '?') {
-        *length = 1;
-        return 1;
-    }
-    if (*p != '[') {
-        *length = 1;
-        return Lower(static_cast<unsigned char>(*p)) == Lower(c) ? 1 : 0;
-    }
-    const char* q = p + 1;
-    const bool negated = *q == '!' || *q == '^';
-    if (negated) ++q;
-    bool matched = false;
-    for (bool first = true; *q != '\0' && (*q != ']' || first); first = false) {
-        if (*q == '\\' || (*q == '[' && (q[1] == ':' || q[1] == '=' || q[1] == '.'))) return -1;
-        const unsigned char low = static_cast<unsigned char>(*q);
-        unsigned char high = low;
-        if (q[1] == '-' && q[2] != '\0' && q[2] != ']') {
-            high = static_cast<unsigned char>(q[2]);
-            q += 3;
-        } else {
-            q += 1;
-        }
-        for (unsigned char either : {Lower(c), Upper(c)}) matched = matched || (either >= low && either <= high);
-    }
-    if (*q == '\0') return -1; // an unclosed '[' is read otherwise by others
-    *length = static_cast<size_t>(q + 1 - p);
-    return matched != negated ? 1 : 0;
-}
-
 } // namespace
 
-bool GlobCouldMatch(const char* pattern, const char* name) {
-    const char* p = pattern;
-    const char* n = name;
-    const char* afterStar = nullptr; // where the pattern goes on after its last '*'
-    const char* starTook = nullptr;  // the name's first character that '*' has not taken
-    while (*n != '\0') {
-        if (*p == '*') {
-            afterStar = ++p;
-            starTook = n;
+WildcardPattern::WildcardPattern(const std::string& pattern) {
+    runs.emplace_back();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(pattern[i]);
+        if (c == '*') {
+            runs.emplace_back();
             continue;
         }
-        size_t length = 0;
-        const int one = MatchOne(p, static_cast<unsigned char>(*n), &length);
-        if (one < 0) return true;
-        if (one > 0) {
-            p += length;
-            ++n;
-        } else if (afterStar != nullptr) {
-            p = afterStar;
-            n = ++starTook;
+        Place place;
+        // Both cases of a letter: a pattern may be read either way.
+        auto take = [&place](unsigned char low, unsigned char high) {
+            for (unsigned b = low; b <= high; ++b) {
+                for (unsigned char either : {Lower(static_cast<unsigned char>(b)), Upper(static_cast<unsigned char>(b))}) {
+                    place.bytes[either >> 6] |= uint64_t{1} << (either & 63);
+                }
+            }
+        };
+        // A set's own bytes, as written.
+        Place written;
+        auto takeAsWritten = [&written](unsigned char low, unsigned char high) {
+            for (unsigned b = low; b <= high; ++b) written.bytes[b >> 6] |= uint64_t{1} << (b & 63);
+        };
+        if (c == '\\') {
+            anything = true;
+            return;
+        } else if (c == '?') {
+            take(1, 255);
+        } else if (c != '[') {
+            take(c, c);
         } else {
-            return false;
+            size_t q = i + 1;
+            const bool negated = q < pattern.size() && (pattern[q] == '!' || pattern[q] == '^');
+            if (negated) ++q;
+            for (bool first = true; q < pattern.size() && (pattern[q] != ']' || first); first = false) {
+                const char at = pattern[q];
+                if (at == '\\' || (at == '[' && q + 1 < pattern.size() &&
+                                    (pattern[q + 1] == ':' || pattern[q + 1] == '=' || pattern[q + 1] == '.'))) {
+                    anything = true;
+                    return;
+                }
+                const unsigned char low = static_cast<unsigned char>(at);
+                const bool range = q + 2 < pattern.size() && pattern[q + 1] == '-' && pattern[q + 2] != ']';
+                const unsigned char high = range ? static_cast<unsigned char>(pattern[q + 2]) : low;
+                take(low, high);
+                takeAsWritten(low, high);
+                q += range ? 3 : 1;
+            }
+            if (q >= pattern.size()) {
+                anything = true; // an unclosed '[' is read otherwise by others
+                return;
+            }
+            if (negated) {
+                // A name's byte is compared as it is and lower-cased: the set
+                // leaves out only a byte it holds as written both ways.
+                Place other;
+                for (unsigned b = 1; b < 256; ++b) {
+                    const unsigned char byte = static_cast<unsigned char>(b);
+                    if (!written.Takes(byte) || !written.Takes(Lower(byte))) {
+                        other.bytes[byte >> 6] |= uint64_t{1} << (byte & 63);
+                    }
+                }
+                place = other;
+            }
+            i = q;
         }
+        runs.back().push_back(place);
     }
-    while (*p == '*') ++p;
-    return *p == '\0';
+}
+
+bool WildcardPattern::RunAt(const Run& run, const char* at) const {
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (!run[i].Takes(static_cast<unsigned char>(at[i]))) return false;
+    }
+    return true;
+}
+
+bool WildcardPattern::CouldMatch(const char* name, size_t length) const {
+    if (anything) return true;
+    const Run& first = runs.front();
+    if (runs.size() == 1) return first.size() == length && RunAt(first, name);
+    // With stars: the first run at the start, the last at the end, and each
+    // one between at the earliest place it fits, left to right.
+    const Run& last = runs.back();
+    if (first.size() + last.size() > length) return false;
+    if (!RunAt(first, name) || !RunAt(last, name + length - last.size())) return false;
+    size_t at = first.size();
+    const size_t end = length - last.size();
+    for (size_t r = 1; r + 1 < runs.size(); ++r) {
+        const Run& run = runs[r];
+        while (at + run.size() <= end && !RunAt(run, name + at)) ++at;
+        if (at + run.size() > end) return false;
+        at += run.size();
+    }
+    return true;
 }
 
 void MimeGlobs::Add(const std::string& globs2) {
@@ -111,7 +144,14 @@ void MimeGlobs::AddPattern(const std::string& pattern) {
     } else if (pattern[0] == '*' && !HasWildcard(pattern.substr(1))) {
         AddSuffix(Lowered(pattern.substr(1)));
     } else {
-        wildcards.push_back(pattern);
+        wildcards.emplace_back(pattern);
+        const WildcardPattern& added = wildcards.back();
+        auto mark = [](uint64_t* bytes, unsigned b) { bytes[b >> 6] |= uint64_t{1} << (b & 63); };
+        for (unsigned b = 0; b < 256; ++b) {
+            if (added.AnchoredAtStart() && added.CanBegin(static_cast<unsigned char>(b))) mark(firstBytes, b);
+            if (added.AnchoredAtEnd() && added.CanEnd(static_cast<unsigned char>(b))) mark(lastBytes, b);
+        }
+        if (!added.AnchoredAtStart() && !added.AnchoredAtEnd()) floating.push_back(wildcards.size() - 1);
     }
 }
 
@@ -121,28 +161,45 @@ void MimeGlobs::AddSuffix(const std::string& lowered) {
         const unsigned char c = static_cast<unsigned char>(lowered[i]);
         uint32_t child = Child(node, c);
         if (child == 0) {
-            child = static_cast<uint32_t>(suffixes.size());
-            Node fresh;
-            fresh.character = c;
-            if (node == 0) {
-                rootChildren[c] = child;
-            } else {
-                fresh.nextSibling = suffixes[node].firstChild;
-                suffixes[node].firstChild = child;
-            }
-            suffixes.push_back(fresh);
+            child = static_cast<uint32_t>(patternEnds.size());
+            patternEnds.push_back(false);
+            AddChild(node, c, child);
         }
         node = child;
     }
-    suffixes[node].patternEnds = true;
+    patternEnds[node] = true;
 }
 
+namespace {
+
+size_t EdgeSlot(uint32_t node, unsigned char character, size_t slots) {
+    return ((node * 0x9E3779B1u) ^ (character * 0x85EBCA77u)) & (slots - 1);
+}
+
+} // namespace
+
 uint32_t MimeGlobs::Child(uint32_t node, unsigned char character) const {
-    if (node == 0) return rootChildren[character];
-    for (uint32_t child = suffixes[node].firstChild; child != 0; child = suffixes[child].nextSibling) {
-        if (suffixes[child].character == character) return child;
+    for (size_t slot = EdgeSlot(node, character, edges.size());; slot = (slot + 1) & (edges.size() - 1)) {
+        const Edge& edge = edges[slot];
+        if (edge.child == 0) return 0;
+        if (edge.node == node && edge.character == character) return edge.child;
     }
-    return 0;
+}
+
+void MimeGlobs::AddChild(uint32_t node, unsigned char character, uint32_t child) {
+    // At most half full, so that a search ends soon.
+    if (2 * (edgeCount + 1) > edges.size()) {
+        std::vector<Edge> old(edges.size() * 2);
+        old.swap(edges);
+        edgeCount = 0;
+        for (const Edge& edge : old) {
+            if (edge.child != 0) AddChild(edge.node, edge.character, edge.child);
+        }
+    }
+    size_t slot = EdgeSlot(node, character, edges.size());
+    while (edges[slot].child != 0) slot = (slot + 1) & (edges.size() - 1);
+    edges[slot] = Edge{node, child, character};
+    edgeCount += 1;
 }
 
 bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, std::string* scratch) const {
@@ -151,16 +208,31 @@ bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, 
         for (char& c : *scratch) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
         if (literals.count(*scratch) != 0) return true;
     }
-    for (const std::string& wildcard : wildcards) {
-        if (GlobCouldMatch(wildcard.c_str(), name)) return true;
+    if (length == 0) return false;
+    auto has = [](const uint64_t* bytes, unsigned char c) { return (bytes[c >> 6] >> (c & 63)) & 1u; };
+    if (has(firstBytes, static_cast<unsigned char>(name[0])) ||
+        has(lastBytes, static_cast<unsigned char>(name[length - 1]))) {
+        for (const WildcardPattern& wildcard : wildcards) {
+            if (wildcard.CouldMatch(name, length)) return true;
+        }
+        return false;
+    }
+    for (size_t index : floating) {
+        if (wildcards[index].CouldMatch(name, length)) return true;
     }
     return false;
 }
 
 void MimeGlobs::KeyOf(const char* name, std::string* key) const {
-    const size_t length = std::strlen(name);
-    bool ascii = true;
-    for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    // One pass for the length, the last dot and whether it is all ASCII.
+    size_t length = 0;
+    const char* dot = nullptr;
+    unsigned char high = 0;
+    for (; name[length] != '\0'; ++length) {
+        high |= static_cast<unsigned char>(name[length]);
+        if (name[length] == '.') dot = name + length;
+    }
+    const bool ascii = high < 0x80;
     if (everyNameAlone || !ascii || AnyLiteralOrWildcardCouldMatch(name, length, key)) {
         key->assign(1, '=').append(name, length);
         return;
@@ -171,9 +243,8 @@ void MimeGlobs::KeyOf(const char* name, std::string* key) const {
     for (size_t depth = 1; depth <= length; ++depth) {
         node = Child(node, Lower(static_cast<unsigned char>(name[length - depth])));
         if (node == 0) break;
-        if (suffixes[node].patternEnds) matched = depth;
+        if (patternEnds[node]) matched = depth;
     }
-    const char* dot = std::strrchr(name, '.');
     size_t start = length - matched;
     if (dot != nullptr && static_cast<size_t>(dot - name) < start) start = static_cast<size_t>(dot - name);
     key->assign(1, dot != nullptr ? '.' : '-').append(name + start, length - start);

@@ -4,6 +4,34 @@
 #include <unordered_set>
 #include <vector>
 
+// A shell-style pattern ('*', '?', '[...]' with ranges and '!' or '^') read
+// once, to tell quickly whether it could match a name, ASCII letters in either
+// case. A pattern holding something this reading does not know ('\\', a
+// class such as "[:digit:]", an unclosed '[') could match anything.
+class WildcardPattern {
+public:
+    explicit WildcardPattern(const std::string& pattern);
+    bool CouldMatch(const char* name, size_t length) const;
+    // Whether the pattern begins (ends) with a character rather than '*',
+    // and, if so, whether byte `c` can stand there.
+    bool AnchoredAtStart() const { return anything || !runs.front().empty(); }
+    bool AnchoredAtEnd() const { return anything || (runs.size() > 1 ? !runs.back().empty() : !runs.front().empty()); }
+    bool CanBegin(unsigned char c) const { return anything || runs.front().front().Takes(c); }
+    bool CanEnd(unsigned char c) const { return anything || runs.back().back().Takes(c); }
+
+private:
+    // One character's place: the bytes it takes (both cases of a letter).
+    struct Place {
+        uint64_t bytes[4] = {};
+        bool Takes(unsigned char c) const { return (bytes[c >> 6] >> (c & 63)) & 1u; }
+    };
+    using Run = std::vector<Place>; // places between two '*'
+    bool RunAt(const Run& run, const char* at) const;
+
+    std::vector<Run> runs; // the pattern cut at its '*'s: runs.size() - 1 stars
+    bool anything = false;
+};
+
 // What the file-name patterns of the shared MIME database leave to decide a
 // file's type, so that the database need not be asked about every name.
 //
@@ -34,28 +62,32 @@ public:
     void KeyOf(const char* name, std::string* key) const;
 
 private:
-    struct Node {
-        uint32_t firstChild = 0; // 0: none (the root is node 0)
-        uint32_t nextSibling = 0;
-        unsigned char character = 0;
-        bool patternEnds = false;
-    };
     void AddPattern(const std::string& pattern);
     void AddSuffix(const std::string& lowered);
     uint32_t Child(uint32_t node, unsigned char character) const;
+    void AddChild(uint32_t node, unsigned char character, uint32_t child);
     bool AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, std::string* scratch) const;
 
-    // Suffixes, lower-cased and reversed, as a tree from the last character.
-    std::vector<Node> suffixes{Node{}};
-    uint32_t rootChildren[256] = {};
+    // Suffixes, lower-cased and reversed, as a tree from the last character:
+    // node 0 is the root; a node's children are found by (node, character)
+    // in an open-addressed table of edges.
+    struct Edge {
+        uint32_t node = 0;
+        uint32_t child = 0; // 0: an empty slot
+        unsigned char character = 0;
+    };
+    std::vector<bool> patternEnds{false}; // by node
+    std::vector<Edge> edges = std::vector<Edge>(64);
+    size_t edgeCount = 0;
+    // Bytes that can begin (end) a name that some wildcard pattern anchored
+    // at its start (end) could match; patterns with a '*' at both ends are
+    // always tried.
+    uint64_t firstBytes[4] = {};
+    uint64_t lastBytes[4] = {};
+    std::vector<size_t> floating; // indexes into `wildcards`
     std::unordered_set<std::string> literals; // lower-cased
     std::vector<bool> literalLengths;
-    std::vector<std::string> wildcards; // lower-cased
+    std::vector<WildcardPattern> wildcards;
     bool everyNameAlone = false;
 };
 
-// Whether `name` matches the shell-style `pattern` ('*', '?', '[...]' with
-// ranges and '!' or '^'), ASCII letters in either of any case. Both are
-// ASCII. When the pattern holds something else ('\\', a class such as
-// "[:digit:]"), the answer is true: it might match.
-bool GlobCouldMatch(const char* pattern, const char* name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -78,14 +79,16 @@ TEST(MimeGlobs, WildcardsMightMatchInEitherCase) {
         {"*.so.[0-9]*", "libz.so.1.2", true}, {"*.so.[0-9]*", "libz.so", false}, {"*.so.[0-9]*", "a.SO.9", true},
         {"[0-9][0-9][0-9].vdr", "001.vdr", true}, {"[0-9][0-9][0-9].vdr", "01.vdr", false},
         {"*.anim[1-9j]", "x.animJ", true},  {"*.anim[1-9j]", "x.anim0", false},
-        {"[!a]*", "b", true},               {"[!a]*", "A", false},             {"?", "", false},
+        {"[!a]*", "b", true},               {"[!a]*", "a", false},             {"[!a]*", "A", true},
+        {"[!aA]*", "A", false},             {"[!a-c]x", "Bx", true},           {"[!a-cA-C]x", "Bx", false},             {"?", "", false},
         {"a?c", "abc", true},               {"a?c", "ac", false},              {"*", "", true},
         {"*x*y", "axbxcy", true},           {"*x*y", "axbxc", false},
         // What this reading does not know might match.
         {"[[:digit:]]", "a", true},         {"a\\*", "ab", true},               {"[abc", "q", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GlobCouldMatch(c.pattern, c.name), c.matches) << c.pattern << " on " << c.name;
+        EXPECT_EQ(WildcardPattern(c.pattern).CouldMatch(c.name, std::strlen(c.name)), c.matches)
+            << c.pattern << " on " << c.name;
     }
 }
 
