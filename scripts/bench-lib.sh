@@ -57,3 +57,19 @@ for a in range(tops):
 PY
   touch "$tree.complete"
 }
+
+# "MEDIAN MIN MAX" wall seconds of $runs runs after one warm-up run.
+spread() {
+  local times=() t
+  "$@" >/dev/null 2>&1 || true
+  for _ in $(seq "$runs"); do
+    t=$(elapsed "$@")
+    times+=("$t")
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)], a[1], a[NR] }'
+}
+
+# Peak resident memory of one run of a command, in MB.
+peak_mb() {
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }'
+}

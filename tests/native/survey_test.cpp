@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/root_path.h"
@@ -1126,5 +1128,142 @@ TEST(ProgressCounter, FoundThenSearchedInTens) {
                                                           : counter.Searched(step.value);
         EXPECT_EQ(changed, step.changed) << step.call << " " << step.value;
         EXPECT_EQ(counter.Text(), step.text) << step.call << " " << step.value;
+    }
+}
+
+namespace {
+
+// A tree with every kind of awkward entry: files after sub-folders, hard
+// links across folders, a folder that opens only by its short name, one that
+// cannot be listed, one that stops part way, a path that does not fit, dot
+// folders and a chain deeper than the counted depths.
+void AwkwardTree(FakePlatform& fs, unsigned seed) {
+    RandomTree(fs, seed);
+    fs.Folder("R/links").HardLink("R/links/a.txt", 100, 5).HardLink("R/links/b.dat", 7, 6);
+    fs.Folder("R/links/later").HardLink("R/links/later/c.txt", 100, 5);
+    fs.HardLink("R/d0.log", 7, 6);
+    fs.Folder("R/short").File("R/short/s.txt", 3).OpensOnlyByShortName("R/short", "SHORT~1");
+    fs.Folder("R/closed").File("R/closed/x.txt", 9).Unreadable("R/closed");
+    fs.Folder("R/stops").File("R/stops/1.txt", 1).File("R/stops/2.txt", 2).File("R/stops/3.txt", 4);
+    fs.FailAfter("R/stops", 2);
+    fs.File("R/" + std::string(300, 'n') + ".txt", 11);
+    std::string deep = "R/deep";
+    fs.Folder(deep);
+    for (int level = 0; level < 12; ++level) {
+        fs.Folder(deep += "/L" + std::to_string(level)).File(deep + "/f.TXT", level).File(deep + "/g.bmp", 1);
+        fs.HardLink(deep + "/h.htm", 50, 6 + static_cast<uint64_t>(level % 3));
+    }
+    fs.File("R/after-all.htm", 13);
+}
+
+struct Outcome {
+    int32_t result;
+    std::vector<TypeRow> types;
+    std::vector<std::string> folders, rootFolders, iconExtensions;
+    std::map<std::string, Sum> folderSums, rootSums;
+    uint32_t files, searched, preCount, repeatedLinks;
+    uint64_t bytes;
+    std::vector<uint32_t> positions;
+};
+
+Outcome SurveyWith(unsigned seed, uint32_t threads, bool prepared) {
+    FakePlatform fs('/', 300);
+    UsualTypes(fs);
+    AwkwardTree(fs, seed);
+    RecordingResults results;
+    RecordingProgress progress(&fs);
+    Survey survey(&results, &progress, fs);
+    survey.walkThreads = threads;
+    survey.SetRoot("R");
+    if (prepared) survey.Prepare();
+    Outcome o;
+    o.result = survey.Run();
+    o.types = TypeRows(survey);
+    o.folders = NamesOf(*survey.folders);
+    o.rootFolders = NamesOf(*survey.rootFolders);
+    o.folderSums = SumsOf(*survey.folders);
+    o.rootSums = SumsOf(*survey.rootFolders);
+    for (const std::string& path : fs.iconQueries) o.iconExtensions.push_back(ExtensionOf(path.c_str()));
+    o.files = survey.fileCount;
+    o.bytes = survey.totalBytes;
+    o.searched = survey.foldersSearched;
+    o.preCount = survey.preCount;
+    o.repeatedLinks = survey.repeatedLinks;
+    o.positions = progress.Positions();
+    return o;
+}
+
+} // namespace
+
+// However many threads list the folders, the walk takes them in the one
+// order: every view, total and first-met name is the single thread's.
+TEST(Survey, ListingThreadsChangeNothingInTheResults) {
+    for (unsigned seed : {3u, 4u, 5u}) {
+        for (bool prepared : {true, false}) {
+            const Outcome alone = SurveyWith(seed, 1, prepared);
+            ASSERT_EQ(alone.result, 0) << "the tree holds failures";
+            ASSERT_GT(alone.repeatedLinks, 0u);
+            ASSERT_GT(alone.folders.size(), 20u);
+            for (uint32_t threads : {2u, 4u, 8u}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads" +
+                             (prepared ? "" : ", not prepared"));
+                const Outcome many = SurveyWith(seed, threads, prepared);
+                EXPECT_EQ(many.result, alone.result);
+                EXPECT_EQ(many.types, alone.types);
+                EXPECT_EQ(many.folders, alone.folders);
+                EXPECT_EQ(many.rootFolders, alone.rootFolders);
+                EXPECT_EQ(many.folderSums, alone.folderSums);
+                EXPECT_EQ(many.rootSums, alone.rootSums);
+                EXPECT_EQ(many.iconExtensions, alone.iconExtensions);
+                EXPECT_EQ(many.files, alone.files);
+                EXPECT_EQ(many.bytes, alone.bytes);
+                EXPECT_EQ(many.searched, alone.searched);
+                EXPECT_EQ(many.preCount, alone.preCount);
+                EXPECT_EQ(many.repeatedLinks, alone.repeatedLinks);
+                EXPECT_EQ(many.positions.back(), alone.positions.back());
+            }
+        }
+    }
+}
+
+// A cancel reaches the listing threads as well as the walk: the survey ends
+// at once, keeps what it counted, and the next one starts afresh.
+TEST(Survey, CancelStopsTheListingThreads) {
+    for (bool duringCount : {true, false}) {
+        SCOPED_TRACE(duringCount ? "while counting" : "while walking");
+        FakePlatform fs('/', 300);
+        UsualTypes(fs);
+        AwkwardTree(fs, 9);
+        RecordingProgress progress(&fs);
+        Survey survey(nullptr, &progress, fs);
+        survey.walkThreads = 4;
+        // While counting, every listing after the tenth waits until the cancel is seen.
+        std::atomic<int> listings{0};
+        fs.onList = [&](const std::string&) {
+            if (++listings > 10 && duringCount) {
+                while (survey.cancelRequested == 0) std::this_thread::yield();
+            }
+        };
+        progress.onAsk = [&](int) {
+            if (duringCount ? listings > 10 : survey.foldersSearched > 0) progress.cancel = true;
+        };
+        survey.SetRoot("R");
+        survey.Prepare();
+        EXPECT_EQ(survey.Run(), 0);
+        EXPECT_EQ(progress.outcomes, std::vector<SurveyOutcome>{SurveyOutcome::Cancelled});
+        Sum folders;
+        for (TallyNode* n = survey.folders->first; n != nullptr; n = n->right) folders.files += n->fileCount;
+        EXPECT_EQ(folders.files, survey.fileCount) << "what was counted adds up";
+        if (duringCount) {
+            EXPECT_EQ(survey.folders->first, nullptr) << "the walk does not begin";
+        }
+
+        fs.onList = nullptr;
+        progress.onAsk = nullptr;
+        progress.cancel = false;
+        survey.SetRoot("R");
+        survey.Prepare();
+        EXPECT_EQ(survey.Run(), 0) << "the tree holds failures";
+        EXPECT_EQ(NamesOf(*survey.folders), SurveyWith(9, 1, true).folders);
     }
 }
