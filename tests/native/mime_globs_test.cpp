@@ -29,7 +29,7 @@ std::string PlatformKey(const std::string& name) {
 
 std::string TypeNameOf(const std::string& name) {
     char typeName[80] = {};
-    if (!DefaultPlatform().GetTypeName(("/nowhere/" + name).c_str(), name.c_str(), typeName)) return "<none>";
+    if (!DefaultPlatform().GetTypeName(("/nowhere/" + name).c_str(), name.c_str(), typeName, nullptr)) return "<none>";
     return typeName;
 }
 
