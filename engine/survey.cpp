@@ -161,7 +161,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (listed == nullptr) {
         ownListing = std::make_unique<ListedFolder>();
         listed = ownListing.get();
-        if (!ListHere(path.Text(), shortName, listed)) return 0;
+        ListHere(path.Text(), shortName, listed);
     } else if (pool != nullptr && !WaitForListing(*listed)) {
         return 0;
     }

@@ -1159,7 +1159,7 @@ void AwkwardTree(FakePlatform& fs, unsigned seed) {
 struct Outcome {
     int32_t result;
     std::vector<TypeRow> types;
-    std::vector<std::string> folders, rootFolders, iconExtensions;
+    std::vector<std::string> folders, rootFolders, iconExtensions, unlisted, told;
     std::map<std::string, Sum> folderSums, rootSums;
     uint32_t files, searched, preCount, repeatedLinks;
     uint64_t bytes;
@@ -1190,6 +1190,8 @@ Outcome SurveyWith(unsigned seed, uint32_t threads, bool prepared) {
     o.preCount = survey.preCount;
     o.repeatedLinks = survey.repeatedLinks;
     o.positions = progress.Positions();
+    for (const Survey::UnlistedFolder& u : survey.unlisted) o.unlisted.push_back(u.folder + ": " + ListingProblemText(u.problem));
+    o.told = progress.unlisted;
     return o;
 }
 
@@ -1204,6 +1206,7 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
             ASSERT_EQ(alone.result, 0) << "the tree holds failures";
             ASSERT_GT(alone.repeatedLinks, 0u);
             ASSERT_GT(alone.folders.size(), 20u);
+            ASSERT_EQ(alone.unlisted.size(), 3u) << "the closed folder, the one that stops and the long name";
             for (uint32_t threads : {2u, 4u, 8u}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads" +
                              (prepared ? "" : ", not prepared"));
@@ -1221,6 +1224,8 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
                 EXPECT_EQ(many.preCount, alone.preCount);
                 EXPECT_EQ(many.repeatedLinks, alone.repeatedLinks);
                 EXPECT_EQ(many.positions.back(), alone.positions.back());
+                EXPECT_EQ(many.unlisted, alone.unlisted) << "each problem named once, in the walk's order";
+                EXPECT_EQ(many.told, alone.told);
             }
         }
     }
