@@ -51,6 +51,20 @@ int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     return 1;
 }
 
+namespace {
+
+// Ctrl+C and Ctrl+A in an edit box, such as the list's own while a name is
+// edited in place, copy and select its text, not the rows.
+bool IsEditBoxKey(const MSG* msg) {
+    if (msg->message != WM_KEYDOWN || (msg->wParam != 'C' && msg->wParam != 'A')) return false;
+    if ((GetKeyState(VK_CONTROL) & 0x8000) == 0) return false;
+    char className[16] = "";
+    GetClassNameA(msg->hwnd, className, sizeof className);
+    return lstrcmpiA(className, "Edit") == 0;
+}
+
+} // namespace
+
 void HandleLoopMessage(MSG* msg) {
     if (IsDialogMessageA(ProgressDialogHandle.load(), msg)) return;
     // Loaded once; a table from the resources lives as long as the module.
@@ -58,7 +72,7 @@ void HandleLoopMessage(MSG* msg) {
     if (keys == nullptr) keys = LoadAcceleratorsA(AppInstance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
     HWND main = MainWindowHandle;
     bool forMain = main != nullptr && (msg->hwnd == main || IsChild(main, msg->hwnd));
-    if (forMain && TranslateAcceleratorA(main, keys, msg)) return;
+    if (forMain && !IsEditBoxKey(msg) && TranslateAcceleratorA(main, keys, msg)) return;
     TranslateMessage(msg);
     DispatchMessageA(msg);
 }

@@ -2,30 +2,21 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/main_window_state.h"
+#include "engine/saved_files.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/export_text.h"
+#include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "results/results_list.h"
 #include "results/saved_view.h"
 
 namespace {
-
-// The system's words for an error, without the line break it ends with.
-std::string SystemReason(DWORD error) {
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = text != nullptr ? text : "";
-    if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
-    if (reason.empty()) reason = "error " + std::to_string(error);
-    return reason;
-}
 
 // A movable block holding `bytes` for the clipboard, which then owns it.
 HGLOBAL ClipboardBlock(const void* bytes, size_t size) {
@@ -62,12 +53,42 @@ bool PutOnClipboard(HWND owner, const std::string& text) {
     return put;
 }
 
-// Every view of the survey, the one shown in the order shown.
-SurveyDocument ShownDocument(HWND mainWindow, Survey& survey, ResultsList& results) {
+// The comparison the list shows, or null.
+const ListComparison* ShownComparison(HWND mainWindow) {
+    MainWindowState* state = MainState(mainWindow);
+    return state != nullptr ? state->comparison.get() : nullptr;
+}
+
+// The rows shown (or the selected ones) as the list shows them: with a
+// comparison, the rows of what is gone too and the Change column.
+ResultView ShownView(HWND mainWindow, ResultsList& results, bool selectedOnly) {
+    const std::vector<const TallyNode*> tallies = results.ShownTallies(selectedOnly);
+    ResultView view = ViewOf(MainViewMode(mainWindow), tallies);
+    if (const ListComparison* comparison = ShownComparison(mainWindow)) {
+        view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
+        char change[32];
+        for (size_t i = 0; i < tallies.size(); ++i) {
+            comparison->GetChangeText(*tallies[i], change);
+            view.rows[i].extraTexts.push_back(change);
+        }
+    }
+    return view;
+}
+
+// Every view of the survey, the one shown in the order shown; what the
+// survey found only, without the rows of a comparison.
+SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results) {
     const int shown = MainViewMode(mainWindow);
+    const ListComparison* comparison = ShownComparison(mainWindow);
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
-        views.push_back(ViewOf(mode, mode == shown ? results.ShownTallies(false) : TalliesOf(survey, mode)));
+        std::vector<const TallyNode*> tallies = mode == shown ? results.ShownTallies(false) : TalliesOf(survey, mode);
+        if (comparison != nullptr) {
+            tallies.erase(std::remove_if(tallies.begin(), tallies.end(),
+                                         [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
+                          tallies.end());
+        }
+        views.push_back(ViewOf(mode, tallies));
     }
     return DocumentOf(survey, std::move(views));
 }
@@ -81,16 +102,61 @@ std::string WithExtension(const std::string& name, SaveFormat format) {
     return name + "." + SaveExtension(format);
 }
 
+// What a Save dialog offers: its types (the filter's, in order) and name.
+struct SaveChoice {
+    const char* title;  // null: the dialog's own "Save As"
+    const char* filter; // pairs of a type's words and its patterns
+    std::vector<SaveFormat> types;
+    std::string suggested;
+};
+
+SaveFormat TypeAt(const SaveChoice& choice, DWORD filterIndex) {
+    return filterIndex >= 1 && filterIndex <= choice.types.size() ? choice.types[filterIndex - 1] : choice.types.front();
+}
+
 // Keeps the extension a bare name gets that of the type chosen, so that the
 // dialog's own overwrite prompt asks about the file that will be written.
 UINT_PTR CALLBACK SaveDialogHook(HWND hookWindow, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_NOTIFY) return 0;
     const OFNOTIFYA* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
     if (notice->hdr.code != CDN_TYPECHANGE) return 0;
-    const DWORD index = notice->lpOFN->nFilterIndex;
-    const SaveFormat type = index >= 1 && index <= 3 ? static_cast<SaveFormat>(index) : SaveFormat::Csv;
+    const SaveChoice& choice = *reinterpret_cast<const SaveChoice*>(notice->lpOFN->lCustData);
+    const SaveFormat type = TypeAt(choice, notice->lpOFN->nFilterIndex);
     SendMessageA(GetParent(hookWindow), CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(SaveExtension(type)));
     return 0;
+}
+
+// The standard Save dialog: false when cancelled, else the chosen file, with
+// the type's extension when the name has none, and the type chosen.
+bool AskWhereToSave(HWND mainWindow, const SaveChoice& choice, std::string* path, SaveFormat* type) {
+    std::vector<char> file(4 * MAX_PATH, '\0');
+    lstrcpynA(file.data(), choice.suggested.c_str(), static_cast<int>(file.size()));
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = mainWindow;
+    dialog.lpstrFilter = choice.filter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = choice.title;
+    dialog.lpstrDefExt = SaveExtension(choice.types.front());
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    dialog.lpfnHook = SaveDialogHook;
+    dialog.lCustData = reinterpret_cast<LPARAM>(&choice);
+    if (!GetSaveFileNameA(&dialog)) return false;
+    *type = TypeAt(choice, dialog.nFilterIndex);
+    *path = file.data();
+    return true;
+}
+
+void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& bytes, const char* what) {
+    std::string reason;
+    if (!ReplaceFileWith(path, bytes, &reason)) {
+        const std::string text = std::string("The ") + what + " could not be saved to " + path + ".\n\n" + reason +
+                                 "\n\nThe file was left as it was.";
+        MessageBoxA(mainWindow, text.c_str(), PROGRAM_NAME, MB_ICONWARNING);
+    }
 }
 
 } // namespace
@@ -106,9 +172,8 @@ void CopyRows(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     ResultsList& results = *MainResults(mainWindow);
     const bool selectedOnly = results.GetSelectedCount() > 0;
-    const ResultView view = ViewOf(MainViewMode(mainWindow), results.ShownTallies(selectedOnly));
-    if (!PutOnClipboard(mainWindow, PasteText(view))) {
-        MessageBoxA(mainWindow, ("The rows could not be copied: " + SystemReason(GetLastError()) + ".").c_str(),
+    if (!PutOnClipboard(mainWindow, PasteText(ShownView(mainWindow, results, selectedOnly)))) {
+        MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(),
                     PROGRAM_NAME, MB_ICONWARNING);
     }
 }
@@ -123,62 +188,50 @@ void SaveViewAs(HWND mainWindow) {
     Survey& survey = *MainSurvey(mainWindow);
     ResultsList& results = *MainResults(mainWindow);
     const int mode = MainViewMode(mainWindow);
-
-    std::vector<char> file(4 * MAX_PATH, '\0');
-    const std::string suggested = SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(), mode, SaveFormat::Csv);
-    lstrcpynA(file.data(), suggested.c_str(), static_cast<int>(file.size()));
-    static const char filter[] = "CSV (comma-separated) (*.csv)\0*.csv\0"
-                                 "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
-                                 "JSON (*.json)\0*.json\0";
-    OPENFILENAMEA dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = mainWindow;
-    dialog.lpstrFilter = filter;
-    dialog.nFilterIndex = static_cast<DWORD>(SaveFormat::Csv);
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrDefExt = SaveExtension(SaveFormat::Csv);
-    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                   OFN_ENABLEHOOK | OFN_ENABLESIZING;
-    dialog.lpfnHook = SaveDialogHook;
-    if (!GetSaveFileNameA(&dialog)) return;
-
-    const SaveFormat type = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= 3 ? static_cast<SaveFormat>(dialog.nFilterIndex)
-                                                                                  : SaveFormat::Csv;
-    const SaveFormat format = SaveFormatFor(file.data(), type);
-    const std::string path = WithExtension(file.data(), format);
-    std::string reason;
-    if (!ReplaceFileWith(path, SavedText(ShownDocument(mainWindow, survey, results), mode, format), &reason)) {
-        const std::string text = "The results could not be saved to " + path + ".\n\n" + reason +
-                                 "\n\nThe file was left as it was.";
-        MessageBoxA(mainWindow, text.c_str(), PROGRAM_NAME, MB_ICONWARNING);
+    const SaveChoice choice{nullptr,
+                            "CSV (comma-separated) (*.csv)\0*.csv\0"
+                            "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
+                            "JSON (*.json)\0*.json\0",
+                            {SaveFormat::Csv, SaveFormat::Tsv, SaveFormat::Json},
+                            SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(), mode, SaveFormat::Csv)};
+    std::string chosen;
+    SaveFormat type = SaveFormat::Csv;
+    if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
+    const SaveFormat format = SaveFormatFor(chosen, type);
+    const std::string path = WithExtension(chosen, format);
+    SurveyDocument document = SurveyOnly(mainWindow, survey, results);
+    // csv and tsv hold the view as shown, a comparison's rows and column too.
+    if (format != SaveFormat::Json) {
+        for (ResultView& view : document.views) {
+            if (view.mode == mode) view = ShownView(mainWindow, results, false);
+        }
     }
+    WriteOrSayWhy(mainWindow, path, SavedText(document, mode, format), "results");
 }
 
-bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string* reason) {
-    const size_t cut = path.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? "." : path.substr(0, cut + 1);
-    char temporary[4 * MAX_PATH] = "";
-    // A new file in the same folder, so the rename that follows stays there.
-    if (GetTempFileNameA(folder.c_str(), "plk", 0, temporary) == 0) {
-        *reason = SystemReason(GetLastError());
-        return false;
-    }
-    HANDLE out = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD error = out == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    if (out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        if (!WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size() ||
-            !FlushFileBuffers(out))
-            error = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
-        if (!CloseHandle(out) && error == 0) error = GetLastError();
-    }
-    if (error == 0 && !MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = GetLastError();
-    if (error != 0) {
-        DeleteFileA(temporary);
-        *reason = SystemReason(error);
-        return false;
-    }
-    return true;
+void SaveSurveyAs(HWND mainWindow) {
+    if (!ExportCommandsAvailable(mainWindow)) return;
+    Survey& survey = *MainSurvey(mainWindow);
+    ResultsList& results = *MainResults(mainWindow);
+    const SaveChoice choice{"Save Survey As", "Saved survey (JSON) (*.json)\0*.json\0", {SaveFormat::Json},
+                            SuggestedSurveyFileName(survey.rootPath->Text(), survey.platform.Separator(),
+                                                    LocalDateText(survey.startedAt).substr(0, 10))};
+    std::string chosen;
+    SaveFormat type = SaveFormat::Json;
+    if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
+    // Always the document, whatever the name's extension says.
+    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(mainWindow, survey, results)),
+                  "survey");
+}
+
+std::string LocalDateText(int64_t secondsSince1970) {
+    // FILETIME counts 100 ns from 1601.
+    const uint64_t ticks = (static_cast<uint64_t>(secondsSince1970) + 11644473600ull) * 10000000ull;
+    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    FILETIME local{};
+    SYSTEMTIME time{};
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return IsoUtc(secondsSince1970);
+    char text[32];
+    wsprintfA(text, "%04u-%02u-%02u %02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
+    return text;
 }

@@ -1,10 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 // The commands that let the results leave the program: Edit > Copy, Edit >
-// Select All and File > Save As.... All run on the main window's thread and
+// Select All, File > Save As... and File > Save Survey As.... All run on the main window's thread and
 // take their rows from the results list, in the order it shows them.
 
 // Whether they can run: a survey has ended and none runs now.
@@ -21,6 +22,10 @@ void SelectAllRows(HWND mainWindow);
 // file cannot be written, and the file is left as it was.
 void SaveViewAs(HWND mainWindow);
 
-// Writes `bytes` to `path` through a new file beside it that then replaces
-// it, so a failure never leaves half a file: false with the system's reason.
-bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string* reason);
+// File > Save Survey As...: the same dialog for the whole survey as a JSON
+// document, which File > Compare with Saved Survey... reads back later.
+void SaveSurveyAs(HWND mainWindow);
+
+// A time as the window shows dates, in the local time zone:
+// "2026-12-22 09:48".
+std::string LocalDateText(int64_t secondsSince1970);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "app/compare_commands.h"
 #include "app/find_window.h"
 #include "app/main_window.h"
 #include "app/main_window_state.h"
@@ -24,14 +25,19 @@ constexpr DWORD FIND_WAIT_MS = 15000;
 constexpr UINT FIND_RETRY_MS = 50;
 
 // The tally of the lowest selected row, or null after telling the user that
-// nothing is selected.
+// nothing is selected, or that the row is of what is gone since a saved
+// survey (no folder to open, no files to find).
 TallyNode* SelectedNode(HWND mainWindow) {
     if (ResultsList* results = MainResults(mainWindow)) {
         int rows = results->GetRowCount();
         for (int row = 0; row < rows; ++row) {
             LVITEMA item{};
             if (results->GetRow(row, &item) && (item.state & LVIS_SELECTED)) {
-                return reinterpret_cast<TallyNode*>(item.lParam);
+                TallyNode* node = reinterpret_cast<TallyNode*>(item.lParam);
+                if (!IsGoneRow(mainWindow, node)) return node;
+                MessageBoxA(mainWindow, "This row is of the saved survey only: it is gone now.", PROGRAM_NAME,
+                            MB_ICONINFORMATION);
+                return nullptr;
             }
         }
     }

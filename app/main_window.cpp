@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/about.h"
+#include "app/compare_commands.h"
 #include "app/entry.h"
 #include "app/export_commands.h"
 #include "app/help.h"
@@ -22,6 +23,7 @@
 #include "graph/graph_request.h"
 #include "res/resource.h"
 #include "results/fill_results.h"
+#include "results/list_comparison.h"
 #include "results/results_list.h"
 #include "results/status_bar.h"
 
@@ -29,6 +31,8 @@ Platform* MainWindowPlatform = nullptr;
 
 MainWindowState::MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar)
     : progress(instance, window, statusBar, closeRequested) {}
+
+MainWindowState::~MainWindowState() = default;
 
 namespace {
 
@@ -55,6 +59,7 @@ int ColumnTitleStringId(ColumnTitle title) {
     case ColumnTitle::ShareOfTotal: return IDS_PCTTOTAL;
     case ColumnTitle::ShareOfDisk: return IDS_PCTDISK;
     case ColumnTitle::Folder: return IDS_FOLDER;
+    case ColumnTitle::Change: return IDS_CHANGE;
     }
     return 0;
 }
@@ -184,7 +189,10 @@ void OnInitMenu(HWND window, HMENU menu) {
     EnableMenuItem(menu, IDM_REFRESH, MF_BYCOMMAND | (canRefresh ? MF_ENABLED : MF_GRAYED));
     // Nothing to copy or save before the first survey has ended.
     const UINT canExport = ExportCommandsAvailable(window) ? MF_ENABLED : MF_GRAYED;
-    for (UINT command : {IDM_SAVEAS, IDM_COPY, IDM_SELECTALL}) EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
+    for (UINT command : {IDM_SAVEAS, IDM_SAVESURVEYAS, IDM_COMPARE, IDM_COPY, IDM_SELECTALL})
+        EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
+    const bool compared = !busy && state != nullptr && state->comparison != nullptr;
+    EnableMenuItem(menu, IDM_HIDECOMPARISON, MF_BYCOMMAND | (compared ? MF_ENABLED : MF_GRAYED));
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     CheckMenuItem(menu, IDM_BYTYPE, MF_BYCOMMAND | (mode == VIEW_BYTYPE ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYFOLDER, MF_BYCOMMAND | (mode == VIEW_BYFOLDER ? MF_CHECKED : MF_UNCHECKED));
@@ -248,7 +256,9 @@ void FocusList(HWND window) {
 // After a fill the keys work on the rows at once, unless the user is in
 // another window meanwhile.
 void FillAndFocus(HWND window, Survey& survey, int mode) {
-    FillResults(survey, MainResults(window), MainStatusBar(window), mode);
+    MainWindowState* state = MainState(window);
+    FillResults(survey, MainResults(window), MainStatusBar(window), mode,
+                state != nullptr ? state->comparison.get() : nullptr);
     if (GetActiveWindow() == window) FocusList(window);
 }
 
@@ -272,6 +282,9 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_NEW: ChooseFolderAndSurvey(window); break;
     case IDM_REFRESH: Refresh(window); break;
     case IDM_SAVEAS: SaveViewAs(window); break;
+    case IDM_SAVESURVEYAS: SaveSurveyAs(window); break;
+    case IDM_COMPARE: CompareWithSavedSurvey(window); break;
+    case IDM_HIDECOMPARISON: HideComparison(window); break;
     case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case IDM_COPY: CopyRows(window); break;
     case IDM_SELECTALL: SelectAllRows(window); break;
@@ -340,6 +353,10 @@ void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode) {
         return;
     }
     MessageBoxA(mainWindow, SURVEY_NOT_COMPLETE_TEXT, PROGRAM_NAME, MB_ICONINFORMATION);
+}
+
+void RefillResults(HWND mainWindow) {
+    if (Survey* survey = MainSurvey(mainWindow)) FillAndFocus(mainWindow, *survey, MainViewMode(mainWindow));
 }
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

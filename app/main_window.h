@@ -50,3 +50,7 @@ int MainViewMode(HWND mainWindow);
 // survey is said to be so); nothing when the window is closing. The main
 // window's thread.
 void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode);
+
+// Fills the list again in the current view, with the comparison when there
+// is one, and gives it the keys. The main window's thread.
+void RefillResults(HWND mainWindow);

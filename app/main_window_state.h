@@ -2,11 +2,13 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "app/item_commands.h"
 #include "app/progress_dialog.h"
 
+class ListComparison;
 class StatusBar;
 
 // Everything the main window keeps besides its three objects and its view,
@@ -15,6 +17,7 @@ class StatusBar;
 // worker thread; the others belong to the main window's thread.
 struct MainWindowState {
     MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar);
+    ~MainWindowState();
 
     // The progress dialog and status texts of the window's surveys.
     WindowProgress progress;
@@ -34,4 +37,8 @@ struct MainWindowState {
     // Refresh; empty before the first. Written by the survey's thread while
     // surveyBusy is set, read on the main window's thread once it is clear.
     std::string lastSurveyPath;
+    // The saved survey that the list is compared with (File > Compare with
+    // Saved Survey...), kept across views and surveys until View > Hide
+    // Comparison; null when none.
+    std::unique_ptr<ListComparison> comparison;
 };

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "engine/root_path.h"
+#include "engine/saved_files.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "report/report_output.h"
 #include "results/export_text.h"
 #include "results/progress_texts.h"
 #include "results/result_rows.h"
+#include "results/survey_comparison.h"
 #include "results/survey_document.h"
 
 namespace {
@@ -192,6 +194,45 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
+// The saved survey in the file `path`, or why it cannot be compared.
+bool LoadSaved(const std::string& path, SurveyDocument* document, std::string* error) {
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, &bytes, &reason)) {
+        *error = Readable(path) + ": cannot be read: " + reason;
+        return false;
+    }
+    if (!ReadJsonDocument(bytes, document, &reason)) {
+        *error = Readable(path) + ": not a saved survey this program reads: " + reason;
+        return false;
+    }
+    return true;
+}
+
+// Why the saved survey `path` cannot give view `mode` of a comparison, or "".
+std::string MissingView(const std::string& path, const SurveyDocument& document, int mode) {
+    if (FindView(document, mode) != nullptr) return "";
+    return Readable(path) + ": holds no \"" + ViewName(mode) + "\" view (--save keeps all three)";
+}
+
+std::string RootsDiffer(const std::string& then, const std::string& now) {
+    return "the saved survey is of " + Readable(then) + ", this one of " + Readable(now) +
+           " (--any-root compares them all the same)";
+}
+
+// Prints the comparison of `now` with `then`, sorted as asked.
+void PrintComparison(const SurveyDocument& then, const SurveyDocument& now, const std::vector<int>& modes,
+                     const ReportOptions& options) {
+    SurveyComparison comparison;
+    std::string error;
+    CompareDocuments(then, now, modes, &comparison, &error); // both were checked for every view
+    for (ComparedView& view : comparison.views) SortComparedRows(view.rows, options.sort);
+    Write(stdout, FormatComparison(comparison, options.format));
+    std::fflush(stdout);
+    if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv)
+        Write(stderr, ComparisonTotalsLine(comparison) + "\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,7 +246,36 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const ReportOptions& options = parsed.options;
+    std::vector<int> modes;
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
+        if (options.view == mode || options.view == REPORT_ALL_VIEWS) modes.push_back(mode);
     Platform& platform = DefaultPlatform();
+
+    // Every error of a comparison is found before anything is surveyed or written.
+    const bool comparing = !options.compareFile.empty();
+    SurveyDocument then;
+    std::string error;
+    if (comparing) {
+        if (!LoadSaved(options.compareFile, &then, &error)) return UsageError(error);
+        for (int mode : modes) {
+            error = MissingView(options.compareFile, then, mode);
+            if (!error.empty()) return UsageError(error);
+        }
+        // Two saved surveys: compared as they are, without a survey.
+        if (FolderState(options.folder) == 2) {
+            if (!options.saveFile.empty()) return UsageError("--save needs a folder to survey, not a saved survey");
+            SurveyDocument now;
+            if (!LoadSaved(options.folder, &now, &error)) return UsageError(error);
+            for (int mode : modes) {
+                error = MissingView(options.folder, now, mode);
+                if (!error.empty()) return UsageError(error);
+            }
+            if (!options.anyRoot && !SameRoot(then.root, now.root)) return UsageError(RootsDiffer(then.root, now.root));
+            PrintComparison(then, now, modes, options);
+            return std::ferror(stdout) ? 1 : 0;
+        }
+    }
+
     // The folder is checked as the survey will spell it.
     std::string root;
     if (!NormaliseRootPath(options.folder, platform, &root)) return UsageError("no folder named");
@@ -217,9 +287,16 @@ int main(int argc, char** argv) {
     // The empty root is the one the platform lists for it: the file system's
     // or the current drive's.
     switch (FolderState(root.empty() ? std::string(1, platform.Separator()) : root)) {
-    case 1: return UsageError("no such folder: " + options.folder);
+    case 1: return UsageError((comparing ? "no such folder or saved survey: " : "no such folder: ") + options.folder);
     case 2: return UsageError("not a folder: " + options.folder);
     default: break;
+    }
+    if (comparing && !options.anyRoot && !SameRoot(then.root, root)) return UsageError(RootsDiffer(then.root, root));
+    if (!options.saveFile.empty()) {
+        const size_t cut = options.saveFile.find_last_of(platform.Separator() == '\\' ? "\\/" : "/");
+        const std::string folder = cut == std::string::npos ? "." : options.saveFile.substr(0, cut + 1);
+        if (FolderState(folder) != 0) return UsageError("--save: no such folder: " + Readable(folder));
+        if (FolderState(options.saveFile) == 0) return UsageError("--save: a folder, not a file: " + Readable(options.saveFile));
     }
 
     CountedIcons icons;
@@ -232,18 +309,40 @@ int main(int argc, char** argv) {
     survey.Prepare();
     const bool completed = survey.Run() != 0;
 
+    // The saved document holds every view; the output, the views asked for.
+    const bool saving = !options.saveFile.empty();
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
-        if (options.view == mode || options.view == REPORT_ALL_VIEWS) views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+        if (saving || std::find(modes.begin(), modes.end(), mode) != modes.end())
+            views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
     }
-    const SurveyDocument report = DocumentOf(survey, std::move(views));
+    SurveyDocument report = DocumentOf(survey, std::move(views));
+    bool saved = true;
+    if (saving) {
+        std::string reason;
+        if (survey.outcome == SurveyOutcome::Cancelled) {
+            reason = "the survey was cancelled";
+            saved = false;
+        } else {
+            saved = ReplaceFileWith(options.saveFile, JsonText(report), &reason);
+        }
+        if (!saved) Write(stderr, "plinkard-report: " + Readable(options.saveFile) + " not saved: " + reason + "\n");
+        report.views.erase(std::remove_if(report.views.begin(), report.views.end(),
+                                          [&modes](const ResultView& view) {
+                                              return std::find(modes.begin(), modes.end(), view.mode) == modes.end();
+                                          }),
+                           report.views.end());
+    }
 
-    const std::string out = FormatReport(report, options.format);
-    Write(stdout, out);
-    std::fflush(stdout);
-    // Standard output of tsv and csv holds the rows alone.
-    if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv) {
-        Write(stderr, TotalsLine(report) + "\n");
+    if (comparing) {
+        PrintComparison(then, report, modes, options);
+    } else {
+        Write(stdout, FormatReport(report, options.format));
+        std::fflush(stdout);
+        // Standard output of tsv and csv holds the rows alone.
+        if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv) {
+            Write(stderr, TotalsLine(report) + "\n");
+        }
     }
     if (!completed) {
         Write(stderr, SURVEY_NOT_COMPLETE_TEXT "\n");
@@ -253,5 +352,5 @@ int main(int argc, char** argv) {
         Write(stderr, "plinkard-report: the report could not be written\n");
         return 1;
     }
-    return 0;
+    return saved ? 0 : 1;
 }

@@ -22,6 +22,15 @@ const std::map<std::string, ReportFormat>& FormatNames() {
     return names;
 }
 
+const std::map<std::string, ComparedColumn>& SortNames() {
+    static const std::map<std::string, ComparedColumn> names = {
+        {"name", ComparedColumn::Name},         {"files-then", ComparedColumn::FilesThen},
+        {"files-now", ComparedColumn::FilesNow}, {"size-then", ComparedColumn::SizeThen},
+        {"size-now", ComparedColumn::SizeNow},   {"change", ComparedColumn::Change},
+        {"percent", ComparedColumn::Percent},    {"state", ComparedColumn::State}};
+    return names;
+}
+
 const char kFooter[] =
     "Outputs:\n"
     "  table  aligned columns, a blank line and the totals\n"
@@ -37,13 +46,20 @@ const char kFooter[] =
     "         could not be read and why, the drive's capacity and free space, the totals\n"
     "         and the rows of the view, or of all three with --view all. A name that is\n"
     "         not UTF-8 holds U+FFFD and its exact bytes follow in hex (\"nameBytes\").\n"
+    "Comparing (--compare OLD.json FOLDER, or OLD.json NEW.json without a survey): each view\n"
+    "  has the columns name, Files then, Files now, Size then, Size now, Change (as Size:\n"
+    "  \"+1,234 Kb\"), Change % (\"n/a\" where there was no size then) and State (new, gone,\n"
+    "  grown, shrunk or same). Folders pair by their path below the root, types by name.\n"
+    "  The totals give the change of files, size and free space and the time between.\n"
+    "  A damaged saved survey, one of a newer format, or one of another folder (without\n"
+    "  --any-root) is an error: exit 2, nothing written.\n"
     "Each folder that cannot be read is named on standard error as it is met.\n"
     "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C) or incomplete,\n"
     "2 for a usage error.";
 
 // The options, on `app`, writing into `options`; the view and format are
 // read as names and turned into values once parsed.
-void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format) {
+void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format, std::string& sort) {
     app.set_version_flag("--version", std::string(kProgram) + " " PROGRAM_VERSION);
         app.add_option("--view", view, "Which rows: by file type, by folder, by root folder, or all three (json)")
         ->check(CLI::IsMember({"type", "folder", "root", "all"}))
@@ -57,7 +73,17 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
                    "1 lists each folder as the walk reaches it (default: the cores, at most 8, natively; "
                    "1 on Windows)")
         ->check(CLI::Range(uint32_t{1}, kMostReportThreads));
-    app.add_option("FOLDER", options.folder, "The folder to survey")->required();
+    app.add_option("--save", options.saveFile,
+                   "Also save the survey, all three views, as a JSON document in FILE (replaced whole)")
+        ->type_name("FILE");
+    app.add_option("--compare", options.compareFile,
+                   "Compare with the survey saved in OLD; FOLDER may then be a saved survey too")
+        ->type_name("OLD");
+    app.add_flag("--any-root", options.anyRoot, "Compare even when the two surveys are of different folders");
+    app.add_option("--sort", sort, "The column a comparison's rows are sorted by, largest first (names A to Z)")
+        ->check(CLI::IsMember({"name", "files-then", "files-now", "size-then", "size-now", "change", "percent", "state"}))
+        ->default_str("change");
+    app.add_option("FOLDER", options.folder, "The folder to survey, or with --compare a saved survey")->required();
     app.footer(kFooter);
 }
 
@@ -68,7 +94,8 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     CLI::App app("Surveys how the space inside one folder tree is used and prints the rows of a view.", kProgram);
     std::string view = "type";
     std::string format = "table";
-    DefineOptions(app, parsed.options, view, format);
+    std::string sort;
+    DefineOptions(app, parsed.options, view, format, sort);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -91,6 +118,14 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
         parsed.err = UsageErrorText("--view all needs --format json");
         return parsed;
     }
+    const bool comparing = !parsed.options.compareFile.empty();
+    const char* needsCompare = !sort.empty() ? "--sort needs --compare" : parsed.options.anyRoot ? "--any-root needs --compare" : nullptr;
+    if (!comparing && needsCompare != nullptr) {
+        parsed.exitCode = 2;
+        parsed.err = UsageErrorText(needsCompare);
+        return parsed;
+    }
+    if (!sort.empty()) parsed.options.sort = SortNames().at(sort);
     parsed.run = true;
     return parsed;
 }

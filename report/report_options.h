@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "results/survey_comparison.h"
+
 // The report command's options, defined once with CLI11: the parser, --help
 // and --version all come from the same definitions. Nothing here touches the
 // file system or the survey.
@@ -15,9 +17,13 @@ constexpr int REPORT_ALL_VIEWS = 0;
 struct ReportOptions {
     int view = 1; // a ViewMode (1 by type, 2 by folder, 3 by root folder) or REPORT_ALL_VIEWS
     ReportFormat format = ReportFormat::Table;
-    std::string folder;
+    std::string folder; // or, with --compare, a saved survey to compare with instead of a survey
     bool quiet = false; // no progress line, even on a terminal
     uint32_t threads = 0; // --threads: how many threads list folders; 0 the platform's choice
+    std::string saveFile;    // --save: the survey's document goes there too
+    std::string compareFile; // --compare: the saved survey to compare with
+    bool anyRoot = false;    // --any-root: compare surveys of different folders
+    ComparedColumn sort = ComparedColumn::Change; // --sort, of a comparison's rows
 };
 
 // The most threads --threads takes.

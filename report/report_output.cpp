@@ -1,11 +1,11 @@
 #include "report/report_output.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
 #include "results/export_text.h"
+#include "results/survey_comparison.h"
 
 namespace {
 
@@ -41,40 +41,62 @@ size_t DisplayWidth(const std::string& text) {
 
 void Pad(std::string* out, size_t count) { out->append(count, ' '); }
 
-std::string TableText(const ResultView& view, const SurveyDocument& document) {
-    std::string table;
-    std::string* out = &table;
-    std::vector<std::array<std::string, 6>> rows;
-    for (const ResultRow& row : view.rows) {
-        rows.emplace_back();
-        for (int c = 0; c < 6; ++c) rows.back()[c] = Readable(row.texts[c]);
-    }
-    size_t widths[6];
-    for (int c = 0; c < 6; ++c) widths[c] = DisplayWidth(view.headers[c]);
+// Aligned columns, the name left and the numbers right as in the window, a
+// blank line and the totals.
+std::string AlignedText(const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& rows,
+                        const std::string& totals) {
+    const size_t columns = headers.size();
+    std::vector<size_t> widths(columns);
+    for (size_t c = 0; c < columns; ++c) widths[c] = DisplayWidth(headers[c]);
     for (const auto& row : rows) {
-        for (int c = 0; c < 6; ++c) {
+        for (size_t c = 0; c < columns; ++c) {
             const size_t width = DisplayWidth(row[c]);
             if (width > widths[c]) widths[c] = width;
         }
     }
-    auto line = [&](const std::string* texts) {
+    std::string out;
+    auto line = [&](const std::vector<std::string>& texts) {
         std::string text = texts[0];
-        // The name column is left-aligned and the numbers right-aligned, as in the window.
         Pad(&text, widths[0] - DisplayWidth(texts[0]));
-        for (int c = 1; c < 6; ++c) {
+        for (size_t c = 1; c < columns; ++c) {
             Pad(&text, 2 + widths[c] - DisplayWidth(texts[c]));
             text += texts[c];
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
-        *out += text;
-        *out += '\n';
+        out += text;
+        out += '\n';
     };
-    line(view.headers);
-    for (const auto& row : rows) line(row.data());
-    *out += '\n';
-    *out += TotalsLine(document);
-    *out += '\n';
-    return table;
+    line(headers);
+    for (const auto& row : rows) line(row);
+    out += '\n';
+    out += totals;
+    out += '\n';
+    return out;
+}
+
+std::string TableText(const ResultView& view, const SurveyDocument& document) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(view.rows.size());
+    for (const ResultRow& row : view.rows) {
+        rows.emplace_back();
+        for (int c = 0; c < COLUMN_COUNT; ++c) rows.back().push_back(Readable(row.texts[c]));
+    }
+    return AlignedText(std::vector<std::string>(view.headers, view.headers + COLUMN_COUNT), rows, TotalsLine(document));
+}
+
+std::string ComparedTable(const ComparedView& view, const SurveyComparison& comparison) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(view.rows.size());
+    for (const ComparedRow& row : view.rows) {
+        rows.push_back(ComparedTexts(row));
+        rows.back()[0] = Readable(rows.back()[0]);
+    }
+    return AlignedText(ComparedHeaders(view.mode), rows, ComparisonTotalsLine(comparison));
+}
+
+std::string ComparedLines(const ComparedView& view, TextRule rule) {
+    return LinesText(ComparedHeaders(view.mode), view.rows.size(),
+                     [&view](size_t row) { return ComparedTexts(view.rows[row]); }, rule);
 }
 
 } // namespace
@@ -87,6 +109,18 @@ std::string FormatReport(const SurveyDocument& document, ReportFormat format) {
     case ReportFormat::Tsv: return TsvText(view);
     case ReportFormat::Csv: return CsvText(view);
     case ReportFormat::Json: return JsonText(document);
+    }
+    return "";
+}
+
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format) {
+    static const ComparedView none;
+    const ComparedView& view = comparison.views.empty() ? none : comparison.views.front();
+    switch (format) {
+    case ReportFormat::Table: return ComparedTable(view, comparison);
+    case ReportFormat::Tsv: return ComparedLines(view, TextRule::Tsv);
+    case ReportFormat::Csv: return ComparedLines(view, TextRule::Csv);
+    case ReportFormat::Json: return ComparisonJsonText(comparison);
     }
     return "";
 }

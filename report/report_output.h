@@ -3,6 +3,7 @@
 #include <string>
 
 #include "report/report_options.h"
+#include "results/survey_comparison.h"
 #include "results/survey_document.h"
 
 // The report command's pure half: the texts it prints. Nothing here touches
@@ -15,6 +16,11 @@
 // as scripts reading a pipe expect). The table shows a text that is not
 // UTF-8 as tsv writes it. Json: the whole document with every view it holds.
 std::string FormatReport(const SurveyDocument& document, ReportFormat format);
+
+// A comparison as `format` writes it, as FormatReport does a survey: its
+// first view's eight columns (table, tsv, csv), the table ending with the
+// comparison's totals line; json, every view of it.
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format);
 
 // The four totals on one line, as the table ends with them, and how many
 // names of hard-linked files were not counted again, when any.

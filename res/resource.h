@@ -31,8 +31,11 @@
 #define IDM_SAVEAS         40013
 #define IDM_COPY           40014
 #define IDM_SELECTALL      40015
+#define IDM_COMPARE        40016
+#define IDM_SAVESURVEYAS   40017
+#define IDM_HIDECOMPARISON 40018
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_SELECTALL
+#define IDM_LAST           IDM_HIDECOMPARISON
 
 #define IDS_TYPE           1
 #define IDS_FILES          2
@@ -41,6 +44,7 @@
 #define IDS_PCTTOTAL       5
 #define IDS_PCTDISK        6
 #define IDS_FOLDER         7
+#define IDS_CHANGE         8
 
 /* Help texts, in res/help_topics.rc. Contents topic k (from 0, ending at the
    first missing title) has its title at IDS_HELPTITLE_FIRST + k and its text

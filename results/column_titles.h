@@ -11,13 +11,18 @@
 #define COLUMN_TITLE_SHARE_OF_TOTAL "% Total"
 #define COLUMN_TITLE_SHARE_OF_DISK "% Disk"
 #define COLUMN_TITLE_FOLDER "Folder"
+/* The column that a comparison with a saved survey adds. */
+#define COLUMN_TITLE_CHANGE "Change"
 
 #ifndef RC_INVOKED
 // A column's header. The first six are the columns in order; Folder takes
-// the place of Type in the folder views.
-enum class ColumnTitle { Type, Files, Size, Average, ShareOfTotal, ShareOfDisk, Folder };
+// the place of Type in the folder views; Change follows the six while a
+// comparison is shown.
+enum class ColumnTitle { Type, Files, Size, Average, ShareOfTotal, ShareOfDisk, Folder, Change };
 
 constexpr int COLUMN_COUNT = 6;
+// The Change column, when shown.
+constexpr int CHANGE_COLUMN = COLUMN_COUNT;
 
 // The header of column `column` (0 to 5) when the list is created.
 inline ColumnTitle InitialColumnTitle(int column) { return static_cast<ColumnTitle>(column); }
@@ -31,6 +36,7 @@ inline const char* ColumnTitleText(ColumnTitle title) {
     case ColumnTitle::ShareOfTotal: return COLUMN_TITLE_SHARE_OF_TOTAL;
     case ColumnTitle::ShareOfDisk: return COLUMN_TITLE_SHARE_OF_DISK;
     case ColumnTitle::Folder: return COLUMN_TITLE_FOLDER;
+    case ColumnTitle::Change: return COLUMN_TITLE_CHANGE;
     }
     return "";
 }

@@ -35,6 +35,21 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
+std::string ValidUtf8(const std::string& text) {
+    std::string valid;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Utf8SequenceAt(text, i);
+        if (length == 0) {
+            valid += "\xEF\xBF\xBD";
+            i += 1;
+        } else {
+            valid.append(text, i, length);
+            i += length;
+        }
+    }
+    return valid;
+}
+
 std::string TsvField(const std::string& text) {
     std::string field;
     for (size_t i = 0; i < text.size();) {
@@ -92,21 +107,6 @@ std::string HexBytes(const std::string& text) {
 
 namespace {
 
-std::string Separated(const ResultView& view, TextLayout layout, char separator, std::string (*field)(const std::string&)) {
-    std::string out = layout.byteOrderMark ? "\xEF\xBB\xBF" : "";
-    const char* end = layout.crlf ? "\r\n" : "\n";
-    auto line = [&](const std::string* texts) {
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            if (c > 0) out += separator;
-            out += field(texts[c]);
-        }
-        out += end;
-    };
-    line(view.headers);
-    for (const ResultRow& row : view.rows) line(row.texts);
-    return out;
-}
-
 std::string AsShown(const std::string& text) {
     std::string field = text;
     for (char& c : field) {
@@ -115,10 +115,45 @@ std::string AsShown(const std::string& text) {
     return field;
 }
 
+void AppendLine(std::string* out, const std::vector<std::string>& texts, TextRule rule, TextLayout layout) {
+    const char separator = rule == TextRule::Csv ? ',' : '\t';
+    std::string (*field)(const std::string&) = rule == TextRule::Csv ? CsvField : (rule == TextRule::Tsv ? TsvField : AsShown);
+    for (size_t c = 0; c < texts.size(); ++c) {
+        if (c > 0) *out += separator;
+        *out += field(texts[c]);
+    }
+    *out += layout.crlf ? "\r\n" : "\n";
+}
+
+std::vector<std::string> HeadersOf(const ResultView& view) {
+    std::vector<std::string> headers(view.headers, view.headers + COLUMN_COUNT);
+    headers.insert(headers.end(), view.extraHeaders.begin(), view.extraHeaders.end());
+    return headers;
+}
+
+std::vector<std::string> TextsOf(const ResultView& view, const ResultRow& row) {
+    std::vector<std::string> texts(row.texts, row.texts + COLUMN_COUNT);
+    for (size_t c = 0; c < view.extraHeaders.size(); ++c) texts.push_back(c < row.extraTexts.size() ? row.extraTexts[c] : "");
+    return texts;
+}
+
+std::string ViewText(const ResultView& view, TextRule rule, TextLayout layout) {
+    return LinesText(HeadersOf(view), view.rows.size(),
+                     [&view](size_t row) { return TextsOf(view, view.rows[row]); }, rule, layout);
+}
+
 } // namespace
 
-std::string PasteText(const ResultView& view) { return Separated(view, TextLayout{true, false}, '\t', AsShown); }
+std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
+                      const std::function<std::vector<std::string>(size_t)>& rowTexts, TextRule rule, TextLayout layout) {
+    std::string out = layout.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    AppendLine(&out, headers, rule, layout);
+    for (size_t row = 0; row < rowCount; ++row) AppendLine(&out, rowTexts(row), rule, layout);
+    return out;
+}
 
-std::string TsvText(const ResultView& view, TextLayout layout) { return Separated(view, layout, '\t', TsvField); }
+std::string PasteText(const ResultView& view) { return ViewText(view, TextRule::AsShown, TextLayout{true, false}); }
 
-std::string CsvText(const ResultView& view, TextLayout layout) { return Separated(view, layout, ',', CsvField); }
+std::string TsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Tsv, layout); }
+
+std::string CsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Csv, layout); }

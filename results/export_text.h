@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "results/result_rows.h"
 
@@ -14,6 +16,8 @@
 // there; its code point in `decoded` when asked for.
 size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded = nullptr);
 bool IsUtf8(const std::string& text);
+// `text` with U+FFFD for each byte that is part of no UTF-8 sequence.
+std::string ValidUtf8(const std::string& text);
 
 // A tsv field: a backslash, tab, line feed or carriage return as \\, \t, \n
 // or \r, a byte that is part of no UTF-8 sequence as \x and two hex digits;
@@ -33,12 +37,23 @@ struct TextLayout {
     bool byteOrderMark = false; // begins with the UTF-8 BOM, by which Windows spreadsheets know UTF-8
 };
 
+// How the fields of a line are written: as the list shows them (the
+// clipboard's), by the reversible tsv rule, or as csv.
+enum class TextRule { AsShown, Tsv, Csv };
+
+// The header line, then one line for each of `rowCount` rows, whose texts
+// `rowTexts` gives, each field by `rule`, tab- or (csv) comma-separated.
+std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
+                      const std::function<std::vector<std::string>(size_t)>& rowTexts, TextRule rule,
+                      TextLayout layout = {});
+
 // The clipboard's text: the headers, then one line per row, the six texts
 // exactly as the list shows them, tab-separated, CR LF line ends, so that a
 // spreadsheet pastes a table. A tab or line break inside a text (which no
 // Windows name holds) becomes a blank, so the table keeps its shape.
 std::string PasteText(const ResultView& view);
 
-// The headers, then one line per row, of the six texts as shown.
+// The headers, then one line per row, of the six texts as shown and the
+// view's further columns.
 std::string TsvText(const ResultView& view, TextLayout layout = {});
 std::string CsvText(const ResultView& view, TextLayout layout = {});

@@ -1,30 +1,32 @@
 #include "results/fill_results.h"
 
+#include <vector>
+
 #include "engine/survey.h"
 #include "results/format.h"
+#include "results/list_comparison.h"
 #include "results/results_sink.h"
 
 namespace {
 
-// Hands each tally of a traversal to AddRow.
-class RowAdder final : public RowSink {
+// The tallies of a traversal, in its order.
+class RowCollector final : public RowSink {
 public:
-    explicit RowAdder(ResultsSink& results) : results(results) {}
-    void AddRow(TallyNode* node, int index) override { ::AddRow(results, node, index); }
-
-private:
-    ResultsSink& results;
+    void AddRow(TallyNode* node, int) override { tallies.push_back(node); }
+    std::vector<TallyNode*> tallies;
 };
 
 } // namespace
 
-void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode) {
+void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode,
+                 ListComparison* comparison) {
     if (results != nullptr) results->BeginBulkUpdate();
     if (statusBar != nullptr) {
         char text[40];
-        int32_t edges[4] = {100, 200, 300, 400};
+        // A comparison's part takes the rest of the bar, however wide it grows.
+        int32_t edges[5] = {100, 200, 300, 400, -1};
         statusBar->SetSimple(0);
-        statusBar->SetParts(4, edges);
+        statusBar->SetParts(comparison != nullptr ? 5 : 4, edges);
         FormatFolderCounter(text, survey.foldersSearched);
         statusBar->SetPartText(0, text);
         FormatFileCounter(text, survey.fileCount);
@@ -33,11 +35,14 @@ void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusB
         statusBar->SetPartText(2, text);
         FormatElapsed(text, survey.elapsedSeconds);
         statusBar->SetPartText(3, text);
+        if (comparison != nullptr) statusBar->SetPartText(4, comparison->StatusText(survey).c_str());
     }
     if (results == nullptr) return;
+    // The old rows go before the tallies they may point at.
     results->Reset(0);
     results->SetViewMode(mode);
-    RowAdder rows(*results);
+    results->SetComparison(comparison);
+    RowCollector rows;
     switch (mode) {
     case VIEW_BYTYPE:
         results->SetColumnTitle(0, ColumnTitle::Type);
@@ -53,6 +58,13 @@ void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusB
         break;
     default: break;
     }
+    if (comparison != nullptr && mode >= VIEW_BYTYPE && mode <= VIEW_BYROOTFOLDER) {
+        comparison->Pair(mode, survey.rootPath->Text(), std::vector<const TallyNode*>(rows.tallies.begin(), rows.tallies.end()));
+        // What is gone follows what is there, in the saved order.
+        for (const auto& node : comparison->GoneTallies()) rows.tallies.push_back(node.get());
+    }
+    int index = 0;
+    for (TallyNode* node : rows.tallies) AddRow(*results, node, index++);
     results->EndBulkUpdate();
 }
 

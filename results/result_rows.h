@@ -19,12 +19,16 @@ struct ResultRow {
     uint64_t average = 0;
     double shareOfTotal = 0.0; // fractions, 1.0 for all of it
     double shareOfDisk = 0.0;
+    std::vector<std::string> extraTexts; // the view's further columns (the Change of a comparison)
 };
 
 // One view's rows in the order shown, with the column titles it shows.
 struct ResultView {
     int mode = 1; // a ViewMode
     std::string headers[COLUMN_COUNT];
+    // Columns shown after the six, such as a comparison's Change; the writers
+    // of text write them, the saved document does not.
+    std::vector<std::string> extraHeaders;
     std::vector<ResultRow> rows;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/tally.h"
 #include "engine/wide_text.h"
 #include "results/cell_tip.h"
+#include "results/list_comparison.h"
 #include "results/tally_display.h"
 
 namespace {
@@ -114,7 +115,7 @@ void ResultsList::InsertRow(TallyNode* node, int index) {
     item.iImage = I_IMAGECALLBACK;
     item.lParam = reinterpret_cast<LPARAM>(node);
     SendMessageA(listWindow, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    for (int subItem = 1; subItem < COLUMN_COUNT; ++subItem) {
+    for (int subItem = 1; subItem < columnCount; ++subItem) {
         LVITEMA cell{};
         cell.iSubItem = subItem;
         cell.pszText = LPSTR_TEXTCALLBACKA;
@@ -134,6 +135,28 @@ void ResultsList::SetColumnTitle(int column, ColumnTitle titleId) {
 }
 
 void ResultsList::SetViewMode(int mode) { viewMode = mode; }
+
+void ResultsList::SetComparison(const ListComparison* shown) {
+    comparison = shown;
+    const bool wanted = shown != nullptr;
+    if (wanted == (columnCount > COLUMN_COUNT)) return;
+    if (wanted) {
+        char title[30] = "";
+        if (setup.titleText) lstrcpynA(title, setup.titleText(ColumnTitle::Change).c_str(), sizeof title);
+        LVCOLUMNA column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_RIGHT;
+        column.cx = kValueColumnWidth;
+        column.pszText = title;
+        column.iSubItem = CHANGE_COLUMN;
+        if (SendMessageA(listWindow, LVM_INSERTCOLUMNA, CHANGE_COLUMN, reinterpret_cast<LPARAM>(&column)) == -1) return;
+        columnCount = COLUMN_COUNT + 1;
+    } else {
+        SendMessageA(listWindow, LVM_DELETECOLUMN, CHANGE_COLUMN, 0);
+        columnCount = COLUMN_COUNT;
+    }
+    FitNameColumn();
+}
 
 void ResultsList::BeginBulkUpdate() {
     if (bulkDepth++ == 0) SendMessageA(listWindow, WM_SETREDRAW, FALSE, 0);
@@ -160,7 +183,11 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         if (node == nullptr) break;
         if (item.mask & LVIF_IMAGE) item.iImage = node->GetIconIndex();
         char text[PATH_TEXT_SIZE] = "";
-        if ((item.mask & LVIF_TEXT) && CellText(*node, item.iSubItem, text)) {
+        if (!(item.mask & LVIF_TEXT)) break;
+        if (item.iSubItem == CHANGE_COLUMN && comparison != nullptr) {
+            comparison->GetChangeText(*node, text);
+            CopyAsWide(text, item.pszText, item.cchTextMax);
+        } else if (CellText(*node, item.iSubItem, text)) {
             CopyAsWide(text, item.pszText, item.cchTextMax);
         }
         break;
@@ -173,8 +200,7 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
             sortAscending = 1;
             sortColumn = column;
         }
-        SendMessageA(header->hwndFrom, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
-                     reinterpret_cast<LPARAM>(&ResultsList::CompareRows));
+        SortRows();
         break;
     }
     case NM_RCLICK:
@@ -204,7 +230,7 @@ void ResultsList::FitNameColumn() {
     RECT client{};
     GetClientRect(listWindow, &client);
     int spare = client.right;
-    for (int column = 1; column < COLUMN_COUNT; ++column)
+    for (int column = 1; column < columnCount; ++column)
         spare -= static_cast<int>(SendMessageA(listWindow, LVM_GETCOLUMNWIDTH, column, 0));
     int width = spare > kNameColumnWidth ? spare : kNameColumnWidth;
     if (SendMessageA(listWindow, LVM_GETCOLUMNWIDTH, 0, 0) != width)
@@ -266,10 +292,27 @@ void ResultsList::SelectAll() {
     SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
 }
 
+void ResultsList::SortBy(int column, int ascending) {
+    sortColumn = column;
+    sortAscending = ascending;
+    SortRows();
+}
+
+void ResultsList::SortRows() {
+    SendMessageA(listWindow, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&ResultsList::CompareRows));
+}
+
 int CALLBACK ResultsList::CompareRows(LPARAM value1, LPARAM value2, LPARAM list) {
     const TallyNode* first = reinterpret_cast<const TallyNode*>(value1);
     const TallyNode* second = reinterpret_cast<const TallyNode*>(value2);
     const ResultsList* sorted = reinterpret_cast<const ResultsList*>(list);
     if (first == nullptr || second == nullptr || sorted == nullptr) return 0;
+    if (sorted->sortColumn == CHANGE_COLUMN) {
+        if (sorted->comparison == nullptr) return 0;
+        const int64_t a = sorted->comparison->ChangeOf(*first);
+        const int64_t b = sorted->comparison->ChangeOf(*second);
+        const int result = a < b ? -1 : (a > b ? 1 : 0);
+        return sorted->sortAscending ? result : -result;
+    }
     return CompareTo(*first, *second, sorted->sortColumn, sorted->sortAscending);
 }

@@ -10,6 +10,7 @@
 #include "results/results_sink.h"
 
 class CellTip;
+class ListComparison;
 class TallyNode;
 
 // What the results list needs of the program that shows it: the numbers of
@@ -45,6 +46,8 @@ public:
     void InsertRow(TallyNode* node, int index) override;
     void SetColumnTitle(int column, ColumnTitle title) override;
     void SetViewMode(int mode) override;
+    // Shows the Change column after the six while there is a comparison.
+    void SetComparison(const ListComparison* comparison) override;
     void BeginBulkUpdate() override;
     void EndBulkUpdate() override;
 
@@ -63,6 +66,10 @@ public:
     // only: where Copy and Save As take their rows from.
     std::vector<const TallyNode*> ShownTallies(bool selectedOnly);
     void SelectAll();
+    // Sorts the rows by `column` in this direction, as a click would have,
+    // so that the next click on it sorts the other way.
+    void SortBy(int column, int ascending);
+    const ListComparison* Comparison() const { return comparison; }
 
     // The sort's callback; `list` is the ResultsList whose order it follows.
     static int CALLBACK CompareRows(LPARAM value1, LPARAM value2, LPARAM list);
@@ -82,8 +89,11 @@ public:
 private:
     void CreateImageLists();
     void FitNameColumn();
+    void SortRows();
 
     ResultsListSetup setup;
+    const ListComparison* comparison = nullptr;
+    int columnCount = COLUMN_COUNT; // with the Change column, one more
     int bulkDepth = 0; // nested bulk updates; redrawing resumes at the outermost end
     std::unique_ptr<CellTip> cellTip;
 };

@@ -4,6 +4,7 @@
 #include "engine/survey_sinks.h"
 #include "results/column_titles.h"
 
+class ListComparison;
 class TallyNode;
 
 // What the results layer writes to the results list: the list view in the
@@ -15,6 +16,9 @@ public:
     virtual void SetColumnTitle(int column, ColumnTitle title) = 0;
     virtual void SetViewMode(int mode) = 0;
     virtual void InsertRow(TallyNode* node, int index) = 0;
+    // The comparison whose Change column follows the six, or null for none;
+    // set before the rows that it pairs are inserted, kept until the next call.
+    virtual void SetComparison(const ListComparison* comparison) = 0;
     // Bracket a bulk change: the list does not redraw in between and repaints
     // once at the end.
     virtual void BeginBulkUpdate() = 0;

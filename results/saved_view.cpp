@@ -14,6 +14,18 @@ const char* ViewWords(int mode) {
     }
 }
 
+// The root folder's last part; a drive's letter, or the program's name.
+std::string RootName(const std::string& rootPath, char separator) {
+    std::string name = rootPath;
+    while (!name.empty() && name.back() == separator) name.pop_back();
+    const size_t cut = name.rfind(separator);
+    if (cut != std::string::npos) name.erase(0, cut + 1);
+    // "C:" is a drive: its letter names it in a file name.
+    if (name.size() == 2 && name[1] == ':') name.erase(1);
+    if (name.empty()) name = PROGRAM_NAME;
+    return name;
+}
+
 } // namespace
 
 const char* SaveExtension(SaveFormat format) {
@@ -38,14 +50,11 @@ SaveFormat SaveFormatFor(const std::string& fileName, SaveFormat chosenType) {
 }
 
 std::string SuggestedFileName(const std::string& rootPath, char separator, int mode, SaveFormat format) {
-    std::string name = rootPath;
-    while (!name.empty() && name.back() == separator) name.pop_back();
-    const size_t cut = name.rfind(separator);
-    if (cut != std::string::npos) name.erase(0, cut + 1);
-    // "C:" is a drive: its letter names it in a file name.
-    if (name.size() == 2 && name[1] == ':') name.erase(1);
-    if (name.empty()) name = PROGRAM_NAME;
-    return name + " - " + ViewWords(mode) + "." + SaveExtension(format);
+    return RootName(rootPath, separator) + " - " + ViewWords(mode) + "." + SaveExtension(format);
+}
+
+std::string SuggestedSurveyFileName(const std::string& rootPath, char separator, const std::string& date) {
+    return RootName(rootPath, separator) + " - survey " + date + "." + SaveExtension(SaveFormat::Json);
 }
 
 std::string SavedText(const SurveyDocument& document, int mode, SaveFormat format) {

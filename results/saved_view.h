@@ -20,6 +20,10 @@ SaveFormat SaveFormatFor(const std::string& fileName, SaveFormat chosenType);
 // folder.csv"), a root with no name at all by "Plinkard".
 std::string SuggestedFileName(const std::string& rootPath, char separator, int mode, SaveFormat format);
 
+// The name File > Save Survey As... suggests: the root folder's last part
+// and the survey's date, "Documents - survey 2026-12-22.json".
+std::string SuggestedSurveyFileName(const std::string& rootPath, char separator, const std::string& date);
+
 // The file's bytes: csv and tsv hold the rows of view `mode` of `document`
 // (UTF-8 with a byte-order mark, CR LF line ends, as Windows programs read
 // them); json holds the whole document.

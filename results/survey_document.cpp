@@ -8,6 +8,7 @@
 #include "engine/survey.h"
 #include "results/export_text.h"
 #include "results/format.h"
+#include "results/survey_comparison.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -34,22 +35,6 @@ void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day) 
     *day = dayOfYear - (153 * mp + 2) / 5 + 1;
     *month = mp < 10 ? mp + 3 : mp - 9;
     *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
-}
-
-// nlohmann's writer refuses text that is not UTF-8: such a byte becomes U+FFFD.
-std::string ValidUtf8(const std::string& text) {
-    std::string valid;
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = Utf8SequenceAt(text, i);
-        if (length == 0) {
-            valid += "\xEF\xBF\xBD";
-            i += 1;
-        } else {
-            valid.append(text, i, length);
-            i += length;
-        }
-    }
-    return valid;
 }
 
 // `key` with the text, and `key` + "Bytes" with its exact bytes when it is not UTF-8.
@@ -105,6 +90,42 @@ ResultRow RowFromJson(const Json& json) {
 }
 
 Json OptionalNumber(bool known, uint64_t value) { return known ? Json(value) : Json(nullptr); }
+
+Json RootJson(const std::string& given, const std::string& normalised) {
+    Json root = Json::object();
+    PutText(root, "given", given);
+    PutText(root, "normalised", normalised);
+    return root;
+}
+
+Json SideJson(const ComparedSide& side) {
+    Json json = Json::object();
+    json["started"] = IsoUtc(side.started);
+    json["finished"] = IsoUtc(side.finished);
+    json["root"] = RootJson(side.givenRoot, side.root);
+    json["complete"] = side.complete;
+    json["cancelled"] = side.cancelled;
+    json["free"] = OptionalNumber(side.freeKnown, side.free);
+    json["totals"] = Json{{"folders", side.folders}, {"files", side.files}, {"bytes", side.bytes}};
+    return json;
+}
+
+Json ComparedRowJson(const ComparedRow& row) {
+    Json json = Json::object();
+    PutText(json, "name", *row.name);
+    json["state"] = ChangeStateText(row.State());
+    json["filesThen"] = row.filesThen;
+    json["filesNow"] = row.filesNow;
+    json["bytesThen"] = row.bytesThen;
+    json["bytesNow"] = row.bytesNow;
+    json["change"] = row.Change();
+    double percent = 0.0;
+    json["percent"] = row.Percent(&percent) ? Json(percent) : Json(nullptr);
+    Json texts = Json::array();
+    for (const std::string& text : ComparedTexts(row)) texts.push_back(ValidUtf8(text));
+    json["texts"] = std::move(texts);
+    return json;
+}
 
 } // namespace
 
@@ -177,10 +198,7 @@ std::string JsonText(const SurveyDocument& document) {
     json["format"] = document.format;
     json["started"] = IsoUtc(document.started);
     json["finished"] = IsoUtc(document.finished);
-    Json root = Json::object();
-    PutText(root, "given", document.givenRoot);
-    PutText(root, "normalised", document.root);
-    json["root"] = std::move(root);
+    json["root"] = RootJson(document.givenRoot, document.root);
     json["complete"] = document.complete;
     json["cancelled"] = document.cancelled;
     Json errors = Json::array();
@@ -213,9 +231,41 @@ std::string JsonText(const SurveyDocument& document) {
     return json.dump(2) + "\n";
 }
 
+std::string ComparisonJsonText(const SurveyComparison& comparison) {
+    Json json = Json::object();
+    json["program"] = PROGRAM_NAME;
+    json["version"] = PROGRAM_VERSION;
+    json["format"] = SurveyComparison::kFormat;
+    Json sides = Json::object();
+    sides["then"] = SideJson(comparison.then);
+    sides["now"] = SideJson(comparison.now);
+    sides["seconds"] = comparison.now.started - comparison.then.started;
+    Json change = Json::object();
+    change["files"] = static_cast<int64_t>(comparison.now.files) - static_cast<int64_t>(comparison.then.files);
+    change["bytes"] = static_cast<int64_t>(comparison.now.bytes - comparison.then.bytes);
+    change["free"] = comparison.then.freeKnown && comparison.now.freeKnown
+                         ? Json(static_cast<int64_t>(comparison.now.free - comparison.then.free))
+                         : Json(nullptr);
+    sides["change"] = std::move(change);
+    sides["text"] = ValidUtf8(ComparisonTotalsLine(comparison));
+    json["comparison"] = std::move(sides);
+    Json views = Json::object();
+    for (const ComparedView& view : comparison.views) {
+        Json rows = Json::array();
+        for (const ComparedRow& row : view.rows) rows.push_back(ComparedRowJson(row));
+        views[ViewName(view.mode)] = std::move(rows);
+    }
+    json["views"] = std::move(views);
+    return json.dump(2) + "\n";
+}
+
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {
     try {
         const Json json = Json::parse(text);
+        if (json.is_object() && json.contains("comparison")) {
+            *error = "a comparison of two surveys, not a saved survey";
+            return false;
+        }
         SurveyDocument read;
         read.format = json.at("format").get<int>();
         if (read.format < 1 || read.format > SurveyDocument::kFormat) {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/export_commands.h"
+#include "engine/saved_files.h"
 #include "app/main_window.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"

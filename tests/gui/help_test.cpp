@@ -165,7 +165,7 @@ TEST(HelpLayer, ContentsListEveryTopicAndShowTheOneChosen) {
 
     // The subjects a user of the program needs, each under a topic of its own.
     std::vector<const char*> subjects = {"Surveying", "views", "columns", "Sorting", "graph",
-                                         "Opening a folder", "Finding", "Cancelling", "keyboard"};
+                                         "Opening a folder", "Finding", "Cancelling", "Comparing", "keyboard"};
     std::vector<std::string> titles;
     for (int i = 0; i < count; ++i) titles.push_back(ListText(list, i));
     for (const char* subject : subjects) {

@@ -89,11 +89,13 @@ void ExpectMenu(int id, const std::vector<MenuItem>& bar, const std::vector<std:
 TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
     ExpectMenu(IDR_MAINMENU, {{"&File", 0}, {"&Edit", 0}, {"&View", 0}, {"&Help", 0}},
                {
-                   {{"&New...\tCtrl+N", IDM_NEW}, {"&Refresh\tF5", IDM_REFRESH}, {"Save &As...\tCtrl+S", IDM_SAVEAS},
-                    {"E&xit\tAlt+F4", IDM_EXIT}},
+                   {{"&New...\tCtrl+N", IDM_NEW}, {"&Refresh\tF5", IDM_REFRESH},
+                    {"&Compare with Saved Survey...\tCtrl+O", IDM_COMPARE}, {"Save &As...\tCtrl+S", IDM_SAVEAS},
+                    {"&Save Survey As...\tCtrl+Shift+S", IDM_SAVESURVEYAS}, {"E&xit\tAlt+F4", IDM_EXIT}},
                    {{"&Copy\tCtrl+C", IDM_COPY}, {"Select &All\tCtrl+A", IDM_SELECTALL}},
                    {{"By File &Type\tCtrl+1", IDM_BYTYPE}, {"By &Folder\tCtrl+2", IDM_BYFOLDER},
-                    {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER}, {"", 0}, {"&Graph...\tCtrl+G", IDM_GRAPH}},
+                    {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER}, {"", 0}, {"&Graph...\tCtrl+G", IDM_GRAPH},
+                    {"", 0}, {"&Hide Comparison", IDM_HIDECOMPARISON}},
                    {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
@@ -119,6 +121,8 @@ TEST(ResourcesTest, TheAcceleratorsAreTheKeysTheMenuShows) {
     const Key expected[] = {
         {'N', FCONTROL, IDM_NEW, "Ctrl+N"},          {VK_F5, 0, IDM_REFRESH, "F5"},
         {'S', FCONTROL, IDM_SAVEAS, "Ctrl+S"},       {'C', FCONTROL, IDM_COPY, "Ctrl+C"},
+        {'S', FCONTROL | FSHIFT, IDM_SAVESURVEYAS, "Ctrl+Shift+S"},
+        {'O', FCONTROL, IDM_COMPARE, "Ctrl+O"},
         {'A', FCONTROL, IDM_SELECTALL, "Ctrl+A"},
         {'1', FCONTROL, IDM_BYTYPE, "Ctrl+1"},       {'2', FCONTROL, IDM_BYFOLDER, "Ctrl+2"},
         {'3', FCONTROL, IDM_BYROOTFOLDER, "Ctrl+3"}, {'G', FCONTROL, IDM_GRAPH, "Ctrl+G"},

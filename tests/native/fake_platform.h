@@ -302,8 +302,14 @@ public:
     }
     void BeginBulkUpdate() override { Log("begin"); }
     void EndBulkUpdate() override { Log("end"); }
+    // Logged when there is one, so that the fills without stay as they were.
+    void SetComparison(const ListComparison* shown) override {
+        comparison = shown;
+        if (shown != nullptr) Log("comparison");
+    }
 
     bool refuseIcons = false;
+    const ListComparison* comparison = nullptr;
     std::vector<IconHandle> largeIcons{nullptr}; // index 0: the default icon
     std::vector<IconHandle> smallIcons{nullptr};
     std::vector<std::pair<TallyNode*, int>> rows;

@@ -1,0 +1,95 @@
+#include "app/compare_commands.h"
+
+#include <commdlg.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/export_commands.h"
+#include "app/main_window.h"
+#include "app/main_window_state.h"
+#include "engine/saved_files.h"
+#include "engine/shared_texts.h"
+#include "engine/survey.h"
+#include "engine/tally.h"
+#include "results/list_comparison.h"
+#include "results/results_list.h"
+#include "results/survey_comparison.h"
+
+namespace {
+
+void Refuse(HWND mainWindow, const std::string& path, const std::string& why) {
+    const std::string text = "The list cannot be compared with " + path + ".\n\n" + why + "\n\nNothing was changed.";
+    MessageBoxA(mainWindow, text.c_str(), PROGRAM_NAME, MB_ICONWARNING);
+}
+
+// Replaces the comparison and fills the list anew; the old one goes only
+// once no row points at its tallies.
+void ShowComparison(HWND mainWindow, std::unique_ptr<ListComparison> comparison) {
+    MainWindowState* state = MainState(mainWindow);
+    if (state == nullptr) return;
+    std::unique_ptr<ListComparison> old = std::move(state->comparison);
+    state->comparison = std::move(comparison);
+    RefillResults(mainWindow);
+}
+
+} // namespace
+
+void CompareWithSavedSurvey(HWND mainWindow) {
+    if (!ExportCommandsAvailable(mainWindow)) return;
+    std::vector<char> file(4 * MAX_PATH, '\0');
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = mainWindow;
+    dialog.lpstrFilter = "Saved survey (JSON) (*.json)\0*.json\0All files (*.*)\0*.*\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = "Compare with Saved Survey";
+    dialog.lpstrDefExt = "json";
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_ENABLESIZING;
+    if (!GetOpenFileNameA(&dialog)) return;
+    OpenComparison(mainWindow, file.data());
+}
+
+void OpenComparison(HWND mainWindow, const std::string& path) {
+    if (!ExportCommandsAvailable(mainWindow)) return;
+    Survey& survey = *MainSurvey(mainWindow);
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, &bytes, &reason)) return Refuse(mainWindow, path, "It could not be read: " + reason + ".");
+    SurveyDocument saved;
+    if (!ReadJsonDocument(bytes, &saved, &reason))
+        return Refuse(mainWindow, path, "It is not a survey saved by " PROGRAM_NAME " that this version reads: " + reason + ".");
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
+        if (FindView(saved, mode) == nullptr)
+            return Refuse(mainWindow, path,
+                          std::string("It holds no \"") + ViewName(mode) +
+                              "\" view. Save surveys with File > Save Survey As..., which keeps all three.");
+    }
+    const std::string root = survey.rootPath->Text();
+    if (!SameRoot(saved.root, root)) {
+        const std::string question = "The saved survey is of " + saved.root + ", the survey shown of " + root +
+                                     ".\n\nCompare them all the same? Folders are paired by their paths below each "
+                                     "of the two.";
+        if (MessageBoxA(mainWindow, question.c_str(), PROGRAM_NAME, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    const std::string date = LocalDateText(saved.started);
+    ShowComparison(mainWindow, std::make_unique<ListComparison>(std::move(saved), path, date));
+    // What grew most comes first; a click on Change then turns the order.
+    if (ResultsList* results = MainResults(mainWindow)) results->SortBy(CHANGE_COLUMN, 0);
+}
+
+void HideComparison(HWND mainWindow) {
+    MainWindowState* state = MainState(mainWindow);
+    if (state == nullptr || state->comparison == nullptr || state->surveyBusy) return;
+    ShowComparison(mainWindow, nullptr);
+}
+
+bool IsGoneRow(HWND mainWindow, const void* node) {
+    MainWindowState* state = MainState(mainWindow);
+    return state != nullptr && state->comparison != nullptr &&
+           state->comparison->IsGone(static_cast<const TallyNode*>(node));
+}

@@ -1,0 +1,300 @@
+#include "results/survey_comparison.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <unordered_map>
+
+#include "engine/tally.h"
+#include "engine/text_string.h"
+#include "results/column_titles.h"
+#include "results/format.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a.c_str(), b.c_str()) < 0; }
+};
+
+ComparedSide SideOf(const SurveyDocument& document) {
+    ComparedSide side;
+    side.started = document.started;
+    side.finished = document.finished;
+    side.givenRoot = document.givenRoot;
+    side.root = document.root;
+    side.complete = document.complete;
+    side.cancelled = document.cancelled;
+    side.folders = document.folders;
+    side.files = document.files;
+    side.bytes = document.bytes;
+    side.freeKnown = document.freeKnown;
+    side.free = document.free;
+    return side;
+}
+
+std::vector<std::string_view> KeysOf(const ResultView& view, const std::string& root) {
+    std::vector<std::string_view> keys;
+    keys.reserve(view.rows.size());
+    for (const ResultRow& row : view.rows) keys.push_back(ComparisonKey(view.mode, row.texts[0], root));
+    return keys;
+}
+
+int StateRank(ChangeState state) {
+    switch (state) {
+    case ChangeState::New: return 0;
+    case ChangeState::Grown: return 1;
+    case ChangeState::Shrunk: return 2;
+    case ChangeState::Gone: return 3;
+    case ChangeState::Same: return 4;
+    }
+    return 5;
+}
+
+// The per cent a sort goes by: growth from nothing above every other.
+double PercentForSort(const ComparedRow& row) {
+    double percent = 0.0;
+    if (row.Percent(&percent)) return percent;
+    return row.bytesNow > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+template <typename T>
+int Descending(T a, T b) {
+    return a > b ? -1 : (a < b ? 1 : 0);
+}
+
+int CompareBy(const ComparedRow& a, const ComparedRow& b, ComparedColumn column) {
+    switch (column) {
+    case ComparedColumn::Name: return CompareNoCase(a.name->c_str(), b.name->c_str());
+    case ComparedColumn::FilesThen: return Descending(a.filesThen, b.filesThen);
+    case ComparedColumn::FilesNow: return Descending(a.filesNow, b.filesNow);
+    case ComparedColumn::SizeThen: return Descending(a.bytesThen, b.bytesThen);
+    case ComparedColumn::SizeNow: return Descending(a.bytesNow, b.bytesNow);
+    case ComparedColumn::Change: return Descending(a.Change(), b.Change());
+    case ComparedColumn::Percent: return Descending(PercentForSort(a), PercentForSort(b));
+    case ComparedColumn::State: return StateRank(a.State()) - StateRank(b.State());
+    }
+    return 0;
+}
+
+std::string Grouped(uint64_t value) {
+    char text[32];
+    FormatGrouped(text, value);
+    return text;
+}
+
+std::string Kilobytes(uint64_t bytes) {
+    char text[32];
+    FormatKilobytes(text, bytes);
+    return text;
+}
+
+} // namespace
+
+const char* ChangeStateText(ChangeState state) {
+    switch (state) {
+    case ChangeState::New: return "new";
+    case ChangeState::Gone: return "gone";
+    case ChangeState::Grown: return "grown";
+    case ChangeState::Shrunk: return "shrunk";
+    case ChangeState::Same: return "same";
+    }
+    return "";
+}
+
+std::string_view ComparisonKey(int mode, std::string_view name, std::string_view root) {
+    if (mode == VIEW_BYTYPE) return name;
+    if (name.size() < root.size() || name.compare(0, root.size(), root) != 0) return name;
+    std::string_view rest = name.substr(root.size());
+    // A root such as "C:\" or "/" ends in its separator; any other is
+    // followed by one.
+    if (!rest.empty() && (root.empty() || !IsSeparator(root.back())) && IsSeparator(rest.front())) rest.remove_prefix(1);
+    return rest;
+}
+
+bool SameRoot(const std::string& then, const std::string& now) { return CompareNoCase(then.c_str(), now.c_str()) == 0; }
+
+RowMatch MatchRows(int mode, const std::vector<std::string_view>& thenKeys, const std::vector<std::string_view>& nowKeys) {
+    RowMatch match;
+    match.thenOfNow.assign(nowKeys.size(), -1);
+    std::vector<bool> paired(thenKeys.size(), false);
+    if (mode == VIEW_BYTYPE) {
+        // A few hundred types at most, told apart as the type view does.
+        std::map<std::string, uint32_t, NoCaseLess> byName;
+        for (uint32_t i = 0; i < thenKeys.size(); ++i) byName.emplace(std::string(thenKeys[i]), i);
+        for (size_t i = 0; i < nowKeys.size(); ++i) {
+            const auto found = byName.find(std::string(nowKeys[i]));
+            if (found == byName.end() || paired[found->second]) continue;
+            paired[found->second] = true;
+            match.thenOfNow[i] = static_cast<int32_t>(found->second);
+        }
+    } else {
+        // Tens of thousands of folders: by their exact path, hashed.
+        std::unordered_map<std::string_view, uint32_t> byPath;
+        byPath.reserve(thenKeys.size());
+        for (uint32_t i = 0; i < thenKeys.size(); ++i) byPath.emplace(thenKeys[i], i);
+        for (size_t i = 0; i < nowKeys.size(); ++i) {
+            const auto found = byPath.find(nowKeys[i]);
+            if (found == byPath.end() || paired[found->second]) continue;
+            paired[found->second] = true;
+            match.thenOfNow[i] = static_cast<int32_t>(found->second);
+        }
+    }
+    for (uint32_t i = 0; i < thenKeys.size(); ++i) {
+        if (!paired[i]) match.gone.push_back(i);
+    }
+    return match;
+}
+
+ChangeState ComparedRow::State() const {
+    if (!then) return ChangeState::New;
+    if (!now) return ChangeState::Gone;
+    if (bytesNow != bytesThen) return bytesNow > bytesThen ? ChangeState::Grown : ChangeState::Shrunk;
+    if (filesNow != filesThen) return filesNow > filesThen ? ChangeState::Grown : ChangeState::Shrunk;
+    return ChangeState::Same;
+}
+
+bool ComparedRow::Percent(double* percent) const {
+    if (!then || (bytesThen == 0 && bytesNow != 0)) return false;
+    *percent = bytesThen == 0 ? 0.0 : static_cast<double>(Change()) * 100.0 / static_cast<double>(bytesThen);
+    return true;
+}
+
+const ResultView* FindView(const SurveyDocument& document, int mode) {
+    for (const ResultView& view : document.views) {
+        if (view.mode == mode) return &view;
+    }
+    return nullptr;
+}
+
+bool CompareDocuments(const SurveyDocument& then, const SurveyDocument& now, const std::vector<int>& modes,
+                      SurveyComparison* comparison, std::string* error) {
+    SurveyComparison result;
+    result.then = SideOf(then);
+    result.now = SideOf(now);
+    for (int mode : modes) {
+        const ResultView* thenView = FindView(then, mode);
+        const ResultView* nowView = FindView(now, mode);
+        if (thenView == nullptr || nowView == nullptr) {
+            *error = std::string(thenView == nullptr ? "the saved survey" : "the new survey") + " holds no \"" +
+                     ViewName(mode) + "\" view";
+            return false;
+        }
+        const RowMatch match = MatchRows(mode, KeysOf(*thenView, then.root), KeysOf(*nowView, now.root));
+        ComparedView view;
+        view.mode = mode;
+        view.rows.reserve(nowView->rows.size() + match.gone.size());
+        for (size_t i = 0; i < nowView->rows.size(); ++i) {
+            const ResultRow& row = nowView->rows[i];
+            ComparedRow compared;
+            compared.name = &row.texts[0];
+            compared.now = true;
+            compared.filesNow = row.files;
+            compared.bytesNow = row.bytes;
+            if (match.thenOfNow[i] >= 0) {
+                const ResultRow& old = thenView->rows[static_cast<size_t>(match.thenOfNow[i])];
+                compared.then = true;
+                compared.filesThen = old.files;
+                compared.bytesThen = old.bytes;
+            }
+            view.rows.push_back(compared);
+        }
+        for (uint32_t i : match.gone) {
+            const ResultRow& old = thenView->rows[i];
+            ComparedRow compared;
+            compared.name = &old.texts[0];
+            compared.then = true;
+            compared.filesThen = old.files;
+            compared.bytesThen = old.bytes;
+            view.rows.push_back(compared);
+        }
+        result.views.push_back(std::move(view));
+    }
+    *comparison = std::move(result);
+    return true;
+}
+
+void SortComparedRows(std::vector<ComparedRow>& rows, ComparedColumn column) {
+    std::stable_sort(rows.begin(), rows.end(), [column](const ComparedRow& a, const ComparedRow& b) {
+        int order = CompareBy(a, b, column);
+        if (order == 0) order = Descending(a.Change(), b.Change());
+        if (order == 0) order = CompareNoCase(a.name->c_str(), b.name->c_str());
+        return order < 0;
+    });
+}
+
+std::vector<std::string> ComparedHeaders(int mode) {
+    return {mode == VIEW_BYTYPE ? COLUMN_TITLE_TYPE : COLUMN_TITLE_FOLDER,
+            "Files then", "Files now", "Size then", "Size now", COLUMN_TITLE_CHANGE, "Change %", "State"};
+}
+
+std::vector<std::string> ComparedTexts(const ComparedRow& row) {
+    char change[32];
+    FormatChange(change, row.Change());
+    return {*row.name,
+            Grouped(row.filesThen),
+            Grouped(row.filesNow),
+            Kilobytes(row.bytesThen),
+            Kilobytes(row.bytesNow),
+            change,
+            PercentText(row),
+            ChangeStateText(row.State())};
+}
+
+void FormatChange(char* buffer, int64_t bytes) {
+    const uint64_t magnitude = bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
+    // 2^64 bytes are "18,014,398,509,481,984 Kb": 26 bytes and the sign.
+    buffer[0] = bytes > 0 ? '+' : '-';
+    FormatKilobytes(buffer + (bytes != 0 ? 1 : 0), magnitude);
+}
+
+void FormatSignedCount(char* buffer, int64_t count) {
+    const uint64_t magnitude = count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
+    buffer[0] = count > 0 ? '+' : '-';
+    FormatGrouped(buffer + (count != 0 ? 1 : 0), magnitude);
+}
+
+std::string PercentText(const ComparedRow& row) {
+    double percent = 0.0;
+    if (!row.Percent(&percent)) return "n/a";
+    const double whole = std::trunc(percent);
+    const uint64_t magnitude = static_cast<uint64_t>(std::fabs(whole));
+    const int64_t change = row.Change();
+    return std::string(change > 0 ? "+" : (change < 0 ? "-" : "")) + Grouped(magnitude) + " %";
+}
+
+std::string FormatInterval(int64_t seconds) {
+    const uint64_t s = seconds < 0 ? 0 - static_cast<uint64_t>(seconds) : static_cast<uint64_t>(seconds);
+    const uint64_t days = s / 86400, hours = s / 3600 % 24, minutes = s / 60 % 60;
+    const std::string sign = seconds < 0 ? "-" : "";
+    if (days > 0) return sign + Grouped(days) + " d, " + std::to_string(hours) + " h";
+    if (s >= 3600) return sign + std::to_string(hours) + " h, " + std::to_string(minutes) + " m";
+    if (s >= 60) return sign + std::to_string(minutes) + " m, " + std::to_string(s % 60) + " s";
+    return sign + std::to_string(s) + " s";
+}
+
+std::string ComparisonTotalsLine(const SurveyComparison& comparison) {
+    const ComparedSide& then = comparison.then;
+    const ComparedSide& now = comparison.now;
+    char text[32];
+    FormatSignedCount(text, static_cast<int64_t>(now.files) - static_cast<int64_t>(then.files));
+    std::string line = std::string(text) + " files   ";
+    FormatChange(text, static_cast<int64_t>(now.bytes - then.bytes));
+    line += text;
+    if (then.freeKnown && now.freeKnown) {
+        FormatChange(text, static_cast<int64_t>(now.free - then.free));
+        line += std::string("   free space ") + text;
+    } else {
+        line += "   free space unknown";
+    }
+    const int64_t between = now.started - then.started;
+    line += "   " + FormatInterval(between < 0 ? -between : between) +
+            (between < 0 ? " before the saved survey (" : " since the saved survey (") + IsoUtc(then.started) + " to " +
+            IsoUtc(now.started) + ")";
+    if (!then.complete && !now.complete) line += "   both surveys are incomplete";
+    else if (!then.complete) line += "   the saved survey is incomplete";
+    else if (!now.complete) line += "   the new survey is incomplete";
+    return line;
+}
