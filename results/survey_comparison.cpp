@@ -109,9 +109,11 @@ std::string_view ComparisonKey(int mode, std::string_view name, std::string_view
     if (name.size() < root.size() || name.compare(0, root.size(), root) != 0) return name;
     std::string_view rest = name.substr(root.size());
     // A root such as "C:\" or "/" ends in its separator; any other is
-    // followed by one.
-    if (!rest.empty() && (root.empty() || !IsSeparator(root.back())) && IsSeparator(rest.front())) rest.remove_prefix(1);
-    return rest;
+    // followed by one, or the name is of another folder ("/data2" is not
+    // below "/data").
+    if (rest.empty() || (!root.empty() && IsSeparator(root.back()))) return rest;
+    if (!IsSeparator(rest.front())) return name;
+    return rest.substr(1);
 }
 
 bool SameRoot(const std::string& then, const std::string& now) { return CompareNoCase(then.c_str(), now.c_str()) == 0; }

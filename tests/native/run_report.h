@@ -1,0 +1,92 @@
+#pragma once
+// The built report command run as a child process, its output and exit
+// code captured. PLINKARD_REPORT_PATH is its path.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int exitCode = -1;
+    bool signalled = false;
+};
+
+struct RunOptions {
+    bool holdInterrupt = false; // start with one SIGINT blocked and pending
+    int stderrFd = -1;          // stderr goes here instead of into `err`
+};
+
+inline void Drain(int outFd, int errFd, Outcome* outcome) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    int open = errFd >= 0 ? 2 : 1;
+    while (open > 0) {
+        if (poll(fds, errFd >= 0 ? 2 : 1, -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                fds[i].fd = -1;
+                open -= 1;
+                continue;
+            }
+            (i == 0 ? outcome->out : outcome->err).append(buffer, static_cast<size_t>(got));
+        }
+    }
+}
+
+inline Outcome RunReport(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    int outPipe[2], errPipe[2];
+    EXPECT_EQ(0, pipe2(outPipe, O_CLOEXEC));
+    EXPECT_EQ(0, pipe2(errPipe, O_CLOEXEC));
+    std::vector<std::string> argvText{PLINKARD_REPORT_PATH};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    Outcome outcome;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(outPipe[1], 1);
+        dup2(options.stderrFd >= 0 ? options.stderrFd : errPipe[1], 2);
+        // As a program started in the foreground, even where this test runs
+        // in the background with Ctrl-C ignored.
+        signal(SIGINT, SIG_DFL);
+        sigset_t mask;
+        sigemptyset(&mask);
+        if (options.holdInterrupt) sigaddset(&mask, SIGINT);
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
+        // Blocked, the interrupt stays pending across exec: the program meets
+        // it the moment it starts listening, whatever the scheduler does.
+        if (options.holdInterrupt) raise(SIGINT);
+        execv(PLINKARD_REPORT_PATH, argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return outcome;
+    Drain(outPipe[0], errPipe[0], &outcome);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.signalled = WIFSIGNALED(status);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+} // namespace
