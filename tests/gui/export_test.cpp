@@ -21,19 +21,24 @@
 #include "engine/saved_files.h"
 #include "app/main_window.h"
 #include "res/resource.h"
+#include "tests/gui/file_dialogs.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/real_input.h"
 
 namespace {
 
+using namespace dialogs;
+
 using Table = std::vector<std::vector<std::string>>;
 
 // Names a spreadsheet must keep whole: a comma, a semicolon, an ampersand,
-// an apostrophe, brackets and blanks (Windows names hold no quote or tab;
-// the native tests take names in other scripts through every writer).
+// an apostrophe, brackets and blanks, and letters of other scripts (Windows
+// names hold no quote or tab; the native tests take names that are not
+// UTF-8 through every writer).
 std::vector<gui::FixtureEntry> AwkwardTree() {
     return {{"a, b.txt", 1500},          {"it's [x]/x.txt", 2048}, {"comma, folder/y.html", 70000},
-            {"semi;colon & co/z.txt", 1}, {"plain/readme", 300},   {"plain/b.html", 5}};
+            {"semi;colon & co/z.txt", 1}, {"plain/readme", 300},   {"plain/b.html", 5},
+            {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac/\xc3\xa9t\xc3\xa9.txt", 4096}};
 }
 
 // The header and every row as the list shows them.
@@ -49,13 +54,6 @@ Table Shown(HWND main, bool selectedOnly = false) {
         table.push_back(cells);
     }
     return table;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
-    return text;
 }
 
 // What the clipboard holds as Unicode text (in UTF-8) and as ANSI text.
@@ -139,55 +137,6 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::wstring Wide(const std::string& text) {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), units);
-    return wide;
-}
-
-// Types `text` into the focused control as a keyboard would.
-void TypeText(const std::string& text) {
-    std::vector<INPUT> events;
-    for (wchar_t c : Wide(text)) {
-        for (bool up : {false, true}) {
-            INPUT event{};
-            event.type = INPUT_KEYBOARD;
-            event.ki.wScan = c;
-            event.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
-            events.push_back(event);
-        }
-    }
-    SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
-}
-
-HWND VisibleDialog(const char* caption, HWND other = nullptr) {
-    HWND found = nullptr;
-    for (HWND window = FindWindowExA(nullptr, nullptr, "#32770", caption); window != nullptr;
-         window = FindWindowExA(nullptr, window, "#32770", caption)) {
-        if (window != other && IsWindowVisible(window)) found = window;
-    }
-    return found;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD ms = 15000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
-// The file name control of the Save dialog: the edit of its name combo box
-// (cmb13) or its plain name edit (edt1).
-HWND NameEdit(HWND dialog) {
-    if (HWND combo = GetDlgItem(dialog, 0x47C)) {
-        if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr)) return edit;
-    }
-    return GetDlgItem(dialog, 0x480);
-}
-
 // A field of a saved tsv file back to its text: \\, \t, \n, \r, \xHH.
 std::string Unescaped(const std::string& field) {
     std::string text;
@@ -207,75 +156,8 @@ std::string Unescaped(const std::string& field) {
     return text;
 }
 
-// Answers the Save dialog from its own thread, as a user would: picks the
-// type `typeIndex` (from 1) in its list, types `name` and presses Enter;
-// when it then asks whether to replace the file, answers Yes.
-class SaveDialogUser {
-public:
-    SaveDialogUser(std::string name, int typeIndex) : name(std::move(name)), typeIndex(typeIndex), thread([this] { Run(); }) {}
-    ~SaveDialogUser() { thread.join(); }
-    SaveDialogUser(const SaveDialogUser&) = delete;
-    SaveDialogUser& operator=(const SaveDialogUser&) = delete;
-
-    bool Done() const { return done; }
-    std::string suggested;            // the name the dialog offered
-    std::vector<std::string> types;   // its list of types
-    std::string question;             // the overwrite prompt's text, when asked
-    bool sawDialog = false;
-
-private:
-    void Run() {
-        HWND dialog = nullptr;
-        if (WaitFor([&] { return (dialog = VisibleDialog("Save As")) != nullptr; })) {
-            sawDialog = true;
-            Sleep(200);
-            HWND edit = NameEdit(dialog);
-            char spec[1024] = "";
-            SendMessageA(dialog, CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec));
-            suggested = spec;
-            HWND typeList = GetDlgItem(dialog, 0x470);
-            const int count = static_cast<int>(SendMessageW(typeList, CB_GETCOUNT, 0, 0));
-            for (int i = 0; i < count; ++i) {
-                wchar_t text[256] = L"";
-                SendMessageW(typeList, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-                types.push_back(Narrow(text));
-            }
-            SendMessageW(typeList, CB_SETCURSEL, typeIndex - 1, 0);
-            // What a pick in the list sends.
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), reinterpret_cast<LPARAM>(typeList));
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), reinterpret_cast<LPARAM>(typeList));
-            SetForegroundWindow(dialog);
-            PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-            Sleep(200);
-            SendMessageW(edit, EM_SETSEL, 0, -1);
-            TypeText(name);
-            Sleep(300);
-            input::Press(VK_RETURN);
-            // Either the dialog closes, or it asks first.
-            HWND prompt = nullptr;
-            WaitFor([&] {
-                for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
-                    if (w != dialog && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == dialog) prompt = w;
-                }
-                return prompt != nullptr || !IsWindow(dialog) || !IsWindowVisible(dialog);
-            });
-            if (prompt != nullptr) {
-                question = gui::ReadBox(prompt).texts.empty() ? "" : gui::ReadBox(prompt).texts.back();
-                PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(prompt, IDYES)));
-                WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
-            }
-        }
-        done = true;
-    }
-
-    std::string name;
-    int typeIndex;
-    std::atomic<bool> done{false};
-    std::thread thread;
-};
-
 // Save As through the real dialog, from the menu's command.
-void SaveThroughTheDialog(HWND main, SaveDialogUser& user) {
+void SaveThroughTheDialog(HWND main, FileDialogUser& user) {
     gui::PostCommand(main, IDM_SAVEAS);
     ASSERT_TRUE(gui::PumpUntil([&] { return user.Done(); }, 30000));
     gui::PumpFor(200);
@@ -317,6 +199,9 @@ TEST_F(ExportTest, CopyPutsTheSelectedRowsOrAllOfThemOnTheClipboard) {
     gui::Command(app, IDM_COPY);
     EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app)) << Clipboard().first;
     EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\plain\t"), std::string::npos) << "paths as shown, not escaped";
+    EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\t1\t4 Kb\t"),
+              std::string::npos)
+        << "a name in other scripts, whole";
 
     // Ctrl+A in the list selects every row; Ctrl+C then copies them all.
     input::PressAndPump('A', {VK_CONTROL}, 300);
@@ -324,6 +209,52 @@ TEST_F(ExportTest, CopyPutsTheSelectedRowsOrAllOfThemOnTheClipboard) {
     EmptyTheClipboard();
     input::PressAndPump('C', {VK_CONTROL}, 300);
     EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app));
+}
+
+// While a name is edited in place, Ctrl+A and Ctrl+C are the edit box's:
+// they select and copy its text, not the rows.
+TEST_F(ExportTest, CtrlAAndCtrlCInANameBeingEditedWorkOnItsText) {
+    gui::Command(app, IDM_BYFOLDER);
+    const int row = gui::RowCount(app) - 1;
+    const std::string name = gui::Cell(app, row, 0);
+    // A click on the name of the row, and another once it is the selected
+    // one: the list begins the edit, as a user starts renaming.
+    HWND list = gui::ListWindow(app);
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label));
+    POINT at{label.left + 20, (label.top + label.bottom) / 2};
+    ClientToScreen(list, &at);
+    input::Click(at);
+    gui::PumpFor(GetDoubleClickTime() + 300);
+    ASSERT_TRUE(gui::IsRowSelected(app, row));
+    input::Click(at);
+    gui::PumpUntil([&] { return SendMessageA(list, LVM_GETEDITCONTROL, 0, 0) != 0; }, GetDoubleClickTime() + 3000);
+    gui::PumpFor(200);
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr) << "the second click edits the name";
+    ASSERT_EQ(GetFocus(), edit);
+    input::PressAndPump(VK_END, {}, 200);
+    DWORD from = 0, to = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    const DWORD length = static_cast<DWORD>(GetWindowTextLengthW(edit));
+    ASSERT_EQ(from, length) << "nothing selected after End";
+
+    input::PressAndPump('A', {VK_CONTROL}, 300);
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, length) << "Ctrl+A selected the whole name";
+    for (int other = 0; other < row; ++other) EXPECT_FALSE(gui::IsRowSelected(app, other)) << "not the rows";
+
+    EmptyTheClipboard();
+    input::PressAndPump('C', {VK_CONTROL}, 300);
+    EXPECT_EQ(Clipboard().first, name) << "the name alone, not a table of rows";
+    input::PressAndPump(VK_ESCAPE, {}, 200);
+    EXPECT_EQ(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0), 0) << "Esc ends the edit";
+    EXPECT_EQ(gui::Cell(app, row, 0), name);
+    // Back on the list, the keys are the menu's again.
+    input::PressAndPump('A', {VK_CONTROL}, 300);
+    for (int each = 0; each < gui::RowCount(app); ++each) EXPECT_TRUE(gui::IsRowSelected(app, each)) << each;
 }
 
 TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
@@ -345,7 +276,7 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
     gui::FixtureTree out({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        SaveDialogUser user(out.Path(c.typed), c.type);
+        FileDialogUser user("Save As", out.Path(c.typed), c.type);
         SaveThroughTheDialog(app, user);
         EXPECT_EQ(user.suggested, folderName + " - by folder.csv");
         EXPECT_EQ(user.types, (std::vector<std::string>{"CSV (comma-separated) (*.csv)", "Tab-separated text (*.txt;*.tsv)",
@@ -366,7 +297,7 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
             ASSERT_EQ(rows.size() + 1, shown.size());
             for (size_t r = 0; r < rows.size(); ++r)
                 EXPECT_EQ(rows[r]["texts"].get<std::vector<std::string>>(), shown[r + 1]) << "in the order shown";
-                    EXPECT_EQ(doc["totals"]["files"], 6);
+            EXPECT_EQ(doc["totals"]["files"], 7);
         } else {
             ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
             Table read = SplitTsv(bytes.substr(3));
@@ -392,7 +323,7 @@ TEST_F(ExportTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     gui::DialogWatcher box("Plinkard", IDOK);
     {
-        SaveDialogUser user(path, 1);
+        FileDialogUser user("Save As", path, 1);
         SaveThroughTheDialog(app, user);
         EXPECT_NE(user.question.find("replace"), std::string::npos) << "the overwrite prompt: " << user.question;
     }

@@ -22,6 +22,7 @@
 #include "app/main_window_state.h"
 #include "app/process_state.h"
 #include "res/resource.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace gui {
 
@@ -36,7 +37,9 @@ struct FixtureEntry {
 
 // A tree in a fresh folder under the temp folder, removed by the destructor.
 // Files are made by extending them to their size (sparse where the file
-// system allows, so multi-gigabyte files cost nothing).
+// system allows, so multi-gigabyte files cost nothing). Paths are the
+// program's texts (UTF-8 under its manifest) and are made with the wide calls,
+// so that a name of any script is on disk as it is written here.
 class FixtureTree {
 public:
     explicit FixtureTree(const std::vector<FixtureEntry>& entries) {
@@ -49,10 +52,7 @@ public:
         CreateDirectoryA(root.c_str(), nullptr);
         for (const FixtureEntry& entry : entries) Add(entry);
     }
-    ~FixtureTree() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    ~FixtureTree() { win32test::RemoveTree(win32test::Wide(root)); }
     FixtureTree(const FixtureTree&) = delete;
     FixtureTree& operator=(const FixtureTree&) = delete;
 
@@ -68,12 +68,18 @@ public:
     }
     // Adds one more entry (its parent folders are made as needed).
     void Add(const FixtureEntry& entry) {
-        std::string path = Path(entry.path);
-        bool isFolder = !entry.path.empty() && entry.path.back() == '/';
-        std::error_code ignored;
-        std::filesystem::create_directories(isFolder ? path : std::filesystem::path(path).parent_path().string(), ignored);
-        if (isFolder) return;
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::wstring path = win32test::Wide(Path(entry.path));
+        const bool isFolder = !entry.path.empty() && entry.path.back() == '/';
+        // Every folder on the way, from the tree's own down.
+        for (size_t at = root.size() + 1; at < path.size(); ++at) {
+            if (path[at] == L'\\') CreateDirectoryW(win32test::Long(path.substr(0, at)).c_str(), nullptr);
+        }
+        if (isFolder) {
+            CreateDirectoryW(win32test::Long(path).c_str(), nullptr);
+            return;
+        }
+        HANDLE file = CreateFileW(win32test::Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return;
         LARGE_INTEGER size;
         size.QuadPart = static_cast<LONGLONG>(entry.size);

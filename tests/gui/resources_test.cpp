@@ -377,7 +377,7 @@ TEST(ResourcesTest, TheStringTableNamesTheColumns) {
     } titles[] = {{IDS_TYPE, ColumnTitle::Type},       {IDS_FILES, ColumnTitle::Files},
                   {IDS_SIZE, ColumnTitle::Size},       {IDS_AVERAGE, ColumnTitle::Average},
                   {IDS_PCTTOTAL, ColumnTitle::ShareOfTotal}, {IDS_PCTDISK, ColumnTitle::ShareOfDisk},
-                  {IDS_FOLDER, ColumnTitle::Folder}};
+                  {IDS_FOLDER, ColumnTitle::Folder},   {IDS_CHANGE, ColumnTitle::Change}};
     for (const auto& title : titles) expected[title.id] = ColumnTitleText(title.title);
     // The columns' first headers are the first six strings, in order.
     for (int column = 0; column < COLUMN_COUNT; ++column)
