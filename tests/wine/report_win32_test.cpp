@@ -2,12 +2,14 @@
 // survey as the window runs it in this process.
 #include <windows.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/survey.h"
 #include "results/fill_results.h"
@@ -187,4 +189,35 @@ TEST(Win32Report, AFolderPathTooLongToSurveyIsSaidToBe) {
                                " characters, at most 255): " + path),
               std::string::npos)
         << outcome.err;
+}
+
+// --save and --compare with names in other scripts: the saved file in a
+// folder so named, read back, compared with itself and with a later survey.
+TEST(Win32Report, SavesAndComparesWhereNamesAreInOtherScripts) {
+    NamesFixture tree;
+    WineTree out;
+    out.Folder(win32test::Utf8("\xe8\xb3\x87\xe6\x96\x99"));
+    const std::string saved = out.rootA + "\\\xe8\xb3\x87\xe6\x96\x99\\\xe8\xaa\xbf\xe6\x9f\xbb.json";
+    const Outcome save = RunReport("--save \"" + saved + "\" --quiet \"" + tree.rootA + "\"");
+    ASSERT_EQ(save.exitCode, 0u) << save.err;
+    ASSERT_NE(GetFileAttributesW(win32test::Wide(saved).c_str()), INVALID_FILE_ATTRIBUTES) << "saved by its name";
+
+    const Outcome itself = RunReport("--compare \"" + saved + "\" \"" + saved + "\" --view all --format json");
+    ASSERT_EQ(itself.exitCode, 0u) << itself.err;
+    const nlohmann::json comparison = nlohmann::json::parse(itself.out);
+    std::set<std::string> folders;
+    for (const auto& row : comparison["views"]["folder"]) {
+        EXPECT_EQ(row["state"], "same") << row["name"];
+        folders.insert(row["name"].get<std::string>());
+    }
+    std::set<std::string> expected;
+    for (const auto& [relative, tally] : names::Tallies(false)) expected.insert(tree.PathA(relative));
+    EXPECT_EQ(folders, expected);
+
+    tree.File(win32test::Utf8("\xe6\x97\xa5\xe6\x9c\xac\\\xe6\x96\xb0.txt"), 5000);
+    const Outcome later = RunReport("--compare \"" + saved + "\" --view folder --format tsv \"" + tree.rootA + "\"");
+    ASSERT_EQ(later.exitCode, 0u) << later.err;
+    const std::vector<std::string> lines = win32test::TsvTexts(later.out);
+    ASSERT_GE(lines.size(), 2u) << later.out;
+    EXPECT_EQ(lines[1], tree.PathA("\xe6\x97\xa5\xe6\x9c\xac") + "\t1\t2\t1 Kb\t6 Kb\t+5 Kb\t+1,666 %\tgrown");
 }
