@@ -219,11 +219,11 @@ bool CompareDocuments(const SurveyDocument& then, const SurveyDocument& now, con
 }
 
 void SortComparedRows(std::vector<ComparedRow>& rows, ComparedColumn column) {
+    // Stable, so that rows alike keep the survey's order: most rows of a
+    // comparison tie, and names compare slowly where the platform compares them.
     std::stable_sort(rows.begin(), rows.end(), [column](const ComparedRow& a, const ComparedRow& b) {
-        int order = CompareBy(a, b, column);
-        if (order == 0) order = Descending(a.Change(), b.Change());
-        if (order == 0) order = CompareNoCase(a.name->c_str(), b.name->c_str());
-        return order < 0;
+        const int order = CompareBy(a, b, column);
+        return order != 0 ? order < 0 : Descending(a.Change(), b.Change()) < 0;
     });
 }
 

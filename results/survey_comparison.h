@@ -99,7 +99,7 @@ bool CompareDocuments(const SurveyDocument& then, const SurveyDocument& now, con
 
 // Orders the rows by `column`: names from A to Z, numbers and the change from
 // the largest down, states as new, grown, shrunk, gone, same; ties by the
-// change, largest first, then by name.
+// change, largest first, and then as they were.
 void SortComparedRows(std::vector<ComparedRow>& rows, ComparedColumn column);
 
 // The column titles of a compared view: Type or Folder, then "Files then",

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/shared_texts.h"
@@ -10,7 +11,9 @@
 #include "results/format.h"
 #include "results/survey_comparison.h"
 
+// Written in a fixed order of keys; read without one, which is faster.
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 
 namespace {
 
@@ -55,7 +58,7 @@ bool FromHex(const std::string& hex, std::string* bytes) {
 }
 
 // The exact text of `key` in `object`: its bytes where they were given.
-std::string GetText(const Json& object, const std::string& key) {
+std::string GetText(const ReadJson& object, const std::string& key) {
     const auto bytes = object.find(key + "Bytes");
     std::string exact;
     if (bytes != object.end() && bytes->is_string() && FromHex(bytes->get<std::string>(), &exact)) return exact;
@@ -76,9 +79,9 @@ Json RowJson(const ResultRow& row) {
     return json;
 }
 
-ResultRow RowFromJson(const Json& json) {
+ResultRow RowFromJson(const ReadJson& json) {
     ResultRow row;
-    const Json& texts = json.at("texts");
+    const ReadJson& texts = json.at("texts");
     for (int c = 1; c < COLUMN_COUNT; ++c) row.texts[c] = texts.at(static_cast<size_t>(c)).get<std::string>();
     row.texts[0] = GetText(json, "name");
     row.files = json.at("files").get<uint32_t>();
@@ -249,19 +252,28 @@ std::string ComparisonJsonText(const SurveyComparison& comparison) {
     sides["change"] = std::move(change);
     sides["text"] = ValidUtf8(ComparisonTotalsLine(comparison));
     json["comparison"] = std::move(sides);
-    Json views = Json::object();
-    for (const ComparedView& view : comparison.views) {
-        Json rows = Json::array();
-        for (const ComparedRow& row : view.rows) rows.push_back(ComparedRowJson(row));
-        views[ViewName(view.mode)] = std::move(rows);
+    json["views"] = Json::object();
+    // The rows are many: each is made and written on a line of its own, so
+    // that no tree of them all is ever built.
+    std::string text = json.dump(2);
+    text.erase(text.rfind("{}")); // the empty views, and what closes them
+    text += "{";
+    for (size_t v = 0; v < comparison.views.size(); ++v) {
+        const ComparedView& view = comparison.views[v];
+        text += std::string(v > 0 ? "," : "") + "\n    \"" + ViewName(view.mode) + "\": [";
+        for (size_t r = 0; r < view.rows.size(); ++r) {
+            text += r > 0 ? ",\n      " : "\n      ";
+            text += ComparedRowJson(view.rows[r]).dump();
+        }
+        text += view.rows.empty() ? "]" : "\n    ]";
     }
-    json["views"] = std::move(views);
-    return json.dump(2) + "\n";
+    text += comparison.views.empty() ? "}\n}\n" : "\n  }\n}\n";
+    return text;
 }
 
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {
     try {
-        const Json json = Json::parse(text);
+        const ReadJson json = ReadJson::parse(text);
         if (json.is_object() && json.contains("comparison")) {
             *error = "a comparison of two surveys, not a saved survey";
             return false;
@@ -280,20 +292,20 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
             *error = "a time is not of the form 2026-12-22T09:48:00Z";
             return false;
         }
-        const Json& root = json.at("root");
+        const ReadJson& root = json.at("root");
         read.givenRoot = GetText(root, "given");
         read.root = GetText(root, "normalised");
         read.complete = json.at("complete").get<bool>();
         read.cancelled = json.at("cancelled").get<bool>();
-        for (const Json& unlisted : json.at("errors"))
+        for (const ReadJson& unlisted : json.at("errors"))
             read.errors.push_back(SurveyDocument::Unlisted{GetText(unlisted, "folder"), unlisted.at("reason").get<std::string>()});
-        const Json& capacity = json.at("capacity");
+        const ReadJson& capacity = json.at("capacity");
         read.capacityKnown = !capacity.is_null();
         read.capacity = read.capacityKnown ? capacity.get<uint64_t>() : 0;
-        const Json& free = json.at("free");
+        const ReadJson& free = json.at("free");
         read.freeKnown = !free.is_null();
         read.free = read.freeKnown ? free.get<uint64_t>() : 0;
-        const Json& totals = json.at("totals");
+        const ReadJson& totals = json.at("totals");
         read.folders = totals.at("folders").get<uint32_t>();
         read.files = totals.at("files").get<uint32_t>();
         read.bytes = totals.at("bytes").get<uint64_t>();
@@ -309,12 +321,15 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
                 return false;
             }
             SetViewHeaders(view);
-            for (const Json& row : rows) view.rows.push_back(RowFromJson(row));
+            for (const ReadJson& row : rows) view.rows.push_back(RowFromJson(row));
             read.views.push_back(std::move(view));
         }
+        // In the order they are written, whatever order the reader keeps keys in.
+        std::sort(read.views.begin(), read.views.end(),
+                  [](const ResultView& a, const ResultView& b) { return a.mode < b.mode; });
         *document = std::move(read);
         return true;
-    } catch (const Json::exception& problem) {
+    } catch (const ReadJson::exception& problem) {
         *error = problem.what();
         return false;
     }

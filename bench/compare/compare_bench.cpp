@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/saved_files.h"
+#include "engine/tally.h"
 #include "results/format.h"
 #include "results/result_rows.h"
 #include "results/survey_comparison.h"
@@ -125,19 +126,38 @@ bool Load(const std::string& path, SurveyDocument* document) {
     return true;
 }
 
-// What `plinkard-report --compare THEN NOW --view all --format json` does
-// besides writing: the size of the text it would write.
-size_t CompareFiles(const std::string& dir) {
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The seconds of each step of `plinkard-report --compare THEN NOW --view
+// all --format json` but the writing.
+struct Steps {
+    double load = 0, pair = 0, sort = 0, json = 0;
+    double Total() const { return load + pair + sort + json; }
+};
+
+Steps CompareFiles(const std::string& dir) {
+    Steps steps;
+    auto start = Clock::now();
     SurveyDocument then, now;
     if (!Load(dir + "/then.json", &then) || !Load(dir + "/now.json", &now)) std::exit(1);
+    steps.load = Since(start);
+    start = Clock::now();
     SurveyComparison comparison;
     std::string error;
     if (!CompareDocuments(then, now, {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}, &comparison, &error)) {
         std::fprintf(stderr, "compare-bench: %s\n", error.c_str());
         std::exit(1);
     }
+    steps.pair = Since(start);
+    start = Clock::now();
     for (ComparedView& view : comparison.views) SortComparedRows(view.rows, ComparedColumn::Change);
-    return ComparisonJsonText(comparison).size();
+    steps.sort = Since(start);
+    start = Clock::now();
+    if (ComparisonJsonText(comparison).empty()) std::exit(1);
+    steps.json = Since(start);
+    return steps;
 }
 
 size_t LoadOne(const std::string& dir) {
@@ -146,14 +166,7 @@ size_t LoadOne(const std::string& dir) {
     return document.views[1].rows.size();
 }
 
-template <typename F>
-double MedianSeconds(int runs, F work) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -191,8 +204,24 @@ int main(int argc, char** argv) {
         const std::string dir = argv[2];
         const int runs = std::max(1, std::atoi(argv[3]));
         LoadOne(dir); // warm: the files are in the cache
-        std::printf("load_one_s=%.3f\n", MedianSeconds(runs, [&] { LoadOne(dir); }));
-        std::printf("compare_two_s=%.3f\n", MedianSeconds(runs, [&] { CompareFiles(dir); }));
+        std::vector<double> loads, totals, pairs, sorts, jsons, bothLoads;
+        for (int run = 0; run < runs; ++run) {
+            const auto start = Clock::now();
+            LoadOne(dir);
+            loads.push_back(Since(start));
+            const Steps steps = CompareFiles(dir);
+            totals.push_back(steps.Total());
+            bothLoads.push_back(steps.load);
+            pairs.push_back(steps.pair);
+            sorts.push_back(steps.sort);
+            jsons.push_back(steps.json);
+        }
+        std::printf("load_one_s=%.3f\n", Median(loads));
+        std::printf("compare_two_s=%.3f\n", Median(totals));
+        std::printf("compare_load_both_s=%.3f\n", Median(bothLoads));
+        std::printf("compare_pair_s=%.3f\n", Median(pairs));
+        std::printf("compare_sort_s=%.3f\n", Median(sorts));
+        std::printf("compare_json_s=%.3f\n", Median(jsons));
         std::printf("folder_rows=%zu\n", LoadOne(dir));
         return 0;
     }
