@@ -30,8 +30,11 @@ void ListComparison::Pair(int mode, const std::string& root, const std::vector<c
         if (match.thenOfNow[i] >= 0) bytesThen[tallies[i]] = view->rows[static_cast<size_t>(match.thenOfNow[i])].bytes;
     }
     for (uint32_t i : match.gone) {
-        // No survey owns it: its shares are 0, as its size is.
+        // No survey owns it: its shares are 0, as its size is. A type's icon
+        // came from its files, which are gone: it has none (a folder keeps
+        // the folders' own).
         auto node = std::make_unique<TallyNode>(view->rows[i].texts[0].c_str(), nullptr);
+        if (mode == VIEW_BYTYPE) node->SetIconIndex(-1);
         bytesThen[node.get()] = view->rows[i].bytes;
         goneSet.insert(node.get());
         gone.push_back(std::move(node));

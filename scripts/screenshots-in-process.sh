@@ -2,8 +2,9 @@
 # Screenshots that GUI tests take of real windows in-process under Wine, as
 # PNGs: graph windows (eleven slices, one slice, zero-value slices) in
 # shots/graph/, the search window, the help contents, a help popup, the
-# About box and the tip of a cut cell in shots/items/, and the main window, the search window and a
-# graph on a tree of names in several scripts in shots/names/.
+# About box and the tip of a cut cell in shots/items/, the main window, the search window and a
+# graph on a tree of names in several scripts in shots/names/, and the Change
+# column of a comparison by type and by folder in shots/compare/.
 #   scripts/screenshots-in-process.sh
 # PLINKARD_BUILD names the cross build to use (default: build/win32).
 set -euo pipefail
@@ -32,3 +33,4 @@ take() {
 take graph 'GraphScreenshotTest.*'
 take items 'ItemCommands.Find*:HelpLayer.Popup*:HelpLayer.Contents*:AboutBox.Closes*:ResultsListInputTest.ACell*'
 take names 'WindowAndReport.Rows*:ItemCommands.Names*:NamesOnScreen.*'
+take compare 'CompareWindow.Saved*'

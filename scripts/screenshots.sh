@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real Plinkard.exe under Wine in a virtual display on fixture trees
 # and saves PNGs of what it shows in shots/: the main window in each view,
-# maximised and restored, the File and View menus, the context menu of each kind of
-# view, the note that F1 shows in a menu, a graph of many slices, the folder
-# view of a tree named in several scripts, and the progress dialog, with the
-# focus on its Cancel, during a survey. Everything is done with the keys and
+# maximised and restored, the File, Edit and View menus, the context menu of
+# each kind of view, the note that F1 shows in a menu, the Save As dialog, a
+# survey saved, changed and compared (the Compare dialog and the Change column
+# in each view), a graph of many slices, the folder view of a tree named in
+# several scripts, and the progress dialog, with the focus on its Cancel,
+# during a survey. Everything is done with the keys and
 # the mouse, as a user would. BMPs that the GUI tests saved there are
 # converted too.
 #   scripts/screenshots.sh
@@ -129,7 +131,7 @@ wait_gone '^Searching\.\.\.$'
 sleep 1
 shot "$main" main-by-type.png
 context_menu "$main" context-menu-types.png
-for menu in file view; do
+for menu in file edit view; do
   xdotool windowfocus "$main"
   xdotool key --clearmodifiers "alt+${menu:0:1}"
   sleep 0.5
@@ -167,6 +169,50 @@ import -window root -crop 640x400+0+0 +repage "$shots/help-note-file-menu.png"
 echo "screenshots: $shots/help-note-file-menu.png"
 xdotool key Escape
 sleep 0.3
+# Ctrl+S: the Save As dialog with its types.
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers ctrl+s
+dialog=$(wait_window '^Save As$')
+sleep 1
+shot "$dialog" save-as-dialog.png
+xdotool key Escape
+wait_gone '^Save As$'
+# Saved, changed and compared: Ctrl+Shift+S, a file grown, a folder gone, a
+# folder and a type new, F5, then Ctrl+O and the saved file.
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers ctrl+shift+s
+wait_window '^Save Survey As$' >/dev/null
+sleep 1
+xdotool key ctrl+a
+xdotool type --delay 20 "$(winepath -w "$work/saved.json")"
+xdotool key Return
+wait_gone '^Save Survey As$'
+truncate -s 900000 "$small"/Documents/budget.csv
+rm -r "$small"/Pictures/2019
+mkdir -p "$small"/Videos
+truncate -s 2500000 "$small"/Videos/holiday.mp4
+xdotool windowfocus "$main"
+xdotool key F5
+sleep 1
+wait_gone '^Searching\.\.\.$'
+sleep 1
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers ctrl+o
+dialog=$(wait_window '^Compare with Saved Survey$')
+sleep 1
+xdotool key ctrl+a
+xdotool type --delay 20 "$(winepath -w "$work/saved.json")"
+sleep 0.3
+shot "$dialog" compare-dialog.png
+xdotool key Return
+wait_gone '^Compare with Saved Survey$'
+sleep 1
+# The view it was in (By Root Folder), sorted by the change; then the others.
+shot "$main" compare-by-root-folder.png
+pick_view "$main" 0
+shot "$main" compare-by-type.png
+pick_view "$main" 1
+shot "$main" compare-by-folder.png
 exit_program "$main"
 wait $pid
 

@@ -156,6 +156,7 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
     EXPECT_EQ(gui::Cell(app, 3, 1), "0");
     EXPECT_EQ(gui::Cell(app, 3, 2), "0 Kb");
+    EXPECT_EQ(gui::RowImage(app, 3), -1) << "no icon for a type whose files are gone";
     ASSERT_EQ(gui::StatusEdges(app).size(), 5u);
     EXPECT_EQ(gui::StatusText(app, 4), "-61 Kb since " + LocalDateText(savedAt));
     EXPECT_EQ(gui::StatusText(app, 2), "14 Kb") << "the totals of now";

@@ -385,7 +385,11 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
                 std::to_string(node.fileCount) + " " + change + (comparison.IsGone(&node) ? " gone" : "");
         };
         for (const TallyNode* node : tallies) add(*node);
-        for (const auto& node : comparison.GoneTallies()) add(*node);
+        for (const auto& node : comparison.GoneTallies()) {
+            add(*node);
+            // A gone type has no icon left to show; a folder has the folders'.
+            EXPECT_EQ(node->GetIconIndex(), mode == VIEW_BYTYPE ? -1 : 0) << node->name->Text();
+        }
         for (const Expected& e : expected)
             wanted[e.key] = std::to_string(e.filesNow) + " " + e.change + (std::string(e.state) == "gone" ? " gone" : "");
         EXPECT_EQ(shown, wanted);
