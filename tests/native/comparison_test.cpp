@@ -496,7 +496,8 @@ TEST(ReportComparison, SaveThenChangeThenCompareInEveryFormat) {
     EXPECT_EQ(documents.out, tsv.out);
     const Outcome itself = RunReport({"--compare", later, later, "--view", "all", "--format", "json"});
     ASSERT_EQ(itself.exitCode, 0) << itself.err;
-    for (const auto& [view, rows] : nlohmann::json::parse(itself.out)["views"].items())
+    const nlohmann::json same = nlohmann::json::parse(itself.out);
+    for (const auto& [view, rows] : same["views"].items())
         for (const auto& row : rows) EXPECT_EQ(row["state"], "same") << view << " " << row["name"];
 }
 
