@@ -19,22 +19,6 @@ struct NoCaseLess {
     bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a.c_str(), b.c_str()) < 0; }
 };
 
-ComparedSide SideOf(const SurveyDocument& document) {
-    ComparedSide side;
-    side.started = document.started;
-    side.finished = document.finished;
-    side.givenRoot = document.givenRoot;
-    side.root = document.root;
-    side.complete = document.complete;
-    side.cancelled = document.cancelled;
-    side.folders = document.folders;
-    side.files = document.files;
-    side.bytes = document.bytes;
-    side.freeKnown = document.freeKnown;
-    side.free = document.free;
-    return side;
-}
-
 std::vector<std::string_view> KeysOf(const ResultView& view, const std::string& root) {
     std::vector<std::string_view> keys;
     keys.reserve(view.rows.size());
@@ -174,8 +158,8 @@ const ResultView* FindView(const SurveyDocument& document, int mode) {
 bool CompareDocuments(const SurveyDocument& then, const SurveyDocument& now, const std::vector<int>& modes,
                       SurveyComparison* comparison, std::string* error) {
     SurveyComparison result;
-    result.then = SideOf(then);
-    result.now = SideOf(now);
+    result.then = &then;
+    result.now = &now;
     for (int mode : modes) {
         const ResultView* thenView = FindView(then, mode);
         const ResultView* nowView = FindView(now, mode);
@@ -278,8 +262,8 @@ std::string FormatInterval(int64_t seconds) {
 }
 
 std::string ComparisonTotalsLine(const SurveyComparison& comparison) {
-    const ComparedSide& then = comparison.then;
-    const ComparedSide& now = comparison.now;
+    const SurveyDocument& then = *comparison.then;
+    const SurveyDocument& now = *comparison.now;
     char text[32];
     FormatSignedCount(text, static_cast<int64_t>(now.files) - static_cast<int64_t>(then.files));
     std::string line = std::string(text) + " files   ";

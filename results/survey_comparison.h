@@ -66,25 +66,11 @@ struct ComparedView {
     std::vector<ComparedRow> rows;
 };
 
-// The totals of one side.
-struct ComparedSide {
-    int64_t started = 0;
-    int64_t finished = 0;
-    std::string givenRoot;
-    std::string root;
-    bool complete = false;
-    bool cancelled = false;
-    uint32_t folders = 0;
-    uint32_t files = 0;
-    uint64_t bytes = 0;
-    bool freeKnown = false;
-    uint64_t free = 0;
-};
-
 struct SurveyComparison {
     static constexpr int kFormat = 1; // of the comparison's JSON document
-    ComparedSide then;
-    ComparedSide now;
+    // The two sides, whose dates, roots and totals the comparison reports.
+    const SurveyDocument* then = nullptr;
+    const SurveyDocument* now = nullptr;
     std::vector<ComparedView> views; // in the order asked for
 };
 

@@ -101,7 +101,7 @@ Json RootJson(const std::string& given, const std::string& normalised) {
     return root;
 }
 
-Json SideJson(const ComparedSide& side) {
+Json SideJson(const SurveyDocument& side) {
     Json json = Json::object();
     json["started"] = IsoUtc(side.started);
     json["finished"] = IsoUtc(side.finished);
@@ -240,15 +240,15 @@ std::string ComparisonJsonText(const SurveyComparison& comparison) {
     json["version"] = PROGRAM_VERSION;
     json["format"] = SurveyComparison::kFormat;
     Json sides = Json::object();
-    sides["then"] = SideJson(comparison.then);
-    sides["now"] = SideJson(comparison.now);
-    sides["seconds"] = comparison.now.started - comparison.then.started;
+    const SurveyDocument& then = *comparison.then;
+    const SurveyDocument& now = *comparison.now;
+    sides["then"] = SideJson(then);
+    sides["now"] = SideJson(now);
+    sides["seconds"] = now.started - then.started;
     Json change = Json::object();
-    change["files"] = static_cast<int64_t>(comparison.now.files) - static_cast<int64_t>(comparison.then.files);
-    change["bytes"] = static_cast<int64_t>(comparison.now.bytes - comparison.then.bytes);
-    change["free"] = comparison.then.freeKnown && comparison.now.freeKnown
-                         ? Json(static_cast<int64_t>(comparison.now.free - comparison.then.free))
-                         : Json(nullptr);
+    change["files"] = static_cast<int64_t>(now.files) - static_cast<int64_t>(then.files);
+    change["bytes"] = static_cast<int64_t>(now.bytes - then.bytes);
+    change["free"] = then.freeKnown && now.freeKnown ? Json(static_cast<int64_t>(now.free - then.free)) : Json(nullptr);
     sides["change"] = std::move(change);
     sides["text"] = ValidUtf8(ComparisonTotalsLine(comparison));
     json["comparison"] = std::move(sides);
