@@ -79,6 +79,11 @@ HWND RunSurvey(HGLOBAL block, bool onWorker) {
         if (onWorker) SendMessageA(main, UM_SURVEYENDED, static_cast<WPARAM>(outcome), mode);
         else ShowSurveyOutcome(main, outcome, mode);
     }
+    // While the list shows the rows: the order of their names, so that a
+    // sort by name need not compare texts. Still busy, so no new survey can
+    // free the tallies meanwhile; after a stopped walk a view shows the
+    // tallies gathered, which are learnt too.
+    if (results != nullptr && !state->closeRequested) results->LearnNameOrder(*survey);
     GlobalUnlock(block);
     GlobalFree(block);
     return dialog;

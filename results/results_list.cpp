@@ -1,7 +1,10 @@
 #include "results/results_list.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
+#include "engine/survey.h"
 #include "engine/tally.h"
 #include "engine/wide_text.h"
 #include "results/cell_tip.h"
@@ -12,6 +15,20 @@ namespace {
 
 constexpr int kNameColumnWidth = 150;
 constexpr int kValueColumnWidth = 90;
+// The list's own subclass (the cell tip has another) and its message, which
+// carries a piece of work from another thread to the list's.
+constexpr UINT_PTR kRowsSubclass = 2;
+constexpr UINT kRunOnListThread = WM_APP + 0x2a0;
+
+// Every tally of one collection, in its order.
+class Gather final : public RowSink {
+public:
+    explicit Gather(std::vector<const TallyNode*>& into) : into(into) {}
+    void AddRow(TallyNode* node, int) override { into.push_back(node); }
+
+private:
+    std::vector<const TallyNode*>& into;
+};
 
 // The text of one cell of `node`'s row; none for a column beyond the six.
 bool CellText(const TallyNode& node, int column, char* text) {
@@ -38,7 +55,7 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
     CreateImageLists();
 
     listWindow = CreateWindowExA(0, "SysListView32", "",
-                                 WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT,
+                                 WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT | LVS_OWNERDATA,
                                  0, 0, client.right, client.bottom, parentWindow,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(this->setup.listId)), instance, nullptr);
     if (listWindow == nullptr) {
@@ -46,6 +63,11 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
         ImageList_Destroy(largeImages);
         ImageList_Destroy(smallImages);
         largeImages = smallImages = nullptr;
+        created = 0;
+        return;
+    }
+    // Without its subclass, another thread could not empty the list.
+    if (!SetWindowSubclass(listWindow, ListProc, kRowsSubclass, reinterpret_cast<DWORD_PTR>(this))) {
         created = 0;
         return;
     }
@@ -71,7 +93,27 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
     cellTip = std::make_unique<CellTip>(listWindow);
 }
 
-ResultsList::~ResultsList() = default;
+ResultsList::~ResultsList() {
+    cellTip.reset();
+    if (listWindow != nullptr) RemoveWindowSubclass(listWindow, ListProc, kRowsSubclass);
+}
+
+LRESULT CALLBACK ResultsList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == kRunOnListThread) {
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 1;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void ResultsList::OnListThread(const std::function<void()>& work) {
+    if (listWindow == nullptr) return;
+    if (GetWindowThreadProcessId(listWindow, nullptr) == GetCurrentThreadId()) {
+        work();
+    } else {
+        SendMessageA(listWindow, kRunOnListThread, 0, reinterpret_cast<LPARAM>(&work));
+    }
+}
 
 void ResultsList::CreateImageLists() {
     // Full colour, so the shell's icons look as they do in the shell.
@@ -84,8 +126,17 @@ void ResultsList::CreateImageLists() {
 
 void ResultsList::Reset(int recreateImageLists) {
     BeginBulkUpdate();
-    SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
-    if (recreateImageLists) {
+    // The rows go at once, on the list's thread: the caller may free their
+    // tallies next.
+    OnListThread([this, recreateImageLists] {
+        rows.clear();
+        SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
+        // Tallies that are not the survey's may go with the rows, and new
+        // ones come at their addresses.
+        rowNames.Forget();
+        if (!recreateImageLists) return;
+        // The survey's tallies are about to go too.
+        surveyNames.Forget();
         HIMAGELIST oldLarge = largeImages;
         HIMAGELIST oldSmall = smallImages;
         CreateImageLists();
@@ -95,7 +146,9 @@ void ResultsList::Reset(int recreateImageLists) {
         SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages));
         ImageList_Destroy(oldLarge);
         ImageList_Destroy(oldSmall);
-    }
+    });
+    incoming.clear();
+    incomingChanged = true;
     EndBulkUpdate();
 }
 
@@ -105,22 +158,12 @@ int ResultsList::AddIcon(IconHandle icon, int large) {
 }
 
 void ResultsList::InsertRow(TallyNode* node, int index) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
-    item.iItem = index;
-    item.iSubItem = 0;
-    item.state = 0;
-    item.stateMask = 0;
-    item.pszText = LPSTR_TEXTCALLBACKA;
-    item.iImage = I_IMAGECALLBACK;
-    item.lParam = reinterpret_cast<LPARAM>(node);
-    SendMessageA(listWindow, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    for (int subItem = 1; subItem < columnCount; ++subItem) {
-        LVITEMA cell{};
-        cell.iSubItem = subItem;
-        cell.pszText = LPSTR_TEXTCALLBACKA;
-        SendMessageA(listWindow, LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&cell));
-    }
+    if (node == nullptr) return;
+    BeginBulkUpdate();
+    const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), incoming.size());
+    incoming.insert(incoming.begin() + static_cast<std::ptrdiff_t>(at), node);
+    incomingChanged = true;
+    EndBulkUpdate();
 }
 
 void ResultsList::SetColumnTitle(int column, ColumnTitle titleId) {
@@ -159,15 +202,53 @@ void ResultsList::SetComparison(const ListComparison* shown) {
 }
 
 void ResultsList::BeginBulkUpdate() {
-    if (bulkDepth++ == 0) SendMessageA(listWindow, WM_SETREDRAW, FALSE, 0);
+    if (bulkDepth++ != 0) return;
+    SendMessageA(listWindow, WM_SETREDRAW, FALSE, 0);
+    OnListThread([this] { incoming = rows; });
+    incomingChanged = false;
 }
 
 void ResultsList::EndBulkUpdate() {
     if (bulkDepth == 0 || --bulkDepth != 0) return;
+    const bool changed = incomingChanged;
+    if (changed) {
+        OnListThread([this] {
+            rows = std::move(incoming);
+            // A new set of rows starts with none selected or focused...
+            SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
+            SendMessageA(listWindow, LVM_SETITEMCOUNT, rows.size(), 0);
+        });
+    }
+    incoming.clear();
+    incomingChanged = false;
+    // When the new rows bring the vertical scroll bar, column 0 is narrowed
+    // for it while the list does not redraw, so that the list is laid out
+    // once, not again after the bar has come (each costs some 15 ms under
+    // Wine). Widened before the bar has gone, it would bring a horizontal one.
+    if (changed) {
+        RECT client{};
+        GetClientRect(listWindow, &client);
+        const int width = ClientWidthForRows();
+        if (width < client.right) FitNameColumn(width);
+    }
     SendMessageA(listWindow, WM_SETREDRAW, TRUE, 0);
+    // ... at the top (the list view scrolls only while it redraws).
+    if (changed) SendMessageA(listWindow, LVM_ENSUREVISIBLE, 0, FALSE);
     // The rows may have brought or taken away the vertical scroll bar.
     FitNameColumn();
     InvalidateRect(listWindow, nullptr, TRUE);
+}
+
+void ResultsList::LearnNameOrder(const Survey& survey) {
+    // One group per collection: a view's rows are one collection's.
+    std::vector<std::vector<const TallyNode*>> groups(3);
+    Gather types(groups[0]), folders(groups[1]), rootFolders(groups[2]);
+    if (survey.types != nullptr) survey.types->ForEachInOrder(types);
+    if (survey.folders != nullptr) survey.folders->ForEach(folders);
+    if (survey.rootFolders != nullptr) survey.rootFolders->ForEach(rootFolders);
+    NameOrder learnt;
+    learnt.Learn(groups);
+    OnListThread([this, &learnt] { surveyNames = std::move(learnt); });
 }
 
 int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
@@ -179,30 +260,31 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         // units hold any path, where its 260 bytes for the A form would cut
         // a long UTF-8 name short.
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(notification)->item;
-        const TallyNode* node = reinterpret_cast<const TallyNode*>(item.lParam);
-        if (node == nullptr) break;
-        if (item.mask & LVIF_IMAGE) item.iImage = node->GetIconIndex();
+        if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= rows.size()) break;
+        const TallyNode& node = *rows[static_cast<size_t>(item.iItem)];
+        if (item.mask & LVIF_IMAGE) item.iImage = node.GetIconIndex();
         char text[PATH_TEXT_SIZE] = "";
         if (!(item.mask & LVIF_TEXT)) break;
         if (item.iSubItem == CHANGE_COLUMN && comparison != nullptr) {
-            comparison->GetChangeText(*node, text);
+            comparison->GetChangeText(node, text);
             CopyAsWide(text, item.pszText, item.cchTextMax);
-        } else if (CellText(*node, item.iSubItem, text)) {
+        } else if (CellText(node, item.iSubItem, text)) {
             CopyAsWide(text, item.pszText, item.cchTextMax);
         }
         break;
     }
-    case LVN_COLUMNCLICK: {
-        int column = reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem;
-        if (column == sortColumn) {
-            sortAscending = sortAscending ? 0 : 1;
-        } else {
-            sortAscending = 1;
-            sortColumn = column;
-        }
-        SortRows();
-        break;
+    case LVN_ODFINDITEMW: {
+        // Typing a name's first letters, which the list view leaves to the
+        // owner of its rows.
+        const NMLVFINDITEMW* find = reinterpret_cast<const NMLVFINDITEMW*>(notification);
+        // A partial search is by text too, whether or not it says so.
+        if (!(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || find->lvfi.psz == nullptr) return -1;
+        return FindRow(find->iStart, find->lvfi.psz, (find->lvfi.flags & LVFI_PARTIAL) != 0,
+                       (find->lvfi.flags & LVFI_WRAP) != 0);
     }
+    case LVN_COLUMNCLICK:
+        SortOnClick(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem);
+        break;
     case NM_RCLICK:
         if (setup.onContextMenu) {
             POINT cursor{};
@@ -229,7 +311,21 @@ void ResultsList::Resize(int width, int height) {
 void ResultsList::FitNameColumn() {
     RECT client{};
     GetClientRect(listWindow, &client);
-    int spare = client.right;
+    FitNameColumn(client.right);
+}
+
+int ResultsList::ClientWidthForRows() {
+    RECT client{};
+    GetClientRect(listWindow, &client);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const bool shown = (GetWindowLongA(listWindow, GWL_STYLE) & WS_VSCROLL) != 0;
+    const size_t perPage = static_cast<size_t>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
+    const bool needed = rows.size() > perPage;
+    return client.right + (shown ? bar : 0) - (needed ? bar : 0);
+}
+
+void ResultsList::FitNameColumn(int clientWidth) {
+    int spare = clientWidth;
     for (int column = 1; column < columnCount; ++column)
         spare -= static_cast<int>(SendMessageA(listWindow, LVM_GETCOLUMNWIDTH, column, 0));
     int width = spare > kNameColumnWidth ? spare : kNameColumnWidth;
@@ -264,23 +360,34 @@ int ResultsList::GetSelectedCount() {
 }
 
 int ResultsList::GetRow(int index, LVITEMA* item) {
-    if (item == nullptr) return 0;
+    if (item == nullptr || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
     item->mask = LVIF_STATE | LVIF_PARAM;
     item->iItem = index;
     item->iSubItem = 0;
     item->stateMask = LVIS_SELECTED;
-    return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+    item->state = static_cast<UINT>(SendMessageA(listWindow, LVM_GETITEMSTATE, index, LVIS_SELECTED));
+    item->lParam = reinterpret_cast<LPARAM>(rows[static_cast<size_t>(index)]);
+    return 1;
+}
+
+std::vector<int> ResultsList::SelectedRows() {
+    std::vector<int> selected;
+    const size_t count = static_cast<size_t>(GetSelectedCount());
+    if (count == 0) return selected;
+    // The list view looks for the next selected row one row at a time.
+    auto next = [this](int after) {
+        return static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
+    };
+    for (int row = next(-1); row >= 0 && static_cast<size_t>(row) < rows.size() && selected.size() < count;
+         row = next(row))
+        selected.push_back(row);
+    return selected;
 }
 
 std::vector<const TallyNode*> ResultsList::ShownTallies(bool selectedOnly) {
+    if (!selectedOnly) return std::vector<const TallyNode*>(rows.begin(), rows.end());
     std::vector<const TallyNode*> tallies;
-    const int count = GetRowCount();
-    for (int row = 0; row < count; ++row) {
-        LVITEMA item{};
-        if (GetRow(row, &item) == 0 || item.lParam == 0) continue;
-        if (selectedOnly && (item.state & LVIS_SELECTED) == 0) continue;
-        tallies.push_back(reinterpret_cast<const TallyNode*>(item.lParam));
-    }
+    for (int row : SelectedRows()) tallies.push_back(rows[static_cast<size_t>(row)]);
     return tallies;
 }
 
@@ -292,27 +399,99 @@ void ResultsList::SelectAll() {
     SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
 }
 
+void ResultsList::SortOnClick(int column) {
+    if (column == sortColumn) {
+        sortAscending = sortAscending ? 0 : 1;
+    } else {
+        sortAscending = 1;
+        sortColumn = column;
+    }
+    SortShownRows();
+}
+
 void ResultsList::SortBy(int column, int ascending) {
     sortColumn = column;
     sortAscending = ascending;
-    SortRows();
+    SortShownRows();
 }
 
-void ResultsList::SortRows() {
-    SendMessageA(listWindow, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&ResultsList::CompareRows));
+void ResultsList::SortShownRows() {
+    const RowSelection selection = SaveSelection();
+    NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
+    SortRows(rows, sortColumn, sortAscending, names, comparison);
+    RestoreSelection(selection);
+    InvalidateRect(listWindow, nullptr, TRUE);
 }
 
-int CALLBACK ResultsList::CompareRows(LPARAM value1, LPARAM value2, LPARAM list) {
-    const TallyNode* first = reinterpret_cast<const TallyNode*>(value1);
-    const TallyNode* second = reinterpret_cast<const TallyNode*>(value2);
-    const ResultsList* sorted = reinterpret_cast<const ResultsList*>(list);
-    if (first == nullptr || second == nullptr || sorted == nullptr) return 0;
-    if (sorted->sortColumn == CHANGE_COLUMN) {
-        if (sorted->comparison == nullptr) return 0;
-        const int64_t a = sorted->comparison->ChangeOf(*first);
-        const int64_t b = sorted->comparison->ChangeOf(*second);
-        const int result = a < b ? -1 : (a > b ? 1 : 0);
-        return sorted->sortAscending ? result : -result;
+RowSelection ResultsList::SaveSelection() {
+    RowSelection saved;
+    auto tallyAt = [this](int row) -> const TallyNode* {
+        return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)] : nullptr;
+    };
+    const int count = GetSelectedCount();
+    saved.all = count > 0 && static_cast<size_t>(count) == rows.size();
+    if (!saved.all) {
+        saved.selectedRows = SelectedRows();
+        for (int row : saved.selectedRows) saved.selected.push_back(tallyAt(row));
     }
-    return CompareTo(*first, *second, sorted->sortColumn, sorted->sortAscending);
+    saved.focused = tallyAt(
+        static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+    saved.mark = tallyAt(static_cast<int>(SendMessageA(listWindow, LVM_GETSELECTIONMARK, 0, 0)));
+    return saved;
+}
+
+void ResultsList::RestoreSelection(const RowSelection& saved) {
+    auto setState = [this](int row, UINT state, UINT mask) {
+        LVITEMA item{};
+        item.state = state;
+        item.stateMask = mask;
+        SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    };
+    int focusedRow = -1;
+    int markRow = -1;
+    std::vector<int> selectedRows;
+    const std::unordered_set<const TallyNode*> selected(saved.selected.begin(), saved.selected.end());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const TallyNode* node = rows[row];
+        if (node == saved.focused) focusedRow = static_cast<int>(row);
+        if (node == saved.mark) markRow = static_cast<int>(row);
+        if (!saved.all && selected.count(node) != 0) selectedRows.push_back(static_cast<int>(row));
+    }
+    if (saved.all) {
+        // After a sort every row is still selected; only rows that came back need it.
+        if (static_cast<size_t>(GetSelectedCount()) != rows.size()) setState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    } else {
+        // Row by row: the list view goes through every row for a change of all.
+        for (int row : saved.selectedRows)
+            if (static_cast<size_t>(row) < rows.size()) setState(row, 0, LVIS_SELECTED);
+        for (int row : selectedRows) setState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    if (focusedRow >= 0) {
+        setState(focusedRow, LVIS_FOCUSED, LVIS_FOCUSED);
+    } else {
+        const int focused = static_cast<int>(
+            SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        if (focused >= 0) setState(focused, 0, LVIS_FOCUSED);
+    }
+    SendMessageA(listWindow, LVM_SETSELECTIONMARK, 0, markRow);
+}
+
+int ResultsList::FindRow(int start, const wchar_t* text, bool partial, bool wrap) const {
+    const int count = static_cast<int>(rows.size());
+    if (count == 0) return -1;
+    if (start < 0 || start >= count) start = 0;
+    const int length = lstrlenW(text);
+    char name[PATH_TEXT_SIZE];
+    wchar_t wide[PATH_TEXT_SIZE];
+    for (int step = 0; step < count; ++step) {
+        const int row = start + step;
+        if (row >= count && !wrap) break;
+        const TallyNode& node = *rows[static_cast<size_t>(row % count)];
+        GetNameText(node, name, PATH_TEXT_SIZE);
+        CopyAsWide(name, wide, PATH_TEXT_SIZE);
+        const int nameLength = lstrlenW(wide);
+        if (partial ? nameLength < length : nameLength != length) continue;
+        if (CompareStringOrdinal(wide, length, text, length, TRUE) == CSTR_EQUAL) return row % count;
+    }
+    return -1;
 }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "results/results_sink.h"
+#include "results/row_order.h"
 
 class CellTip;
 class ListComparison;
+class Survey;
 class TallyNode;
 
 // What the results list needs of the program that shows it: the numbers of
@@ -30,12 +32,26 @@ struct ResultsListSetup {
     std::function<void(int viewMode)> onEnter;
 };
 
+// Which rows are selected, focused and the anchor of a Shift selection, by
+// their tallies, so that they can be chosen again after the rows have moved
+// or come back.
+struct RowSelection {
+    std::vector<const TallyNode*> selected;
+    std::vector<int> selectedRows; // where they stood when saved
+    bool all = false;              // every row was selected
+    const TallyNode* focused = nullptr;
+    const TallyNode* mark = nullptr;
+};
+
 // The report-style list view of the main window: one row per tally of the
-// current view, every cell by callback. Owns its two image lists (the list
-// view releases the attached ones when it goes) and the sort state.
+// current view, every cell by callback. The list view holds no rows of its
+// own (LVS_OWNERDATA): it knows how many there are and asks for the cells it
+// paints, row by row, from `rows`, so a fill or a sort of any size costs the
+// list view the same. Owns its two image lists (the list view releases the
+// attached ones when it goes) and the sort state.
 // Reset and the bulk brackets may be called from a survey's worker thread;
-// every list-view operation is then a message the main window's thread
-// carries out. The rest runs on the main window's thread.
+// `rows` is changed and read only on the list's thread, the other threads'
+// changes being sent there. The rest runs on the main window's thread.
 class ResultsList final : public ResultsSink {
 public:
     ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup setup);
@@ -43,6 +59,8 @@ public:
 
     void Reset(int recreateImageLists) override;
     int AddIcon(IconHandle icon, int large) override;
+    // Inserts a row for `node` at `index` (at the end when beyond it); a
+    // null node makes no row. In a bulk update the list shows the rows at its end.
     void InsertRow(TallyNode* node, int index) override;
     void SetColumnTitle(int column, ColumnTitle title) override;
     void SetViewMode(int mode) override;
@@ -50,6 +68,11 @@ public:
     void SetComparison(const ListComparison* comparison) override;
     void BeginBulkUpdate() override;
     void EndBulkUpdate() override;
+
+    // Learns the name order of every tally of `survey`, on the calling
+    // thread, for the sorts by name of its rows; the survey's tallies must
+    // not change meanwhile.
+    void LearnNameOrder(const Survey& survey);
 
     int OnNotify(HWND window, UINT message, WPARAM controlId, LPARAM notification);
     // Column 0 takes the width the other columns leave (at least 150 pixels).
@@ -59,20 +82,24 @@ public:
     void ShowContextMenuAtFocusedRow();
     int GetRowCount();
     int GetSelectedCount();
-    // Fills `item` with row `index`'s state (LVIS_SELECTED) and item value;
-    // 0 when `item` is null or the row does not exist.
+    // Fills `item` with row `index`'s state (LVIS_SELECTED) and its tally as
+    // the item value; 0 when `item` is null or the row does not exist.
     int GetRow(int index, LVITEMA* item);
     // The tallies of the rows in the order shown, or of the selected rows
     // only: where Copy and Save As take their rows from.
     std::vector<const TallyNode*> ShownTallies(bool selectedOnly);
     void SelectAll();
+    // The tallies of the rows, top to bottom, as shown.
+    const std::vector<TallyNode*>& Rows() const { return rows; }
+
     // Sorts the rows by `column` in this direction, as a click would have,
-    // so that the next click on it sorts the other way.
+    // so that the next click on it sorts the other way. The selection stays
+    // with its tallies.
     void SortBy(int column, int ascending);
     const ListComparison* Comparison() const { return comparison; }
-
-    // The sort's callback; `list` is the ResultsList whose order it follows.
-    static int CALLBACK CompareRows(LPARAM value1, LPARAM value2, LPARAM list);
+    RowSelection SaveSelection();
+    // Selects the saved tallies that are among the rows, and no others.
+    void RestoreSelection(const RowSelection& saved);
 
     HWND listWindow = nullptr;
     HWND parentWindow = nullptr;
@@ -87,11 +114,35 @@ public:
     int sortAscending = 1;
 
 private:
+    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    // A header click on `column`: the same column again turns the direction
+    // round, another sorts ascending.
+    void SortOnClick(int column);
+    void SortShownRows();
+    // Runs `work` on the list's thread, at once when called there.
+    void OnListThread(const std::function<void()>& work);
+    // The selected rows, top to bottom.
+    std::vector<int> SelectedRows();
     void CreateImageLists();
     void FitNameColumn();
-    void SortRows();
+    void FitNameColumn(int clientWidth);
+    // The list's client width once the vertical scroll bar is there or not
+    // as its rows need.
+    int ClientWidthForRows();
+    // The row below `start` (wrapping round when `wrap`) whose name begins
+    // with `text`, or is it when not `partial`; -1 when none.
+    int FindRow(int start, const wchar_t* text, bool partial, bool wrap) const;
 
     ResultsListSetup setup;
+    std::vector<TallyNode*> rows;     // the rows shown, top to bottom; the list's thread
+    std::vector<TallyNode*> incoming; // the rows a bulk update is making; the updating thread
+    bool incomingChanged = false;
+    // The name order of the survey's tallies, learnt after each survey, and
+    // that of rows it does not cover (a comparison's gone rows), learnt
+    // when sorted and forgotten with the rows. The list's thread.
+    NameOrder surveyNames;
+    NameOrder rowNames;
     const ListComparison* comparison = nullptr;
     int columnCount = COLUMN_COUNT; // with the Change column, one more
     int bulkDepth = 0; // nested bulk updates; redrawing resumes at the outermost end

@@ -1,11 +1,13 @@
 // Times the main window's own work on a large tree, in-process with the
 // real windows: the fill after the walk (By Folder, one row per folder), the
-// switches to By File Type, By Folder and back, a sort of every folder row by
-// Size (a header click), and the whole survey from UM_STARTSURVEY until the
-// list is filled. Each figure includes the one repaint that follows it.
+// switches to By File Type, By Folder and back, sorts of every folder row by
+// Size (a header click, then a second one for the other direction) and by
+// name, and the whole survey from UM_STARTSURVEY until the list is filled.
+// Each figure includes the one repaint that follows it; the cost of that
+// repaint alone is timed too, in the folder view.
 //   window-bench.exe FOLDER [RUNS]
-// Prints one "name=seconds" line per figure (the median of RUNS runs after a
-// warm-up survey) and the row counts.
+// Prints "name=seconds" for each figure, the median of RUNS runs after a
+// warm-up survey, with "name_min=" and "name_max=", and the row counts.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -83,9 +85,10 @@ void ClickHeader(HWND main, int column) {
     SendMessageA(header, WM_LBUTTONUP, 0, at);
 }
 
-double Median(std::vector<double> values) {
+void PrintFigure(const char* name, std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    std::printf("%s=%.3f\n%s_min=%.3f\n%s_max=%.3f\n", name, values[values.size() / 2], name, values.front(), name,
+                values.back());
 }
 
 } // namespace
@@ -112,7 +115,14 @@ int main(int argc, char** argv) {
         SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimingProc)));
     SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);
 
-    std::vector<double> survey, fill, toType, toFolder, backToType, sort;
+    struct Figure {
+        const char* name;
+        std::vector<double> values;
+    };
+    std::vector<Figure> figures = {{"survey_s", {}}, {"fill_after_walk_s", {}}, {"switch_to_by_type_s", {}},
+                                   {"switch_to_by_folder_s", {}}, {"sort_by_size_s", {}},
+                                   {"sort_by_size_again_s", {}}, {"sort_by_name_s", {}},
+                                   {"repaint_by_folder_s", {}}, {"switch_back_to_by_type_s", {}}};
     int folderRows = 0, typeRows = 0;
     for (int run = 0; run <= runs; ++run) { // run 0 warms the file cache
         SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);
@@ -121,29 +131,23 @@ int main(int argc, char** argv) {
         SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
         PumpUntil([main] { return MainState(main)->workerSurveysRunning == 0; });
         UpdateWindow(List(main));
-        double whole = Now() - start;
+        const double whole = Now() - start;
         folderRows = Rows(main);
-        double typeSwitch = Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); });
+        std::vector<double> times = {whole, LastFill};
+        times.push_back(Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); }));
         typeRows = Rows(main);
-        double folderSwitch = Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0); });
-        double sortBySize = Timed(main, [&] { ClickHeader(main, 2); });
-        double typeAgain = Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); });
+        times.push_back(Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0); }));
+        times.push_back(Timed(main, [&] { ClickHeader(main, 2); }));
+        times.push_back(Timed(main, [&] { ClickHeader(main, 2); }));
+        times.push_back(Timed(main, [&] { ClickHeader(main, 0); }));
+        times.push_back(Timed(main, [&] { InvalidateRect(List(main), nullptr, TRUE); }));
+        times.push_back(Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); }));
         if (run == 0) continue;
-        survey.push_back(whole);
-        fill.push_back(LastFill);
-        toType.push_back(typeSwitch);
-        toFolder.push_back(folderSwitch);
-        sort.push_back(sortBySize);
-        backToType.push_back(typeAgain);
+        for (size_t i = 0; i < figures.size(); ++i) figures[i].values.push_back(times[i]);
     }
     std::printf("folder_rows=%d\n", folderRows);
     std::printf("type_rows=%d\n", typeRows);
-    std::printf("survey_s=%.3f\n", Median(survey));
-    std::printf("fill_after_walk_s=%.3f\n", Median(fill));
-    std::printf("switch_to_by_type_s=%.3f\n", Median(toType));
-    std::printf("switch_to_by_folder_s=%.3f\n", Median(toFolder));
-    std::printf("sort_by_size_s=%.3f\n", Median(sort));
-    std::printf("switch_back_to_by_type_s=%.3f\n", Median(backToType));
+    for (const Figure& figure : figures) PrintFigure(figure.name, figure.values);
     DestroyWindow(main);
     CoUninitialize();
     return 0;

@@ -22,6 +22,7 @@
 #include "app/main_window_state.h"
 #include "app/process_state.h"
 #include "res/resource.h"
+#include "results/results_list.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace gui {
@@ -294,6 +295,15 @@ inline int SpareWidth(HWND main) {
     int spare = client.right;
     for (int column = 1; column < ColumnCount(main); ++column) spare -= Column(main, column).width;
     return spare;
+}
+
+// The tally behind a row, from the list's row query (the list view itself
+// holds no item values: its rows are the program's); null when none.
+inline TallyNode* RowTally(HWND main, int row) {
+    ResultsList* results = MainResults(main);
+    LVITEMA item{};
+    if (results == nullptr || results->GetRow(row, &item) == 0) return nullptr;
+    return reinterpret_cast<TallyNode*>(item.lParam);
 }
 
 // The image index the program gives a row.

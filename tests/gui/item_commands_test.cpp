@@ -84,12 +84,8 @@ int RowNamed(HWND main, const std::string& name) {
 
 // The patterns the tally behind a row holds, read through the list.
 std::string RowPatterns(HWND main, int row) {
-    LVITEMA item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    SendMessageA(gui::ListWindow(main), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     char patterns[260] = "";
-    if (item.lParam) reinterpret_cast<TallyNode*>(item.lParam)->GetExtensionsText(patterns);
+    if (TallyNode* node = gui::RowTally(main, row)) node->GetExtensionsText(patterns);
     return patterns;
 }
 

@@ -16,6 +16,8 @@
 
 #include "app/find_window.h"
 #include "engine/tally.h"
+#include "engine/text_string.h"
+#include "results/results_list.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/items_shots.h"
@@ -62,12 +64,8 @@ struct RecordLaunches {
 };
 
 std::string RowPatterns(HWND main, int row) {
-    LVITEMA item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    SendMessageA(List(main), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     char patterns[260] = "";
-    if (item.lParam) reinterpret_cast<TallyNode*>(item.lParam)->GetExtensionsText(patterns);
+    if (TallyNode* node = gui::RowTally(main, row)) node->GetExtensionsText(patterns);
     return patterns;
 }
 
@@ -130,6 +128,37 @@ TEST_F(ResultsListInputTest, KeysMoveTheFocusedRowAndTheSelection) {
     EXPECT_EQ(FocusedRow(app), 1);
     EXPECT_EQ(SelectedRows(app), (std::set<int>{0, 1})) << "Shift+Down extends the selection";
     EXPECT_EQ(GetFocus(), List(app));
+}
+
+// Typing a name's first letters goes to the next row whose name begins so,
+// as in any list; the program answers for the rows the list view does not hold.
+TEST_F(ResultsListInputTest, TypingANamesFirstLettersGoesToItsRow) {
+    TallyNode apple(TextString("Apple"), nullptr), apricot(TextString("apricot"), nullptr),
+        banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr), cherry(TextString("cherry"), nullptr);
+    ResultsList* results = MainResults(app);
+    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry}) results->InsertRow(node, results->GetRowCount());
+    SetFocus(List(app));
+    struct Case {
+        const char* what;
+        std::vector<WORD> keys; // typed at once
+        int focused;
+    };
+    const Case cases[] = {
+        {"C", {'C'}, 4},
+        {"B, round from the end", {'B'}, 2},
+        {"B again: the next B", {'B'}, 3},
+        {"A P R at once", {'A', 'P', 'R'}, 1},
+        {"Z: no row begins so", {'Z'}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gui::PumpFor(1200); // letters typed apart start a new search
+        for (WORD key : c.keys) input::PressAndPump(key, {}, 30);
+        gui::PumpFor(100);
+        EXPECT_EQ(FocusedRow(app), c.focused);
+        EXPECT_EQ(SelectedRows(app), std::set<int>{c.focused});
+    }
+    results->Reset(0); // before the tallies go
 }
 
 TEST_F(ResultsListInputTest, EnterRunsTheViewsFirstCommandAndDeleteDoesNothing) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 
 #include "app/process_state.h"
 #include "engine/survey.h"
+#include "engine/tally.h"
+#include "engine/text_string.h"
 #include "res/resource.h"
 #include "results/format.h"
 #include "results/results_list.h"
@@ -97,7 +100,8 @@ TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
     EXPECT_EQ(gui::RowCount(app), 0);
     EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), 1);
     EXPECT_EQ(gui::ImageCount(app, LVSIL_NORMAL), 1);
-    const LONG style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT;
+    // The rows are the program's: the list view asks for each cell it shows.
+    const LONG style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT | LVS_OWNERDATA;
     EXPECT_EQ(GetWindowLongA(gui::ListWindow(app), GWL_STYLE) & ~(WS_CLIPSIBLINGS | WS_CLIPCHILDREN), style);
 }
 
@@ -353,6 +357,164 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "ascending by size";
 }
 
+// The tallies of the selected rows and of the focused one and the anchor of
+// a Shift selection, as the list view has them.
+struct ShownSelection {
+    std::set<TallyNode*> selected;
+    TallyNode* focused = nullptr;
+    TallyNode* mark = nullptr;
+    bool operator==(const ShownSelection& other) const {
+        return selected == other.selected && focused == other.focused && mark == other.mark;
+    }
+};
+ShownSelection SelectionOf(HWND main) {
+    ShownSelection shown;
+    HWND list = gui::ListWindow(main);
+    for (int row = 0, count = gui::RowCount(main); row < count; ++row)
+        if (gui::IsRowSelected(main, row)) shown.selected.insert(gui::RowTally(main, row));
+    shown.focused = gui::RowTally(main, static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+    shown.mark = gui::RowTally(main, static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0)));
+    return shown;
+}
+
+void FocusRow(HWND main, int row) {
+    LVITEMA item{};
+    item.stateMask = LVIS_FOCUSED;
+    item.state = LVIS_FOCUSED;
+    SendMessageA(gui::ListWindow(main), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+// The rows move under the selection: what was selected and focused stays
+// so, wherever its row goes; a new fill starts with nothing chosen, at the top.
+TEST_F(ResultsListTest, ASortKeepsTheSelectionWithItsTalliesAndAFillClearsIt) {
+    std::vector<gui::FixtureEntry> entries;
+    for (int i = 0; i < 40; ++i) entries.push_back({"f" + std::to_string(i) + "/x.txt", static_cast<uint64_t>((i * 7919) % 97) * 100});
+    FixtureTree tree(entries);
+    SetWindowPos(app, nullptr, 0, 0, 700, 300, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    gui::Command(app, IDM_BYFOLDER);
+    HWND list = gui::ListWindow(app);
+    for (int row : {3, 11, 12, 30}) gui::SelectRow(app, row);
+    FocusRow(app, 11);
+    SendMessageA(list, LVM_SETSELECTIONMARK, 0, 3);
+    const ShownSelection chosen = SelectionOf(app);
+    ASSERT_EQ(chosen.selected.size(), 4u);
+    ASSERT_NE(chosen.focused, nullptr);
+    ASSERT_NE(chosen.mark, nullptr);
+    const std::vector<TallyNode*> unsorted = gui::RowTallies(list);
+
+    for (int column : {2, 2, 0, 1, 4}) {
+        SCOPED_TRACE("a sort by column " + std::to_string(column));
+        gui::ClickHeader(app, column);
+        EXPECT_EQ(SelectionOf(app), chosen);
+        EXPECT_EQ(MainResults(app)->GetSelectedCount(), 4);
+    }
+    EXPECT_NE(gui::RowTallies(list), unsorted) << "the rows did not move";
+
+    // Every row selected stays every row selected.
+    for (int row = 0; row < gui::RowCount(app); ++row) gui::SelectRow(app, row);
+    gui::ClickHeader(app, 2);
+    EXPECT_EQ(MainResults(app)->GetSelectedCount(), gui::RowCount(app));
+    EXPECT_EQ(SelectionOf(app).focused, chosen.focused);
+
+    // Scrolled down with rows chosen, a view comes at the top with none.
+    SendMessageA(list, LVM_ENSUREVISIBLE, gui::RowCount(app) - 1, FALSE);
+    ASSERT_GT(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0);
+    for (UINT view : {IDM_BYROOTFOLDER, IDM_BYFOLDER}) {
+        gui::Command(app, view);
+        EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 0) << "view " << view;
+        EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), -1) << "view " << view;
+        EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0) << "view " << view;
+    }
+}
+
+// The rows sorted by name, as the program compares names, keeping the order
+// of names that compare equal.
+std::vector<TallyNode*> SortedByName(std::vector<TallyNode*> rows, bool ascending) {
+    std::stable_sort(rows.begin(), rows.end(), [ascending](TallyNode* a, TallyNode* b) {
+        int order = CompareNoCase(a->name->Text(), b->name->Text());
+        return ascending ? order < 0 : order > 0;
+    });
+    return rows;
+}
+
+// A sort by name puts the rows in the order of the program's comparison of
+// names (the system's, case ignored), for names of every kind: punctuation
+// that the system weighs apart, accents, other scripts, digits, names equal
+// but for case.
+TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
+    std::vector<gui::FixtureEntry> entries;
+    const char* names[] = {"a-b", "ab", "a b", "a_b", "a'b", "A.b", "AB", "r\xc3\xa9sum\xc3\xa9", "Resume", "resume",
+                           "\xc3\xa9" "cole", "Ecole", "Zebra", "z\xc3\xa8" "bre", "a1", "a10", "a2", "\xe6\x97\xa5\xe6\x9c\xac",
+                           "\xce\xa9mega", "omega", "stra\xc3\x9f" "e", "strasse", "x~", "[x]", "-x", "co-op", "coop"};
+    for (const char* name : names) entries.push_back({std::string(name) + "/f." + std::string(name), 1});
+    FixtureTree tree(entries);
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    HWND list = gui::ListWindow(app);
+    for (UINT view : {IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_BYTYPE}) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        gui::Command(app, view);
+        for (bool ascending : {true, false}) {
+            std::vector<TallyNode*> expected = SortedByName(gui::RowTallies(list), ascending);
+            gui::ClickHeader(app, 0);
+            EXPECT_EQ(gui::RowTallies(list), expected) << (ascending ? "ascending" : "descending");
+        }
+    }
+
+    // Rows whose order nobody learnt are learnt when sorted; they share a
+    // first stretch that ends inside a name.
+    std::vector<std::unique_ptr<TallyNode>> made;
+    for (const char* name : {"C:\\x\\b", "C:\\x\\A", "C:\\x\\a-b", "C:\\x\\a", "C:\\x\\ab", "C:\\x\\a b", "C:\\x\\B"})
+        made.push_back(std::make_unique<TallyNode>(TextString(name), nullptr));
+    ResultsList* results = MainResults(app);
+    results->Reset(0);
+    for (const auto& node : made) results->InsertRow(node.get(), results->GetRowCount());
+    gui::ClickHeader(app, 2);
+    for (bool ascending : {true, false}) {
+        std::vector<TallyNode*> expected = SortedByName(gui::RowTallies(list), ascending);
+        gui::ClickHeader(app, 0);
+        EXPECT_EQ(gui::RowTallies(list), expected) << (ascending ? "ascending" : "descending");
+    }
+    results->Reset(0); // before the tallies go
+}
+
+// Typing a name's first letters asks the program for the row (the list view
+// holds no texts of its own): the next row from the start whose name begins
+// so, ignoring case, round to the top when asked.
+TEST_F(ResultsListTest, AFindRequestGivesTheRowWhoseNameBeginsSo) {
+    TallyNode apple(TextString("Apple"), nullptr), apricot(TextString("apricot"), nullptr),
+        banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr), cherry(TextString("cherry"), nullptr);
+    ResultsList* results = MainResults(app);
+    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry}) results->InsertRow(node, results->GetRowCount());
+    ASSERT_EQ(gui::RowCount(app), 5);
+    struct Case {
+        int start;
+        const wchar_t* text;
+        UINT flags;
+        int row;
+    };
+    const UINT partial = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
+    const Case cases[] = {
+        {0, L"ap", partial, 0}, {1, L"AP", partial, 1}, {2, L"ap", partial, 0},
+        {2, L"ap", LVFI_STRING | LVFI_PARTIAL, -1}, {0, L"b", partial, 2}, {3, L"B", partial, 3},
+        {0, L"berry", LVFI_STRING, 3}, {0, L"ber", LVFI_STRING, -1}, {0, L"z", partial, -1},
+        {9, L"c", partial, 4}, {0, L"cherry pie", partial, -1}, {0, L"ch", LVFI_PARTIAL | LVFI_WRAP, 4},
+        {0, nullptr, LVFI_PARAM, -1}, {0, nullptr, partial, -1},
+    };
+    for (const Case& c : cases) {
+        NMLVFINDITEMW request{};
+        request.hdr.hwndFrom = gui::ListWindow(app);
+        request.hdr.idFrom = IDC_RESULTS;
+        request.hdr.code = LVN_ODFINDITEMW;
+        request.iStart = c.start;
+        request.lvfi.flags = c.flags;
+        request.lvfi.psz = c.text;
+        EXPECT_EQ(SendMessageA(app, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&request)), c.row)
+            << "from " << c.start << ", flags " << c.flags;
+    }
+    results->Reset(0); // before the tallies go
+}
+
 TEST_F(ResultsListTest, RightClickOpensThePopupOfTheView) {
     FixtureTree tree({{"a.txt", 1}, {"sub/b.txt", 2}});
     struct Case {
@@ -395,29 +557,32 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
 }
 
-// The list asks for each cell in UTF-16 with a buffer of its own size; the
-// answer never runs past it, nor splits a character.
+// The list asks for each cell of a row in UTF-16 with a buffer of its own
+// size; the answer never runs past it, nor splits a character.
 TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     FixtureTree tree({{"a.txt", 123456789}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
-    TallyNode* node = gui::RowTallies(gui::ListWindow(app)).at(0);
-    // A name in other scripts, as a folder tally holds it.
+    ResultsList* results = MainResults(app);
+    ASSERT_EQ(gui::RowCount(app), 1);
+    // A name in other scripts, as a folder tally holds it, in the row after the root's.
     TallyNode named(TextString("C:\\\xe6\x97\xa5\xe6\x9c\xac\\\xf0\x9f\x98\x80"), nullptr);
+    results->InsertRow(&named, 1);
+    ASSERT_EQ(gui::RowCount(app), 2);
     const std::wstring name = win32test::Wide(tree.Root());
     const std::wstring size = win32test::Wide(Kilobytes(123456789));
     struct Case {
-        TallyNode* node;
+        int row;
         int column;
         int capacity;
         std::wstring expected;
     };
     const Case cases[] = {
-        {node, 0, 1, L""}, {node, 0, 5, name.substr(0, 4)}, {node, 0, 260, name}, {node, 2, 4, size.substr(0, 3)},
-        {node, 2, 64, size}, {node, 1, 2, L"1"}, {node, 4, 3, L"10"}, {node, 6, 10, L""},
-        {&named, 0, 260, L"C:\\\u65e5\u672c\\\U0001F600"},
-        {&named, 0, 7, L"C:\\\u65e5\u672c\\"},
-        {&named, 0, 8, L"C:\\\u65e5\u672c\\"}, // the emoji takes two units: both or none
+        {0, 0, 1, L""}, {0, 0, 5, name.substr(0, 4)}, {0, 0, 260, name}, {0, 2, 4, size.substr(0, 3)},
+        {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 10, L""},
+        {1, 0, 260, L"C:\\\u65e5\u672c\\\U0001F600"},
+        {1, 0, 7, L"C:\\\u65e5\u672c\\"},
+        {1, 0, 8, L"C:\\\u65e5\u672c\\"}, // the emoji takes two units: both or none
     };
     for (const Case& c : cases) {
         wchar_t buffer[300];
@@ -428,33 +593,38 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
         request.hdr.idFrom = IDC_RESULTS;
         request.hdr.code = LVN_GETDISPINFOW;
         request.item.mask = LVIF_TEXT | LVIF_IMAGE;
+        request.item.iItem = c.row;
         request.item.iSubItem = c.column;
         request.item.pszText = buffer;
         request.item.cchTextMax = c.capacity;
         request.item.iImage = -7;
-        request.item.lParam = reinterpret_cast<LPARAM>(c.node);
         EXPECT_EQ(SendMessageA(app, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&request)), 0);
-        EXPECT_EQ(std::wstring(buffer), c.expected) << "column " << c.column << ", capacity " << c.capacity;
+        EXPECT_EQ(std::wstring(buffer), c.expected) << "row " << c.row << " column " << c.column << ", capacity " << c.capacity;
         EXPECT_EQ(buffer[c.capacity], L'x') << "column " << c.column << ": written past the capacity";
         EXPECT_EQ(request.item.iImage, 0) << "a folder row's image";
     }
-    // A request without a tally, or from another control, is left alone.
-    for (UINT_PTR control : {static_cast<UINT_PTR>(IDC_RESULTS), static_cast<UINT_PTR>(IDC_STATUS)}) {
+    // A request for a row that is not there, or from another control, is left alone.
+    struct Other {
+        UINT_PTR control;
+        int row;
+    };
+    for (const Other& other : {Other{IDC_RESULTS, 2}, Other{IDC_RESULTS, -1}, Other{IDC_STATUS, 0}}) {
         wchar_t buffer[16] = L"untouched";
         NMLVDISPINFOW request{};
-        request.hdr.idFrom = control;
+        request.hdr.idFrom = other.control;
         request.hdr.code = LVN_GETDISPINFOW;
         request.item.mask = LVIF_TEXT | LVIF_IMAGE;
+        request.item.iItem = other.row;
         request.item.pszText = buffer;
         request.item.cchTextMax = 16;
         request.item.iImage = -7;
-        request.item.lParam = control == IDC_RESULTS ? 0 : reinterpret_cast<LPARAM>(node);
-        EXPECT_EQ(SendMessageA(app, WM_NOTIFY, control, reinterpret_cast<LPARAM>(&request)), 0);
-        EXPECT_STREQ(buffer, L"untouched");
+        EXPECT_EQ(SendMessageA(app, WM_NOTIFY, other.control, reinterpret_cast<LPARAM>(&request)), 0);
+        EXPECT_STREQ(buffer, L"untouched") << "control " << other.control << ", row " << other.row;
         EXPECT_EQ(request.item.iImage, -7);
     }
     // The list is told to ask so.
     EXPECT_NE(SendMessageA(gui::ListWindow(app), LVM_GETUNICODEFORMAT, 0, 0), 0);
+    results->Reset(0); // before the tally goes
 }
 
 TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {
@@ -476,9 +646,12 @@ TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {
     }
     LVITEMA item{};
     EXPECT_EQ(results->GetRow(3, &item), 0);
+    EXPECT_EQ(results->GetRow(-1, &item), 0);
     EXPECT_EQ(results->GetRow(0, nullptr), 0);
-    EXPECT_EQ(ResultsList::CompareRows(0, reinterpret_cast<LPARAM>(tallies[0]), reinterpret_cast<LPARAM>(results)), 0);
-    EXPECT_EQ(ResultsList::CompareRows(reinterpret_cast<LPARAM>(tallies[0]), reinterpret_cast<LPARAM>(tallies[1]), 0), 0);
+    // No row is made without a tally, so every row has one to show and sort by.
+    results->InsertRow(nullptr, 0);
+    EXPECT_EQ(results->GetRowCount(), 3);
+    EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), tallies);
 }
 
 TEST_F(ResultsListTest, AWorkerSurveyOfThousandsOfFoldersFillsEveryRowInCollectionOrder) {

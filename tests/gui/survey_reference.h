@@ -15,6 +15,7 @@
 
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "tests/gui/gui_support.h"
 
 namespace gui {
 
@@ -91,17 +92,12 @@ inline std::vector<TallyNode*> CollectionOrder(Survey* survey, int mode) {
     return rows.nodes;
 }
 
-// The tally behind each row of the list, top to bottom.
+// The tally behind each row of the list, top to bottom, from the list's row
+// query in the main window that holds it.
 inline std::vector<TallyNode*> RowTallies(HWND list) {
     std::vector<TallyNode*> nodes;
     int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        LVITEMA item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        nodes.push_back(reinterpret_cast<TallyNode*>(item.lParam));
-    }
+    for (int row = 0; row < count; ++row) nodes.push_back(RowTally(GetParent(list), row));
     return nodes;
 }
 
