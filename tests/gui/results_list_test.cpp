@@ -462,18 +462,26 @@ TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
     }
 
     // Rows whose order nobody learnt are learnt when sorted; they share a
-    // first stretch that ends inside a name.
-    std::vector<std::unique_ptr<TallyNode>> made;
-    for (const char* name : {"C:\\x\\b", "C:\\x\\A", "C:\\x\\a-b", "C:\\x\\a", "C:\\x\\ab", "C:\\x\\a b", "C:\\x\\B"})
-        made.push_back(std::make_unique<TallyNode>(TextString(name), nullptr));
+    // first stretch that ends inside a name. What was learnt of them goes
+    // with them: new tallies at their addresses (here the same ones renamed)
+    // are learnt anew.
     ResultsList* results = MainResults(app);
-    results->Reset(0);
-    for (const auto& node : made) results->InsertRow(node.get(), results->GetRowCount());
-    gui::ClickHeader(app, 2);
-    for (bool ascending : {true, false}) {
-        std::vector<TallyNode*> expected = SortedByName(gui::RowTallies(list), ascending);
-        gui::ClickHeader(app, 0);
-        EXPECT_EQ(gui::RowTallies(list), expected) << (ascending ? "ascending" : "descending");
+    const std::vector<std::vector<const char*>> batches = {
+        {"C:\\x\\b", "C:\\x\\A", "C:\\x\\a-b", "C:\\x\\a", "C:\\x\\ab", "C:\\x\\a b", "C:\\x\\B"},
+        {"C:\\x\\g", "C:\\x\\f", "C:\\x\\e", "C:\\x\\d", "C:\\x\\c", "C:\\x\\b", "C:\\x\\a"},
+    };
+    std::vector<std::unique_ptr<TallyNode>> made;
+    for (size_t i = 0; i < batches[0].size(); ++i) made.push_back(std::make_unique<TallyNode>(TextString(""), nullptr));
+    for (const std::vector<const char*>& batch : batches) {
+        results->Reset(0);
+        for (size_t i = 0; i < made.size(); ++i) made[i]->name->Assign(TextString(batch[i]));
+        for (const auto& node : made) results->InsertRow(node.get(), results->GetRowCount());
+        gui::ClickHeader(app, 2);
+        for (bool ascending : {true, false}) {
+            std::vector<TallyNode*> expected = SortedByName(gui::RowTallies(list), ascending);
+            gui::ClickHeader(app, 0);
+            EXPECT_EQ(gui::RowTallies(list), expected) << batch[0] << (ascending ? " ascending" : " descending");
+        }
     }
     results->Reset(0); // before the tallies go
 }
