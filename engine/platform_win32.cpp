@@ -129,6 +129,15 @@ public:
     // Windows counts its path limit in UTF-16 units, not in bytes.
     int32_t MaxPath() const override { return MAX_PATH; }
     int32_t LongestFolder() const override { return MAX_PATH - static_cast<int32_t>(std::size(kPattern)); }
+    // Up to 4 threads: under Wine directory reads share one lock, yet the
+    // listing threads still gain by working while the survey's own thread
+    // asks the shell about each new type.
+    uint32_t WalkThreads() const override {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        const DWORD cores = system.dwNumberOfProcessors;
+        return cores < 1 ? 1 : cores > 4 ? 4 : static_cast<uint32_t>(cores);
+    }
     size_t PathUnits(const char* path, size_t bytes) const override {
         if (bytes == 0) return 0;
         const int units = MultiByteToWideChar(codePage, 0, path, static_cast<int>(bytes), nullptr, 0);

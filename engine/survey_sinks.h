@@ -46,9 +46,11 @@ public:
     // Failed. Told once per folder, as it is met.
     virtual void FolderNotListed(const std::string& folder, ListingProblem problem) = 0;
     virtual void SurveyEnded(SurveyOutcome outcome) = 0;
-    // Asked at every folder and every entry of the pre-count and of the walk;
-    // true stops the survey. An implementation may do its own work here (a
-    // dialog's messages), so it should be cheap when called often.
+    // Asked at every folder and every entry that the survey's thread lists
+    // or walks, and every 10 ms while it waits for its listing threads; true
+    // stops the survey (the listing threads see it at their next entry). An
+    // implementation may do its own work here (a dialog's messages), so it
+    // should be cheap when called often: best a read of a flag.
     virtual bool CancelRequested() = 0;
 
 protected:

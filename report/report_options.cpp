@@ -71,7 +71,7 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
     app.add_option("--threads", options.threads,
                    "How many threads list the folders; the results are the same whatever the number. "
                    "1 lists each folder as the walk reaches it (default: the cores, at most 8, natively; "
-                   "1 on Windows)")
+                   "at most 4 on Windows)")
         ->check(CLI::Range(uint32_t{1}, kMostReportThreads));
     app.add_option("--save", options.saveFile,
                    "Also save the survey, all three views, as a JSON document in FILE (replaced whole)")

@@ -2,8 +2,8 @@
 # Speed and memory of the survey on real and made trees, side by side in one
 # run: natively the report with one thread and with its default threads
 # against `du -s --apparent-size` and a bare parallel listing with as many
-# threads (bench/floor); under Wine the Windows report against a bare
-# FindFirstFileA/FindNextFileA walk. Each figure is the median of RUNS warm
+# threads (bench/floor); under Wine the Windows report, with its default
+# threads and with one, against a bare FindFirstFileA/FindNextFileA walk. Each figure is the median of RUNS warm
 # runs with their min and max; peak memory from /usr/bin/time -v. Prints the
 # ratios the targets name; asserts nothing.
 #   scripts/bench-speed.sh [--runs N] [--no-wine] [FOLDER...]
@@ -25,10 +25,11 @@ if [ "${1:-}" = "--under-wine" ]; then
   wintree=$(winepath -w "$tree")
   wineserver -p 2>/dev/null || true # stays up between the runs, so none of them pays its start
   report=$win32/report/plinkard-report.exe
-  echo "report1 $(spread wine "$report" --format tsv "$wintree")"
-  echo "report4 $(spread wine "$report" --threads 4 --format tsv "$wintree")"
+  echo "report $(spread wine "$report" --format tsv "$wintree")"
+  echo "report1 $(spread wine "$report" --threads 1 --format tsv "$wintree")"
   echo "bare $(spread wine "$win32/bench/walk/bare-walk.exe" "$wintree")"
-  echo "report1_mb $(peak_mb wine "$report" --format tsv "$wintree")"
+  echo "report_mb $(peak_mb wine "$report" --format tsv "$wintree")"
+  echo "report1_mb $(peak_mb wine "$report" --threads 1 --format tsv "$wintree")"
   echo "bare_mb $(peak_mb wine "$win32/bench/walk/bare-walk.exe" "$wintree")"
   echo "totals $(wine "$report" --format tsv "$wintree" 2>&1 >/dev/null | tr -d '\r' | tail -1)"
   exit 0
@@ -75,7 +76,7 @@ per_file_us() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%.2f\n", s / n * 1e6 }'
 declare -A per_file
 measure() { # TREE LABEL
   local tree=$1 label=$2 files
-  files=$("$report" --format tsv "$tree" 2>&1 >/dev/null | tail -1 | awk '{ for (i = 1; i < NF; i++) if ($(i+1) == "files") { gsub(",", "", $i); print $i } }')
+  files=$("$report" --format tsv "$tree" 2>&1 >/dev/null | tail -1 | awk '{ for (i = 1; i < NF; i++) if ($(i+1) == "files") { gsub(",", "", $i); print $i; exit } }')
   echo
   echo "$label: $tree ($files files)"
   local r1 rn du_t fl
@@ -95,20 +96,21 @@ measure() { # TREE LABEL
   per_file[$label,native1]=$(per_file_us "$(first "$r1")" "$files")
   per_file[$label,nativeN]=$(per_file_us "$(first "$rn")" "$files")
   if [ $wine_too = 1 ]; then
-    local figures w1 w4 bare
+    local figures wd w1 bare
     figures=$("$root/scripts/with-wine.sh" bash "$0" --under-wine "$runs" "$tree")
+    wd=$(sed -n 's/^report //p' <<<"$figures")
     w1=$(sed -n 's/^report1 //p' <<<"$figures")
-    w4=$(sed -n 's/^report4 //p' <<<"$figures")
     bare=$(sed -n 's/^bare //p' <<<"$figures")
     echo " Under Wine (whole processes, one wineserver)"
-    row "plinkard-report.exe (1 thread)" "$w1" "$(sed -n 's/^report1_mb //p' <<<"$figures")"
-    row "plinkard-report.exe --threads 4" "$w4"
+    row "plinkard-report.exe (default threads)" "$wd" "$(sed -n 's/^report_mb //p' <<<"$figures")"
+    row "plinkard-report.exe --threads 1" "$w1" "$(sed -n 's/^report1_mb //p' <<<"$figures")"
     row "bare-walk.exe" "$bare" "$(sed -n 's/^bare_mb //p' <<<"$figures")"
     printf '  report / bare walk            = %s (target <= 1.1 on the made trees, 1.2 on real ones)\n' \
-      "$(ratio "$(first "$w1")" "$(first "$bare")")"
-    printf '  report 4 threads / 1 thread   = %s\n' "$(ratio "$(first "$w4")" "$(first "$w1")")"
+      "$(ratio "$(first "$wd")" "$(first "$bare")")"
+    printf '  report 1 thread / bare walk   = %s\n' "$(ratio "$(first "$w1")" "$(first "$bare")")"
     printf '  report totals: %s\n' "$(sed -n 's/^totals //p' <<<"$figures")"
-    per_file[$label,wine]=$(per_file_us "$(first "$w1")" "$files")
+    per_file[$label,wine]=$(per_file_us "$(first "$wd")" "$files")
+    per_file[$label,wine1]=$(per_file_us "$(first "$w1")" "$files")
   fi
 }
 
@@ -118,7 +120,7 @@ for folder in "${folders[@]}"; do measure "$folder" "$folder"; done
 
 echo
 echo "How cost grows: time per file (us), 1,000,000 files against 200,000 (target <= 1.1)"
-for kind in native1 nativeN wine; do
+for kind in native1 nativeN wine wine1; do
   a=${per_file["1,000,000 files,$kind"]:-}
   b=${per_file["200,000 files,$kind"]:-}
   [ -n "$a" ] && [ -n "$b" ] && printf '  %-8s %6s / %6s = %s\n' "$kind" "$a" "$b" "$(ratio "$a" "$b")"

@@ -34,6 +34,8 @@ public:
         return std::find(listedNames.begin(), listedNames.end(), folderName) != listedNames.end();
     }
 
+    // The survey's own thread lists every folder, so the gate holds it.
+    uint32_t WalkThreads() const override { return 1; }
     std::unique_ptr<FolderListing> List(const char* folder, ListingProblem* problem) override {
         const char* name = std::strrchr(folder, '\\');
         {
