@@ -11,15 +11,7 @@ elapsed() {
 }
 
 # Median wall time of $runs runs after one warm-up run.
-median() {
-  local times=() t
-  "$@" >/dev/null 2>&1 || true
-  for _ in $(seq "$runs"); do
-    t=$(elapsed "$@")
-    times+=("$t")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
-}
+median() { spread "$@" | cut -d' ' -f1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
 
