@@ -111,6 +111,8 @@ int32_t Survey::Run() {
     typeByKey.clear();
     typeByName.clear();
     typeByNumber.clear();
+    typesInOrderMet.clear();
+    folderShareSlots.Clear();
     countedLinks.clear();
     imageByIconKey.clear();
     repeatedLinks = 0;
@@ -184,6 +186,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
         rootFolder = new TallyNode(folderPath, this);
         rootFolders->Add(rootFolder);
     }
+    TypeShareBuilder ownTypes(folderShareSlots);
 
     const std::string folderText = folderPath.Text();
     std::string child;
@@ -221,9 +224,11 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
         folder->Update(entry.size);
         if (rootFolder != nullptr) rootFolder->Update(entry.size); // null only when Walk is entered below depth 1
         type->Update(entry.size);
+        ownTypes.Add(type->typeNumber, entry.size);
         fileCount += 1;
         totalBytes += entry.size;
     }
+    folder->typeShares = ownTypes.Finish();
 
     foldersSearched += 1;
     if (depth < kBarDepth) barPosition += 1;
@@ -268,13 +273,17 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName) {
         type = types->Insert(fresh);
         if (type != fresh) {
             delete fresh;
-        } else if (icons != nullptr) {
-            // A picture already in the lists serves every type that shows it.
-            auto shown = iconKey >= 0 ? imageByIconKey.find(iconKey) : imageByIconKey.end();
-            if (shown != imageByIconKey.end()) {
-                type->SetIconIndex(shown->second);
-            } else {
-                AddIconsOf(type, fullPath, iconKey);
+        } else {
+            type->typeNumber = static_cast<uint32_t>(typesInOrderMet.size());
+            typesInOrderMet.push_back(type);
+            if (icons != nullptr) {
+                // A picture already in the lists serves every type that shows it.
+                auto shown = iconKey >= 0 ? imageByIconKey.find(iconKey) : imageByIconKey.end();
+                if (shown != imageByIconKey.end()) {
+                    type->SetIconIndex(shown->second);
+                } else {
+                    AddIconsOf(type, fullPath, iconKey);
+                }
             }
         }
         typeByName.emplace(nameKey, type);

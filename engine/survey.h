@@ -12,6 +12,7 @@
 #include "engine/platform.h"
 #include "engine/survey_sinks.h"
 #include "engine/tally.h"
+#include "engine/type_shares.h"
 
 // The state and results of the current or last survey of one folder tree.
 // Calling order: SetRoot, Prepare, Run; the results stay until the next Run.
@@ -40,6 +41,12 @@ public:
     int32_t Run(); // 1 when the walk completed, 0 when cancelled or failed
 
     uint64_t GetTotalBytes() const { return totalBytes; }
+    // The type tally whose TallyNode::typeNumber is `number`; null beyond
+    // the types of the last walk. Type shares name their type so.
+    const TallyNode* TypeNumbered(uint32_t number) const {
+        return number < typesInOrderMet.size() ? typesInOrderMet[number] : nullptr;
+    }
+    uint32_t TypeCount() const { return static_cast<uint32_t>(typesInOrderMet.size()); }
     uint64_t GetCapacityOrTotal() const { return diskCapacity != 0 ? diskCapacity : totalBytes; }
 
     uint32_t preCount = 0;
@@ -119,6 +126,10 @@ private:
     // The image index of each icon already added, by the platform's icon key.
     std::unordered_map<int32_t, int32_t> imageByIconKey;
     std::vector<std::vector<TallyNode*>> typeByNumber;
+    // Every type tally by its typeNumber.
+    std::vector<TallyNode*> typesInOrderMet;
+    // Where the folders' type shares stand while the walk is in them.
+    TypeShareSlots folderShareSlots;
     // Files with several names met so far, so each is counted once.
     std::unordered_set<FileIdentity, FileIdentityHash> countedLinks;
     uint32_t barPosition = 0;      // folders of depths 0 to 7 left so far

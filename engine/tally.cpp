@@ -24,13 +24,13 @@ void FallbackTypeName(const char* fileName, char* typeName) {
     std::memcpy(typeName + length, suffix, sizeof suffix);
 }
 
-TallyNode::TallyNode(const TextString& folderPath, Survey* owner) : owner(owner) {
+TallyNode::TallyNode(const TextString& folderPath, const Survey* owner) : owner(owner) {
     name = new TextString(0);
     extensions = new TextString(0);
     name->Assign(folderPath);
 }
 
-TallyNode::TallyNode(const char* typeName, Survey* owner) : owner(owner) {
+TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner) {
     name = new TextString(typeName);
     extensions = new TextString(0);
 }

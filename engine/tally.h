@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/text_string.h"
 
@@ -38,6 +39,14 @@ void FallbackTypeName(const char* fileName, char* typeName);
 // this many characters.
 constexpr int32_t kPatternsTextLimit = 259;
 
+// One type's part of a folder's files: how many there are and their size.
+// `type` is the type tally's number in its survey (Survey::TypeNumbered).
+struct TypeShare {
+    uint64_t bytes = 0;
+    uint32_t files = 0;
+    uint32_t type = 0;
+};
+
 // One sum of files: a file type (name = the shell's type name, extensions =
 // the "*."-patterns seen) or a folder (name = its full path). A node is in at
 // most one collection, which owns it; `owner` is the survey whose totals its
@@ -45,8 +54,8 @@ constexpr int32_t kPatternsTextLimit = 259;
 // (results/tally_display.h).
 class TallyNode {
 public:
-    TallyNode(const TextString& folderPath, Survey* owner); // folder tally
-    TallyNode(const char* typeName, Survey* owner);         // type tally
+    TallyNode(const TextString& folderPath, const Survey* owner); // folder tally
+    TallyNode(const char* typeName, const Survey* owner);         // type tally
     ~TallyNode();
     TallyNode(const TallyNode&) = delete;
     TallyNode& operator=(const TallyNode&) = delete;
@@ -67,13 +76,23 @@ public:
     // text ends with "..." and grows no more.
     TextString* extensions = nullptr;
     uint64_t average = 0;
-    Survey* owner = nullptr;
+    const Survey* owner = nullptr;
     int32_t iconIndex = 0;
     TextString* name = nullptr;
     uint64_t totalBytes = 0;
     uint32_t fileCount = 0;
     TallyNode* left = nullptr;
     TallyNode* right = nullptr;
+    // A tally of a part of what another counts (one type's files in a folder,
+    // a folder's files of one type): the tally whose total its share of the
+    // total is taken of; null for the survey's total.
+    const TallyNode* partOf = nullptr;
+    // Type tallies: the type's number in its survey, in the order first met.
+    uint32_t typeNumber = 0;
+    // Folder tallies: their own files by type, only the types that occur,
+    // each once, in the order first met; made as the walk leaves the folder
+    // (a folder the walk is still in has none yet). Empty for the others.
+    std::vector<TypeShare> typeShares;
 
 private:
     // Every extension recorded, upper-cased; made with the first one, so

@@ -6,7 +6,10 @@
 
 namespace {
 
-uint64_t SurveyTotal(const TallyNode& node) { return node.owner != nullptr ? node.owner->GetTotalBytes() : 0; }
+uint64_t SurveyTotal(const TallyNode& node) {
+    if (node.partOf != nullptr) return node.partOf->totalBytes;
+    return node.owner != nullptr ? node.owner->GetTotalBytes() : 0;
+}
 uint64_t SurveyCapacity(const TallyNode& node) { return node.owner != nullptr ? node.owner->GetCapacityOrTotal() : 0; }
 
 template <typename T>

@@ -6,8 +6,10 @@
 class TallyNode;
 
 // How a tally is shown in the six columns of the results list (and by the
-// report), each text written into the caller's buffer. The shares are taken
-// of the totals of the node's survey; a node without one has shares of 0.
+// report), each text written into the caller's buffer. The share of the
+// total is taken of the tally the node is part of (TallyNode::partOf), else
+// of its survey's total; that of the disk of the survey's capacity. A node
+// without a survey has shares of 0.
 
 // The name, cut to `capacity` bytes, terminator included, between
 // characters; the default holds any path.

@@ -43,6 +43,7 @@ struct Sum {
 struct Expected {
     std::vector<std::string> folders;
     std::map<std::string, Sum> folderSums;
+    std::map<std::string, std::map<std::string, Sum>> folderTypes; // each folder's own files by type
     std::vector<std::string> rootFolders;
     std::map<std::string, Sum> rootSums;
     Sum total;
@@ -53,6 +54,7 @@ void Reference(const FakePlatform& fs, const std::string& path, int depth, std::
     if (listing == fs.listings.end() || fs.unreadable.count(path)) return;
     out.folders.push_back(path);
     out.folderSums[path];
+    out.folderTypes[path];
     if (depth < 2) {
         group = path;
         out.rootFolders.push_back(path);
@@ -63,7 +65,11 @@ void Reference(const FakePlatform& fs, const std::string& path, int depth, std::
         if (e.isFolder) {
             if (e.name[0] != '.' && !e.isLink) Reference(fs, child, depth + 1, group, out);
         } else {
-            for (Sum* sum : {&out.folderSums[path], &out.rootSums[group], &out.total}) {
+            auto named = fs.typeNames.find(fake::LowerExtension(e.name));
+            char fallback[80];
+            FallbackTypeName(e.name.c_str(), fallback);
+            const std::string type = named != fs.typeNames.end() ? named->second : fallback;
+            for (Sum* sum : {&out.folderSums[path], &out.rootSums[group], &out.total, &out.folderTypes[path][type]}) {
                 sum->files += 1;
                 sum->bytes += e.size;
             }
@@ -87,6 +93,19 @@ std::map<std::string, Sum> SumsOf(const TallyList& list) {
     std::map<std::string, Sum> sums;
     for (TallyNode* n = list.first; n != nullptr; n = n->right) sums[n->name->Text()] = Sum{n->fileCount, n->totalBytes};
     return sums;
+}
+
+// Each folder's own files by type, by the type's name.
+std::map<std::string, std::map<std::string, Sum>> TypeSharesOf(const Survey& survey) {
+    std::map<std::string, std::map<std::string, Sum>> shares;
+    for (TallyNode* folder = survey.folders->first; folder != nullptr; folder = folder->right) {
+        auto& byType = shares[folder->name->Text()];
+        for (const TypeShare& share : folder->typeShares) {
+            const TallyNode* type = survey.TypeNumbered(share.type);
+            byType[type != nullptr ? type->name->Text() : "?"] = Sum{share.files, share.bytes};
+        }
+    }
+    return shares;
 }
 
 class CollectNodes : public RowSink {
@@ -130,6 +149,7 @@ void ExpectMatchesReference(const Survey& survey, const FakePlatform& fs, const 
         EXPECT_EQ(node->average, node->fileCount ? node->totalBytes / node->fileCount : 0) << node->name->Text();
     }
     EXPECT_EQ(types, expected.total) << "the types add up to the survey";
+    EXPECT_EQ(TypeSharesOf(survey), expected.folderTypes) << "each folder's own files by type";
 }
 
 } // namespace
@@ -752,6 +772,101 @@ void RandomTree(FakePlatform& fs, unsigned seed) {
 
 } // namespace
 
+// A folder's files by type are its own, however the walk goes down into its
+// subfolders and back between two files of one type; each type once, in the
+// order first met, numbered as the survey first met the types.
+TEST(Survey, EachFolderKeepsItsOwnFilesByType) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.txt", 5);
+    fs.Folder("R/A").File("R/A/x.bmp", 40).File("R/A/y.log", 3);
+    fs.Folder("R/A/B").File("R/A/B/z.txt", 600);
+    fs.File("R/A/w.bmp", 2);
+    fs.File("R/b.TXT", 7).File("R/c.bmp", 1).File("R/d.htm", 0);
+    fs.Folder("R/E");
+    Survey survey(nullptr, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    struct Share {
+        std::string type;
+        uint32_t files;
+        uint64_t bytes;
+    };
+    const std::map<std::string, std::vector<Share>> expected = {
+        {"R", {{"Text Document", 2, 12}, {"Bitmap Image", 1, 1}, {"HTML Document", 1, 0}}},
+        {"R/A", {{"Bitmap Image", 2, 42}, {"Text Document", 1, 3}}},
+        {"R/A/B", {{"Text Document", 1, 600}}},
+        {"R/E", {}},
+    };
+    for (TallyNode* folder = survey.folders->first; folder != nullptr; folder = folder->right) {
+        SCOPED_TRACE(folder->name->Text());
+        const std::vector<Share>& want = expected.at(folder->name->Text());
+        ASSERT_EQ(folder->typeShares.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            const TallyNode* type = survey.TypeNumbered(folder->typeShares[i].type);
+            ASSERT_NE(type, nullptr);
+            EXPECT_EQ(type->name->Text(), want[i].type);
+            EXPECT_EQ(folder->typeShares[i].files, want[i].files);
+            EXPECT_EQ(folder->typeShares[i].bytes, want[i].bytes);
+        }
+    }
+    ASSERT_EQ(survey.TypeCount(), 3u);
+    EXPECT_STREQ(survey.TypeNumbered(0)->name->Text(), "Text Document");
+    EXPECT_STREQ(survey.TypeNumbered(1)->name->Text(), "Bitmap Image");
+    EXPECT_STREQ(survey.TypeNumbered(2)->name->Text(), "HTML Document");
+    EXPECT_EQ(survey.TypeNumbered(3), nullptr);
+    for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(survey.TypeNumbered(n)->typeNumber, n);
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("random tree " + std::to_string(seed));
+        FakePlatform random;
+        UsualTypes(random);
+        RandomTree(random, seed);
+        Survey randomSurvey(nullptr, nullptr, random);
+        ASSERT_EQ(Survey_(randomSurvey, "R"), 1);
+        ExpectMatchesReference(randomSurvey, random, "R");
+    }
+}
+
+// Builders of type shares nest as folders do: each finds its own entries
+// again after inner ones have come and gone.
+TEST(TypeShareBuilder, NestedBuildersKeepTheirOwnEntries) {
+    TypeShareSlots slots;
+    TypeShareBuilder parent(slots);
+    parent.Add(4, 10);
+    std::vector<TypeShare> child, grandchild;
+    {
+        TypeShareBuilder inner(slots);
+        inner.Add(4, 1);
+        inner.Add(0, 2);
+        {
+            TypeShareBuilder innermost(slots);
+            innermost.Add(0, 100);
+            innermost.Add(0, 100);
+            grandchild = innermost.Finish();
+            EXPECT_TRUE(innermost.Finish().empty()) << "finished once";
+        }
+        inner.Add(0, 3);
+        child = inner.Finish();
+    }
+    parent.Add(0, 20);
+    parent.Add(4, 30);
+    {
+        TypeShareBuilder sibling(slots); // finishes as it goes
+        sibling.Add(4, 5);
+    }
+    parent.Add(4, 1);
+    const std::vector<TypeShare> own = parent.Finish();
+    auto text = [](const std::vector<TypeShare>& shares) {
+        std::string out;
+        for (const TypeShare& s : shares)
+            out += std::to_string(s.type) + ":" + std::to_string(s.files) + "/" + std::to_string(s.bytes) + " ";
+        return out;
+    };
+    EXPECT_EQ(text(own), "4:3/41 0:1/20 ");
+    EXPECT_EQ(text(child), "4:1/1 0:2/5 ");
+    EXPECT_EQ(text(grandchild), "0:2/200 ");
+    EXPECT_EQ(own.capacity(), own.size()) << "kept at its size";
+}
+
 TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
     for (unsigned seed : {1u, 2u, 3u}) {
         FakePlatform cachedFs;
@@ -1159,6 +1274,7 @@ void AwkwardTree(FakePlatform& fs, unsigned seed) {
 struct Outcome {
     int32_t result;
     std::vector<TypeRow> types;
+    std::map<std::string, std::map<std::string, Sum>> typeShares;
     std::vector<std::string> folders, rootFolders, iconExtensions, unlisted, told;
     std::map<std::string, Sum> folderSums, rootSums;
     uint32_t files, searched, preCount, repeatedLinks;
@@ -1179,6 +1295,7 @@ Outcome SurveyWith(unsigned seed, uint32_t threads, bool prepared) {
     Outcome o;
     o.result = survey.Run();
     o.types = TypeRows(survey);
+    o.typeShares = TypeSharesOf(survey);
     o.folders = NamesOf(*survey.folders);
     o.rootFolders = NamesOf(*survey.rootFolders);
     o.folderSums = SumsOf(*survey.folders);
@@ -1213,6 +1330,7 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
                 const Outcome many = SurveyWith(seed, threads, prepared);
                 EXPECT_EQ(many.result, alone.result);
                 EXPECT_EQ(many.types, alone.types);
+                EXPECT_EQ(many.typeShares, alone.typeShares) << "each folder's files by type";
                 EXPECT_EQ(many.folders, alone.folders);
                 EXPECT_EQ(many.rootFolders, alone.rootFolders);
                 EXPECT_EQ(many.folderSums, alone.folderSums);

@@ -1,0 +1,31 @@
+#include "engine/type_shares.h"
+
+void TypeShareBuilder::Add(uint32_t type, uint64_t size) {
+    if (type >= slots.slots.size()) slots.slots.resize(type + 1u);
+    TypeShareSlots::Slot& slot = slots.slots[type];
+    if (slot.builder == id) {
+        TypeShare& share = entries[slot.index].share;
+        share.files += 1;
+        share.bytes += size;
+        return;
+    }
+    TypeShare share;
+    share.bytes = size;
+    share.files = 1;
+    share.type = type;
+    entries.push_back(Entry{share, slot});
+    slot.builder = id;
+    slot.index = static_cast<uint32_t>(entries.size() - 1);
+}
+
+std::vector<TypeShare> TypeShareBuilder::Finish() {
+    std::vector<TypeShare> shares;
+    if (finished) return shares;
+    finished = true;
+    shares.reserve(entries.size());
+    for (const Entry& entry : entries) shares.push_back(entry.share);
+    for (const Entry& entry : entries) slots.slots[entry.share.type] = entry.before;
+    entries.clear();
+    entries.shrink_to_fit();
+    return shares;
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/tally.h"
+
+// Where each type's entry stands in the builder that last took a file of
+// it: shared by the builders of one kind, so that a type is found in
+// constant time however many types a folder holds.
+class TypeShareSlots {
+public:
+    void Clear() {
+        slots.clear();
+        lastBuilder = 0;
+    }
+
+private:
+    friend class TypeShareBuilder;
+    struct Slot {
+        uint32_t builder = 0; // 0: none
+        uint32_t index = 0;
+    };
+    std::vector<Slot> slots; // by type number
+    uint32_t lastBuilder = 0;
+};
+
+// The tally by type of one folder's files while the walk is in it. The
+// builders on one set of slots nest as the folders do: a subfolder's
+// builder begins and finishes while its parent's is open, and the parent
+// still finds its own entries afterwards. They must finish in the reverse
+// order of their beginning (a builder finishes when it goes, if not before).
+class TypeShareBuilder {
+public:
+    explicit TypeShareBuilder(TypeShareSlots& slots) : slots(slots), id(++slots.lastBuilder) {}
+    ~TypeShareBuilder() { Finish(); }
+    TypeShareBuilder(const TypeShareBuilder&) = delete;
+    TypeShareBuilder& operator=(const TypeShareBuilder&) = delete;
+
+    // One file of type number `type` with `size` bytes.
+    void Add(uint32_t type, uint64_t size);
+    // Each type once, in the order first added, in a vector of that size;
+    // the slots are left as they were before this builder began. Empty
+    // after the first call.
+    std::vector<TypeShare> Finish();
+
+private:
+    struct Entry {
+        TypeShare share;
+        TypeShareSlots::Slot before; // what the type's slot held until this builder took it
+    };
+    TypeShareSlots& slots;
+    const uint32_t id;
+    std::vector<Entry> entries;
+    bool finished = false;
+};
