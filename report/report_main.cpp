@@ -21,6 +21,7 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "report/report_output.h"
+#include "results/drill_down.h"
 #include "results/export_text.h"
 #include "results/progress_texts.h"
 #include "results/result_rows.h"
@@ -233,6 +234,36 @@ void PrintComparison(const SurveyDocument& then, const SurveyDocument& now, cons
         Write(stderr, ComparisonTotalsLine(comparison) + "\n");
 }
 
+// The folder tally that `given` names: as the folder rows spell it, or as a
+// path below the surveyed folder; null when the survey has no such folder.
+const TallyNode* FolderNamed(const Survey& survey, Platform& platform, const std::string& given) {
+    std::string path;
+    if (NormaliseRootPath(given, platform, &path)) {
+        if (const TallyNode* folder = FindFolder(survey, path)) return folder;
+        const std::string below = std::string(survey.rootPath->Text()) + platform.Separator() + given;
+        if (NormaliseRootPath(below, platform, &path)) return FindFolder(survey, path);
+    }
+    return nullptr;
+}
+
+// The part of `survey` that the options ask for, or null after saying why
+// there is none.
+std::unique_ptr<DrillDown> PartAskedFor(const Survey& survey, Platform& platform, const ReportOptions& options,
+                                        std::string* error) {
+    if (options.byType) {
+        const TallyNode* type = FindType(survey, options.typeName);
+        if (type != nullptr) return FoldersOfType(survey, *type, options.view);
+        *error = "no files of type \"" + Readable(options.typeName) + "\" in " + Readable(survey.rootPath->Text()) +
+                 " (--view type lists the types)";
+        return nullptr;
+    }
+    const TallyNode* folder = FolderNamed(survey, platform, options.folderPath);
+    if (folder != nullptr) return TypesOfFolder(survey, *folder, options.subtree);
+    *error = "no folder " + Readable(options.folderPath) + " in the survey of " + Readable(survey.rootPath->Text()) +
+             " (--view folder lists the folders)";
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -246,8 +277,10 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const ReportOptions& options = parsed.options;
+    // The whole views printed; none for a part of the survey, which has rows of its own.
+    const bool part = options.byType || options.byFolder;
     std::vector<int> modes;
-    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER && !part; ++mode)
         if (options.view == mode || options.view == REPORT_ALL_VIEWS) modes.push_back(mode);
     Platform& platform = DefaultPlatform();
 
@@ -337,7 +370,18 @@ int main(int argc, char** argv) {
     if (comparing) {
         PrintComparison(then, report, modes, options);
     } else {
-        Write(stdout, FormatReport(report, options.format));
+        std::string out;
+        if (part) {
+            const std::unique_ptr<DrillDown> drill = PartAskedFor(survey, platform, options, &error);
+            if (drill == nullptr) return UsageError(error);
+            report = DocumentOfPart(survey, *drill);
+            out = FormatReport(report, options.format);
+        } else if (options.view == REPORT_CROSS_VIEW) {
+            out = CrossCsvText(CrossTableOf(survey));
+        } else {
+            out = FormatReport(report, options.format);
+        }
+        Write(stdout, out);
         std::fflush(stdout);
         // Standard output of tsv and csv holds the rows alone.
         if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv) {

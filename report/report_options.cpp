@@ -12,7 +12,8 @@ namespace {
 constexpr char kProgram[] = "plinkard-report";
 
 const std::map<std::string, int>& ViewNames() {
-    static const std::map<std::string, int> names = {{"type", 1}, {"folder", 2}, {"root", 3}, {"all", REPORT_ALL_VIEWS}};
+    static const std::map<std::string, int> names = {
+        {"type", 1}, {"folder", 2}, {"root", 3}, {"all", REPORT_ALL_VIEWS}, {"cross", REPORT_CROSS_VIEW}};
     return names;
 }
 
@@ -53,6 +54,15 @@ const char kFooter[] =
     "  The totals give the change of files, size and free space and the time between.\n"
     "  A damaged saved survey, one of a newer format, or one of another folder (without\n"
     "  --any-root) is an error: exit 2, nothing written.\n"
+    "Parts of a survey (table, tsv or csv), from the one walk:\n"
+    "  --type NAME [--view folder|root]  the folders, or root folders, with files of that\n"
+    "         type (its name as the type view writes it, in any case), each row with\n"
+    "         those files only; % Total is of the type's total. The totals are the type's.\n"
+    "  --folder PATH [--subtree]  the types of that folder's own files, or of every file\n"
+    "         beneath it; PATH as the folder rows name it, or below FOLDER.\n"
+    "  --view cross --format csv  a row per root folder, a column per type (the largest\n"
+    "         first), each cell the bytes of that type beneath that root folder.\n"
+    "  A type or folder the survey did not meet is an error (exit 2).\n"
     "Each folder that cannot be read is named on standard error as it is met.\n"
     "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C) or incomplete,\n"
     "2 for a usage error.";
@@ -61,8 +71,10 @@ const char kFooter[] =
 // read as names and turned into values once parsed.
 void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format, std::string& sort) {
     app.set_version_flag("--version", std::string(kProgram) + " " PROGRAM_VERSION);
-        app.add_option("--view", view, "Which rows: by file type, by folder, by root folder, or all three (json)")
-        ->check(CLI::IsMember({"type", "folder", "root", "all"}))
+    app.add_option("--view", view,
+                   "Which rows: by file type, by folder, by root folder, all three (json), or root folders by "
+                   "type (cross, csv)")
+        ->check(CLI::IsMember({"type", "folder", "root", "all", "cross"}))
         ->default_str("type");
     app.add_option("--format", format, "How they are written")
         ->check(CLI::IsMember({"table", "tsv", "csv", "json"}))
@@ -83,6 +95,15 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
     app.add_option("--sort", sort, "The column a comparison's rows are sorted by, largest first (names A to Z)")
         ->check(CLI::IsMember({"name", "files-then", "files-now", "size-then", "size-now", "change", "percent", "state"}))
         ->default_str("change");
+    CLI::Option* type = app.add_option("--type", options.typeName,
+                                       "The folders with files of type NAME (--view folder, the default "
+                                       "then, or root)")
+                            ->type_name("NAME");
+    CLI::Option* folder = app.add_option("--folder", options.folderPath,
+                                         "The types of the files of the folder PATH (--view type)")
+                              ->type_name("PATH")
+                              ->excludes(type);
+    app.add_flag("--subtree", options.subtree, "With --folder: the types of every file beneath it too")->needs(folder);
     app.add_option("FOLDER", options.folder, "The folder to survey, or with --compare a saved survey")->required();
     app.footer(kFooter);
 }
@@ -111,8 +132,30 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
         parsed.err = UsageErrorText(error.what());
         return parsed;
     }
+    parsed.options.byType = app.count("--type") > 0;
+    parsed.options.byFolder = app.count("--folder") > 0;
+    // A part asked for without a view gets the view its rows are of.
+    if (parsed.options.byType && app.count("--view") == 0) view = "folder";
     parsed.options.view = ViewNames().at(view);
     parsed.options.format = FormatNames().at(format);
+    const char* misfit = nullptr;
+    if (parsed.options.byType && view != "folder" && view != "root") {
+        misfit = "--type goes with --view folder or root";
+    } else if (parsed.options.byFolder && view != "type") {
+        misfit = "--folder goes with --view type";
+    } else if ((parsed.options.byType || parsed.options.byFolder) && parsed.options.format == ReportFormat::Json) {
+        misfit = "--type and --folder write table, tsv or csv";
+    } else if (parsed.options.view == REPORT_CROSS_VIEW && parsed.options.format != ReportFormat::Csv) {
+        misfit = "--view cross needs --format csv";
+    } else if (!parsed.options.compareFile.empty() &&
+               (parsed.options.byType || parsed.options.byFolder || parsed.options.view == REPORT_CROSS_VIEW)) {
+        misfit = "--compare compares whole views, not --type, --folder or --view cross";
+    }
+    if (misfit != nullptr) {
+        parsed.exitCode = 2;
+        parsed.err = UsageErrorText(misfit);
+        return parsed;
+    }
     if (parsed.options.view == REPORT_ALL_VIEWS && parsed.options.format != ReportFormat::Json) {
         parsed.exitCode = 2;
         parsed.err = UsageErrorText("--view all needs --format json");

@@ -13,9 +13,11 @@ enum class ReportFormat { Table, Tsv, Csv, Json };
 
 // --view all: every view in one document (json only).
 constexpr int REPORT_ALL_VIEWS = 0;
+// --view cross: the root folders by type (csv only).
+constexpr int REPORT_CROSS_VIEW = -1;
 
 struct ReportOptions {
-    int view = 1; // a ViewMode (1 by type, 2 by folder, 3 by root folder) or REPORT_ALL_VIEWS
+    int view = 1; // a ViewMode (1 by type, 2 by folder, 3 by root folder), REPORT_ALL_VIEWS or REPORT_CROSS_VIEW
     ReportFormat format = ReportFormat::Table;
     std::string folder; // or, with --compare, a saved survey to compare with instead of a survey
     bool quiet = false; // no progress line, even on a terminal
@@ -24,6 +26,14 @@ struct ReportOptions {
     std::string compareFile; // --compare: the saved survey to compare with
     bool anyRoot = false;    // --any-root: compare surveys of different folders
     ComparedColumn sort = ComparedColumn::Change; // --sort, of a comparison's rows
+    // --type: the rows are the folders (or root folders) with files of this type.
+    bool byType = false;
+    std::string typeName;
+    // --folder: the rows are the types of this folder's files; --subtree: of
+    // every file beneath it too.
+    bool byFolder = false;
+    std::string folderPath;
+    bool subtree = false;
 };
 
 // The most threads --threads takes.

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/survey.h"
+#include "results/format.h"
 #include "results/result_rows.h"
+#include "results/survey_document.h"
 
 namespace {
 
@@ -224,4 +226,16 @@ CrossTable CrossTableOf(const Survey& survey) {
         ++group;
     }
     return table;
+}
+
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
+    std::vector<ResultView> views;
+    views.push_back(ViewOf(drill.mode, drill.Tallies()));
+    SurveyDocument document = DocumentOf(survey, std::move(views));
+    document.folders = drill.folderCount;
+    document.files = drill.whole->fileCount;
+    document.bytes = drill.whole->totalBytes;
+    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.seconds);
+    for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
+    return document;
 }

@@ -7,6 +7,7 @@
 #include "engine/tally.h"
 
 class Survey;
+struct SurveyDocument;
 
 // A part of a survey shown as a view of its own, from the type shares the
 // walk kept for each folder (no second survey): the folders that hold files
@@ -69,3 +70,8 @@ struct CrossTable {
     std::vector<std::vector<uint64_t>> bytes; // [row][column]
 };
 CrossTable CrossTableOf(const Survey& survey);
+
+// The document of a part as the report prints it: the survey's, with the
+// part's rows as its one view and the part's totals (the folders it covers,
+// its files and bytes, the survey's time).
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill);

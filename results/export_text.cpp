@@ -157,3 +157,15 @@ std::string PasteText(const ResultView& view) { return ViewText(view, TextRule::
 std::string TsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Tsv, layout); }
 
 std::string CsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Csv, layout); }
+
+std::string CrossCsvText(const CrossTable& table, TextLayout layout) {
+    std::vector<std::string> headers{COLUMN_TITLE_FOLDER};
+    for (const TallyNode* type : table.types) headers.push_back(type->name->Text());
+    return LinesText(headers, table.rootFolders.size(),
+                     [&table](size_t row) {
+                         std::vector<std::string> texts{table.rootFolders[row]->name->Text()};
+                         for (uint64_t bytes : table.bytes[row]) texts.push_back(std::to_string(bytes));
+                         return texts;
+                     },
+                     TextRule::Csv, layout);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "results/drill_down.h"
 #include "results/result_rows.h"
 
 // How a view is written as text: the reversible tab-separated form (the
@@ -57,3 +58,8 @@ std::string PasteText(const ResultView& view);
 // view's further columns.
 std::string TsvText(const ResultView& view, TextLayout layout = {});
 std::string CsvText(const ResultView& view, TextLayout layout = {});
+
+// The cross table as CSV: "Folder" and the type names, then a line per root
+// folder with its path and the bytes of each type, plain integers, so that a
+// spreadsheet reads numbers it can add up and chart.
+std::string CrossCsvText(const CrossTable& table, TextLayout layout = {});

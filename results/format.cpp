@@ -100,3 +100,17 @@ void FormatFoundCounter(char* buffer, uint32_t folders) {
     Decimal(digits, folders);
     Join(buffer, digits, " directories found");
 }
+
+TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint32_t seconds) {
+    TotalsTexts totals;
+    char text[40];
+    FormatFolderCounter(text, folders);
+    totals.texts[0] = text;
+    FormatFileCounter(text, files);
+    totals.texts[1] = text;
+    FormatKilobytes(text, bytes);
+    totals.texts[2] = text;
+    FormatElapsed(text, seconds);
+    totals.texts[3] = text;
+    return totals;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The texts of every number the program shows. No locale: "," every three
 // digits, sizes in kilobytes rounded up, whole per cent truncated.
@@ -22,3 +23,10 @@ void FormatFileCounter(char* buffer, uint32_t files);
 // are counted, "%lu directories found". Buffers of 40 bytes.
 void FormatSearchedCounter(char* buffer, uint32_t folders);
 void FormatFoundCounter(char* buffer, uint32_t folders);
+
+// The status bar's four texts of a survey or of a part of one: folders,
+// files, size and time taken.
+struct TotalsTexts {
+    std::string texts[4];
+};
+TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint32_t seconds);
