@@ -544,7 +544,7 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
     const Case cases[] = {
         {{}, "FOLDER is required"},
         {{"--frob", tree.root}, "The following argument was not expected: --frob"},
-        {{"--view", "size", tree.root}, "--view: size not in {type,folder,root,all}"},
+        {{"--view", "size", tree.root}, "--view: size not in {type,folder,root,all,cross}"},
         {{"--view", "all", tree.root}, "--view all needs --format json"},
         {{tree.Path("plain.txt")}, "not a folder: " + tree.Path("plain.txt")},
         {{tree.Path("absent")}, "no such folder: " + tree.Path("absent")},
