@@ -234,16 +234,18 @@ void PrintComparison(const SurveyDocument& then, const SurveyDocument& now, cons
         Write(stderr, ComparisonTotalsLine(comparison) + "\n");
 }
 
-// The folder tally that `given` names: as the folder rows spell it, or as a
-// path below the surveyed folder; null when the survey has no such folder.
+// The folder tally that `given` names: as the folder rows spell it, or,
+// when it is a relative path, below the surveyed folder; null when the
+// survey has no such folder.
 const TallyNode* FolderNamed(const Survey& survey, Platform& platform, const std::string& given) {
     std::string path;
-    if (NormaliseRootPath(given, platform, &path)) {
-        if (const TallyNode* folder = FindFolder(survey, path)) return folder;
-        const std::string below = std::string(survey.rootPath->Text()) + platform.Separator() + given;
-        if (NormaliseRootPath(below, platform, &path)) return FindFolder(survey, path);
-    }
-    return nullptr;
+    if (!NormaliseRootPath(given, platform, &path)) return nullptr;
+    if (const TallyNode* folder = FindFolder(survey, path)) return folder;
+    const bool absolute = given[0] == '/' || given[0] == platform.Separator() ||
+                          (platform.Separator() == '\\' && given.size() > 1 && given[1] == ':');
+    if (absolute) return nullptr;
+    const std::string below = std::string(survey.rootPath->Text()) + platform.Separator() + given;
+    return NormaliseRootPath(below, platform, &path) ? FindFolder(survey, path) : nullptr;
 }
 
 // The part of `survey` that the options ask for, or null after saying why
