@@ -181,15 +181,8 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
     document.seconds = survey.elapsedSeconds;
     document.repeatedLinks = survey.repeatedLinks;
     // The status bar's texts, by the same rules.
-    char text[40];
-    FormatFolderCounter(text, survey.foldersSearched);
-    document.totalTexts[0] = text;
-    FormatFileCounter(text, survey.fileCount);
-    document.totalTexts[1] = text;
-    FormatKilobytes(text, survey.totalBytes);
-    document.totalTexts[2] = text;
-    FormatElapsed(text, survey.elapsedSeconds);
-    document.totalTexts[3] = text;
+    const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes, survey.elapsedSeconds);
+    for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
     document.views = std::move(views);
     return document;
 }

@@ -15,6 +15,7 @@
 #include "results/saved_view.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
+#include "run_python.h"
 #include "temp_tree.h"
 
 using fake::FakePlatform;
@@ -45,19 +46,6 @@ struct AwkwardSurvey {
     FakePlatform fs;
     Survey survey;
 };
-
-std::string Python(const std::string& script, const std::string& input) {
-    temp::Tree tree;
-    const std::string scriptPath = tree.Path("read.py"), inputPath = tree.Path("input");
-    std::ofstream(scriptPath) << script;
-    std::ofstream(inputPath, std::ios::binary) << input;
-    FILE* pipe = popen(("python3 '" + scriptPath + "' '" + inputPath + "' 2>&1").c_str(), "r");
-    std::string printed;
-    char buffer[4096];
-    for (size_t got; pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, got);
-    EXPECT_EQ(pipe != nullptr ? pclose(pipe) : -1, 0) << printed;
-    return printed;
-}
 
 // Every field of the view as hex bytes, a row a line, fields by blanks.
 std::string HexLines(const ResultView& view) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "report/report_options.h"
+#include "run_python.h"
 #include "run_report.h"
 #include "temp_tree.h"
 
@@ -146,17 +145,9 @@ const Json& ViewRows(const Json& document, const char* view) { return document.a
 
 // Python's csv module, as a spreadsheet reads the file: its cells as JSON.
 Json ReadCsv(const std::string& text) {
-    temp::Tree scratch;
-    const std::string script = scratch.Path("read.py"), input = scratch.Path("in.csv");
-    std::ofstream(script) << "import csv, json, sys\n"
-                             "print(json.dumps(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))))\n";
-    std::ofstream(input, std::ios::binary) << text;
-    FILE* pipe = popen(("python3 '" + script + "' '" + input + "' 2>&1").c_str(), "r");
-    std::string printed;
-    char buffer[4096];
-    for (size_t got; pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, got);
-    EXPECT_EQ(pipe != nullptr ? pclose(pipe) : -1, 0) << printed;
-    return Json::parse(printed);
+    return Json::parse(Python("import csv, json, sys\n"
+                              "print(json.dumps(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))))\n",
+                              text));
 }
 
 } // namespace
