@@ -212,35 +212,34 @@ public:
     }
 
     bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
-        char root[4];
-        if (!DriveRootOf(rootPath, root)) {
-            return false;
-        }
-        ULARGE_INTEGER available, total, free;
-        if (!GetDiskFreeSpaceExW(WideText(root, codePage).c_str(), &available, &total, &free)) {
-            return false;
-        }
-        *bytes = total.QuadPart;
-        return true;
+        uint64_t available = 0;
+        return DriveSpace(rootPath, &available, bytes);
     }
 
     bool GetDriveFreeSpace(const char* rootPath, uint64_t* bytes) override {
-        char root[4];
-        if (!DriveRootOf(rootPath, root)) {
-            return false;
-        }
-        ULARGE_INTEGER available, total, free;
-        if (!GetDiskFreeSpaceExW(WideText(root, codePage).c_str(), &available, &total, &free)) {
-            return false;
-        }
         // What this user may still fill, where quotas apply.
-        *bytes = available.QuadPart;
-        return true;
+        uint64_t total = 0;
+        return DriveSpace(rootPath, bytes, &total);
     }
 
     uint32_t TickCount() override { return GetTickCount(); }
 
 private:
+    // The space of the drive that holds `rootPath`: free to this user, and in all.
+    bool DriveSpace(const char* rootPath, uint64_t* available, uint64_t* total) const {
+        char root[4];
+        if (!DriveRootOf(rootPath, root)) {
+            return false;
+        }
+        ULARGE_INTEGER availableBytes, totalBytes, freeBytes;
+        if (!GetDiskFreeSpaceExW(WideText(root, codePage).c_str(), &availableBytes, &totalBytes, &freeBytes)) {
+            return false;
+        }
+        *available = availableBytes.QuadPart;
+        *total = totalBytes.QuadPart;
+        return true;
+    }
+
     static std::unique_ptr<FolderListing> Refuse(ListingProblem* problem, ListingProblem why) {
         if (problem != nullptr) *problem = why;
         return nullptr;

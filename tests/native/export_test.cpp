@@ -108,18 +108,7 @@ for row in csv.reader(io.StringIO(text, newline='')):
 )PY";
     const std::string tsvReader = R"PY(
 import csv, sys
-def unescape(field):
-    out, i = bytearray(), 0
-    raw = field.encode('utf-8')
-    while i < len(raw):
-        c = raw[i:i + 1]
-        if c != b'\\':
-            out += c; i += 1; continue
-        e = raw[i + 1:i + 2]
-        if e == b'x':
-            out.append(int(raw[i + 2:i + 4], 16)); i += 4; continue
-        out += {b'\\': b'\\', b't': b'\t', b'n': b'\n', b'r': b'\r'}[e]; i += 2
-    return bytes(out)
+)PY" + std::string(PYTHON_TSV_UNESCAPE) + R"PY(
 text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
 for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
     print(' '.join(unescape(f).hex() for f in line.split('\t')))

@@ -26,6 +26,7 @@
 
 #include "engine/survey.h"
 #include "fake_platform.h"
+#include "run_python.h"
 #include "run_report.h"
 #include "temp_tree.h"
 #include "report/report_options.h"
@@ -606,18 +607,7 @@ TEST(ReportCommand, AwkwardNamesReadBackExactly) {
     // Each name comes back as hexadecimal bytes, one a line.
     const std::string reader = R"PY(
 import csv, json, sys
-def unescape(field):
-    out, i = bytearray(), 0
-    raw = field.encode('utf-8')
-    while i < len(raw):
-        c = raw[i:i + 1]
-        if c != b'\\':
-            out += c; i += 1; continue
-        e = raw[i + 1:i + 2]
-        if e == b'x':
-            out.append(int(raw[i + 2:i + 4], 16)); i += 4; continue
-        out += {b'\\': b'\\', b't': b'\t', b'n': b'\n', b'r': b'\r'}[e]; i += 2
-    return bytes(out)
+)PY" + std::string(PYTHON_TSV_UNESCAPE) + R"PY(
 with open(sys.argv[1], encoding='utf-8', newline='') as f:
     rows = list(csv.reader(f, delimiter='\t', quoting=csv.QUOTE_NONE))
 for row in rows[1:]:

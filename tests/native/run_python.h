@@ -11,6 +11,23 @@
 
 namespace {
 
+// Python's `unescape(field)`: the bytes a tsv field of the program stands
+// for, undoing its \\ \t \n \r and \xHH escapes.
+inline const char* const PYTHON_TSV_UNESCAPE = R"PY(
+def unescape(field):
+    out, i = bytearray(), 0
+    raw = field.encode('utf-8')
+    while i < len(raw):
+        c = raw[i:i + 1]
+        if c != b'\\':
+            out += c; i += 1; continue
+        e = raw[i + 1:i + 2]
+        if e == b'x':
+            out.append(int(raw[i + 2:i + 4], 16)); i += 4; continue
+        out += {b'\\': b'\\', b't': b'\t', b'n': b'\n', b'r': b'\r'}[e]; i += 2
+    return bytes(out)
+)PY";
+
 // What `script` prints when run with the path of a file holding `input`.
 inline std::string Python(const std::string& script, const std::string& input) {
     temp::Tree tree;
