@@ -144,11 +144,17 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     std::string key;
     std::string child;
     FolderEntry entry;
+    bool entryUnreadable = false;
     while (listing->Next(entry)) {
         // One folder can take long to read: a stop is seen inside it too.
         if (stop()) {
             into->complete = false;
             return true;
+        }
+        // Counted at some size it would make a wrong total look exact.
+        if (entry.unreadable) {
+            entryUnreadable = true;
+            continue;
         }
         if (entry.isFolder && (entry.name[0] == '.' || entry.isLink)) continue;
         if (static_cast<int64_t>(std::strlen(entry.name)) > room && !BuildChildPath(platform, folder, entry.name, &child)) {
@@ -162,6 +168,10 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             into->AddFile(entry.size, number, entry.linkCount > 1 ? &identity : nullptr);
         }
     }
-    into->complete = !listing->EndedEarly();
+    // A listing that stopped is the greater loss, and the one named.
+    into->shortfall = listing->EndedEarly() ? ListingProblem::EndedEarly
+                      : entryUnreadable     ? ListingProblem::EntryUnreadable
+                                            : ListingProblem::None;
+    into->complete = into->shortfall == ListingProblem::None;
     return true;
 }

@@ -96,7 +96,9 @@ public:
     }
 
     bool opened = false;      // the listing could be opened
-    bool complete = true;     // and was read to its end
+    bool complete = true;     // and was read whole: to its end, every entry
+    // Why not, unless a stop ended it: EndedEarly or EntryUnreadable.
+    ListingProblem shortfall = ListingProblem::None;
     bool byShortName = false; // it opened only by its short name
     ListingProblem problem = ListingProblem::None; // why it could not be opened
     uint16_t keyTable = 0;    // whose numbers the file entries hold
@@ -115,8 +117,9 @@ private:
 // Lists `path` into `into` for the walk; when `path` does not open and
 // `shortName` is given, the same folder by that name beside it. Sub-folders
 // whose name begins with '.' and links to folders are left out, as the walk
-// never enters them. `stop` is asked at every entry; a stopped listing is
-// not complete. False when the folder could not be listed at all; `problem`
+// never enters them, and so are entries the platform could not read (the
+// listing is then not complete). `stop` is asked at every entry; a stopped
+// listing is not complete. False when the folder could not be listed at all; `problem`
 // then says why (as its long name failed).
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
                 uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into);

@@ -28,6 +28,9 @@ struct FolderEntry {
     uint32_t linkCount = 1;
     uint64_t volumeId = 0;
     uint64_t fileId = 0;
+    // The platform named the entry but could not read it (its size, perhaps
+    // its kind, is unknown): it is left out, and its folder is not read whole.
+    bool unreadable = false;
 };
 
 // Why a folder could not be listed, or not whole, in the program's words
@@ -39,11 +42,13 @@ enum class ListingProblem {
     NotAFolder,
     PathTooLong,  // its path, or an entry's, would not fit the platform's limit
     EndedEarly,   // the listing stopped on an error before its last entry
+    EntryUnreadable, // an entry it lists could not be read
     Failed,       // any other error of the platform
 };
 
 // "access denied", "not found", "not a folder", "path too long", "listing
-// ended early", "could not be listed"; "" for None.
+// ended early", "an entry could not be read", "could not be listed"; "" for
+// None.
 const char* ListingProblemText(ListingProblem problem);
 
 class FolderListing {

@@ -42,6 +42,7 @@ public:
             entry.linkCount = 1;
             entry.volumeId = 0;
             entry.fileId = 0;
+            entry.unreadable = false;
             // A folder's own size is never used, so a folder the directory
             // entry already names as one needs no stat.
             if (d->d_type == DT_DIR) {
@@ -54,9 +55,8 @@ public:
                 if (errno == ENOENT) {
                     continue;
                 }
-                // Anything else leaves the size unknown; keep what the
-                // directory entry says of its kind.
-                entry.isLink = d->d_type == DT_LNK;
+                // Anything else leaves its size, perhaps its kind, unknown.
+                entry.unreadable = true;
                 return true;
             }
             entry.isFolder = S_ISDIR(st.st_mode);

@@ -37,6 +37,7 @@ const char* ListingProblemText(ListingProblem problem) {
     case ListingProblem::NotAFolder: return "not a folder";
     case ListingProblem::PathTooLong: return "path too long";
     case ListingProblem::EndedEarly: return "listing ended early";
+    case ListingProblem::EntryUnreadable: return "an entry could not be read";
     case ListingProblem::Failed: return "could not be listed";
     }
     return "could not be listed";
@@ -177,9 +178,9 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     }
     const TextString& folderPath = byShortName ? *byShortName : path;
 
-    // A listing that ended early leaves the folder not completely surveyed.
+    // A listing not read whole leaves the folder not completely surveyed.
     int32_t result = listed->complete ? 1 : 0;
-    if (!listed->complete && !cancelRequested) NotListed(folderPath.Text(), ListingProblem::EndedEarly);
+    if (!listed->complete && !cancelRequested) NotListed(folderPath.Text(), listed->shortfall);
     TallyNode* folder = new TallyNode(folderPath, this);
     folders->Add(folder);
     if (depth < 2) {

@@ -26,6 +26,7 @@ struct Entry {
     uint64_t size = 0;
     std::string shortName;
     uint64_t fileId = 0; // files with one id are names of one file
+    bool unreadable = false; // listed, but its size cannot be read
 };
 
 // Lower-cased text after the last '.', or "" without one.
@@ -65,6 +66,14 @@ public:
     // entries.
     FakePlatform& FailAfter(const std::string& path, size_t count) {
         failAfter[path] = count;
+        return *this;
+    }
+    // The entry at `path` (already made) is listed, but the platform cannot
+    // read it: its size, perhaps its kind, is unknown.
+    FakePlatform& UnreadableEntry(const std::string& path) {
+        size_t cut = path.rfind(separator);
+        for (Entry& e : listings[path.substr(0, cut)])
+            if (e.name == path.substr(cut + 1)) e.unreadable = true;
         return *this;
     }
     // The folder at `path` (already made) opens only by its short name, which
@@ -224,6 +233,7 @@ private:
             entry.linkCount = e.fileId != 0 ? 2 : 1;
             entry.volumeId = e.fileId != 0 ? 7 : 0;
             entry.fileId = e.fileId;
+            entry.unreadable = e.unreadable;
             return true;
         }
         bool EndedEarly() const override { return endedEarly; }

@@ -23,6 +23,7 @@
 
 #include "engine/platform.h"
 #include "engine/survey.h"
+#include "failing_stat.h"
 #include "fake_platform.h"
 #include "forwarding_platform.h"
 #include "temp_tree.h"
@@ -303,6 +304,69 @@ TEST(PosixPlatform, ChainDeeperThanTheOpenFileLimitIsSurveyedWhole) {
     EXPECT_EQ(figures[0], 1u) << "the survey completed";
     EXPECT_EQ(figures[1], static_cast<uint32_t>(levels + 1));
     EXPECT_EQ(figures[2], static_cast<uint32_t>(levels));
+}
+
+// What the kernel answers when the listing measures an entry decides: a name
+// gone since it was listed is no file to count, any other failure leaves the
+// entry's folder not read whole, named with the reason, and the folders
+// below are still walked. Every entry but a folder's is measured, so here
+// every folder that holds one fails.
+TEST(PosixPlatform, AnEntryThatCannotBeMeasuredLeavesItsFolderNotReadWhole) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    TempTree tree;
+    tree.File("top.txt", 10);
+    tree.Folder("A");
+    tree.File("A/a.txt", 20);
+    tree.Link("a.txt", "A/link");
+    tree.Folder("B/C");
+    const std::string unread = ": an entry could not be read";
+    struct Case {
+        int error;
+        std::vector<std::string> told; // the result, then each folder not read whole as the walk met it
+    } cases[] = {
+        {EIO, {"0", tree.root + unread, tree.Path("A") + unread}},
+        {EACCES, {"0", tree.root + unread, tree.Path("A") + unread}},
+        {ENOMEM, {"0", tree.root + unread, tree.Path("A") + unread}},
+        {ENOENT, {"1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        int report[2];
+        ASSERT_EQ(0, pipe(report));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(report[0]);
+            std::string text = "the kernel took no filter\n";
+            if (failing_stat::FailEntryStats(c.error)) {
+                Survey survey(nullptr, nullptr, DefaultPlatform());
+                text = std::to_string(SurveyOf(survey, tree.root)) + "\n";
+                for (const Survey::UnlistedFolder& u : survey.unlisted)
+                    text += u.folder + ": " + ListingProblemText(u.problem) + "\n";
+                std::set<std::string> folders;
+                for (const TallyNode* n = survey.folders->first; n != nullptr; n = n->right) folders.insert(n->name->Text());
+                for (const std::string& folder : folders) text += "folder " + folder + "\n";
+                text += "files " + std::to_string(survey.fileCount) + " bytes " + std::to_string(survey.totalBytes) + "\n";
+            }
+            const ssize_t written = write(report[1], text.data(), text.size());
+            _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+        }
+        close(report[1]);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+        close(report[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::vector<std::string> expected = c.told;
+        for (const char* folder : {"", "/A", "/B", "/B/C"}) expected.push_back("folder " + tree.root + folder);
+        expected.push_back("files 0 bytes 0"); // no entry but a folder could be measured
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(text.substr(at, end - at));
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 // Natively a file with several names is counted once, at the first name the

@@ -683,6 +683,46 @@ TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {
     EXPECT_EQ(Lines(outcome.out).size(), 1 + shown.rows.size());
 }
 
+// An entry the kernel will not measure leaves its folder not read whole: the
+// report names the folder with the reason, prints what it could read and
+// ends with 1; a name gone since it was listed is simply not there.
+TEST(ReportCommand, AnEntryThatCannotBeMeasuredMakesTheSurveyIncomplete) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    TempTree tree;
+    tree.File("top.txt", 10);
+    tree.Folder("A");
+    tree.File("A/a.txt", 20);
+    tree.Folder("B/C");
+    const std::vector<std::string> unread{tree.root, tree.Path("A")}; // the folders holding files, as walked
+    for (int error : {EIO, ENOENT}) {
+        SCOPED_TRACE(std::strerror(error));
+        const bool fails = error != ENOENT;
+        RunOptions options;
+        options.entryStatError = error;
+        const Outcome tsv = RunReport({"--view", "folder", "--format", "tsv", tree.root}, options);
+        EXPECT_EQ(tsv.exitCode, fails ? 1 : 0);
+        std::vector<std::string> err = Lines(tsv.err);
+        ASSERT_EQ(err.size(), fails ? 4u : 1u) << tsv.err;
+        for (size_t i = 0; fails && i < unread.size(); ++i)
+            EXPECT_EQ(err[i], "plinkard-report: " + unread[i] + ": an entry could not be read");
+        EXPECT_EQ(err[fails ? 2 : 0].rfind("4 directories   0 files   0 Kb   ", 0), 0u) << err[fails ? 2 : 0];
+        if (fails) {
+            EXPECT_EQ(err[3], "Search cancelled or failed to complete");
+        }
+        EXPECT_EQ(Lines(tsv.out).size(), 1u + 4u) << "every folder is still walked and shown";
+
+        const Outcome json = RunReport({"--view", "folder", "--format", "json", tree.root}, options);
+        EXPECT_EQ(json.exitCode, fails ? 1 : 0);
+        const nlohmann::json document = nlohmann::json::parse(json.out);
+        EXPECT_EQ(document["complete"], !fails);
+        EXPECT_EQ(document["cancelled"], false);
+        nlohmann::json errors = nlohmann::json::array();
+        for (size_t i = 0; fails && i < unread.size(); ++i)
+            errors.push_back({{"folder", unread[i]}, {"reason", "an entry could not be read"}});
+        EXPECT_EQ(document["errors"], errors);
+    }
+}
+
 TEST(ReportCommand, CtrlCCancelsTheWalk) {
     TempTree tree;
     Populate(tree);

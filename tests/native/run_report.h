@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "failing_stat.h"
+
 namespace {
 
 struct Outcome {
@@ -24,6 +26,7 @@ struct Outcome {
 struct RunOptions {
     bool holdInterrupt = false; // start with one SIGINT blocked and pending
     int stderrFd = -1;          // stderr goes here instead of into `err`
+    int entryStatError = 0;     // when set, every entry the listing measures fails with it (failing_stat.h)
 };
 
 inline void Drain(int outFd, int errFd, Outcome* outcome) {
@@ -72,6 +75,7 @@ inline Outcome RunReport(const std::vector<std::string>& args, const RunOptions&
         // Blocked, the interrupt stays pending across exec: the program meets
         // it the moment it starts listening, whatever the scheduler does.
         if (options.holdInterrupt) raise(SIGINT);
+        if (options.entryStatError != 0 && !failing_stat::FailEntryStats(options.entryStatError)) _exit(126);
         execv(PLINKARD_REPORT_PATH, argv.data());
         _exit(127);
     }

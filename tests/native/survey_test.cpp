@@ -1087,6 +1087,55 @@ TEST(Survey, AListingThatEndsEarlyFailsTheRunAndKeepsWhatItRead) {
     }
 }
 
+// An entry the platform lists but cannot read has no size to count: its
+// folder is named as not read whole, once, and everything else counts.
+TEST(Survey, AnEntryThatCannotBeReadFailsTheRunAndNamesItsFolder) {
+    const std::vector<std::string> inRoot{"R/r2.txt", "R/B"}; // a file, and an entry of unknown kind
+    const std::vector<std::string> inA{"R/A/lost1.txt", "R/A/lost2.bmp"};
+    struct Case {
+        const std::vector<std::string>* unreadable;
+        bool prepared;
+        uint32_t threads;
+        bool aEndsEarly; // the listing of R/A also stops after its first two entries
+        const char* told;
+        std::vector<std::string> folders;
+        Sum a, total;
+    } cases[] = {
+        {&inA, true, 1, false, "R/A: an entry could not be read", {"R", "R/A", "R/A/C", "R/B"}, {1, 10}, {5, 513}},
+        {&inA, false, 1, false, "R/A: an entry could not be read", {"R", "R/A", "R/A/C", "R/B"}, {1, 10}, {5, 513}},
+        {&inA, true, 4, false, "R/A: an entry could not be read", {"R", "R/A", "R/A/C", "R/B"}, {1, 10}, {5, 513}},
+        // Of an entry whose kind is unknown nothing is entered.
+        {&inRoot, true, 1, false, "R: an entry could not be read", {"R", "R/A", "R/A/C"}, {3, 3010}, {5, 3111}},
+        {&inRoot, false, 4, false, "R: an entry could not be read", {"R", "R/A", "R/A/C"}, {3, 3010}, {5, 3111}},
+        // The listing's stop is the greater loss: it is what is named.
+        {&inA, true, 1, true, "R/A: listing ended early", {"R", "R/A", "R/B"}, {1, 10}, {4, 413}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.told) + (c.prepared ? ", prepared, " : ", not prepared, ") +
+                     std::to_string(c.threads) + " threads");
+        FakePlatform fs;
+        UsualTypes(fs);
+        fs.walkThreads = c.threads;
+        fs.Folder("R").File("R/r1.txt", 1).File("R/r2.txt", 2).Folder("R/A").Folder("R/B").File("R/B/b.txt", 400);
+        fs.File("R/A/lost1.txt", 1000).File("R/A/a1.txt", 10).File("R/A/lost2.bmp", 2000).Folder("R/A/C");
+        fs.File("R/A/C/c.txt", 100);
+        for (const std::string& path : *c.unreadable) fs.UnreadableEntry(path);
+        if (c.aEndsEarly) fs.FailAfter("R/A", 2);
+        RecordingProgress progress(&fs);
+        Survey survey(nullptr, &progress, fs);
+        survey.SetRoot("R");
+        if (c.prepared) survey.Prepare();
+        EXPECT_EQ(survey.Run(), 0) << "a total that leaves out a file is no complete survey";
+        EXPECT_EQ(survey.outcome, SurveyOutcome::Failed);
+        EXPECT_EQ(progress.unlisted, std::vector<std::string>{c.told}) << "its folder once, with the reason";
+        ASSERT_EQ(survey.unlisted.size(), 1u);
+        EXPECT_EQ(survey.unlisted[0].folder + ": " + ListingProblemText(survey.unlisted[0].problem), c.told);
+        EXPECT_EQ(NamesOf(*survey.folders), c.folders);
+        EXPECT_EQ(SumsOf(*survey.folders)["R/A"], c.a);
+        EXPECT_EQ((Sum{survey.fileCount, survey.totalBytes}), c.total) << "what could be read, and nothing else";
+    }
+}
+
 TEST(Survey, AFolderThatItsLongNameDoesNotOpenIsWalkedByItsShortName) {
     FakePlatform fs('\\', 260);
     UsualTypes(fs);
@@ -1250,7 +1299,8 @@ namespace {
 
 // A tree with every kind of awkward entry: files after sub-folders, hard
 // links across folders, a folder that opens only by its short name, one that
-// cannot be listed, one that stops part way, a path that does not fit, dot
+// cannot be listed, one that stops part way, one with entries that cannot be
+// read, a path that does not fit, dot
 // folders and a chain deeper than the counted depths.
 void AwkwardTree(FakePlatform& fs, unsigned seed) {
     RandomTree(fs, seed);
@@ -1261,6 +1311,8 @@ void AwkwardTree(FakePlatform& fs, unsigned seed) {
     fs.Folder("R/closed").File("R/closed/x.txt", 9).Unreadable("R/closed");
     fs.Folder("R/stops").File("R/stops/1.txt", 1).File("R/stops/2.txt", 2).File("R/stops/3.txt", 4);
     fs.FailAfter("R/stops", 2);
+    fs.Folder("R/unread").File("R/unread/kept.txt", 5).File("R/unread/lost.txt", 6).File("R/unread/lost.bmp", 7);
+    fs.UnreadableEntry("R/unread/lost.txt").UnreadableEntry("R/unread/lost.bmp");
     fs.File("R/" + std::string(300, 'n') + ".txt", 11);
     std::string deep = "R/deep";
     fs.Folder(deep);
@@ -1323,7 +1375,8 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
             ASSERT_EQ(alone.result, 0) << "the tree holds failures";
             ASSERT_GT(alone.repeatedLinks, 0u);
             ASSERT_GT(alone.folders.size(), 20u);
-            ASSERT_EQ(alone.unlisted.size(), 3u) << "the closed folder, the one that stops and the long name";
+            ASSERT_EQ(alone.unlisted.size(), 4u)
+                << "the closed folder, the one that stops, the one with unreadable entries and the long name";
             for (uint32_t threads : {2u, 4u, 8u}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads" +
                              (prepared ? "" : ", not prepared"));
