@@ -3,9 +3,11 @@
 # run: natively the report with one thread and with its default threads
 # against `du -s --apparent-size` and a bare parallel listing with as many
 # threads (bench/floor); under Wine the Windows report, with its default
-# threads and with one, against a bare FindFirstFileA/FindNextFileA walk. Each figure is the median of RUNS warm
-# runs with their min and max; peak memory from /usr/bin/time -v. Prints the
-# ratios the targets name; asserts nothing.
+# threads and with one, against a bare FindFirstFileA/FindNextFileA walk, and
+# the whole survey in the real main window (walk and fill, bench/window)
+# against that report. Each figure is the median of RUNS warm runs with their
+# min and max; peak memory from /usr/bin/time -v. Prints the ratios the
+# targets name; asserts nothing.
 #   scripts/bench-speed.sh [--runs N] [--no-wine] [FOLDER...]
 # The two made trees (200,000 files in 5,001 folders; 1,000,000 files in
 # 25,001 folders) are made once in /tmp and reused; each FOLDER (such as /usr
@@ -32,6 +34,8 @@ if [ "${1:-}" = "--under-wine" ]; then
   echo "report1_mb $(peak_mb wine "$report" --threads 1 --format tsv "$wintree")"
   echo "bare_mb $(peak_mb wine "$win32/bench/walk/bare-walk.exe" "$wintree")"
   echo "totals $(wine "$report" --format tsv "$wintree" 2>&1 >/dev/null | tr -d '\r' | tail -1)"
+  window=$(wine "$win32/bench/window/window-bench.exe" --survey-only "$wintree" "$runs" 2>/dev/null | tr -d '\r')
+  echo "window $(for f in survey_s survey_s_min survey_s_max; do sed -n "s/^$f=//p" <<<"$window"; done | xargs)"
   exit 0
 fi
 
@@ -57,7 +61,7 @@ cmake --build "$native" --target plinkard-report parallel-floor >/dev/null
 if [ $wine_too = 1 ]; then
   cmake -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-  cmake --build "$win32" --target plinkard-report bare-walk >/dev/null
+  cmake --build "$win32" --target plinkard-report bare-walk window-bench >/dev/null
 fi
 
 report=$native/report/plinkard-report
@@ -96,7 +100,7 @@ measure() { # TREE LABEL
   per_file[$label,native1]=$(per_file_us "$(first "$r1")" "$files")
   per_file[$label,nativeN]=$(per_file_us "$(first "$rn")" "$files")
   if [ $wine_too = 1 ]; then
-    local figures wd w1 bare
+    local figures wd w1 bare window
     figures=$("$root/scripts/with-wine.sh" bash "$0" --under-wine "$runs" "$tree")
     wd=$(sed -n 's/^report //p' <<<"$figures")
     w1=$(sed -n 's/^report1 //p' <<<"$figures")
@@ -105,9 +109,12 @@ measure() { # TREE LABEL
     row "plinkard-report.exe (default threads)" "$wd" "$(sed -n 's/^report_mb //p' <<<"$figures")"
     row "plinkard-report.exe --threads 1" "$w1" "$(sed -n 's/^report1_mb //p' <<<"$figures")"
     row "bare-walk.exe" "$bare" "$(sed -n 's/^bare_mb //p' <<<"$figures")"
+    window=$(sed -n 's/^window //p' <<<"$figures")
+    row "survey in the main window (in-process)" "$window"
     printf '  report / bare walk            = %s (target <= 1.1 on the made trees, 1.2 on real ones)\n' \
       "$(ratio "$(first "$wd")" "$(first "$bare")")"
     printf '  report 1 thread / bare walk   = %s\n' "$(ratio "$(first "$w1")" "$(first "$bare")")"
+    printf '  window survey / report        = %s (target <= 1.2)\n' "$(ratio "$(first "$window")" "$(first "$wd")")"
     printf '  report totals: %s\n' "$(sed -n 's/^totals //p' <<<"$figures")"
     per_file[$label,wine]=$(per_file_us "$(first "$wd")" "$files")
     per_file[$label,wine1]=$(per_file_us "$(first "$w1")" "$files")

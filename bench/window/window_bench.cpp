@@ -5,9 +5,10 @@
 // name, and the whole survey from UM_STARTSURVEY until the list is filled.
 // Each figure includes the one repaint that follows it; the cost of that
 // repaint alone is timed too, in the folder view.
-//   window-bench.exe FOLDER [RUNS]
+//   window-bench.exe [--survey-only] FOLDER [RUNS]
 // Prints "name=seconds" for each figure, the median of RUNS runs after a
-// warm-up survey, with "name_min=" and "name_max=", and the row counts.
+// warm-up survey, with "name_min=" and "name_max=", and the row counts;
+// with --survey-only just the whole survey's.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -94,13 +95,15 @@ void PrintFigure(const char* name, std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: window-bench FOLDER [RUNS]\n");
+    const bool surveyOnly = argc > 1 && std::string(argv[1]) == "--survey-only";
+    const int first = surveyOnly ? 2 : 1;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: window-bench [--survey-only] FOLDER [RUNS]\n");
         return 2;
     }
     if (unmanaged::WroteSetting("window-bench.exe")) return unmanaged::RunAgain();
-    std::string folder = argv[1];
-    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::string folder = argv[first];
+    int runs = argc > first + 1 ? std::max(1, std::atoi(argv[first + 1])) : 5;
 
     InitCommonControls();
     CoInitialize(nullptr);
@@ -133,6 +136,10 @@ int main(int argc, char** argv) {
         UpdateWindow(List(main));
         const double whole = Now() - start;
         folderRows = Rows(main);
+        if (surveyOnly) {
+            if (run > 0) figures[0].values.push_back(whole);
+            continue;
+        }
         std::vector<double> times = {whole, LastFill};
         times.push_back(Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); }));
         typeRows = Rows(main);
@@ -146,8 +153,12 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < figures.size(); ++i) figures[i].values.push_back(times[i]);
     }
     std::printf("folder_rows=%d\n", folderRows);
-    std::printf("type_rows=%d\n", typeRows);
-    for (const Figure& figure : figures) PrintFigure(figure.name, figure.values);
+    if (surveyOnly) {
+        PrintFigure(figures[0].name, figures[0].values);
+    } else {
+        std::printf("type_rows=%d\n", typeRows);
+        for (const Figure& figure : figures) PrintFigure(figure.name, figure.values);
+    }
     DestroyWindow(main);
     CoUninitialize();
     return 0;
