@@ -50,6 +50,11 @@ PY
   touch "$tree.complete"
 }
 
+# "MEDIAN MIN MAX" of the figures given.
+spread_of() {
+  printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)], a[1], a[NR] }'
+}
+
 # "MEDIAN MIN MAX" wall seconds of $runs runs after one warm-up run.
 spread() {
   local times=() t
@@ -58,7 +63,7 @@ spread() {
     t=$(elapsed "$@")
     times+=("$t")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)], a[1], a[NR] }'
+  spread_of "${times[@]}"
 }
 
 # Peak resident memory of one run of a command, in MB.

@@ -34,8 +34,15 @@ if [ "${1:-}" = "--under-wine" ]; then
   echo "report1_mb $(peak_mb wine "$report" --threads 1 --format tsv "$wintree")"
   echo "bare_mb $(peak_mb wine "$win32/bench/walk/bare-walk.exe" "$wintree")"
   echo "totals $(wine "$report" --format tsv "$wintree" 2>&1 >/dev/null | tr -d '\r' | tail -1)"
-  window=$(wine "$win32/bench/window/window-bench.exe" --survey-only "$wintree" "$runs" 2>/dev/null | tr -d '\r')
-  echo "window $(for f in survey_s survey_s_min survey_s_max; do sed -n "s/^$f=//p" <<<"$window"; done | xargs)"
+  # The window's survey and the report in turns, so that both meet the same load.
+  window=() report=()
+  for _ in $(seq "$runs"); do
+    window+=("$(wine "$win32/bench/window/window-bench.exe" --survey-only "$wintree" 1 2>/dev/null | tr -d '\r' |
+      sed -n 's/^survey_s=//p')")
+    report+=("$(elapsed wine "$win32/report/plinkard-report.exe" --format tsv "$wintree")")
+  done
+  echo "window $(spread_of "${window[@]}")"
+  echo "report_paired $(spread_of "${report[@]}")"
   exit 0
 fi
 
@@ -100,7 +107,7 @@ measure() { # TREE LABEL
   per_file[$label,native1]=$(per_file_us "$(first "$r1")" "$files")
   per_file[$label,nativeN]=$(per_file_us "$(first "$rn")" "$files")
   if [ $wine_too = 1 ]; then
-    local figures wd w1 bare window
+    local figures wd w1 bare window paired
     figures=$("$root/scripts/with-wine.sh" bash "$0" --under-wine "$runs" "$tree")
     wd=$(sed -n 's/^report //p' <<<"$figures")
     w1=$(sed -n 's/^report1 //p' <<<"$figures")
@@ -110,11 +117,13 @@ measure() { # TREE LABEL
     row "plinkard-report.exe --threads 1" "$w1" "$(sed -n 's/^report1_mb //p' <<<"$figures")"
     row "bare-walk.exe" "$bare" "$(sed -n 's/^bare_mb //p' <<<"$figures")"
     window=$(sed -n 's/^window //p' <<<"$figures")
+    paired=$(sed -n 's/^report_paired //p' <<<"$figures")
     row "survey in the main window (in-process)" "$window"
+    row "plinkard-report.exe, in turns with it" "$paired"
     printf '  report / bare walk            = %s (target <= 1.1 on the made trees, 1.2 on real ones)\n' \
       "$(ratio "$(first "$wd")" "$(first "$bare")")"
     printf '  report 1 thread / bare walk   = %s\n' "$(ratio "$(first "$w1")" "$(first "$bare")")"
-    printf '  window survey / report        = %s (target <= 1.2)\n' "$(ratio "$(first "$window")" "$(first "$wd")")"
+    printf '  window survey / report        = %s (target <= 1.2; in turns)\n' "$(ratio "$(first "$window")" "$(first "$paired")")"
     printf '  report totals: %s\n' "$(sed -n 's/^totals //p' <<<"$figures")"
     per_file[$label,wine]=$(per_file_us "$(first "$wd")" "$files")
     per_file[$label,wine1]=$(per_file_us "$(first "$w1")" "$files")

@@ -8,7 +8,8 @@
 //   window-bench.exe [--survey-only] FOLDER [RUNS]
 // Prints "name=seconds" for each figure, the median of RUNS runs after a
 // warm-up survey, with "name_min=" and "name_max=", and the row counts;
-// with --survey-only just the whole survey's.
+// with --survey-only just the whole survey's, without a warm-up (the caller
+// runs it between other commands on a warm tree).
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
         const double whole = Now() - start;
         folderRows = Rows(main);
         if (surveyOnly) {
-            if (run > 0) figures[0].values.push_back(whole);
+            figures[0].values.push_back(whole);
+            if (run + 1 == runs) break;
             continue;
         }
         std::vector<double> times = {whole, LastFill};
