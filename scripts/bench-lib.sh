@@ -66,6 +66,22 @@ spread() {
   spread_of "${times[@]}"
 }
 
+# Inside the virtual display: the whole survey in the real main window
+# (walk and fill, in-process, bench/window) and the Windows report's whole
+# process, RUNS times in turns so that both meet the same load. Prints
+# "window MEDIAN MIN MAX" and "report_paired MEDIAN MIN MAX".
+#   window_and_report_in_turns WIN32_BUILD WINDOWS_PATH RUNS
+window_and_report_in_turns() {
+  local window=() report=()
+  for _ in $(seq "$3"); do
+    window+=("$(wine "$1/bench/window/window-bench.exe" --survey-only "$2" 1 2>/dev/null | tr -d '\r' |
+      sed -n 's/^survey_s=//p')")
+    report+=("$(elapsed wine "$1/report/plinkard-report.exe" --format tsv "$2")")
+  done
+  echo "window $(spread_of "${window[@]}")"
+  echo "report_paired $(spread_of "${report[@]}")"
+}
+
 # Peak resident memory of one run of a command, in MB.
 peak_mb() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }'

@@ -34,15 +34,7 @@ if [ "${1:-}" = "--under-wine" ]; then
   echo "report1_mb $(peak_mb wine "$report" --threads 1 --format tsv "$wintree")"
   echo "bare_mb $(peak_mb wine "$win32/bench/walk/bare-walk.exe" "$wintree")"
   echo "totals $(wine "$report" --format tsv "$wintree" 2>&1 >/dev/null | tr -d '\r' | tail -1)"
-  # The window's survey and the report in turns, so that both meet the same load.
-  window=() report=()
-  for _ in $(seq "$runs"); do
-    window+=("$(wine "$win32/bench/window/window-bench.exe" --survey-only "$wintree" 1 2>/dev/null | tr -d '\r' |
-      sed -n 's/^survey_s=//p')")
-    report+=("$(elapsed wine "$win32/report/plinkard-report.exe" --format tsv "$wintree")")
-  done
-  echo "window $(spread_of "${window[@]}")"
-  echo "report_paired $(spread_of "${report[@]}")"
+  window_and_report_in_turns "$win32" "$wintree" "$runs"
   exit 0
 fi
 

@@ -3,7 +3,7 @@
 # the fill after the walk, the view switches and the sorts (by Size twice,
 # then by name), each timed in the real window with its repaint, on 20,001
 # and on 100,001 folders; and the whole survey in the window (walk and fill)
-# against the report command's walk of the same tree in the same run, on
+# against the report command's walk of the same tree, the two in turns, on
 # those trees and on each FOLDER given (a real tree such as /usr/share).
 # Prints medians (min-max) and ratios against the targets; asserts nothing.
 #   scripts/bench-window.sh [--runs N] [FOLDER...]    (default 5 runs)
@@ -25,7 +25,7 @@ if [ "${1:-}" = "--under-wine" ]; then
   wintree=$(winepath -w "$3")
   wineserver -p 2>/dev/null || true # one wineserver for every run
   wine "$build/bench/window/window-bench.exe" "$wintree" "$runs" 2>/dev/null | tr -d '\r'
-  echo "report_s=$(median wine "$build/report/plinkard-report.exe" --format tsv "$wintree")"
+  window_and_report_in_turns "$build" "$wintree" "$runs" | sed 's/ /=/'
   exit 0
 fi
 
@@ -52,6 +52,11 @@ measure() { # TREE VIEWS(1: print the view figures)
   local figures
   figures=$("$root/scripts/with-wine.sh" bash "$0" --under-wine "$runs" "$1")
   get() { sed -n "s/^$1=//p" <<<"$figures"; }
+  spread_row() { # LABEL NAME NOTE, from "NAME=MEDIAN MIN MAX"
+    local m lo hi
+    read -r m lo hi <<<"$(get "$2")"
+    printf '  %-36s %6.3f s (%.3f-%.3f)   %s\n' "$1" "$m" "$lo" "$hi" "$3"
+  }
   row() { printf '  %-36s %6.3f s (%.3f-%.3f)%s\n' "$1" "$(get "$2")" "$(get "$2_min")" "$(get "$2_max")" "${3:+   $3}"; }
   echo
   printf '%s: %s folders, %s files; rows: %s by folder, %s by file type\n' "$1" \
@@ -68,10 +73,11 @@ measure() { # TREE VIEWS(1: print the view figures)
     row "back to By File Type" switch_back_to_by_type_s "(target <= 0.1)"
     row "repaint of the folder view alone" repaint_by_folder_s
   fi
-  echo " Whole survey against the report command"
-  row "survey in the window (walk+fill)" survey_s "(in-process)"
-  printf '  %-36s %6.3f s             (whole process, median)\n' "plinkard-report.exe --format tsv" "$(get report_s)"
-  printf '  window / report                      %6s   (target <= 1.2)\n' "$(ratio "$(get survey_s)" "$(get report_s)")"
+  echo " Whole survey against the report command, in turns"
+  spread_row "survey in the window (walk+fill)" window "(in-process)"
+  spread_row "plinkard-report.exe --format tsv" report_paired "(whole process)"
+  printf '  window / report                      %6s   (target <= 1.2)\n' \
+    "$(ratio "$(get window | cut -d' ' -f1)" "$(get report_paired | cut -d' ' -f1)")"
 }
 
 measure "$tree" 1
