@@ -6,26 +6,34 @@
 
 namespace {
 
-uint64_t HashOf(const std::string& text) {
-    uint64_t hash = 0xCBF29CE484222325ull; // FNV-1a
-    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+uint64_t HashOf(const char* text, size_t length, uint64_t hash = 0xCBF29CE484222325ull) {
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001B3ull; // FNV-1a
     return hash;
 }
 
 } // namespace
 
 uint32_t TypeKeyTable::Number(const std::string& key, const std::string& folder, char separator, const char* name) {
-    pair.assign(key).append(1, '\0').append(ExtensionOf(name));
-    const uint64_t hash = HashOf(pair);
+    // The pair is key, a 0 byte and extension, hashed and compared in its
+    // parts where it is: this runs for every file listed.
+    const char* extension = ExtensionOf(name);
+    const size_t extensionLength = std::strlen(extension);
+    const uint64_t hash = HashOf(extension, extensionLength, HashOf("", 1, HashOf(key.data(), key.size())));
+    const size_t pairLength = key.size() + 1 + extensionLength;
     size_t slot = static_cast<size_t>(hash) & (slots.size() - 1);
     for (; slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1)) {
         const uint32_t number = slots[slot] - 1;
-        if (hashes[number] == hash && keys[number] == pair) return number;
+        const std::string& known = keys[number];
+        if (hashes[number] == hash && known.size() == pairLength && known[key.size()] == '\0' &&
+            std::memcmp(known.data(), key.data(), key.size()) == 0 &&
+            std::memcmp(known.data() + key.size() + 1, extension, extensionLength) == 0) {
+            return number;
+        }
     }
     const uint32_t number = static_cast<uint32_t>(keys.size());
     slots[slot] = number + 1;
     hashes.push_back(hash);
-    keys.push_back(pair);
+    keys.push_back(key + '\0' + extension);
     // At most half full, so that a search ends soon.
     if (2 * keys.size() > slots.size()) {
         slots.assign(slots.size() * 2, 0);
@@ -59,6 +67,17 @@ void ListedFolder::Put(uint64_t value) {
         value >>= 7;
     }
     coded.push_back(static_cast<uint8_t>(value));
+}
+
+void ListedFolder::BeginEntries(std::vector<uint8_t>& room) {
+    room.clear();
+    coded.swap(room);
+}
+
+void ListedFolder::EndEntries(std::vector<uint8_t>& room) {
+    std::vector<uint8_t> exact(coded.begin(), coded.end());
+    coded.swap(exact);
+    room.swap(exact);
 }
 
 void ListedFolder::AddFile(uint64_t size, uint32_t key, const FileIdentity* identity) {
@@ -145,11 +164,14 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     std::string child;
     FolderEntry entry;
     bool entryUnreadable = false;
+    thread_local std::vector<uint8_t> codedRoom;
+    into->BeginEntries(codedRoom);
+    bool stopped = false;
     while (listing->Next(entry)) {
         // One folder can take long to read: a stop is seen inside it too.
         if (stop()) {
-            into->complete = false;
-            return true;
+            stopped = true;
+            break;
         }
         // Counted at some size it would make a wrong total look exact.
         if (entry.unreadable) {
@@ -167,6 +189,11 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             const FileIdentity identity{entry.volumeId, entry.fileId};
             into->AddFile(entry.size, number, entry.linkCount > 1 ? &identity : nullptr);
         }
+    }
+    into->EndEntries(codedRoom);
+    if (stopped) {
+        into->complete = false;
+        return true;
     }
     // A listing that stopped is the greater loss, and the one named.
     into->shortfall = listing->EndedEarly() ? ListingProblem::EndedEarly

@@ -48,7 +48,6 @@ private:
     std::vector<uint32_t> slots = std::vector<uint32_t>(64, 0);
     std::vector<uint64_t> hashes;
     std::vector<std::string> keys;
-    std::string pair; // scratch for the one looked up
     mutable std::mutex samplesLock;
     std::vector<Sample> samples;
 };
@@ -94,6 +93,13 @@ public:
         Put(LEFT_OUT);
         leftOut.emplace_back(name);
     }
+
+    // The entries are written into `room`, whose capacity one listing thread
+    // keeps from folder to folder, and the folder then keeps an exact copy:
+    // a vector grown entry by entry would reallocate several times per
+    // folder and keep up to twice what it needs.
+    void BeginEntries(std::vector<uint8_t>& room);
+    void EndEntries(std::vector<uint8_t>& room);
 
     bool opened = false;      // the listing could be opened
     bool complete = true;     // and was read whole: to its end, every entry

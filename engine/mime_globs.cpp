@@ -15,6 +15,15 @@ std::string Lowered(const std::string& text) {
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?[\\") != std::string::npos; }
 
+// `marker` and the `length` bytes at `text` into `key`, in one copy: this
+// runs for every file listed.
+void MarkedKey(char marker, const char* text, size_t length, std::string* key) {
+    key->resize(length + 1);
+    char* at = &(*key)[0];
+    at[0] = marker;
+    std::memcpy(at + 1, text, length);
+}
+
 } // namespace
 
 WildcardPattern::WildcardPattern(const std::string& pattern) {
@@ -84,6 +93,14 @@ WildcardPattern::WildcardPattern(const std::string& pattern) {
         }
         runs.back().push_back(place);
     }
+    for (const Run& run : runs) {
+        int sole = -1;
+        for (unsigned b = 0; !run.empty() && b < 256; ++b) {
+            if (!run.front().Takes(static_cast<unsigned char>(b))) continue;
+            sole = sole == -1 ? static_cast<int>(b) : -2;
+        }
+        soleFirstBytes.push_back(sole >= 0 ? sole : -1);
+    }
 }
 
 bool WildcardPattern::RunAt(const Run& run, const char* at) const {
@@ -106,9 +123,25 @@ bool WildcardPattern::CouldMatch(const char* name, size_t length) const {
     const size_t end = length - last.size();
     for (size_t r = 1; r + 1 < runs.size(); ++r) {
         const Run& run = runs[r];
-        while (at + run.size() <= end && !RunAt(run, name + at)) ++at;
-        if (at + run.size() > end) return false;
-        at += run.size();
+        const size_t size = run.size();
+        if (size == 0) continue;
+        // The rest of the run is tried only where its first character can
+        // stand: most names are passed over byte by byte.
+        const Place& head = run.front();
+        const int sole = soleFirstBytes[r];
+        for (;; ++at) {
+            if (at + size > end) return false;
+            if (sole >= 0) {
+                // One byte to look for: the library finds it fastest.
+                const void* found = std::memchr(name + at, sole, end - size + 1 - at);
+                if (found == nullptr) return false;
+                at = static_cast<size_t>(static_cast<const char*>(found) - name);
+            } else if (!head.Takes(static_cast<unsigned char>(name[at]))) {
+                continue;
+            }
+            if (RunAt(run, name + at)) break;
+        }
+        at += size;
     }
     return true;
 }
@@ -139,19 +172,26 @@ void MimeGlobs::AddPattern(const std::string& pattern) {
     if (!HasWildcard(pattern)) {
         const std::string lowered = Lowered(pattern);
         literals.insert(lowered);
-        if (literalLengths.size() <= lowered.size()) literalLengths.resize(lowered.size() + 1, false);
-        literalLengths[lowered.size()] = true;
+        const size_t bit = LiteralFilterBit(lowered.size(), static_cast<unsigned char>(lowered.front()),
+                                            static_cast<unsigned char>(lowered.back()));
+        literalFilter[bit / 64] |= uint64_t{1} << (bit % 64);
     } else if (pattern[0] == '*' && !HasWildcard(pattern.substr(1))) {
         AddSuffix(Lowered(pattern.substr(1)));
     } else {
         wildcards.emplace_back(pattern);
         const WildcardPattern& added = wildcards.back();
-        auto mark = [](uint64_t* bytes, unsigned b) { bytes[b >> 6] |= uint64_t{1} << (b & 63); };
+        const uint32_t index = static_cast<uint32_t>(wildcards.size() - 1);
+        // Anchored at its start, a pattern needs only be tried on names that
+        // begin with a byte it can begin with; else likewise by its end.
         for (unsigned b = 0; b < 256; ++b) {
-            if (added.AnchoredAtStart() && added.CanBegin(static_cast<unsigned char>(b))) mark(firstBytes, b);
-            if (added.AnchoredAtEnd() && added.CanEnd(static_cast<unsigned char>(b))) mark(lastBytes, b);
+            const unsigned char c = static_cast<unsigned char>(b);
+            if (added.AnchoredAtStart()) {
+                if (added.CanBegin(c)) byFirstByte[b].push_back(index);
+            } else if (added.AnchoredAtEnd()) {
+                if (added.CanEnd(c)) byLastByte[b].push_back(index);
+            }
         }
-        if (!added.AnchoredAtStart() && !added.AnchoredAtEnd()) floating.push_back(wildcards.size() - 1);
+        if (!added.AnchoredAtStart() && !added.AnchoredAtEnd()) floating.push_back(index);
     }
 }
 
@@ -162,12 +202,12 @@ void MimeGlobs::AddSuffix(const std::string& lowered) {
         uint32_t child = Child(node, c);
         if (child == 0) {
             child = static_cast<uint32_t>(patternEnds.size());
-            patternEnds.push_back(false);
+            patternEnds.push_back(0);
             AddChild(node, c, child);
         }
         node = child;
     }
-    patternEnds[node] = true;
+    patternEnds[node] = 1;
 }
 
 namespace {
@@ -202,39 +242,42 @@ void MimeGlobs::AddChild(uint32_t node, unsigned char character, uint32_t child)
     edgeCount += 1;
 }
 
-bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, std::string* scratch) const {
-    if (length < literalLengths.size() && literalLengths[length]) {
-        scratch->assign(name, length);
-        for (char& c : *scratch) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
-        if (literals.count(*scratch) != 0) return true;
-    }
-    if (length == 0) return false;
-    auto has = [](const uint64_t* bytes, unsigned char c) { return (bytes[c >> 6] >> (c & 63)) & 1u; };
-    if (has(firstBytes, static_cast<unsigned char>(name[0])) ||
-        has(lastBytes, static_cast<unsigned char>(name[length - 1]))) {
-        for (const WildcardPattern& wildcard : wildcards) {
-            if (wildcard.CouldMatch(name, length)) return true;
-        }
-        return false;
-    }
-    for (size_t index : floating) {
+bool MimeGlobs::AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length) const {
+    for (uint32_t index : indexes) {
         if (wildcards[index].CouldMatch(name, length)) return true;
     }
     return false;
 }
 
-void MimeGlobs::KeyOf(const char* name, std::string* key) const {
-    // One pass for the length, the last dot and whether it is all ASCII.
-    size_t length = 0;
-    const char* dot = nullptr;
-    unsigned char high = 0;
-    for (; name[length] != '\0'; ++length) {
-        high |= static_cast<unsigned char>(name[length]);
-        if (name[length] == '.') dot = name + length;
+bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, std::string* scratch) const {
+    if (length == 0) return false;
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    const unsigned char last = static_cast<unsigned char>(name[length - 1]);
+    const size_t bit = LiteralFilterBit(length, Lower(first), Lower(last));
+    if ((literalFilter[bit / 64] >> (bit % 64)) & 1u) {
+        scratch->assign(name, length);
+        for (char& c : *scratch) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
+        if (literals.count(*scratch) != 0) return true;
     }
-    const bool ascii = high < 0x80;
+    return AnyCouldMatch(byFirstByte[first], name, length) || AnyCouldMatch(byLastByte[last], name, length) ||
+           AnyCouldMatch(floating, name, length);
+}
+
+void MimeGlobs::KeyOf(const char* name, std::string* key) const {
+    // The length, the last dot and whether it is all ASCII, eight bytes at
+    // a time where the library does not do it faster.
+    const size_t length = std::strlen(name);
+    const char* dot = static_cast<const char*>(memrchr(name, '.', length));
+    uint64_t high = 0;
+    size_t at = 0;
+    for (uint64_t word; at + 8 <= length; at += 8) {
+        std::memcpy(&word, name + at, 8);
+        high |= word;
+    }
+    for (; at < length; ++at) high |= static_cast<unsigned char>(name[at]);
+    const bool ascii = (high & 0x8080808080808080ull) == 0;
     if (everyNameAlone || !ascii || AnyLiteralOrWildcardCouldMatch(name, length, key)) {
-        key->assign(1, '=').append(name, length);
+        MarkedKey('=', name, length, key);
         return;
     }
     // The longest suffix that some pattern is, read from the last character.
@@ -247,5 +290,5 @@ void MimeGlobs::KeyOf(const char* name, std::string* key) const {
     }
     size_t start = length - matched;
     if (dot != nullptr && static_cast<size_t>(dot - name) < start) start = static_cast<size_t>(dot - name);
-    key->assign(1, dot != nullptr ? '.' : '-').append(name + start, length - start);
+    MarkedKey(dot != nullptr ? '.' : '-', name + start, length - start, key);
 }

@@ -29,6 +29,8 @@ private:
     bool RunAt(const Run& run, const char* at) const;
 
     std::vector<Run> runs; // the pattern cut at its '*'s: runs.size() - 1 stars
+    // By run: the one byte its first place takes, or -1 (none, or several).
+    std::vector<int> soleFirstBytes;
     bool anything = false;
 };
 
@@ -67,6 +69,7 @@ private:
     uint32_t Child(uint32_t node, unsigned char character) const;
     void AddChild(uint32_t node, unsigned char character, uint32_t child);
     bool AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, std::string* scratch) const;
+    bool AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length) const;
 
     // Suffixes, lower-cased and reversed, as a tree from the last character:
     // node 0 is the root; a node's children are found by (node, character)
@@ -76,17 +79,24 @@ private:
         uint32_t child = 0; // 0: an empty slot
         unsigned char character = 0;
     };
-    std::vector<bool> patternEnds{false}; // by node
+    std::vector<uint8_t> patternEnds{0}; // by node: 1 where a pattern ends
     std::vector<Edge> edges = std::vector<Edge>(64);
     size_t edgeCount = 0;
-    // Bytes that can begin (end) a name that some wildcard pattern anchored
-    // at its start (end) could match; patterns with a '*' at both ends are
-    // always tried.
-    uint64_t firstBytes[4] = {};
-    uint64_t lastBytes[4] = {};
-    std::vector<size_t> floating; // indexes into `wildcards`
+    // Indexes into `wildcards`: by each byte that can begin a name that a
+    // pattern anchored at its start could match; the others by each byte
+    // that can end one, when anchored at their end; patterns with a '*' at
+    // both ends are always tried.
+    std::vector<uint32_t> byFirstByte[256];
+    std::vector<uint32_t> byLastByte[256];
+    std::vector<uint32_t> floating;
     std::unordered_set<std::string> literals; // lower-cased
-    std::vector<bool> literalLengths;
+    // A bit for each (length, first byte, last byte) of a literal, lower-cased:
+    // most names are told from every literal by it alone.
+    static constexpr size_t kLiteralFilterBits = 1u << 14;
+    static size_t LiteralFilterBit(size_t length, unsigned char first, unsigned char last) {
+        return (length * 0x9E3779B1u ^ first * 0x85EBCA77u ^ last * 0xC2B2AE3Du) & (kLiteralFilterBits - 1);
+    }
+    std::vector<uint64_t> literalFilter = std::vector<uint64_t>(kLiteralFilterBits / 64, 0);
     std::vector<WildcardPattern> wildcards;
     bool everyNameAlone = false;
 };
