@@ -6,34 +6,45 @@
 
 namespace {
 
-uint64_t HashOf(const char* text, size_t length, uint64_t hash = 0xCBF29CE484222325ull) {
-    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001B3ull; // FNV-1a
+uint64_t HashOf(const char* text, size_t length, uint64_t hash) {
+    // Eight bytes at a time, the rest one by one (FNV-1a): this runs for
+    // every file listed.
+    for (; length >= 8; text += 8, length -= 8) {
+        uint64_t word;
+        std::memcpy(&word, text, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    for (; length > 0; ++text, --length) hash = (hash ^ static_cast<unsigned char>(*text)) * 0x100000001B3ull;
     return hash;
 }
 
 } // namespace
 
-uint32_t TypeKeyTable::Number(const std::string& key, const std::string& folder, char separator, const char* name) {
+uint32_t TypeKeyTable::Number(const std::string& key, const char* extension, const std::string& folder, char separator,
+                              const char* name) {
     // The pair is key, a 0 byte and extension, hashed and compared in its
-    // parts where it is: this runs for every file listed.
-    const char* extension = ExtensionOf(name);
-    const size_t extensionLength = std::strlen(extension);
-    const uint64_t hash = HashOf(extension, extensionLength, HashOf("", 1, HashOf(key.data(), key.size())));
-    const size_t pairLength = key.size() + 1 + extensionLength;
+    // parts where it is.
+    const size_t extensionLength = extension != nullptr ? std::strlen(extension) : 0;
+    uint64_t hash = HashOf(key.data(), key.size(), 0xCBF29CE484222325ull);
+    if (extension != nullptr) hash = HashOf(extension, extensionLength, HashOf("", 1, hash));
+    hash ^= hash >> 32; // the slot is taken from the low bits
+    const size_t pairLength = extension != nullptr ? key.size() + 1 + extensionLength : key.size();
     size_t slot = static_cast<size_t>(hash) & (slots.size() - 1);
     for (; slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1)) {
         const uint32_t number = slots[slot] - 1;
         const std::string& known = keys[number];
-        if (hashes[number] == hash && known.size() == pairLength && known[key.size()] == '\0' &&
+        if (hashes[number] == hash && known.size() == pairLength &&
             std::memcmp(known.data(), key.data(), key.size()) == 0 &&
-            std::memcmp(known.data() + key.size() + 1, extension, extensionLength) == 0) {
+            (extension == nullptr || (known[key.size()] == '\0' &&
+                                      std::memcmp(known.data() + key.size() + 1, extension, extensionLength) == 0))) {
             return number;
         }
     }
     const uint32_t number = static_cast<uint32_t>(keys.size());
     slots[slot] = number + 1;
     hashes.push_back(hash);
-    keys.push_back(key + '\0' + extension);
+    keys.push_back(extension != nullptr ? key + '\0' + extension : key);
     // At most half full, so that a search ends soon.
     if (2 * keys.size() > slots.size()) {
         slots.assign(slots.size() * 2, 0);
@@ -95,24 +106,6 @@ void ListedFolder::AddSubfolder(const char* name, const char* shortName) {
     subfolders.push_back(std::move(subfolder));
 }
 
-bool ListedFolder::Reader::Next(Entry& entry) {
-    auto take = [this]() {
-        uint64_t value = 0;
-        for (int shift = 0; at < end; shift += 7) {
-            const uint8_t byte = *at++;
-            value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0) break;
-        }
-        return value;
-    };
-    if (at >= end) return false;
-    const uint64_t head = take();
-    entry.kind = static_cast<Kind>(head & 3);
-    entry.size = head >> 2;
-    entry.key = entry.kind == FILE_ENTRY || entry.kind == LINKED_FILE ? static_cast<uint32_t>(take()) : 0;
-    return true;
-}
-
 bool BuildChildPath(const Platform& platform, const std::string& folder, const char* name, std::string* child) {
     child->assign(folder).append(1, platform.Separator()).append(name);
     const size_t limit = static_cast<size_t>(platform.MaxPath());
@@ -160,6 +153,7 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     // The longest name whose path fits by its bytes alone, with its separator
     // and terminator; a longer one may still fit in the platform's units.
     const int64_t room = static_cast<int64_t>(platform.MaxPath()) - static_cast<int64_t>(folder.size()) - 2;
+    const bool keyHoldsExtension = platform.TypeKeyHoldsExtension();
     std::string key;
     std::string child;
     FolderEntry entry;
@@ -185,7 +179,8 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             into->AddSubfolder(entry.name, entry.shortName);
         } else {
             platform.TypeKey(entry.name, &key);
-            const uint32_t number = keys.Number(key, folder, platform.Separator(), entry.name);
+            const uint32_t number = keys.Number(key, keyHoldsExtension ? nullptr : ExtensionOf(entry.name), folder,
+                                                platform.Separator(), entry.name);
             const FileIdentity identity{entry.volumeId, entry.fileId};
             into->AddFile(entry.size, number, entry.linkCount > 1 ? &identity : nullptr);
         }

@@ -35,16 +35,18 @@ public:
         size_t nameAt = 0; // where its own name begins in `path`
     };
 
-    // The number of `key` with the extension of `name` (a file in
-    // `folder`); a new number for a new pair. Listing thread only.
-    uint32_t Number(const std::string& key, const std::string& folder, char separator, const char* name);
+    // The number of `key` with `extension`, that of `name` (a file in
+    // `folder`), or null where the key tells the extension; a new number for
+    // a new pair. Listing thread only.
+    uint32_t Number(const std::string& key, const char* extension, const std::string& folder, char separator,
+                    const char* name);
     // A copy of what is known of key `number`. Any thread.
     Sample SampleOf(uint32_t number) const;
 
 private:
     // The listing thread's own: numbers + 1 by the hash of key, a 0 byte and
-    // extension, open-addressed (0: an empty slot), with each pair's hash and
-    // text beside.
+    // extension (or the key alone), open-addressed (0: an empty slot), with
+    // each pair's hash and text beside.
     std::vector<uint32_t> slots = std::vector<uint32_t>(64, 0);
     std::vector<uint64_t> hashes;
     std::vector<std::string> keys;
@@ -80,9 +82,26 @@ public:
     class Reader {
     public:
         explicit Reader(const ListedFolder& folder) : at(folder.coded.data()), end(at + folder.coded.size()) {}
-        bool Next(Entry& entry);
+        bool Next(Entry& entry) {
+            if (at >= end) return false;
+            const uint64_t head = Take();
+            entry.kind = static_cast<Kind>(head & 3);
+            entry.size = head >> 2;
+            entry.key = entry.kind == FILE_ENTRY || entry.kind == LINKED_FILE ? static_cast<uint32_t>(Take()) : 0;
+            return true;
+        }
 
     private:
+        uint64_t Take() {
+            uint64_t value = 0;
+            for (int shift = 0; at < end; shift += 7) {
+                const uint8_t byte = *at++;
+                value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+                if ((byte & 0x80) == 0) break;
+            }
+            return value;
+        }
+
         const uint8_t* at;
         const uint8_t* end;
     };

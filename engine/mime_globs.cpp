@@ -1,5 +1,6 @@
 #include "engine/mime_globs.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -100,6 +101,11 @@ WildcardPattern::WildcardPattern(const std::string& pattern) {
             sole = sole == -1 ? static_cast<int>(b) : -2;
         }
         soleFirstBytes.push_back(sole >= 0 ? sole : -1);
+        for (const Place& place : run) {
+            Place dot;
+            dot.bytes['.' >> 6] = uint64_t{1} << ('.' & 63);
+            if (std::memcmp(place.bytes, dot.bytes, sizeof dot.bytes) == 0) dots += 1;
+        }
     }
 }
 
@@ -242,14 +248,17 @@ void MimeGlobs::AddChild(uint32_t node, unsigned char character, uint32_t child)
     edgeCount += 1;
 }
 
-bool MimeGlobs::AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length) const {
+bool MimeGlobs::AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length,
+                              size_t dots) const {
     for (uint32_t index : indexes) {
-        if (wildcards[index].CouldMatch(name, length)) return true;
+        const WildcardPattern& wildcard = wildcards[index];
+        if (wildcard.Dots() <= dots && wildcard.CouldMatch(name, length)) return true;
     }
     return false;
 }
 
-bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, std::string* scratch) const {
+bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, const char* lastDot,
+                                               std::string* scratch) const {
     if (length == 0) return false;
     const unsigned char first = static_cast<unsigned char>(name[0]);
     const unsigned char last = static_cast<unsigned char>(name[length - 1]);
@@ -259,8 +268,14 @@ bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, 
         for (char& c : *scratch) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
         if (literals.count(*scratch) != 0) return true;
     }
-    return AnyCouldMatch(byFirstByte[first], name, length) || AnyCouldMatch(byLastByte[last], name, length) ||
-           AnyCouldMatch(floating, name, length);
+    // The dots of the name, as far as the patterns need them counted: most
+    // names have one, and most patterns need one or two.
+    size_t dots = 0;
+    if (lastDot != nullptr) {
+        dots = std::memchr(name, '.', static_cast<size_t>(lastDot - name)) == nullptr ? 1 : SIZE_MAX;
+    }
+    return AnyCouldMatch(byFirstByte[first], name, length, dots) ||
+           AnyCouldMatch(byLastByte[last], name, length, dots) || AnyCouldMatch(floating, name, length, dots);
 }
 
 void MimeGlobs::KeyOf(const char* name, std::string* key) const {
@@ -276,7 +291,7 @@ void MimeGlobs::KeyOf(const char* name, std::string* key) const {
     }
     for (; at < length; ++at) high |= static_cast<unsigned char>(name[at]);
     const bool ascii = (high & 0x8080808080808080ull) == 0;
-    if (everyNameAlone || !ascii || AnyLiteralOrWildcardCouldMatch(name, length, key)) {
+    if (everyNameAlone || !ascii || AnyLiteralOrWildcardCouldMatch(name, length, dot, key)) {
         MarkedKey('=', name, length, key);
         return;
     }

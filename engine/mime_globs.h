@@ -12,6 +12,9 @@ class WildcardPattern {
 public:
     explicit WildcardPattern(const std::string& pattern);
     bool CouldMatch(const char* name, size_t length) const;
+    // How many of its places take nothing but '.': a name with fewer dots
+    // cannot match.
+    size_t Dots() const { return dots; }
     // Whether the pattern begins (ends) with a character rather than '*',
     // and, if so, whether byte `c` can stand there.
     bool AnchoredAtStart() const { return anything || !runs.front().empty(); }
@@ -32,6 +35,7 @@ private:
     // By run: the one byte its first place takes, or -1 (none, or several).
     std::vector<int> soleFirstBytes;
     bool anything = false;
+    size_t dots = 0;
 };
 
 // What the file-name patterns of the shared MIME database leave to decide a
@@ -68,8 +72,9 @@ private:
     void AddSuffix(const std::string& lowered);
     uint32_t Child(uint32_t node, unsigned char character) const;
     void AddChild(uint32_t node, unsigned char character, uint32_t child);
-    bool AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, std::string* scratch) const;
-    bool AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length) const;
+    bool AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, const char* lastDot,
+                                        std::string* scratch) const;
+    bool AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length, size_t dots) const;
 
     // Suffixes, lower-cased and reversed, as a tree from the last character:
     // node 0 is the root; a node's children are found by (node, character)

@@ -117,6 +117,9 @@ public:
     // GetIcons. So a survey asks once per key, about one file of it. The
     // whole name is always a right key.
     virtual void TypeKey(const char* fileName, std::string* key) const { key->assign(fileName); }
+    // Whether names with equal keys also have equal extensions (the text
+    // after the last '.', byte for byte), so that the key alone tells both.
+    virtual bool TypeKeyHoldsExtension() const { return false; }
 
     // The type name of the file at `fullPath` (whose own name is `fileName`)
     // into `typeName` (80 bytes); false when the file has no type. The

@@ -9,7 +9,9 @@
 #include <gio/gio.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,22 +21,43 @@
 
 namespace {
 
+// Reads the folder's entries with getdents64 into a buffer of its own: the
+// directory stream of the C library would cost three more calls per folder
+// (an fstat and two fcntl) that this program has no use for.
 class PosixListing final : public FolderListing {
 public:
-    explicit PosixListing(DIR* dir) : dir(dir), fd(dirfd(dir)) {}
-    ~PosixListing() override { closedir(dir); }
+    explicit PosixListing(int fd) : fd(fd), buffer(new char[kBufferSize]) {}
+    ~PosixListing() override { close(fd); }
     PosixListing(const PosixListing&) = delete;
     PosixListing& operator=(const PosixListing&) = delete;
 
+    // 0 when the folder's entries can be measured (it may be searched),
+    // else why not. Measuring one of its files answers that as well as
+    // asking does, so the first file of the first read is measured now and
+    // the folder is asked only when that fails or there is no file to try.
+    int SearchError() {
+        if (Fill()) {
+            for (size_t at = next; at < filled;) {
+                const dirent64* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
+                if (d->d_type != DT_DIR && !IsDotOrDotDot(d->d_name)) {
+                    if (fstatat(fd, d->d_name, &measured, AT_SYMLINK_NOFOLLOW) == 0) {
+                        measuredAt = at;
+                        return 0;
+                    }
+                    break;
+                }
+                at += d->d_reclen;
+            }
+        }
+        return faccessat(fd, ".", X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    }
+
     bool Next(FolderEntry& entry) override {
         for (;;) {
-            errno = 0;
-            const dirent* d = readdir(dir);
-            if (d == nullptr) {
-                // The end of the folder leaves errno as it was; an error sets it.
-                endedEarly = errno != 0;
-                return false;
-            }
+            if (next >= filled && !Fill()) return false;
+            const size_t at = next;
+            const dirent64* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            next += d->d_reclen;
             entry.name = d->d_name;
             entry.isFolder = false;
             entry.isLink = false;
@@ -50,8 +73,10 @@ public:
                 return true;
             }
             struct stat st;
-            if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                // Gone between readdir and stat: it no longer exists to count.
+            if (at == measuredAt) {
+                st = measured;
+            } else if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                // Gone between the listing and the stat: it no longer exists to count.
                 if (errno == ENOENT) {
                     continue;
                 }
@@ -74,9 +99,37 @@ public:
     bool EndedEarly() const override { return endedEarly; }
 
 private:
-    DIR* dir;
-    int fd;
+    // As much as the C library's directory stream reads at once.
+    static constexpr size_t kBufferSize = 32768;
+
+    static bool IsDotOrDotDot(const char* name) {
+        return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    }
+
+    // The next entries into the buffer, once the last ones are used; false
+    // at the end of the folder or on an error (which ends the listing early).
+    bool Fill() {
+        if (next < filled) return true;
+        if (done) return false;
+        const ssize_t got = getdents64(fd, buffer.get(), kBufferSize);
+        next = 0;
+        filled = got > 0 ? static_cast<size_t>(got) : 0;
+        measuredAt = SIZE_MAX;
+        if (got > 0) return true;
+        done = true;
+        endedEarly = got < 0;
+        return false;
+    }
+
+    const int fd;
+    std::unique_ptr<char[]> buffer;
+    size_t filled = 0;
+    size_t next = 0;
+    bool done = false;
     bool endedEarly = false;
+    // The entry at this place in the buffer was measured already.
+    size_t measuredAt = SIZE_MAX;
+    struct stat measured;
 };
 
 class PosixPlatform final : public Platform {
@@ -97,18 +150,11 @@ public:
         }
         // Without search permission the entries can be named but neither
         // measured nor entered: such a folder cannot be surveyed.
-        if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
-            const int error = errno;
-            close(fd);
+        auto listing = std::make_unique<PosixListing>(fd);
+        if (const int error = listing->SearchError()) {
             return Refuse(problem, ProblemOf(error));
         }
-        DIR* dir = fdopendir(fd);
-        if (dir == nullptr) {
-            const int error = errno;
-            close(fd);
-            return Refuse(problem, ProblemOf(error));
-        }
-        return std::make_unique<PosixListing>(dir);
+        return listing;
     }
 
     PosixPlatform() { LoadGlobs(); }
@@ -123,6 +169,8 @@ public:
     // The shared MIME database also matches whole names ("Makefile") and
     // longer suffixes ("*.tar.gz"), so the key is what its patterns leave.
     void TypeKey(const char* fileName, std::string* key) const override { globs.KeyOf(fileName, key); }
+    // Its key ends with the whole extension, or the name has no '.'.
+    bool TypeKeyHoldsExtension() const override { return true; }
 
     bool GetTypeName(const char*, const char* fileName, char* typeName, int32_t* iconKey) override {
         if (iconKey != nullptr) {

@@ -194,6 +194,8 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     size_t nextSubfolder = 0;
     size_t nextLink = 0;
     size_t nextLeftOut = 0;
+    uint32_t ownFiles = 0;
+    uint64_t ownBytes = 0;
     ListedFolder::Reader reader(*listed);
     ListedFolder::Entry entry;
     while (reader.Next(entry)) {
@@ -221,15 +223,18 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             repeatedLinks += 1;
             continue;
         }
-        TallyNode* type = TypeOf(listed->keyTable, entry.key);
-        folder->Update(entry.size);
-        if (rootFolder != nullptr) rootFolder->Update(entry.size); // null only when Walk is entered below depth 1
-        type->Update(entry.size);
-        ownTypes.Add(type->typeNumber, entry.size);
+        ownTypes.Add(TypeOf(listed->keyTable, entry.key)->typeNumber, entry.size);
+        ownFiles += 1;
+        ownBytes += entry.size;
         fileCount += 1;
         totalBytes += entry.size;
     }
+    // The folder's files go into its tallies once it is read, a sum of each
+    // type at a time, rather than file by file.
     folder->typeShares = ownTypes.Finish();
+    folder->Add(ownFiles, ownBytes);
+    if (rootFolder != nullptr) rootFolder->Add(ownFiles, ownBytes); // null only when Walk is entered below depth 1
+    for (const TypeShare& share : folder->typeShares) typesInOrderMet[share.type]->Add(share.files, share.bytes);
 
     foldersSearched += 1;
     if (depth < kBarDepth) barPosition += 1;
@@ -238,10 +243,9 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     return cancelRequested ? 0 : result;
 }
 
-TallyNode* Survey::TypeOf(uint16_t table, uint32_t number) {
+TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
     if (table >= typeByNumber.size()) typeByNumber.resize(table + 1u);
     std::vector<TallyNode*>& known = typeByNumber[table];
-    if (number < known.size() && known[number] != nullptr) return known[number];
     if (number >= known.size()) known.resize(number + 1u, nullptr);
     // A key that another file or listing thread met first is known by its text.
     const TypeKeyTable::Sample sample = keyTables[table]->SampleOf(number);

@@ -108,7 +108,16 @@ private:
     void ForgetListings();
 
     // The type tally of key `number` of table `table`.
-    TallyNode* TypeOf(uint16_t table, uint32_t number);
+    // The type tally of key `number` of listing thread `table`: known after
+    // its first file, which is looked up by MeetType.
+    TallyNode* TypeOf(uint16_t table, uint32_t number) {
+        if (table < typeByNumber.size()) {
+            const std::vector<TallyNode*>& known = typeByNumber[table];
+            if (number < known.size() && known[number] != nullptr) return known[number];
+        }
+        return MeetType(table, number);
+    }
+    TallyNode* MeetType(uint16_t table, uint32_t number);
     // The type tally of a file, as the platform names it.
     TallyNode* TypeTallyFor(const char* fullPath, const char* fileName);
     // A new type's icons into the image lists.

@@ -40,9 +40,10 @@ TallyNode::~TallyNode() {
     delete extensions;
 }
 
-void TallyNode::Update(uint64_t size) {
-    fileCount += 1;
-    totalBytes += size;
+void TallyNode::Add(uint32_t files, uint64_t bytes) {
+    if (files == 0) return;
+    fileCount += files;
+    totalBytes += bytes;
     average = totalBytes / fileCount;
 }
 

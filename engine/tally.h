@@ -60,7 +60,9 @@ public:
     TallyNode(const TallyNode&) = delete;
     TallyNode& operator=(const TallyNode&) = delete;
 
-    void Update(uint64_t size);
+    // `files` more files of `bytes` bytes in all.
+    void Add(uint32_t files, uint64_t bytes);
+    void Update(uint64_t size) { Add(1, size); } // one more file
     int16_t CompareName(const TextString& other) const;
     // Records a pattern "*." + extension once, however its case is written,
     // as Windows compares names; "*.htm" and "*.html" are two patterns.

@@ -1,14 +1,10 @@
 #include "engine/type_shares.h"
 
-void TypeShareBuilder::Add(uint32_t type, uint64_t size) {
+void TypeShareBuilder::AddType(uint32_t type, uint64_t size) {
     if (type >= slots.slots.size()) slots.slots.resize(type + 1u);
     TypeShareSlots::Slot& slot = slots.slots[type];
-    if (slot.builder == id) {
-        TypeShare& share = entries[slot.index].share;
-        share.files += 1;
-        share.bytes += size;
-        return;
-    }
+    // A few types at once rather than one by one: most folders hold several.
+    if (entries.empty()) entries.reserve(8);
     TypeShare share;
     share.bytes = size;
     share.files = 1;

@@ -37,13 +37,27 @@ public:
     TypeShareBuilder& operator=(const TypeShareBuilder&) = delete;
 
     // One file of type number `type` with `size` bytes.
-    void Add(uint32_t type, uint64_t size);
+    void Add(uint32_t type, uint64_t size) {
+        // Most files are of a type the folder already holds.
+        if (type < slots.slots.size()) {
+            const TypeShareSlots::Slot& slot = slots.slots[type];
+            if (slot.builder == id) {
+                TypeShare& share = entries[slot.index].share;
+                share.files += 1;
+                share.bytes += size;
+                return;
+            }
+        }
+        AddType(type, size);
+    }
     // Each type once, in the order first added, in a vector of that size;
     // the slots are left as they were before this builder began. Empty
     // after the first call.
     std::vector<TypeShare> Finish();
 
 private:
+    void AddType(uint32_t type, uint64_t size);
+
     struct Entry {
         TypeShare share;
         TypeShareSlots::Slot before; // what the type's slot held until this builder took it

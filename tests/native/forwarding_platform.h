@@ -17,6 +17,7 @@ public:
     }
     uint32_t WalkThreads() const override { return inner.WalkThreads(); }
     void TypeKey(const char* fileName, std::string* key) const override { inner.TypeKey(fileName, key); }
+    bool TypeKeyHoldsExtension() const override { return inner.TypeKeyHoldsExtension(); }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         return inner.GetTypeName(fullPath, fileName, typeName, iconKey);
     }

@@ -103,7 +103,8 @@ TEST(MimeGlobs, KeysKeepWhatThePatternsLookAt) {
               "50:application/x-trash:*~\n"
               "10:text/x-makefile:makefile\n"
               "10:text/x-readme:readme*\n"
-              "10:text/troff:*.[1-9]\n");
+              "10:text/troff:*.[1-9]\n"
+              "10:application/x-sharedlib:*.so.[0-9]*\n");
     struct Case {
         const char* name;
         const char* key;
@@ -115,6 +116,9 @@ TEST(MimeGlobs, KeysKeepWhatThePatternsLookAt) {
         {"x.makefile", "..makefile"},   {"README.md", "=README.md"},  {"ls.1", "=ls.1"},
         {"noext", "-"},                 {".profile", "..profile"},    {"a.b.c.d", "..d"},
         {"trailing.", ".."},            {"caf\xc3\xa9.txt", "=caf\xc3\xa9.txt"},
+        // A pattern of two dots is tried on names of two dots or more.
+        {"libz.so.1.2", "=libz.so.1.2"}, {"libz.SO.9", "=libz.SO.9"}, {"libz.so.x", "..x"},
+        {"so.1x", "..1x"},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyOf(globs, c.name), c.key) << c.name;
 
