@@ -54,10 +54,12 @@ int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
 namespace {
 
 // Ctrl+C and Ctrl+A in an edit box, such as the list's own while a name is
-// edited in place, copy and select its text, not the rows.
+// edited in place, copy and select its text, not the rows; Backspace
+// deletes a character there rather than going back.
 bool IsEditBoxKey(const MSG* msg) {
-    if (msg->message != WM_KEYDOWN || (msg->wParam != 'C' && msg->wParam != 'A')) return false;
-    if ((GetKeyState(VK_CONTROL) & 0x8000) == 0) return false;
+    if (msg->message != WM_KEYDOWN) return false;
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (!(msg->wParam == VK_BACK || (control && (msg->wParam == 'C' || msg->wParam == 'A')))) return false;
     char className[16] = "";
     GetClassNameA(msg->hwnd, className, sizeof className);
     return lstrcmpiA(className, "Edit") == 0;

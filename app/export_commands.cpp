@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/drill_commands.h"
 #include "app/main_window_state.h"
 #include "engine/saved_files.h"
 #include "engine/shared_texts.h"
@@ -60,11 +61,12 @@ const ListComparison* ShownComparison(HWND mainWindow) {
 }
 
 // The rows shown (or the selected ones) as the list shows them: with a
-// comparison, the rows of what is gone too and the Change column.
-ResultView ShownView(HWND mainWindow, ResultsList& results, bool selectedOnly) {
+// comparison, the rows of what is gone too and the Change column; in a
+// drill-down, the part's rows.
+ResultView ShownView(ResultsList& results, bool selectedOnly) {
     const std::vector<const TallyNode*> tallies = results.ShownTallies(selectedOnly);
-    ResultView view = ViewOf(MainViewMode(mainWindow), tallies);
-    if (const ListComparison* comparison = ShownComparison(mainWindow)) {
+    ResultView view = ViewOf(results.viewMode, tallies);
+    if (const ListComparison* comparison = results.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
         char change[32];
         for (size_t i = 0; i < tallies.size(); ++i) {
@@ -75,14 +77,18 @@ ResultView ShownView(HWND mainWindow, ResultsList& results, bool selectedOnly) {
     return view;
 }
 
-// Every view of the survey, the one shown in the order shown; what the
-// survey found only, without the rows of a comparison.
+// Every view of the survey, the one shown (or that a drill-down came from)
+// in the order shown; what the survey found only, without the rows of a
+// comparison.
 SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results) {
     const int shown = MainViewMode(mainWindow);
     const ListComparison* comparison = ShownComparison(mainWindow);
+    const bool drilled = InDrillDown(mainWindow);
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
-        std::vector<const TallyNode*> tallies = mode == shown ? results.ShownTallies(false) : TalliesOf(survey, mode);
+        std::vector<const TallyNode*> tallies = mode != shown ? TalliesOf(survey, mode)
+                                                : drilled     ? MainViewRows(mainWindow)
+                                                              : results.ShownTallies(false);
         if (comparison != nullptr) {
             tallies.erase(std::remove_if(tallies.begin(), tallies.end(),
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
@@ -172,7 +178,7 @@ void CopyRows(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     ResultsList& results = *MainResults(mainWindow);
     const bool selectedOnly = results.GetSelectedCount() > 0;
-    if (!PutOnClipboard(mainWindow, PasteText(ShownView(mainWindow, results, selectedOnly)))) {
+    if (!PutOnClipboard(mainWindow, PasteText(ShownView(results, selectedOnly)))) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(),
                     PROGRAM_NAME, MB_ICONWARNING);
     }
@@ -187,24 +193,28 @@ void SaveViewAs(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     Survey& survey = *MainSurvey(mainWindow);
     ResultsList& results = *MainResults(mainWindow);
-    const int mode = MainViewMode(mainWindow);
+    const int mode = results.viewMode;
+    // A drill-down is named after what it shows: its folder, or its type and where.
+    const DrillLevel* drill = ShownDrillDown(mainWindow);
     const SaveChoice choice{nullptr,
                             "CSV (comma-separated) (*.csv)\0*.csv\0"
                             "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
                             "JSON (*.json)\0*.json\0",
                             {SaveFormat::Csv, SaveFormat::Tsv, SaveFormat::Json},
-                            SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(), mode, SaveFormat::Csv)};
+                            drill != nullptr ? SuggestedPartFileName(*drill->part, survey.rootPath->Text(),
+                                                                     survey.platform.Separator(), SaveFormat::Csv)
+                                             : SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(),
+                                                                 mode, SaveFormat::Csv)};
     std::string chosen;
     SaveFormat type = SaveFormat::Csv;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     const SaveFormat format = SaveFormatFor(chosen, type);
     const std::string path = WithExtension(chosen, format);
     SurveyDocument document = SurveyOnly(mainWindow, survey, results);
-    // csv and tsv hold the view as shown, a comparison's rows and column too.
+    // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
     if (format != SaveFormat::Json) {
-        for (ResultView& view : document.views) {
-            if (view.mode == mode) view = ShownView(mainWindow, results, false);
-        }
+        document.views.clear();
+        document.views.push_back(ShownView(results, false));
     }
     WriteOrSayWhy(mainWindow, path, SavedText(document, mode, format), "results");
 }

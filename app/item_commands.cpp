@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "app/compare_commands.h"
+#include "app/drill_commands.h"
 #include "app/find_window.h"
 #include "app/main_window.h"
 #include "app/main_window_state.h"
@@ -24,26 +25,6 @@ constexpr int PATTERNS_BUFFER = 260; // what GetExtensionsText writes
 constexpr DWORD FIND_WAIT_MS = 15000;
 constexpr UINT FIND_RETRY_MS = 50;
 
-// The tally of the lowest selected row, or null after telling the user that
-// nothing is selected, or that the row is of what is gone since a saved
-// survey (no folder to open, no files to find).
-TallyNode* SelectedNode(HWND mainWindow) {
-    if (ResultsList* results = MainResults(mainWindow)) {
-        int rows = results->GetRowCount();
-        for (int row = 0; row < rows; ++row) {
-            LVITEMA item{};
-            if (results->GetRow(row, &item) && (item.state & LVIS_SELECTED)) {
-                TallyNode* node = reinterpret_cast<TallyNode*>(item.lParam);
-                if (!IsGoneRow(mainWindow, node)) return node;
-                MessageBoxA(mainWindow, "This row is of the saved survey only: it is gone now.", PROGRAM_NAME,
-                            MB_ICONINFORMATION);
-                return nullptr;
-            }
-        }
-    }
-    MessageBoxA(mainWindow, "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
-    return nullptr;
-}
 
 // No mask flags, so that the shell reports its own errors.
 void Launch(HWND mainWindow, const char* verb, const char* file) {
@@ -82,6 +63,24 @@ bool PresetFindWindow(const char* patterns) {
 
 } // namespace
 
+TallyNode* SelectedNode(HWND mainWindow) {
+    if (ResultsList* results = MainResults(mainWindow)) {
+        int rows = results->GetRowCount();
+        for (int row = 0; row < rows; ++row) {
+            LVITEMA item{};
+            if (results->GetRow(row, &item) && (item.state & LVIS_SELECTED)) {
+                TallyNode* node = reinterpret_cast<TallyNode*>(item.lParam);
+                if (!IsGoneRow(mainWindow, node)) return node;
+                MessageBoxA(mainWindow, "This row is of the saved survey only: it is gone now.", PROGRAM_NAME,
+                            MB_ICONINFORMATION);
+                return nullptr;
+            }
+        }
+    }
+    MessageBoxA(mainWindow, "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
+    return nullptr;
+}
+
 void OpenSelectedFolder(HWND mainWindow) {
     TallyNode* node = SelectedNode(mainWindow);
     if (!node) return;
@@ -102,6 +101,8 @@ void StartFromSelectedFolder(HWND mainWindow) {
     }
     GetNameText(*node, path, PATH_BUFFER);
     GlobalUnlock(block);
+    // The drill-downs go before the survey they are parts of.
+    DropDrillDowns(mainWindow);
     // The survey runs here, on the main window's thread; the node goes with
     // the old results, and the block is freed by the survey.
     SurveyThreadProc(block);
@@ -113,7 +114,11 @@ void FindSelectedType(HWND mainWindow) {
     char patterns[PATTERNS_BUFFER] = "";
     char root[PATH_BUFFER] = "";
     node->GetExtensionsText(patterns);
-    if (Survey* survey = MainSurvey(mainWindow)) {
+    // Inside Show Types, the folder whose types the list shows.
+    const DrillLevel* drill = ShownDrillDown(mainWindow);
+    if (drill != nullptr && drill->part->scope.folder != nullptr) {
+        GetNameText(*drill->part->scope.folder, root, PATH_BUFFER);
+    } else if (Survey* survey = MainSurvey(mainWindow)) {
         if (survey->rootPath) survey->rootPath->CopyTo(root, PATH_BUFFER);
     }
     Launch(mainWindow, "Find", root);

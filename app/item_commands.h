@@ -3,9 +3,17 @@
 
 #include <string>
 
+class TallyNode;
+
+// The tally of the lowest selected row of the results list, or null after
+// telling the user that nothing is selected (or that the row is of what is
+// gone since a saved survey, with nothing to open or search).
+TallyNode* SelectedNode(HWND mainWindow);
+
 // The context-menu commands on the lowest selected row of the results list;
 // each runs on the main window's thread and says "Please select an item first"
-// when no row is selected.
+// when no row is selected. Find looks in the surveyed folder, or inside Show
+// Types in the folder whose types the list shows.
 void OpenSelectedFolder(HWND mainWindow);
 void StartFromSelectedFolder(HWND mainWindow);
 void FindSelectedType(HWND mainWindow);

@@ -9,6 +9,7 @@
 
 #include "app/about.h"
 #include "app/compare_commands.h"
+#include "app/drill_commands.h"
 #include "app/entry.h"
 #include "app/export_commands.h"
 #include "app/help.h"
@@ -95,6 +96,8 @@ void StartWorkerSurvey(HWND window, HGLOBAL block) {
         GlobalFree(block);
         return;
     }
+    // The drill-downs are parts of the survey about to go.
+    DropDrillDowns(window);
     // Busy from here, not only once the worker gets going: its first steps
     // wait for this thread, and a menu opened meanwhile must already be gray.
     state->surveyBusy = 1;
@@ -185,6 +188,8 @@ void OnInitMenu(HWND window, HMENU menu) {
     // The items too: an accelerator follows its own item's state, not its popup's.
     for (UINT command : {IDM_NEW, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH})
         EnableMenuItem(menu, command, MF_BYCOMMAND | enable);
+    const bool drilled = InDrillDown(window);
+    EnableMenuItem(menu, IDM_BACK, MF_BYCOMMAND | (drilled && !busy ? MF_ENABLED : MF_GRAYED));
     bool canRefresh = state != nullptr && !busy && !state->lastSurveyPath.empty();
     EnableMenuItem(menu, IDM_REFRESH, MF_BYCOMMAND | (canRefresh ? MF_ENABLED : MF_GRAYED));
     // Nothing to copy or save before the first survey has ended.
@@ -194,6 +199,8 @@ void OnInitMenu(HWND window, HMENU menu) {
     const bool compared = !busy && state != nullptr && state->comparison != nullptr;
     EnableMenuItem(menu, IDM_HIDECOMPARISON, MF_BYCOMMAND | (compared ? MF_ENABLED : MF_GRAYED));
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
+    // A drill-down is none of the three views.
+    if (drilled) mode = 0;
     CheckMenuItem(menu, IDM_BYTYPE, MF_BYCOMMAND | (mode == VIEW_BYTYPE ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYFOLDER, MF_BYCOMMAND | (mode == VIEW_BYFOLDER ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYROOTFOLDER, MF_BYCOMMAND | (mode == VIEW_BYROOTFOLDER ? MF_CHECKED : MF_UNCHECKED));
@@ -259,6 +266,8 @@ void FillAndFocus(HWND window, Survey& survey, int mode) {
     MainWindowState* state = MainState(window);
     FillResults(survey, MainResults(window), MainStatusBar(window), mode,
                 state != nullptr ? state->comparison.get() : nullptr);
+    // Once the view's rows are shown, nothing points at the drill-downs' rows.
+    LeaveDrillDowns(window);
     if (GetActiveWindow() == window) FocusList(window);
 }
 
@@ -274,7 +283,10 @@ void ChartRows(HWND window) {
     ResultsList* results = MainResults(window);
     if (survey == nullptr || results == nullptr) return;
     ListRows rows(*results);
-    ShowGraph(*survey, rows, window);
+    // A drill-down's graph is of its part, titled as the part is.
+    const DrillLevel* drill = ShownDrillDown(window);
+    const std::string title = drill != nullptr ? drill->title : survey->rootPath->Text();
+    ShowGraph(title.c_str(), drill != nullptr ? drill->part->whole->totalBytes : survey->totalBytes, rows, window);
 }
 
 bool OnCommand(HWND window, UINT command) {
@@ -295,6 +307,9 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_FIND: FindSelectedType(window); break;
     case IDM_OPEN: OpenSelectedFolder(window); break;
     case IDM_STARTHERE: StartFromSelectedFolder(window); break;
+    case IDM_SHOWFOLDERS: ShowFoldersOfSelectedType(window); break;
+    case IDM_SHOWTYPES: ShowTypesOfSelectedFolder(window); break;
+    case IDM_BACK: GoBack(window); break;
     case IDM_HELPTOPICS: ShowHelpTopics(window); break;
     case IDM_ABOUT: ShowAboutBox(); break;
     default: return false;

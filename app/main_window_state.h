@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/drill_commands.h"
 #include "app/item_commands.h"
 #include "app/progress_dialog.h"
 
@@ -41,4 +42,7 @@ struct MainWindowState {
     // Saved Survey...), kept across views and surveys until View > Hide
     // Comparison; null when none.
     std::unique_ptr<ListComparison> comparison;
+    // The drill-downs shown, the innermost last; empty while the list shows
+    // one of the three views.
+    std::vector<DrillLevel> drillDowns;
 };

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "engine/shared_texts.h"
-#include "engine/survey.h"
+#include "engine/tally.h"
+#include "engine/text_string.h"
 #include "graph/graph_window.h"
 
 namespace {
@@ -38,9 +39,9 @@ void SendSlice(HWND graph, SliceRecord& record, uint64_t value) {
 
 } // namespace
 
-void ShowGraph(const Survey& survey, GraphRowSource& rows, HWND owner) {
+void ShowGraph(const char* title, uint64_t totalBytes, GraphRowSource& rows, HWND owner) {
     BoxPrompter prompter(owner);
-    GraphChoice choice = ChooseGraphRows(rows, prompter, survey.totalBytes);
+    GraphChoice choice = ChooseGraphRows(rows, prompter, totalBytes);
     if (!choice.makeGraph) return;
 
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
@@ -61,9 +62,9 @@ void ShowGraph(const Survey& survey, GraphRowSource& rows, HWND owner) {
         lstrcpynA(record.name, "Others", sizeof record.name);
         SendSlice(graph, record, choice.remainder);
     }
-    if (survey.rootPath != nullptr) {
+    if (title != nullptr) {
         std::memset(&record, 0, sizeof record);
-        survey.rootPath->CopyTo(record.name, sizeof record.name);
+        CopyBoundedText(record.name, title, sizeof record.name);
         SendMessageA(graph, GM_SETTITLE, 0, reinterpret_cast<LPARAM>(record.name));
     }
 

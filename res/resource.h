@@ -34,8 +34,11 @@
 #define IDM_COMPARE        40016
 #define IDM_SAVESURVEYAS   40017
 #define IDM_HIDECOMPARISON 40018
+#define IDM_SHOWFOLDERS    40019
+#define IDM_SHOWTYPES      40020
+#define IDM_BACK           40021
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_HIDECOMPARISON
+#define IDM_LAST           IDM_BACK
 
 #define IDS_TYPE           1
 #define IDS_FILES          2

@@ -94,7 +94,7 @@ std::unique_ptr<DrillDown> TypesOfShares(const Survey& survey, const TallyNode& 
     auto drill = std::make_unique<DrillDown>();
     drill->kind = DrillDown::Kind::TypesOfFolder;
     drill->mode = VIEW_BYTYPE;
-    drill->subtree = subtree;
+    drill->scope = PartScope{&folder, subtree};
     drill->folderCount = folderCount;
     drill->whole = std::make_unique<TallyNode>(*folder.name, &survey);
     std::vector<const TypeShare*> byType;
@@ -131,10 +131,11 @@ std::vector<TallyNode*> DrillDown::Rows() const {
     return tallies;
 }
 
-std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& type, int mode) {
+std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& type, int mode, PartScope within) {
     auto drill = std::make_unique<DrillDown>();
     drill->kind = DrillDown::Kind::FoldersOfType;
     drill->mode = mode == VIEW_BYROOTFOLDER ? VIEW_BYROOTFOLDER : VIEW_BYFOLDER;
+    if (drill->mode == VIEW_BYFOLDER) drill->scope = within;
     drill->whole = std::make_unique<TallyNode>(NameOf(type), &survey);
     const TallyNode* whole = drill->whole.get();
     auto add = [&](const TallyNode& folder, const std::vector<TypeShare>& shares) {
@@ -146,7 +147,15 @@ std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& 
             return;
         }
     };
-    if (drill->mode == VIEW_BYFOLDER) {
+    if (drill->mode == VIEW_BYFOLDER && within.folder != nullptr) {
+        add(*within.folder, within.folder->typeShares);
+        const char* path = NameOf(*within.folder);
+        const size_t length = std::strlen(path);
+        const char separator = survey.platform.Separator();
+        for (const TallyNode* below = within.folder->right;
+             within.subtree && below != nullptr && Below(NameOf(*below), path, length, separator); below = below->right)
+            add(*below, below->typeShares);
+    } else if (drill->mode == VIEW_BYFOLDER) {
         for (const TallyNode* folder = survey.folders->first; folder != nullptr; folder = folder->right)
             add(*folder, folder->typeShares);
     } else {

@@ -9,6 +9,13 @@
 class Survey;
 struct SurveyDocument;
 
+// Where a part's files lie: one folder's own files, or with `subtree` those
+// of the folder and all beneath it; without a folder, the whole survey.
+struct PartScope {
+    const TallyNode* folder = nullptr; // a folder tally of the survey
+    bool subtree = false;
+};
+
 // A part of a survey shown as a view of its own, from the type shares the
 // walk kept for each folder (no second survey): the folders that hold files
 // of one type, or the types of one folder's files. Its rows are tallies made
@@ -21,8 +28,9 @@ struct DrillDown {
     // The view whose rows these are like: VIEW_BYFOLDER or VIEW_BYROOTFOLDER
     // for the folders of a type, VIEW_BYTYPE for the types of a folder.
     int mode = VIEW_BYTYPE;
-    // The types of a folder: of every file beneath it, not its own only.
-    bool subtree = false;
+    // The types of a folder: the folder, and whether of every file beneath it
+    // too; the folders of a type: where they were looked for.
+    PartScope scope;
     // Named by the type or the folder, with the part's files and bytes.
     std::unique_ptr<TallyNode> whole;
     // How many folders the part covers: the rows of the folders of a type,
@@ -37,9 +45,10 @@ struct DrillDown {
 };
 
 // The folders with files of `type` (a type tally of `survey`): with mode
-// VIEW_BYFOLDER each folder's own files of that type, with VIEW_BYROOTFOLDER
-// each root folder's. Each row counts those files only.
-std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& type, int mode);
+// VIEW_BYFOLDER each folder's own files of that type, only the folders
+// `within` when given; with VIEW_BYROOTFOLDER each root folder's, in the
+// whole survey. Each row counts those files only.
+std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& type, int mode, PartScope within = {});
 
 // The types of the files of `folder` (a folder tally of `survey`), by name:
 // its own files, or with `subtree` every file beneath it too.

@@ -1,8 +1,10 @@
 #include "results/fill_results.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/survey.h"
+#include "results/drill_down.h"
 #include "results/format.h"
 #include "results/list_comparison.h"
 #include "results/results_sink.h"
@@ -16,27 +18,49 @@ public:
     std::vector<TallyNode*> tallies;
 };
 
+// The four totals, and a comparison's text in a fifth part when there is one.
+void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string* comparisonText) {
+    // A comparison's part takes the rest of the bar, however wide it grows.
+    int32_t edges[5] = {100, 200, 300, 400, -1};
+    statusBar.SetSimple(0);
+    statusBar.SetParts(comparisonText != nullptr ? 5 : 4, edges);
+    for (int part = 0; part < 4; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
+    if (comparisonText != nullptr) statusBar.SetPartText(4, comparisonText->c_str());
+}
+
 } // namespace
+
+void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
+    if (statusBar == nullptr) return;
+    const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes, survey.elapsedSeconds);
+    const std::string change = comparison != nullptr ? comparison->StatusText(survey) : "";
+    ShowTotals(*statusBar, totals, comparison != nullptr ? &change : nullptr);
+}
+
+void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {
+    if (statusBar == nullptr) return;
+    const uint32_t seconds = part.whole->owner != nullptr ? part.whole->owner->elapsedSeconds : 0;
+    ShowTotals(*statusBar, FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, seconds), nullptr);
+}
+
+void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar) {
+    if (results != nullptr) results->BeginBulkUpdate();
+    ShowPartTotals(part, statusBar);
+    if (results == nullptr) return;
+    results->Reset(0);
+    results->SetViewMode(part.mode);
+    // A comparison is of the three views only: a part has no saved rows to pair with.
+    results->SetComparison(nullptr);
+    results->SetColumnTitle(0, part.mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
+    int index = 0;
+    for (TallyNode* node : part.Rows()) AddRow(*results, node, index++);
+    results->EndBulkUpdate();
+}
 
 void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode,
                  ListComparison* comparison) {
     if (results != nullptr) results->BeginBulkUpdate();
-    if (statusBar != nullptr) {
-        char text[40];
-        // A comparison's part takes the rest of the bar, however wide it grows.
-        int32_t edges[5] = {100, 200, 300, 400, -1};
-        statusBar->SetSimple(0);
-        statusBar->SetParts(comparison != nullptr ? 5 : 4, edges);
-        FormatFolderCounter(text, survey.foldersSearched);
-        statusBar->SetPartText(0, text);
-        FormatFileCounter(text, survey.fileCount);
-        statusBar->SetPartText(1, text);
-        FormatKilobytes(text, survey.totalBytes);
-        statusBar->SetPartText(2, text);
-        FormatElapsed(text, survey.elapsedSeconds);
-        statusBar->SetPartText(3, text);
-        if (comparison != nullptr) statusBar->SetPartText(4, comparison->StatusText(survey).c_str());
-    }
+    ShowSurveyTotals(survey, statusBar, comparison);
     if (results == nullptr) return;
     // The old rows go before the tallies they may point at.
     results->Reset(0);

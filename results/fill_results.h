@@ -1,6 +1,7 @@
 #pragma once
 
 class ListComparison;
+struct DrillDown;
 class ResultsSink;
 class StatusSink;
 class Survey;
@@ -14,6 +15,17 @@ class TallyNode;
 // bar a fifth part with the change of size since the saved survey.
 void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode,
                  ListComparison* comparison = nullptr);
+
+// The status bar's part of FillResults: the survey's four totals, and with a
+// comparison the change since the saved survey in a fifth part.
+void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison);
+
+// Shows the totals of a part of the survey (the folders it covers, its files
+// and size, the survey's time) in the status bar's four parts and fills the
+// list with its rows in their order, without a comparison's column. Either
+// sink may be null; the part must outlive its rows in the list.
+void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar);
+void ShowPartTotals(const DrillDown& part, StatusSink* statusBar);
 
 // The step of the fill for each tally of the view: the row at `index`.
 void AddRow(ResultsSink& results, TallyNode* node, int index);

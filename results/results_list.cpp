@@ -476,6 +476,39 @@ void ResultsList::RestoreSelection(const RowSelection& saved) {
     SendMessageA(listWindow, LVM_SETSELECTIONMARK, 0, markRow);
 }
 
+ShownRows ResultsList::SaveShown() {
+    ShownRows shown;
+    shown.rows = rows;
+    shown.viewMode = viewMode;
+    shown.comparison = comparison;
+    shown.sortColumn = sortColumn;
+    shown.sortAscending = sortAscending;
+    shown.selection = SaveSelection();
+    shown.topRow = static_cast<int>(SendMessageA(listWindow, LVM_GETTOPINDEX, 0, 0));
+    return shown;
+}
+
+void ResultsList::ShowAgain(const ShownRows& shown) {
+    BeginBulkUpdate();
+    Reset(0);
+    SetViewMode(shown.viewMode);
+    SetComparison(shown.comparison);
+    SetColumnTitle(0, shown.viewMode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
+    incoming = shown.rows;
+    incomingChanged = true;
+    EndBulkUpdate();
+    sortColumn = shown.sortColumn;
+    sortAscending = shown.sortAscending;
+    RestoreSelection(shown.selection);
+    // The old top row at the top: the page below it first, then the row itself.
+    const int count = static_cast<int>(rows.size());
+    if (shown.topRow > 0 && shown.topRow < count) {
+        const int perPage = static_cast<int>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, std::min(count - 1, shown.topRow + std::max(perPage, 1) - 1), FALSE);
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, shown.topRow, FALSE);
+    }
+}
+
 int ResultsList::FindRow(int start, const wchar_t* text, bool partial, bool wrap) const {
     const int count = static_cast<int>(rows.size());
     if (count == 0) return -1;

@@ -43,6 +43,20 @@ struct RowSelection {
     const TallyNode* mark = nullptr;
 };
 
+// What the list shows, kept to show it again as it was: the rows in their
+// order, the view they are of, the comparison whose column they show, the
+// sort, the selection and the top row scrolled to. Holds the tallies'
+// addresses only: they must still be alive when shown again.
+struct ShownRows {
+    std::vector<TallyNode*> rows;
+    int viewMode = 1;
+    const ListComparison* comparison = nullptr;
+    int sortColumn = -1;
+    int sortAscending = 1;
+    RowSelection selection;
+    int topRow = 0;
+};
+
 // The report-style list view of the main window: one row per tally of the
 // current view, every cell by callback. The list view holds no rows of its
 // own (LVS_OWNERDATA): it knows how many there are and asks for the cells it
@@ -100,6 +114,11 @@ public:
     RowSelection SaveSelection();
     // Selects the saved tallies that are among the rows, and no others.
     void RestoreSelection(const RowSelection& saved);
+    // What the list shows now, and the same shown again: its rows, their
+    // view's first header, the comparison's column, the sort state, the
+    // selection and the scroll position. The main window's thread.
+    ShownRows SaveShown();
+    void ShowAgain(const ShownRows& shown);
 
     HWND listWindow = nullptr;
     HWND parentWindow = nullptr;

@@ -1,7 +1,10 @@
 #include "results/saved_view.h"
 
+#include <cstring>
+
 #include "engine/shared_texts.h"
 #include "engine/tally.h"
+#include "results/drill_down.h"
 #include "results/export_text.h"
 
 namespace {
@@ -51,6 +54,16 @@ SaveFormat SaveFormatFor(const std::string& fileName, SaveFormat chosenType) {
 
 std::string SuggestedFileName(const std::string& rootPath, char separator, int mode, SaveFormat format) {
     return RootName(rootPath, separator) + " - " + ViewWords(mode) + "." + SaveExtension(format);
+}
+
+std::string SuggestedPartFileName(const DrillDown& part, const std::string& rootPath, char separator, SaveFormat format) {
+    if (part.kind == DrillDown::Kind::TypesOfFolder) return SuggestedFileName(part.Subject(), separator, VIEW_BYTYPE, format);
+    std::string type = part.Subject();
+    for (char& c : type) {
+        if (std::strchr("\\/:*?\"<>|", c) != nullptr || static_cast<unsigned char>(c) < ' ') c = '-';
+    }
+    const std::string where = part.scope.folder != nullptr ? part.scope.folder->name->Text() : rootPath;
+    return RootName(where, separator) + " - " + type + "." + SaveExtension(format);
 }
 
 std::string SuggestedSurveyFileName(const std::string& rootPath, char separator, const std::string& date) {

@@ -3,6 +3,8 @@
 
 #include "results/survey_document.h"
 
+struct DrillDown;
+
 // What the window's Save As writes, apart from the dialog and the file.
 
 // The Save dialog's types, numbered as its filter list (from 1).
@@ -19,6 +21,13 @@ SaveFormat SaveFormatFor(const std::string& fileName, SaveFormat chosenType);
 // "Documents - by type.csv"; a drive's root goes by its letter ("C - by
 // folder.csv"), a root with no name at all by "Plinkard".
 std::string SuggestedFileName(const std::string& rootPath, char separator, int mode, SaveFormat format);
+
+// The name Save As suggests for a drill-down: the types of a folder as a
+// survey of that folder would be named ("docs - by type.csv"); the folders
+// of a type by the last part of the folder they lie in and the type
+// ("Documents - PNG image.csv"), a character no file name may hold given as
+// '-'.
+std::string SuggestedPartFileName(const DrillDown& part, const std::string& rootPath, char separator, SaveFormat format);
 
 // The name File > Save Survey As... suggests: the root folder's last part
 // and the survey's date, "Documents - survey 2026-12-22.json".

@@ -165,7 +165,8 @@ TEST(HelpLayer, ContentsListEveryTopicAndShowTheOneChosen) {
 
     // The subjects a user of the program needs, each under a topic of its own.
     std::vector<const char*> subjects = {"Surveying", "views", "columns", "Sorting", "graph",
-                                         "Opening a folder", "Finding", "Cancelling", "Comparing", "keyboard"};
+                                         "Opening a folder", "Finding", "its folders", "Cancelling", "Comparing",
+                                         "keyboard"};
     std::vector<std::string> titles;
     for (int i = 0; i < count; ++i) titles.push_back(ListText(list, i));
     for (const char* subject : subjects) {
@@ -251,7 +252,10 @@ TEST(HelpMainWindow, F1InAMenuShowsThatMenusPopup) {
         {HELPID_MAINMENU, IDM_NEW, "Graph..."},
         {HELPID_MAINMENU, 0, "Graph..."},
         {HELPID_TYPESMENU, IDM_FIND, "Find Now"},
+        {HELPID_TYPESMENU, IDM_SHOWFOLDERS, "Show Folders"},
         {HELPID_FOLDERSMENU, IDM_OPEN, "Start from here"},
+        {HELPID_FOLDERSMENU, IDM_SHOWTYPES, "Show Types"},
+        {HELPID_MAINMENU, IDM_BACK, "Back returns"},
         {0, IDM_ABOUT, nullptr},
         {12345, IDM_NEW, nullptr},
     };

@@ -94,14 +94,15 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                     {"&Save Survey As...\tCtrl+Shift+S", IDM_SAVESURVEYAS}, {"E&xit\tAlt+F4", IDM_EXIT}},
                    {{"&Copy\tCtrl+C", IDM_COPY}, {"Select &All\tCtrl+A", IDM_SELECTALL}},
                    {{"By File &Type\tCtrl+1", IDM_BYTYPE}, {"By &Folder\tCtrl+2", IDM_BYFOLDER},
-                    {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER}, {"", 0}, {"&Graph...\tCtrl+G", IDM_GRAPH},
+                    {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER}, {"&Back\tAlt+Left", IDM_BACK}, {"", 0},
+                    {"&Graph...\tCtrl+G", IDM_GRAPH},
                     {"", 0}, {"&Hide Comparison", IDM_HIDECOMPARISON}},
                    {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
                {
-                   {{"&Find", IDM_FIND}},
-                   {{"&Open", IDM_OPEN}, {"&Start from here", IDM_STARTHERE}},
+                   {{"&Find", IDM_FIND}, {"Show F&olders", IDM_SHOWFOLDERS}},
+                   {{"&Open", IDM_OPEN}, {"&Start from here", IDM_STARTHERE}, {"Show &Types", IDM_SHOWTYPES}},
                });
 }
 
@@ -127,6 +128,8 @@ TEST(ResourcesTest, TheAcceleratorsAreTheKeysTheMenuShows) {
         {'1', FCONTROL, IDM_BYTYPE, "Ctrl+1"},       {'2', FCONTROL, IDM_BYFOLDER, "Ctrl+2"},
         {'3', FCONTROL, IDM_BYROOTFOLDER, "Ctrl+3"}, {'G', FCONTROL, IDM_GRAPH, "Ctrl+G"},
         {VK_F1, 0, IDM_HELPTOPICS, "F1"},
+        // Backspace goes Back too, as in a browser; the menu shows the first key.
+        {VK_LEFT, FALT, IDM_BACK, "Alt+Left"},       {VK_BACK, 0, IDM_BACK, "Alt+Left"},
     };
     std::set<std::vector<int>> inTable, wanted;
     for (const ACCEL& key : keys) inTable.insert({key.key, key.fVirt & ~FNOINVERT, static_cast<int>(key.cmd)});

@@ -10,6 +10,7 @@
 #include "engine/survey.h"
 #include "fake_platform.h"
 #include "results/result_rows.h"
+#include "results/saved_view.h"
 #include "results/tally_display.h"
 
 using fake::FakePlatform;
@@ -113,6 +114,17 @@ TEST(DrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
     const auto html = FoldersOfType(survey, Type(survey, "html document"), VIEW_BYROOTFOLDER);
     EXPECT_EQ(RowsText(*html), "R/AB: 1/7\nR/C: 1/20000\n");
     EXPECT_EQ(RowsText(*FoldersOfType(survey, Type(survey, "HTML Document"), VIEW_BYFOLDER)), "R/AB: 1/7\nR/C/E: 1/20000\n");
+
+    // Within one folder's part: its own files, or all beneath it too; the
+    // rows add up to that folder's row of the type.
+    const auto withinA = FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), true});
+    EXPECT_EQ(RowsText(*withinA), "R/A: 2/10\nR/A/B: 2/1100\n") << "not R, not R/AB beside it";
+    const auto typesOfA = TypesOfFolder(survey, Folder(survey, "R/A"), true);
+    EXPECT_EQ(SumOf(*withinA), SumOf(*typesOfA->rows[1]));
+    EXPECT_EQ(withinA->scope.folder, &Folder(survey, "R/A"));
+    EXPECT_EQ(RowsText(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), false})), "R/A: 2/10\n");
+    EXPECT_EQ(RowsText(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/C"), true})), "");
+    EXPECT_EQ(RowOf(*withinA->rows[1]).texts[4], " 99 %") << "of the type's total within the part";
 }
 
 TEST(DrillDown, TheTypesOfOneFolderAddUpToItsRow) {
@@ -137,7 +149,8 @@ TEST(DrillDown, TheTypesOfOneFolderAddUpToItsRow) {
     EXPECT_EQ(RowsText(*subtree), "Bitmap Image: 1/3\nText Document: 4/1110\n") << "R/AB lies beside R/A, not below";
     EXPECT_EQ(SumOf(*subtree), SumOf(RootFolder(survey, "R/A")));
     EXPECT_EQ(subtree->folderCount, 2u);
-    EXPECT_TRUE(subtree->subtree);
+    EXPECT_TRUE(subtree->scope.subtree);
+    EXPECT_EQ(subtree->scope.folder, &Folder(survey, "R/A"));
 
     // A root folder's row: the chosen folder's own files, the others' whole subtrees.
     for (const TallyNode* root = survey.rootFolders->first; root != nullptr; root = root->right) {
@@ -145,7 +158,7 @@ TEST(DrillDown, TheTypesOfOneFolderAddUpToItsRow) {
         const auto types = TypesOfRootFolder(survey, *root);
         ASSERT_NE(types, nullptr);
         EXPECT_EQ(SumOf(*types), SumOf(*root));
-        EXPECT_EQ(types->subtree, root != survey.rootFolders->first);
+        EXPECT_EQ(types->scope.subtree, root != survey.rootFolders->first);
     }
     EXPECT_EQ(RowsText(*TypesOfRootFolder(survey, RootFolder(survey, "R"))), "Bitmap Image: 1/5\nText Document: 1/1\n");
     EXPECT_EQ(RowsText(*TypesOfRootFolder(survey, RootFolder(survey, "R/empty"))), "");
@@ -274,4 +287,26 @@ TEST(DrillDown, EveryPartAddsUpToItsRowWithAnyNumberOfThreads) {
         }
         EXPECT_EQ(outputs[0], outputs[1]) << "seed " << seed;
     }
+}
+
+// Save As in a drill-down suggests a name for what it shows.
+TEST(DrillDown, SuggestedFileNamesSayWhatThePartIs) {
+    FakePlatform fs;
+    SmallTree(fs);
+    fs.Type("odd", "Odd: a/b \\ \"c\"?*");
+    fs.File("R/A/x.odd", 1);
+    Survey survey(nullptr, nullptr, fs);
+    survey.SetRoot("R");
+    ASSERT_EQ(survey.Run(), 1);
+    const TallyNode& text = Type(survey, "Text Document");
+    EXPECT_EQ(SuggestedPartFileName(*TypesOfFolder(survey, Folder(survey, "R/A/B"), false), "R", '/', SaveFormat::Csv),
+              "B - by type.csv") << "as a survey of that folder";
+    EXPECT_EQ(SuggestedPartFileName(*FoldersOfType(survey, text, VIEW_BYFOLDER), "R", '/', SaveFormat::Tsv),
+              "R - Text Document.txt");
+    EXPECT_EQ(SuggestedPartFileName(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), true}),
+                                    "R", '/', SaveFormat::Csv),
+              "A - Text Document.csv") << "the folder it lies in";
+    EXPECT_EQ(SuggestedPartFileName(*FoldersOfType(survey, Type(survey, "Odd: a/b \\ \"c\"?*"), VIEW_BYFOLDER), "R", '/',
+                                    SaveFormat::Csv),
+              "R - Odd- a-b - -c---.csv");
 }
