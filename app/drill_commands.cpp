@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/export_commands.h"
 #include "app/item_commands.h"
 #include "app/main_window.h"
 #include "app/main_window_state.h"
@@ -53,7 +54,7 @@ std::string NameOf(const TallyNode& node) { return node.name != nullptr ? node.n
 void ShowFoldersOfSelectedType(HWND mainWindow) {
     Survey* survey = MainSurvey(mainWindow);
     ResultsList* results = MainResults(mainWindow);
-    if (survey == nullptr || results == nullptr || results->viewMode != VIEW_BYTYPE) return;
+    if (!DrillDownsAvailable(mainWindow) || results->viewMode != VIEW_BYTYPE) return;
     TallyNode* row = SelectedNode(mainWindow);
     if (row == nullptr) return;
     // A type row of a part stands for the survey's type, looked for within that part's folder.
@@ -74,7 +75,7 @@ void ShowFoldersOfSelectedType(HWND mainWindow) {
 void ShowTypesOfSelectedFolder(HWND mainWindow) {
     Survey* survey = MainSurvey(mainWindow);
     ResultsList* results = MainResults(mainWindow);
-    if (survey == nullptr || results == nullptr || results->viewMode == VIEW_BYTYPE) return;
+    if (!DrillDownsAvailable(mainWindow) || results->viewMode == VIEW_BYTYPE) return;
     TallyNode* row = SelectedNode(mainWindow);
     if (row == nullptr) return;
     std::unique_ptr<DrillDown> part;
@@ -108,6 +109,8 @@ void GoBack(HWND mainWindow) {
     FocusListIfActive(mainWindow, *results);
 }
 
+bool DrillDownsAvailable(HWND mainWindow) { return ExportCommandsAvailable(mainWindow); }
+
 bool InDrillDown(HWND mainWindow) { return ShownDrillDown(mainWindow) != nullptr; }
 
 const DrillLevel* ShownDrillDown(HWND mainWindow) {
@@ -132,6 +135,8 @@ void LeaveDrillDowns(HWND mainWindow) {
 void DropDrillDowns(HWND mainWindow) {
     MainWindowState* state = MainState(mainWindow);
     if (state == nullptr || state->drillDowns.empty()) return;
-    if (ResultsList* results = MainResults(mainWindow)) results->Reset(0);
-    state->drillDowns.clear();
+    // The view they began from, whose tallies live until the survey clears
+    // them: its context menu is the one offered while the survey runs.
+    if (ResultsList* results = MainResults(mainWindow)) results->ShowAgain(state->drillDowns.front().cameFrom);
+    LeaveDrillDowns(mainWindow);
 }

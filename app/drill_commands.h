@@ -36,6 +36,9 @@ void ShowTypesOfSelectedFolder(HWND mainWindow);
 // drill-down, with the sort, selection and scroll position they had.
 void GoBack(HWND mainWindow);
 
+// Whether Show Folders and Show Types can run: a survey has ended and none
+// runs now.
+bool DrillDownsAvailable(HWND mainWindow);
 bool InDrillDown(HWND mainWindow);
 // The innermost drill-down, or null.
 const DrillLevel* ShownDrillDown(HWND mainWindow);
@@ -46,5 +49,6 @@ std::vector<const TallyNode*> MainViewRows(HWND mainWindow);
 // After the list has been filled with a view: the drill-downs are left and
 // the title is the survey's again.
 void LeaveDrillDowns(HWND mainWindow);
-// Before a new survey: the list's rows and the drill-downs go.
+// Before a new survey: the list shows the view the drill-downs began from
+// again, and they go.
 void DropDrillDowns(HWND mainWindow);

@@ -161,6 +161,9 @@ void ShowItemMenu(HWND mainWindow, int viewMode, POINT at) {
         popup = GetSubMenu(menu, 1);
         SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
     }
+    // The parts of a survey exist once one has ended, and not while the next runs.
+    const UINT drill = DrillDownsAvailable(mainWindow) ? MF_ENABLED : MF_GRAYED;
+    for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES}) EnableMenuItem(menu, command, MF_BYCOMMAND | drill);
     if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, mainWindow, nullptr);
     DestroyMenu(menu);
 }

@@ -19,11 +19,13 @@
 #include "app/drill_commands.h"
 #include "app/find_window.h"
 #include "app/main_window.h"
+#include "app/process_state.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "res/resource.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
+#include "tests/gui/gated_platform.h"
 #include "tests/gui/graph_test_support.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/real_input.h"
@@ -86,6 +88,8 @@ void FocusRowByKeys(HWND main, int row) {
 // Opens the context menu with `open` (real input) and chooses the item of
 // access key `key` once the menu shows, as a user would; the menu's texts.
 std::vector<std::string> ChooseFromContextMenu(const std::function<void()>& open, WORD key) {
+    // A command that only says why it cannot run would wait for its OK.
+    gui::DialogWatcher refusals("Plinkard", IDOK);
     std::atomic<bool> chosen{false};
     std::vector<std::string> texts;
     std::thread chooser([&] {
@@ -104,6 +108,7 @@ std::vector<std::string> ChooseFromContextMenu(const std::function<void()>& open
     gui::PumpUntil([&] { return chosen.load(); }, 12000);
     chooser.join();
     gui::PumpFor(200);
+    EXPECT_EQ(refusals.Count(), 0) << refusals.LastText();
     return texts;
 }
 
@@ -342,4 +347,112 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     EXPECT_EQ(gui::Header(app, 0), "Type");
     EXPECT_EQ(gui::ColumnCount(app), 7) << "the comparison stays, with the view";
     EXPECT_FALSE(InDrillDown(app));
+}
+
+// Inside Show Folders: Backspace in a name being edited in place deletes a
+// character of it and does not go back; Show Types on a folder of the part
+// gives that folder's own types, and Back goes out one step at a time.
+TEST_F(DrillDownTest, InsideShowFoldersBackspaceEditsANameAndShowTypesGoesDeeper) {
+    const int textRow = TypeRowWithPatterns(app, "*.txt");
+    ASSERT_GE(textRow, 0);
+    FocusRowByKeys(app, textRow);
+    ChooseFromContextMenu(ShiftF10, 'O');
+    const std::string title = gui::WindowText(app);
+    const std::vector<std::vector<std::string>> folders = gui::Rows(app);
+    ASSERT_EQ(folders.size(), 3u);
+
+    HWND edit = input::EditNameInPlace(app, 0);
+    ASSERT_NE(edit, nullptr);
+    const std::string name = gui::WindowText(edit);
+    input::PressAndPump(VK_END, {}, 200);
+    input::PressAndPump(VK_BACK, {}, 300);
+    EXPECT_EQ(gui::WindowText(edit), name.substr(0, name.size() - 1));
+    EXPECT_EQ(gui::WindowText(app), title) << "still the folders of the type";
+    input::PressAndPump(VK_ESCAPE, {}, 200);
+    EXPECT_EQ(gui::Rows(app), folders) << "the edit is not applied";
+
+    const int deep = RowNamed(app, tree.Path("docs/deep"));
+    ASSERT_GE(deep, 0);
+    EXPECT_EQ(ChooseFromContextMenu(RightClickOn(app, deep), 'T'),
+              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types"}));
+    EXPECT_EQ(gui::WindowText(app), tree.Path("docs/deep") + " - Plinkard");
+    ASSERT_EQ(gui::RowCount(app), 1);
+    EXPECT_EQ(gui::Cell(app, 0, 1), "1");
+    EXPECT_EQ(gui::Cell(app, 0, 4), "100 %");
+    EXPECT_EQ(StatusTexts(app)[0], "1 directories");
+    input::PressAndPump(VK_BACK, {}, 300);
+    EXPECT_EQ(gui::Rows(app), folders);
+    EXPECT_EQ(gui::WindowText(app), title);
+    EXPECT_EQ(SelectedRows(app), std::vector<int>{deep}) << "the row Show Types was chosen on";
+    input::PressAndPump(VK_BACK, {}, 300);
+    EXPECT_EQ(gui::Header(app, 0), "Type");
+    EXPECT_TRUE(IsBackGray(app));
+}
+
+// Show Folders and Show Types are gray in the context menu before the first
+// survey and while one runs, and do nothing then if chosen all the same; a
+// survey begun from a drill-down leaves it, and Back is gray meanwhile.
+TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
+    FixtureTree tree(Entries());
+    FixtureTree held({{"gate/z.txt", 1}});
+    GatedPlatform platform("gate");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(app.Created());
+    struct Seen {
+        std::vector<std::string> texts;
+        std::vector<UINT> grayed;
+    };
+    // The menu the list opens on a right click on it (the notification the
+    // click gives: the progress window may stand over the list).
+    auto menuOf = [&](UINT view) {
+        if (!gui::SurveyBusy()) gui::Command(app, view);
+        gui::PopupMenuWatcher watcher;
+        gui::RightClickList(app);
+        gui::PumpUntil([&] { return watcher.Count() > 0; }, 5000);
+        return Seen{watcher.Texts(), watcher.Grayed()};
+    };
+    auto expectGray = [&](bool gray, const char* when) {
+        SCOPED_TRACE(when);
+        const Seen types = menuOf(IDM_BYTYPE);
+        EXPECT_EQ(types.texts, (std::vector<std::string>{"&Find", "Show F&olders"}));
+        EXPECT_EQ(types.grayed, gray ? std::vector<UINT>{IDM_SHOWFOLDERS} : std::vector<UINT>{});
+        if (!gui::SurveyBusy()) {
+            const Seen folders = menuOf(IDM_BYFOLDER);
+            EXPECT_EQ(folders.grayed, gray ? std::vector<UINT>{IDM_SHOWTYPES} : std::vector<UINT>{});
+        }
+        EXPECT_TRUE(IsBackGray(app));
+    };
+    {
+        gui::DialogWatcher refusals("Plinkard", IDOK);
+        expectGray(true, "before the first survey");
+        for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_BACK}) gui::Command(app, command);
+        EXPECT_EQ(refusals.Count(), 0) << "nothing to say: the items are gray";
+    }
+    EXPECT_FALSE(InDrillDown(app));
+
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    expectGray(false, "after it");
+    gui::Command(app, IDM_BYTYPE);
+    ASSERT_TRUE(input::BringToFront(app));
+    FocusRowByKeys(app, 0);
+    ChooseFromContextMenu(ShiftF10, 'O');
+    ASSERT_TRUE(InDrillDown(app));
+
+    gui::StartSurvey(app, held.Root());
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    EXPECT_FALSE(InDrillDown(app)) << "the drill-down went with the survey's old results";
+    EXPECT_EQ(gui::RowCount(app), 0);
+    expectGray(true, "while a survey runs");
+    {
+        gui::DialogWatcher refusals("Plinkard", IDOK);
+        for (UINT command : {IDM_SHOWFOLDERS, IDM_BACK}) gui::Command(app, command);
+        EXPECT_EQ(refusals.Count(), 0);
+    }
+    platform.Open();
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::WindowText(app), held.Root() + " - Plinkard");
+    EXPECT_EQ(gui::RowCount(app), 1);
+    expectGray(false, "after the second survey");
 }

@@ -217,21 +217,7 @@ TEST_F(ExportTest, CtrlAAndCtrlCInANameBeingEditedWorkOnItsText) {
     gui::Command(app, IDM_BYFOLDER);
     const int row = gui::RowCount(app) - 1;
     const std::string name = gui::Cell(app, row, 0);
-    // A click on the name of the row, and another once it is the selected
-    // one: the list begins the edit, as a user starts renaming.
-    HWND list = gui::ListWindow(app);
-    RECT label{};
-    label.left = LVIR_LABEL;
-    SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label));
-    POINT at{label.left + 20, (label.top + label.bottom) / 2};
-    ClientToScreen(list, &at);
-    input::Click(at);
-    gui::PumpFor(GetDoubleClickTime() + 300);
-    ASSERT_TRUE(gui::IsRowSelected(app, row));
-    input::Click(at);
-    gui::PumpUntil([&] { return SendMessageA(list, LVM_GETEDITCONTROL, 0, 0) != 0; }, GetDoubleClickTime() + 3000);
-    gui::PumpFor(200);
-    HWND edit = reinterpret_cast<HWND>(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0));
+    HWND edit = input::EditNameInPlace(app, row);
     ASSERT_NE(edit, nullptr) << "the second click edits the name";
     ASSERT_EQ(GetFocus(), edit);
     input::PressAndPump(VK_END, {}, 200);

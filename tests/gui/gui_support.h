@@ -596,6 +596,11 @@ public:
         return texts;
     }
     DWORD HelpId() const { return helpId.load(); }
+    // The commands of the items that were gray.
+    std::vector<UINT> Grayed() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return grayed;
+    }
     // Where the last popup stood on the screen.
     RECT Rect() const {
         std::lock_guard<std::mutex> lock(mutex);
@@ -613,6 +618,10 @@ private:
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     texts = MenuTexts(menu);
+                    grayed.clear();
+                    for (int item = 0, count = GetMenuItemCount(menu); item < count; ++item) {
+                        if (GetMenuState(menu, item, MF_BYPOSITION) & MF_GRAYED) grayed.push_back(GetMenuItemID(menu, item));
+                    }
                 }
                 helpId = GetMenuContextHelpId(menu);
                 {
@@ -630,6 +639,7 @@ private:
 
     mutable std::mutex mutex;
     std::vector<std::string> texts;
+    std::vector<UINT> grayed;
     RECT rect{};
     std::atomic<DWORD> helpId{0};
     std::atomic<int> count{0};

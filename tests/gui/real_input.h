@@ -87,4 +87,23 @@ inline void PressAndPump(WORD key, const std::vector<WORD>& modifiers = {}, DWOR
     gui::PumpFor(ms);
 }
 
+// Begins editing the name of `row` of the main window's list as a user
+// starts renaming: a click on the name, and another once the row is the
+// selected one. The edit box, or null when the list began no edit.
+inline HWND EditNameInPlace(HWND main, int row) {
+    HWND list = gui::ListWindow(main);
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label));
+    POINT at{label.left + 20, (label.top + label.bottom) / 2};
+    ClientToScreen(list, &at);
+    Click(at);
+    gui::PumpFor(GetDoubleClickTime() + 300);
+    if (!gui::IsRowSelected(main, row)) return nullptr;
+    Click(at);
+    gui::PumpUntil([&] { return SendMessageA(list, LVM_GETEDITCONTROL, 0, 0) != 0; }, GetDoubleClickTime() + 3000);
+    gui::PumpFor(200);
+    return reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+}
+
 } // namespace input
