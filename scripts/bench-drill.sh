@@ -34,10 +34,13 @@ if [ "${1:-}" = "--under-wine" ]; then
   after=$5
   wintree=$(winepath -w "$tree")
   wineserver -p 2>/dev/null || true # stays up between the runs, so none of them pays its start
-  echo "before_mb $(memory_spread wine "$before" --format tsv "$wintree")"
-  echo "after_mb $(memory_spread wine "$after" --format tsv "$wintree")"
-  echo "before_s $(spread wine "$before" --format tsv "$wintree")"
-  echo "after_s $(spread wine "$after" --format tsv "$wintree")"
+  # The base lists with one thread under Wine; so does the current build here,
+  # and then with its default threads.
+  echo "before_mb $(memory_spread wine "$before" --threads 1 --format tsv "$wintree")"
+  echo "after_mb $(memory_spread wine "$after" --threads 1 --format tsv "$wintree")"
+  echo "after_default_mb $(memory_spread wine "$after" --format tsv "$wintree")"
+  echo "before_s $(spread wine "$before" --threads 1 --format tsv "$wintree")"
+  echo "after_s $(spread wine "$after" --threads 1 --format tsv "$wintree")"
   echo "types $(wine "$after" --format tsv "$wintree" 2>/dev/null | tail -n +2 | wc -l)"
   echo "cross_s $(spread wine "$after" --view cross --format csv "$wintree")"
   exit 0
@@ -131,6 +134,9 @@ if [ $wine_too = 1 ]; then
   mb_row "before, peak memory" "$b"
   mb_row "after, peak memory" "$a"
   printf '  after / before = %s (target <= 1.5)\n' "$(ratio "$(first "$a")" "$(first "$b")")"
+  d=$(sed -n 's/^after_default_mb //p' <<<"$figures")
+  mb_row "after, default threads, peak memory" "$d"
+  printf '  after, default threads / before = %s\n' "$(ratio "$(first "$d")" "$(first "$b")")"
   b=$(sed -n 's/^before_s //p' <<<"$figures")
   a=$(sed -n 's/^after_s //p' <<<"$figures")
   s_row "before, time" "$b"

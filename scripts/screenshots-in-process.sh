@@ -4,7 +4,9 @@
 # shots/graph/, the search window, the help contents, a help popup, the
 # About box and the tip of a cut cell in shots/items/, the main window, the search window and a
 # graph on a tree of names in several scripts in shots/names/, and the Change
-# column of a comparison by type and by folder in shots/compare/.
+# column of a comparison by type and by folder in shots/compare/, and the
+# drill-downs (Show Folders, Show Types, the one within the other, a graph of
+# one) in shots/drill/.
 #   scripts/screenshots-in-process.sh
 # PLINKARD_BUILD names the cross build to use (default: build/win32).
 set -euo pipefail
@@ -34,3 +36,4 @@ take graph 'GraphScreenshotTest.*'
 take items 'ItemCommands.Find*:HelpLayer.Popup*:HelpLayer.Contents*:AboutBox.Closes*:ResultsListInputTest.ACell*'
 take names 'WindowAndReport.Rows*:ItemCommands.Names*:NamesOnScreen.*'
 take compare 'CompareWindow.Saved*'
+take drill 'DrillDownTest.ShowFolders*:DrillDownTest.ShowTypes*'

@@ -2,7 +2,8 @@
 # Runs the real Plinkard.exe under Wine in a virtual display on fixture trees
 # and saves PNGs of what it shows in shots/: the main window in each view,
 # maximised and restored, the File, Edit and View menus, the context menu of
-# each kind of view, the note that F1 shows in a menu, the Save As dialog, a
+# each kind of view, Show Folders and Show Types with the View menu's Back,
+# the note that F1 shows in a menu, the Save As dialog, a
 # survey saved, changed and compared (the Compare dialog and the Change column
 # in each view), a graph of many slices, the folder view of a tree named in
 # several scripts, and the progress dialog, with the focus on its Cancel,
@@ -131,6 +132,24 @@ wait_gone '^Searching\.\.\.$'
 sleep 1
 shot "$main" main-by-type.png
 context_menu "$main" context-menu-types.png
+# Show Folders on Text Document (typed letters find its row), the View menu
+# with Back to go, then Backspace back to the types.
+xdotool windowfocus "$main"
+xdotool key t
+sleep 0.3
+xdotool key shift+F10
+sleep 0.6
+xdotool key o
+sleep 1
+shot "$main" main-show-folders.png
+xdotool key --clearmodifiers alt+v
+sleep 0.5
+import -window root -crop 400x300+0+0 +repage "$shots/view-menu-back.png"
+echo "screenshots: $shots/view-menu-back.png"
+xdotool key Escape Escape
+sleep 0.3
+xdotool key BackSpace
+sleep 0.6
 for menu in file edit view; do
   xdotool windowfocus "$main"
   xdotool key --clearmodifiers "alt+${menu:0:1}"
@@ -143,6 +162,15 @@ done
 pick_view "$main" 1
 shot "$main" main-by-folder.png
 context_menu "$main" context-menu-folders.png
+# Show Types on the chosen folder's row (the first), then Alt+Left back.
+xdotool windowfocus "$main"
+xdotool key Home shift+F10
+sleep 0.6
+xdotool key t
+sleep 1
+shot "$main" main-show-types.png
+xdotool key --clearmodifiers alt+Left
+sleep 0.6
 pick_view "$main" 2
 shot "$main" main-by-root-folder.png
 # Maximised and restored from the window's system menu (Alt+Space): the

@@ -28,6 +28,7 @@
 #include "tests/gui/gated_platform.h"
 #include "tests/gui/graph_test_support.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/real_input.h"
 #include "tests/gui/search_windows.h"
 
@@ -38,16 +39,8 @@ using gui::FixtureTree;
 
 HWND List(HWND main) { return gui::ListWindow(main); }
 
-int FocusedRow(HWND main) {
-    return static_cast<int>(SendMessageA(List(main), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-}
-
-std::vector<int> SelectedRows(HWND main) {
-    std::vector<int> rows;
-    for (int row = 0, count = gui::RowCount(main); row < count; ++row)
-        if (gui::IsRowSelected(main, row)) rows.push_back(row);
-    return rows;
-}
+using gui::FocusedRow;
+using gui::SelectedRows;
 
 int RowNamed(HWND main, const std::string& name) {
     const std::vector<std::string> names = gui::Names(main);
@@ -172,6 +165,7 @@ TEST_F(DrillDownTest, ShowFoldersOfATypeAndBackKeepTheSortAndSelection) {
         const std::vector<std::string> menu = ChooseFromContextMenu(ShiftF10, 'O');
         EXPECT_EQ(menu, (std::vector<std::string>{"&Find", "Show F&olders"}));
         EXPECT_EQ(gui::WindowText(app), type + " in " + tree.Root() + " - Plinkard");
+        if (back == VK_LEFT) items::Shoot(app, "show-folders");
         EXPECT_EQ(gui::Header(app, 0), "Folder");
         EXPECT_EQ(gui::Names(app), (std::vector<std::string>{tree.Path("docs/deep"), tree.Path("docs"), tree.Root()}))
             << "the folders holding the type, the largest first";
@@ -259,6 +253,7 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     EXPECT_EQ(StatusTexts(app)[2], docsAll.texts[2]);
     const std::vector<std::vector<std::string>> types = gui::Rows(app);
     const std::string type = gui::Cell(app, allText, 0);
+    items::Shoot(app, "show-types-of-root-folder");
 
     // Enter: Find, in the folder whose types these are.
     FocusRowByKeys(app, allText);
@@ -277,6 +272,7 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     EXPECT_EQ(gui::WindowText(app), type + " in " + docs + " - Plinkard");
     EXPECT_EQ(gui::Names(app), (std::vector<std::string>{tree.Path("docs/deep"), docs})) << "not the root's own";
     EXPECT_EQ(StatusTexts(app)[1], "3 files");
+    items::Shoot(app, "show-folders-within-show-types");
     {
         gui::DialogWatcher yes("Plinkard", IDYES);
         ASSERT_TRUE(input::BringToFront(app));
@@ -285,6 +281,7 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     }
     std::vector<HWND> graphs = sweeper.New();
     ASSERT_EQ(graphs.size(), 1u);
+    items::Shoot(graphs[0], "graph-of-show-folders");
     const graphtest::ChartCopy chart = graphtest::ReadChart(graphs[0]);
     EXPECT_EQ(chart.title, type + " in " + docs);
     ASSERT_EQ(chart.slices.size(), 2u);

@@ -324,6 +324,16 @@ inline int ImageCount(HWND main, int which) {
 inline bool IsRowSelected(HWND main, int row) {
     return (SendMessageA(ListWindow(main), LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
+// The row with the focus, -1 when none; the selected rows, in order.
+inline int FocusedRow(HWND main) {
+    return static_cast<int>(SendMessageA(ListWindow(main), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+inline std::vector<int> SelectedRows(HWND main) {
+    std::vector<int> rows;
+    for (int row = 0, count = RowCount(main); row < count; ++row)
+        if (IsRowSelected(main, row)) rows.push_back(row);
+    return rows;
+}
 inline void SelectRow(HWND main, int row, bool selected = true) {
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED;

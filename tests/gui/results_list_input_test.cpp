@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,16 +30,8 @@ using gui::FixtureTree;
 
 HWND List(HWND main) { return gui::ListWindow(main); }
 
-int FocusedRow(HWND main) {
-    return static_cast<int>(SendMessageA(List(main), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-}
-
-std::set<int> SelectedRows(HWND main) {
-    std::set<int> rows;
-    for (int row = 0, count = gui::RowCount(main); row < count; ++row)
-        if (gui::IsRowSelected(main, row)) rows.insert(row);
-    return rows;
-}
+using gui::FocusedRow;
+using gui::SelectedRows;
 
 // A tree of `count` folders below the root, so that the list scrolls.
 std::vector<gui::FixtureEntry> ManyFolders(int count) {
@@ -122,11 +113,11 @@ TEST_F(ResultsListInputTest, KeysMoveTheFocusedRowAndTheSelection) {
         SCOPED_TRACE(c.what);
         input::PressAndPump(c.key);
         EXPECT_EQ(FocusedRow(app), c.focused);
-        EXPECT_EQ(SelectedRows(app), std::set<int>{c.focused});
+        EXPECT_EQ(SelectedRows(app), std::vector<int>{c.focused});
     }
     input::PressAndPump(VK_DOWN, {VK_SHIFT});
     EXPECT_EQ(FocusedRow(app), 1);
-    EXPECT_EQ(SelectedRows(app), (std::set<int>{0, 1})) << "Shift+Down extends the selection";
+    EXPECT_EQ(SelectedRows(app), (std::vector<int>{0, 1})) << "Shift+Down extends the selection";
     EXPECT_EQ(GetFocus(), List(app));
 }
 
@@ -156,7 +147,7 @@ TEST_F(ResultsListInputTest, TypingANamesFirstLettersGoesToItsRow) {
         for (WORD key : c.keys) input::PressAndPump(key, {}, 30);
         gui::PumpFor(100);
         EXPECT_EQ(FocusedRow(app), c.focused);
-        EXPECT_EQ(SelectedRows(app), std::set<int>{c.focused});
+        EXPECT_EQ(SelectedRows(app), std::vector<int>{c.focused});
     }
     results->Reset(0); // before the tallies go
 }
@@ -217,10 +208,10 @@ TEST_F(ResultsListInputTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheFocusedRow) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"Shift+F10, by folder", IDM_BYFOLDER, VK_F10, {VK_SHIFT}, {"&Open", "&Start from here"}},
-        {"Menu key, by root folder", IDM_BYROOTFOLDER, VK_APPS, {}, {"&Open", "&Start from here"}},
-        {"Shift+F10, by type", IDM_BYTYPE, VK_F10, {VK_SHIFT}, {"&Find"}},
-        {"Menu key, by type", IDM_BYTYPE, VK_APPS, {}, {"&Find"}},
+        {"Shift+F10, by folder", IDM_BYFOLDER, VK_F10, {VK_SHIFT}, {"&Open", "&Start from here", "Show &Types"}},
+        {"Menu key, by root folder", IDM_BYROOTFOLDER, VK_APPS, {}, {"&Open", "&Start from here", "Show &Types"}},
+        {"Shift+F10, by type", IDM_BYTYPE, VK_F10, {VK_SHIFT}, {"&Find", "Show F&olders"}},
+        {"Menu key, by type", IDM_BYTYPE, VK_APPS, {}, {"&Find", "Show F&olders"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -529,12 +529,14 @@ TEST_F(ResultsListTest, RightClickOpensThePopupOfTheView) {
         UINT command; // 0: before any survey and view
         std::vector<std::string> texts;
         DWORD helpId;
+        std::vector<UINT> grayed;
     };
     const Case cases[] = {
-        {0, {"&Find"}, HELPID_TYPESMENU},
-        {IDM_BYFOLDER, {"&Open", "&Start from here"}, HELPID_FOLDERSMENU},
-        {IDM_BYROOTFOLDER, {"&Open", "&Start from here"}, HELPID_FOLDERSMENU},
-        {IDM_BYTYPE, {"&Find"}, HELPID_TYPESMENU},
+        // Before a survey there is nothing to show the folders of.
+        {0, {"&Find", "Show F&olders"}, HELPID_TYPESMENU, {IDM_SHOWFOLDERS}},
+        {IDM_BYFOLDER, {"&Open", "&Start from here", "Show &Types"}, HELPID_FOLDERSMENU, {}},
+        {IDM_BYROOTFOLDER, {"&Open", "&Start from here", "Show &Types"}, HELPID_FOLDERSMENU, {}},
+        {IDM_BYTYPE, {"&Find", "Show F&olders"}, HELPID_TYPESMENU, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("after command " + std::to_string(c.command));
@@ -547,6 +549,7 @@ TEST_F(ResultsListTest, RightClickOpensThePopupOfTheView) {
         EXPECT_EQ(watcher.Count(), 1);
         EXPECT_EQ(watcher.Texts(), c.texts);
         EXPECT_EQ(watcher.HelpId(), c.helpId);
+        EXPECT_EQ(watcher.Grayed(), c.grayed);
     }
 }
 
