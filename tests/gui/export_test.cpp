@@ -19,6 +19,7 @@
 
 #include "app/export_commands.h"
 #include "engine/saved_files.h"
+#include "engine/tally.h"
 #include "app/main_window.h"
 #include "res/resource.h"
 #include "tests/gui/file_dialogs.h"
@@ -347,4 +348,53 @@ TEST(ExportBeforeASurvey, CopySelectAllAndSaveAsAreGrayUntilASurveyHasEnded) {
     bar = gui::OpenMenuBar(app);
     for (UINT command : {IDM_SAVEAS, IDM_COPY, IDM_SELECTALL})
         EXPECT_EQ(GetMenuState(bar, command, MF_BYCOMMAND) & MF_GRAYED, 0u) << command;
+}
+
+// Inside Show Folders, Copy and Save As... as CSV take the part's rows as
+// shown, and Save As suggests a name for the part; as JSON it saves the whole
+// survey, with the view the drill-down came from in the order it showed.
+TEST_F(ExportTest, CopyAndSaveAsInsideShowFoldersTakeThePartsRows) {
+    gui::Command(app, IDM_BYTYPE);
+    gui::ClickHeader(app, 2);
+    const Table types = Shown(app);
+    int textRow = -1;
+    for (int row = 0; row < gui::RowCount(app); ++row) {
+        char patterns[260] = "";
+        gui::RowTally(app, row)->GetExtensionsText(patterns);
+        if (std::string(patterns) == "*.txt") textRow = row;
+    }
+    ASSERT_GE(textRow, 0);
+    const std::string type = gui::Cell(app, textRow, 0);
+    gui::SelectRow(app, textRow);
+    gui::Command(app, IDM_SHOWFOLDERS);
+    const Table shown = Shown(app);
+    ASSERT_EQ(shown.size(), 5u) << "the header and the four folders with .txt files";
+    EXPECT_EQ(shown[0][0], "Folder");
+
+    ASSERT_TRUE(input::BringToFront(app));
+    EmptyTheClipboard();
+    input::PressAndPump('C', {VK_CONTROL}, 300);
+    EXPECT_EQ(SplitTsv(Clipboard().first), shown);
+
+    const std::string folderName = tree.Root().substr(tree.Root().rfind('\\') + 1);
+    gui::FixtureTree out({});
+    {
+        FileDialogUser user("Save As", out.Path("part"), 1);
+        SaveThroughTheDialog(app, user);
+        EXPECT_EQ(user.suggested, folderName + " - " + type + ".csv");
+    }
+    const std::string csv = ReadFile(out.Path("part.csv"));
+    ASSERT_GT(csv.size(), 3u);
+    EXPECT_EQ(ReadCsv(csv.substr(3)), shown);
+    {
+        FileDialogUser user("Save As", out.Path("whole"), 3);
+        SaveThroughTheDialog(app, user);
+    }
+    const nlohmann::json doc = nlohmann::json::parse(ReadFile(out.Path("whole.json")));
+    EXPECT_EQ(doc["views"].size(), 3u);
+    const nlohmann::json& rows = doc["views"]["type"];
+    ASSERT_EQ(rows.size() + 1, types.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r]["texts"].get<std::vector<std::string>>(), types[r + 1]) << "as the type view showed them";
+    EXPECT_EQ(gui::WindowText(app), type + " in " + tree.Root() + " - Plinkard") << "still inside";
 }
