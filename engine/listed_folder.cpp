@@ -41,6 +41,11 @@ uint32_t TypeKeyTable::Number(const std::string& key, const char* extension, con
             return number;
         }
     }
+    return Add(key, extension, hash, slot, folder, separator, name);
+}
+
+uint32_t TypeKeyTable::Add(const std::string& key, const char* extension, uint64_t hash, size_t slot,
+                           const std::string& folder, char separator, const char* name) {
     const uint32_t number = static_cast<uint32_t>(keys.size());
     slots[slot] = number + 1;
     hashes.push_back(hash);
@@ -161,9 +166,11 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     thread_local std::vector<uint8_t> codedRoom;
     into->BeginEntries(codedRoom);
     bool stopped = false;
-    while (listing->Next(entry)) {
-        // One folder can take long to read: a stop is seen inside it too.
-        if (stop()) {
+    for (uint32_t read = 0; listing->Next(entry); ++read) {
+        // One folder can take long to read: a stop is seen inside it too,
+        // at its first entry and every 16th, as asking costs more than an
+        // entry's reading.
+        if (read % kEntriesPerStopQuestion == 0 && stop()) {
             stopped = true;
             break;
         }

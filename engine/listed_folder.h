@@ -44,6 +44,10 @@ public:
     Sample SampleOf(uint32_t number) const;
 
 private:
+    // A new pair, of `hash`, at the empty `slot`.
+    uint32_t Add(const std::string& key, const char* extension, uint64_t hash, size_t slot, const std::string& folder,
+                 char separator, const char* name);
+
     // The listing thread's own: numbers + 1 by the hash of key, a 0 byte and
     // extension (or the key alone), open-addressed (0: an empty slot), with
     // each pair's hash and text beside.
@@ -143,9 +147,11 @@ private:
 // `shortName` is given, the same folder by that name beside it. Sub-folders
 // whose name begins with '.' and links to folders are left out, as the walk
 // never enters them, and so are entries the platform could not read (the
-// listing is then not complete). `stop` is asked at every entry; a stopped
-// listing is not complete. False when the folder could not be listed at all; `problem`
-// then says why (as its long name failed).
+// listing is then not complete). `stop` is asked at the first entry and every
+// kEntriesPerStopQuestion-th; a stopped listing is not complete. False when
+// the folder could not be listed at all; `problem` then says why (as its
+// long name failed).
+constexpr uint32_t kEntriesPerStopQuestion = 16;
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
                 uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into);
 

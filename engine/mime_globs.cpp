@@ -1,5 +1,7 @@
 #include "engine/mime_globs.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +26,35 @@ void MarkedKey(char marker, const char* text, size_t length, std::string* key) {
     at[0] = marker;
     std::memcpy(at + 1, text, length);
 }
+
+// An extension of at most eight bytes as one number: its first and last
+// four bytes (which may overlap), or for a short one its first, middle and
+// last. Two extensions of one length give one number only if they are equal.
+uint64_t ExtensionNumber(const char* text, size_t length) {
+    if (length >= 4) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + length - 4, 4);
+        return static_cast<uint64_t>(head) << 32 | tail;
+    }
+    if (length == 0) return 0;
+    const auto byte = [text](size_t at) { return static_cast<uint64_t>(static_cast<unsigned char>(text[at])); };
+    return byte(0) << 16 | byte(length / 2) << 8 | byte(length - 1);
+}
+
+// What the suffixes make of a name's last '.' and what follows, remembered
+// per thread for the extensions met last: the names of a tree share few.
+struct ExtensionWalk {
+    uint64_t tree = 0; // the MimeGlobs::tree it was walked in; 0: none yet
+    uint64_t extension = 0; // its ExtensionNumber
+    size_t length = 0; // and length
+    uint32_t node = 0; // where the walk goes on before the '.'; 0: it ends there
+    uint32_t matched = 0; // the longest suffix found within the '.' and extension
+};
+constexpr int kExtensionWalkBits = 6;
+thread_local ExtensionWalk extensionWalks[size_t{1} << kExtensionWalkBits];
+std::atomic<uint64_t> treesMade{0};
 
 } // namespace
 
@@ -152,7 +183,10 @@ bool WildcardPattern::CouldMatch(const char* name, size_t length) const {
     return true;
 }
 
+MimeGlobs::MimeGlobs() : tree(++treesMade) {}
+
 void MimeGlobs::Add(const std::string& globs2) {
+    tree = ++treesMade; // the suffixes change: what was walked before is not theirs
     size_t at = 0;
     while (at < globs2.size()) {
         size_t end = globs2.find('\n', at);
@@ -209,47 +243,56 @@ void MimeGlobs::AddSuffix(const std::string& lowered) {
         if (child == 0) {
             child = static_cast<uint32_t>(patternEnds.size());
             patternEnds.push_back(0);
-            AddChild(node, c, child);
+            AddChild(LabelOf(node, c), child);
         }
         node = child;
     }
     patternEnds[node] = 1;
 }
 
-namespace {
-
-size_t EdgeSlot(uint32_t node, unsigned char character, size_t slots) {
-    return ((node * 0x9E3779B1u) ^ (character * 0x85EBCA77u)) & (slots - 1);
+inline size_t MimeGlobs::WalkSuffixes(const char* name, size_t length, size_t upTo, size_t* depth,
+                                      uint32_t* node) const {
+    size_t matched = 0;
+    size_t at = *depth;
+    uint32_t from = *node;
+    for (; at <= upTo; ++at) {
+        from = Child(from, Lower(static_cast<unsigned char>(name[length - at])));
+        if (from == 0) break;
+        if (patternEnds[from]) matched = at;
+    }
+    *depth = at;
+    *node = from;
+    return matched;
 }
 
-} // namespace
-
-uint32_t MimeGlobs::Child(uint32_t node, unsigned char character) const {
-    for (size_t slot = EdgeSlot(node, character, edges.size());; slot = (slot + 1) & (edges.size() - 1)) {
+inline uint32_t MimeGlobs::Child(uint32_t node, unsigned char character) const {
+    const uint32_t label = LabelOf(node, character);
+    for (size_t slot = EdgeSlot(label);; slot = (slot + 1) & (edges.size() - 1)) {
         const Edge& edge = edges[slot];
+        if (edge.label == label && edge.child != 0) return edge.child;
         if (edge.child == 0) return 0;
-        if (edge.node == node && edge.character == character) return edge.child;
     }
 }
 
-void MimeGlobs::AddChild(uint32_t node, unsigned char character, uint32_t child) {
+void MimeGlobs::AddChild(uint32_t label, uint32_t child) {
     // At most half full, so that a search ends soon.
     if (2 * (edgeCount + 1) > edges.size()) {
         std::vector<Edge> old(edges.size() * 2);
         old.swap(edges);
+        edgeShift -= 1;
         edgeCount = 0;
         for (const Edge& edge : old) {
-            if (edge.child != 0) AddChild(edge.node, edge.character, edge.child);
+            if (edge.child != 0) AddChild(edge.label, edge.child);
         }
     }
-    size_t slot = EdgeSlot(node, character, edges.size());
+    size_t slot = EdgeSlot(label);
     while (edges[slot].child != 0) slot = (slot + 1) & (edges.size() - 1);
-    edges[slot] = Edge{node, child, character};
+    edges[slot] = Edge{label, child};
     edgeCount += 1;
 }
 
-bool MimeGlobs::AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length,
-                              size_t dots) const {
+inline bool MimeGlobs::AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length,
+                                     size_t dots) const {
     for (uint32_t index : indexes) {
         const WildcardPattern& wildcard = wildcards[index];
         if (wildcard.Dots() <= dots && wildcard.CouldMatch(name, length)) return true;
@@ -257,8 +300,8 @@ bool MimeGlobs::AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* 
     return false;
 }
 
-bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, const char* lastDot,
-                                               std::string* scratch) const {
+inline bool MimeGlobs::AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, const char* lastDot,
+                                                      std::string* scratch) const {
     if (length == 0) return false;
     const unsigned char first = static_cast<unsigned char>(name[0]);
     const unsigned char last = static_cast<unsigned char>(name[length - 1]);
@@ -295,14 +338,28 @@ void MimeGlobs::KeyOf(const char* name, std::string* key) const {
         MarkedKey('=', name, length, key);
         return;
     }
-    // The longest suffix that some pattern is, read from the last character.
+    // The longest suffix that some pattern is, read from the last character;
+    // the part up to the last '.' as known for its extension.
     size_t matched = 0;
     uint32_t node = 0;
-    for (size_t depth = 1; depth <= length; ++depth) {
-        node = Child(node, Lower(static_cast<unsigned char>(name[length - depth])));
-        if (node == 0) break;
-        if (patternEnds[node]) matched = depth;
+    size_t depth = 1;
+    if (dot != nullptr && static_cast<size_t>(name + length - dot) <= 9) {
+        const size_t extensionLength = static_cast<size_t>(name + length - dot) - 1;
+        const uint64_t extension = ExtensionNumber(dot + 1, extensionLength);
+        ExtensionWalk& known = extensionWalks[((extension + extensionLength) * 0x9E3779B97F4A7C15ull) >> (64 - kExtensionWalkBits)];
+        if (known.tree != tree || known.extension != extension || known.length != extensionLength) {
+            known.tree = tree;
+            known.extension = extension;
+            known.length = extensionLength;
+            known.matched = static_cast<uint32_t>(WalkSuffixes(name, length, extensionLength + 1, &depth, &node));
+            known.node = node;
+        }
+        matched = known.matched;
+        node = known.node;
+        depth = extensionLength + 2;
+        if (node == 0) depth = length + 1; // nothing goes on from there
     }
+    matched = std::max(matched, WalkSuffixes(name, length, length, &depth, &node));
     size_t start = length - matched;
     if (dot != nullptr && static_cast<size_t>(dot - name) < start) start = static_cast<size_t>(dot - name);
     MarkedKey(dot != nullptr ? '.' : '-', name + start, length - start, key);

@@ -52,6 +52,7 @@ private:
 // Built once from the databases' globs2 files, then read by any thread.
 class MimeGlobs {
 public:
+    MimeGlobs();
     // Takes the patterns of one globs2 file ("weight:type:pattern[:flags]"
     // lines, '#' comments).
     void Add(const std::string& globs2);
@@ -71,21 +72,27 @@ private:
     void AddPattern(const std::string& pattern);
     void AddSuffix(const std::string& lowered);
     uint32_t Child(uint32_t node, unsigned char character) const;
-    void AddChild(uint32_t node, unsigned char character, uint32_t child);
+    // From `*depth` (1: the last character) to `upTo` at most, along the
+    // suffixes from `*node`: the deepest depth where one ends (0: none).
+    // Leaves `*node` 0 where the name leaves the tree, else at `upTo`.
+    size_t WalkSuffixes(const char* name, size_t length, size_t upTo, size_t* depth, uint32_t* node) const;
+    void AddChild(uint32_t label, uint32_t child);
     bool AnyLiteralOrWildcardCouldMatch(const char* name, size_t length, const char* lastDot,
                                         std::string* scratch) const;
     bool AnyCouldMatch(const std::vector<uint32_t>& indexes, const char* name, size_t length, size_t dots) const;
 
     // Suffixes, lower-cased and reversed, as a tree from the last character:
-    // node 0 is the root; a node's children are found by (node, character)
-    // in an open-addressed table of edges.
+    // node 0 is the root; a node's children are found by their label (node
+    // and character in one number) in an open-addressed table of edges.
     struct Edge {
-        uint32_t node = 0;
+        uint32_t label = 0;
         uint32_t child = 0; // 0: an empty slot
-        unsigned char character = 0;
     };
+    static uint32_t LabelOf(uint32_t node, unsigned char character) { return node << 8 | character; }
+    size_t EdgeSlot(uint32_t label) const { return (label * 0x9E3779B1u) >> edgeShift; }
     std::vector<uint8_t> patternEnds{0}; // by node: 1 where a pattern ends
     std::vector<Edge> edges = std::vector<Edge>(64);
+    uint32_t edgeShift = 32 - 6; // the slot is the top bits of the label's hash
     size_t edgeCount = 0;
     // Indexes into `wildcards`: by each byte that can begin a name that a
     // pattern anchored at its start could match; the others by each byte
@@ -104,5 +111,7 @@ private:
     std::vector<uint64_t> literalFilter = std::vector<uint64_t>(kLiteralFilterBits / 64, 0);
     std::vector<WildcardPattern> wildcards;
     bool everyNameAlone = false;
+    // Tells this set of suffixes from every other met in the process.
+    uint64_t tree;
 };
 

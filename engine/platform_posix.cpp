@@ -26,8 +26,13 @@ namespace {
 // (an fstat and two fcntl) that this program has no use for.
 class PosixListing final : public FolderListing {
 public:
-    explicit PosixListing(int fd) : fd(fd), buffer(new char[kBufferSize]) {}
-    ~PosixListing() override { close(fd); }
+    explicit PosixListing(int fd) : fd(fd), buffer(std::move(spare)) {
+        if (!buffer) buffer.reset(new char[kBufferSize]);
+    }
+    ~PosixListing() override {
+        close(fd);
+        if (!spare) spare = std::move(buffer);
+    }
     PosixListing(const PosixListing&) = delete;
     PosixListing& operator=(const PosixListing&) = delete;
 
@@ -121,6 +126,10 @@ private:
         return false;
     }
 
+    // A thread lists one folder after another: each listing takes the buffer
+    // the last one left, rather than a new one from the heap.
+    static thread_local std::unique_ptr<char[]> spare;
+
     const int fd;
     std::unique_ptr<char[]> buffer;
     size_t filled = 0;
@@ -131,6 +140,8 @@ private:
     size_t measuredAt = SIZE_MAX;
     struct stat measured;
 };
+
+thread_local std::unique_ptr<char[]> PosixListing::spare;
 
 class PosixPlatform final : public Platform {
 public:

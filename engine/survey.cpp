@@ -198,8 +198,8 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     uint64_t ownBytes = 0;
     ListedFolder::Reader reader(*listed);
     ListedFolder::Entry entry;
-    while (reader.Next(entry)) {
-        if (Cancelled()) break;
+    for (uint32_t read = 0; reader.Next(entry); ++read) {
+        if (read % kEntriesPerStopQuestion == 0 && Cancelled()) break;
         if (entry.kind == ListedFolder::LEFT_OUT) {
             // An entry whose path would not fit is left out, and the folder
             // counts as not completely surveyed.

@@ -100,7 +100,7 @@ private:
     int32_t Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
                  const char* shortName);
     void CountFolders(ListedFolder* listed, const std::string& path, int32_t depth, const char* shortName);
-    // Lists on the survey's own thread, asking the progress at every entry.
+    // Lists on the survey's own thread, asking the progress as ListFolder asks `stop`.
     bool ListHere(const std::string& path, const char* shortName, ListedFolder* listed);
     // Waits on the listing threads for `listed`; false when cancelled meanwhile.
     bool WaitForListing(const ListedFolder& listed);

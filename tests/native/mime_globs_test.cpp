@@ -122,6 +122,17 @@ TEST(MimeGlobs, KeysKeepWhatThePatternsLookAt) {
     };
     for (const Case& c : cases) EXPECT_EQ(KeyOf(globs, c.name), c.key) << c.name;
 
+    // What one set of patterns made of an extension is not another's, nor
+    // the same set's once it has more patterns.
+    MimeGlobs fewer;
+    fewer.Add("50:application/gzip:*.gz\n");
+    EXPECT_EQ(KeyOf(fewer, "x.tar.gz"), "..gz");
+    EXPECT_EQ(KeyOf(globs, "x.tar.gz"), "..tar.gz");
+    EXPECT_EQ(KeyOf(fewer, "x.tar.gz"), "..gz");
+    fewer.Add("50:application/x-compressed-tar:*.tar.gz\n");
+    EXPECT_EQ(KeyOf(fewer, "x.tar.gz"), "..tar.gz");
+    EXPECT_EQ(KeyOf(fewer, "y.star.gz"), "..gz") << "an extension met before, and a name that leaves the suffix";
+
     MimeGlobs unknown;
     unknown.Add("50:text/plain:*.txt\n");
     unknown.KnowNothing();
