@@ -27,36 +27,16 @@
 #include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "app/process_state.h"
+#include "bench/window_loop.h"
 #include "engine/shared_texts.h"
 #include "res/resource.h"
 #include "support/unmanaged_windows.h"
 
 namespace {
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER count;
-    QueryPerformanceCounter(&count);
-    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::Now;
 
-// The program's loop, until `done()` holds.
-void PumpUntil(const std::function<bool()>& done) {
-    MSG msg;
-    while (!done()) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) continue;
-            if (IsDialogMessageA(ProgressDialogHandle.load(), &msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-}
+void PumpUntil(const std::function<bool()>& done) { bench::PumpUntil(done, 1); }
 
 std::string Text(HWND window) {
     char text[128] = "";
