@@ -65,6 +65,14 @@ std::string GetText(const ReadJson& object, const std::string& key) {
     return object.at(key).get<std::string>();
 }
 
+// The texts as they are shown, each made valid UTF-8.
+template <typename Texts>
+Json TextsJson(const Texts& texts) {
+    Json json = Json::array();
+    for (const std::string& text : texts) json.push_back(ValidUtf8(text));
+    return json;
+}
+
 Json RowJson(const ResultRow& row) {
     Json json = Json::object();
     PutText(json, "name", row.texts[0]);
@@ -73,9 +81,7 @@ Json RowJson(const ResultRow& row) {
     json["average"] = row.average;
     json["shareOfTotal"] = row.shareOfTotal;
     json["shareOfDisk"] = row.shareOfDisk;
-    Json texts = Json::array();
-    for (const std::string& text : row.texts) texts.push_back(ValidUtf8(text));
-    json["texts"] = std::move(texts);
+    json["texts"] = TextsJson(row.texts);
     return json;
 }
 
@@ -124,9 +130,7 @@ Json ComparedRowJson(const ComparedRow& row) {
     json["change"] = row.Change();
     double percent = 0.0;
     json["percent"] = row.Percent(&percent) ? Json(percent) : Json(nullptr);
-    Json texts = Json::array();
-    for (const std::string& text : ComparedTexts(row)) texts.push_back(ValidUtf8(text));
-    json["texts"] = std::move(texts);
+    json["texts"] = TextsJson(ComparedTexts(row));
     return json;
 }
 
@@ -213,9 +217,7 @@ std::string JsonText(const SurveyDocument& document) {
     totals["bytes"] = document.bytes;
     totals["seconds"] = document.seconds;
     totals["repeatedLinks"] = document.repeatedLinks;
-    Json totalTexts = Json::array();
-    for (const std::string& text : document.totalTexts) totalTexts.push_back(ValidUtf8(text));
-    totals["texts"] = std::move(totalTexts);
+    totals["texts"] = TextsJson(document.totalTexts);
     json["totals"] = std::move(totals);
     Json views = Json::object();
     for (const ResultView& view : document.views) {
