@@ -45,5 +45,6 @@ void SetViewHeaders(ResultView& view);
 ResultView ViewOf(int mode, const std::vector<const TallyNode*>& tallies);
 
 // The tallies of view `mode` in the order a fill shows them (the
-// collection's order); none for an unknown mode.
+// collection's order); none for an unknown mode or a survey without that
+// collection.
 std::vector<const TallyNode*> TalliesOf(const Survey& survey, int mode);

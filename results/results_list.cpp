@@ -9,6 +9,7 @@
 #include "engine/wide_text.h"
 #include "results/cell_tip.h"
 #include "results/list_comparison.h"
+#include "results/result_rows.h"
 #include "results/tally_display.h"
 
 namespace {
@@ -19,16 +20,6 @@ constexpr int kValueColumnWidth = 90;
 // carries a piece of work from another thread to the list's.
 constexpr UINT_PTR kRowsSubclass = 2;
 constexpr UINT kRunOnListThread = WM_APP + 0x2a0;
-
-// Every tally of one collection, in its order.
-class Gather final : public RowSink {
-public:
-    explicit Gather(std::vector<const TallyNode*>& into) : into(into) {}
-    void AddRow(TallyNode* node, int) override { into.push_back(node); }
-
-private:
-    std::vector<const TallyNode*>& into;
-};
 
 // The text of one cell of `node`'s row; none for a column beyond the six.
 bool CellText(const TallyNode& node, int column, char* text) {
@@ -241,11 +232,8 @@ void ResultsList::EndBulkUpdate() {
 
 void ResultsList::LearnNameOrder(const Survey& survey) {
     // One group per collection: a view's rows are one collection's.
-    std::vector<std::vector<const TallyNode*>> groups(3);
-    Gather types(groups[0]), folders(groups[1]), rootFolders(groups[2]);
-    if (survey.types != nullptr) survey.types->ForEachInOrder(types);
-    if (survey.folders != nullptr) survey.folders->ForEach(folders);
-    if (survey.rootFolders != nullptr) survey.rootFolders->ForEach(rootFolders);
+    std::vector<std::vector<const TallyNode*>> groups;
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) groups.push_back(TalliesOf(survey, mode));
     NameOrder learnt;
     learnt.Learn(groups);
     OnListThread([this, &learnt] { surveyNames = std::move(learnt); });
