@@ -63,6 +63,18 @@ int CompareBy(const ComparedRow& a, const ComparedRow& b, ComparedColumn column)
     return 0;
 }
 
+void SetThen(ComparedRow& compared, const ResultRow& row) {
+    compared.then = true;
+    compared.filesThen = row.files;
+    compared.bytesThen = row.bytes;
+}
+
+void SetNow(ComparedRow& compared, const ResultRow& row) {
+    compared.now = true;
+    compared.filesNow = row.files;
+    compared.bytesNow = row.bytes;
+}
+
 std::string Grouped(uint64_t value) {
     char text[32];
     FormatGrouped(text, value);
@@ -102,6 +114,25 @@ std::string_view ComparisonKey(int mode, std::string_view name, std::string_view
 
 bool SameRoot(const std::string& then, const std::string& now) { return CompareNoCase(then.c_str(), now.c_str()) == 0; }
 
+namespace {
+
+// Pairs each key now with the first unpaired row then of the same key in
+// `index`, which tells keys apart as its view does.
+template <typename Index>
+void PairByKey(Index& index, const std::vector<std::string_view>& thenKeys, const std::vector<std::string_view>& nowKeys,
+               std::vector<bool>& paired, RowMatch& match) {
+    using Key = typename Index::key_type;
+    for (uint32_t i = 0; i < thenKeys.size(); ++i) index.emplace(Key(thenKeys[i]), i);
+    for (size_t i = 0; i < nowKeys.size(); ++i) {
+        const auto found = index.find(Key(nowKeys[i]));
+        if (found == index.end() || paired[found->second]) continue;
+        paired[found->second] = true;
+        match.thenOfNow[i] = static_cast<int32_t>(found->second);
+    }
+}
+
+} // namespace
+
 RowMatch MatchRows(int mode, const std::vector<std::string_view>& thenKeys, const std::vector<std::string_view>& nowKeys) {
     RowMatch match;
     match.thenOfNow.assign(nowKeys.size(), -1);
@@ -109,24 +140,12 @@ RowMatch MatchRows(int mode, const std::vector<std::string_view>& thenKeys, cons
     if (mode == VIEW_BYTYPE) {
         // A few hundred types at most, told apart as the type view does.
         std::map<std::string, uint32_t, NoCaseLess> byName;
-        for (uint32_t i = 0; i < thenKeys.size(); ++i) byName.emplace(std::string(thenKeys[i]), i);
-        for (size_t i = 0; i < nowKeys.size(); ++i) {
-            const auto found = byName.find(std::string(nowKeys[i]));
-            if (found == byName.end() || paired[found->second]) continue;
-            paired[found->second] = true;
-            match.thenOfNow[i] = static_cast<int32_t>(found->second);
-        }
+        PairByKey(byName, thenKeys, nowKeys, paired, match);
     } else {
         // Tens of thousands of folders: by their exact path, hashed.
         std::unordered_map<std::string_view, uint32_t> byPath;
         byPath.reserve(thenKeys.size());
-        for (uint32_t i = 0; i < thenKeys.size(); ++i) byPath.emplace(thenKeys[i], i);
-        for (size_t i = 0; i < nowKeys.size(); ++i) {
-            const auto found = byPath.find(nowKeys[i]);
-            if (found == byPath.end() || paired[found->second]) continue;
-            paired[found->second] = true;
-            match.thenOfNow[i] = static_cast<int32_t>(found->second);
-        }
+        PairByKey(byPath, thenKeys, nowKeys, paired, match);
     }
     for (uint32_t i = 0; i < thenKeys.size(); ++i) {
         if (!paired[i]) match.gone.push_back(i);
@@ -176,24 +195,15 @@ bool CompareDocuments(const SurveyDocument& then, const SurveyDocument& now, con
             const ResultRow& row = nowView->rows[i];
             ComparedRow compared;
             compared.name = &row.texts[0];
-            compared.now = true;
-            compared.filesNow = row.files;
-            compared.bytesNow = row.bytes;
-            if (match.thenOfNow[i] >= 0) {
-                const ResultRow& old = thenView->rows[static_cast<size_t>(match.thenOfNow[i])];
-                compared.then = true;
-                compared.filesThen = old.files;
-                compared.bytesThen = old.bytes;
-            }
+            SetNow(compared, row);
+            if (match.thenOfNow[i] >= 0) SetThen(compared, thenView->rows[static_cast<size_t>(match.thenOfNow[i])]);
             view.rows.push_back(compared);
         }
         for (uint32_t i : match.gone) {
             const ResultRow& old = thenView->rows[i];
             ComparedRow compared;
             compared.name = &old.texts[0];
-            compared.then = true;
-            compared.filesThen = old.files;
-            compared.bytesThen = old.bytes;
+            SetThen(compared, old);
             view.rows.push_back(compared);
         }
         result.views.push_back(std::move(view));
