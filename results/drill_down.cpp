@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/survey.h"
-#include "results/format.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
 
@@ -244,7 +243,6 @@ SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
     document.folders = drill.folderCount;
     document.files = drill.whole->fileCount;
     document.bytes = drill.whole->totalBytes;
-    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.seconds);
-    for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
+    SetTotalTexts(document);
     return document;
 }

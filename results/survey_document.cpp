@@ -184,11 +184,15 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
     document.bytes = survey.totalBytes;
     document.seconds = survey.elapsedSeconds;
     document.repeatedLinks = survey.repeatedLinks;
-    // The status bar's texts, by the same rules.
-    const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes, survey.elapsedSeconds);
-    for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
+    SetTotalTexts(document);
     document.views = std::move(views);
     return document;
+}
+
+void SetTotalTexts(SurveyDocument& document) {
+    // The status bar's texts, by the same rules.
+    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.seconds);
+    for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
 }
 
 std::string JsonText(const SurveyDocument& document) {

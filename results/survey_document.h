@@ -45,6 +45,10 @@ struct SurveyDocument {
 // The document of `survey`'s last run with these views.
 SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
 
+// Sets the four texts of the totals from the document's folders, files,
+// bytes and seconds, as the status bar shows them.
+void SetTotalTexts(SurveyDocument& document);
+
 // The document as JSON, always valid UTF-8: a text that is not UTF-8 holds
 // U+FFFD for each byte of no sequence, and its exact bytes follow in hex
 // beside it ("givenBytes", "normalisedBytes", "folderBytes", "nameBytes").
