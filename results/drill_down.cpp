@@ -48,6 +48,18 @@ bool Below(const char* path, const char* folder, size_t folderLength, char separ
     return std::strncmp(path, folder, folderLength) == 0 && path[folderLength] == separator;
 }
 
+// Calls `visit` with each folder tally beneath `folder`: those that follow it
+// in the walk's order while their paths lie below its path.
+template <typename Visit>
+void ForEachBelow(const Survey& survey, const TallyNode& folder, Visit visit) {
+    const char* path = NameOf(folder);
+    const size_t length = std::strlen(path);
+    const char separator = survey.platform.Separator();
+    for (const TallyNode* below = folder.right; below != nullptr && Below(NameOf(*below), path, length, separator);
+         below = below->right)
+        visit(*below);
+}
+
 // Each root-folder tally's files by type, as its row counts them: the chosen
 // folder's own, and for each root folder below it the folder and everything
 // beneath it. The folders list holds the folders in the walk's order and
@@ -70,6 +82,19 @@ std::vector<std::vector<TypeShare>> RootFolderShares(const Survey& survey) {
     for (const TallyNode* node = survey.rootFolders->first; node != nullptr; node = node->right) ++rootCount;
     groups.resize(rootCount);
     return groups;
+}
+
+// SubtreeShares, and how many folders the subtree has, itself included, in
+// the same pass.
+std::vector<TypeShare> SumSubtree(const Survey& survey, const TallyNode& folder, uint32_t* folders) {
+    ShareSum sum(survey);
+    sum.Add(folder.typeShares);
+    *folders = 1;
+    ForEachBelow(survey, folder, [&](const TallyNode& below) {
+        ++*folders;
+        sum.Add(below.typeShares);
+    });
+    return sum.Take();
 }
 
 std::unique_ptr<TallyNode> PartRow(const TallyNode& named, bool isType, const Survey& survey, const TallyNode* whole,
@@ -148,12 +173,7 @@ std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& 
     };
     if (drill->mode == VIEW_BYFOLDER && within.folder != nullptr) {
         add(*within.folder, within.folder->typeShares);
-        const char* path = NameOf(*within.folder);
-        const size_t length = std::strlen(path);
-        const char separator = survey.platform.Separator();
-        for (const TallyNode* below = within.folder->right;
-             within.subtree && below != nullptr && Below(NameOf(*below), path, length, separator); below = below->right)
-            add(*below, below->typeShares);
+        if (within.subtree) ForEachBelow(survey, *within.folder, [&](const TallyNode& below) { add(below, below.typeShares); });
     } else if (drill->mode == VIEW_BYFOLDER) {
         for (const TallyNode* folder = survey.folders->first; folder != nullptr; folder = folder->right)
             add(*folder, folder->typeShares);
@@ -170,13 +190,9 @@ std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& 
 
 std::unique_ptr<DrillDown> TypesOfFolder(const Survey& survey, const TallyNode& folder, bool subtree) {
     if (!subtree) return TypesOfShares(survey, folder, folder.typeShares, false, 1);
-    uint32_t folders = 1;
-    const char* path = NameOf(folder);
-    const size_t length = std::strlen(path);
-    for (const TallyNode* below = folder.right; below != nullptr && Below(NameOf(*below), path, length, survey.platform.Separator());
-         below = below->right)
-        ++folders;
-    return TypesOfShares(survey, folder, SubtreeShares(survey, folder), true, folders);
+    uint32_t folders = 0;
+    std::vector<TypeShare> shares = SumSubtree(survey, folder, &folders);
+    return TypesOfShares(survey, folder, shares, true, folders);
 }
 
 std::unique_ptr<DrillDown> TypesOfRootFolder(const Survey& survey, const TallyNode& rootFolder) {
@@ -199,15 +215,8 @@ const TallyNode* FindFolder(const Survey& survey, const std::string& path) {
 }
 
 std::vector<TypeShare> SubtreeShares(const Survey& survey, const TallyNode& folder) {
-    ShareSum sum(survey);
-    sum.Add(folder.typeShares);
-    const char* path = NameOf(folder);
-    const size_t length = std::strlen(path);
-    const char separator = survey.platform.Separator();
-    for (const TallyNode* below = folder.right; below != nullptr && Below(NameOf(*below), path, length, separator);
-         below = below->right)
-        sum.Add(below->typeShares);
-    return sum.Take();
+    uint32_t folders = 0;
+    return SumSubtree(survey, folder, &folders);
 }
 
 CrossTable CrossTableOf(const Survey& survey) {
