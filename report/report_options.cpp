@@ -138,6 +138,7 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     if (parsed.options.byType && app.count("--view") == 0) view = "folder";
     parsed.options.view = ViewNames().at(view);
     parsed.options.format = FormatNames().at(format);
+    const bool comparing = !parsed.options.compareFile.empty();
     const char* misfit = nullptr;
     if (parsed.options.byType && view != "folder" && view != "root") {
         misfit = "--type goes with --view folder or root";
@@ -147,25 +148,19 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
         misfit = "--type and --folder write table, tsv or csv";
     } else if (parsed.options.view == REPORT_CROSS_VIEW && parsed.options.format != ReportFormat::Csv) {
         misfit = "--view cross needs --format csv";
-    } else if (!parsed.options.compareFile.empty() &&
+    } else if (comparing &&
                (parsed.options.byType || parsed.options.byFolder || parsed.options.view == REPORT_CROSS_VIEW)) {
         misfit = "--compare compares whole views, not --type, --folder or --view cross";
+    } else if (parsed.options.view == REPORT_ALL_VIEWS && parsed.options.format != ReportFormat::Json) {
+        misfit = "--view all needs --format json";
+    } else if (!comparing && !sort.empty()) {
+        misfit = "--sort needs --compare";
+    } else if (!comparing && parsed.options.anyRoot) {
+        misfit = "--any-root needs --compare";
     }
     if (misfit != nullptr) {
         parsed.exitCode = 2;
         parsed.err = UsageErrorText(misfit);
-        return parsed;
-    }
-    if (parsed.options.view == REPORT_ALL_VIEWS && parsed.options.format != ReportFormat::Json) {
-        parsed.exitCode = 2;
-        parsed.err = UsageErrorText("--view all needs --format json");
-        return parsed;
-    }
-    const bool comparing = !parsed.options.compareFile.empty();
-    const char* needsCompare = !sort.empty() ? "--sort needs --compare" : parsed.options.anyRoot ? "--any-root needs --compare" : nullptr;
-    if (!comparing && needsCompare != nullptr) {
-        parsed.exitCode = 2;
-        parsed.err = UsageErrorText(needsCompare);
         return parsed;
     }
     if (!sort.empty()) parsed.options.sort = SortNames().at(sort);
