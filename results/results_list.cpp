@@ -68,15 +68,7 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
     SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages));
 
     for (int i = 0; i < COLUMN_COUNT; ++i) {
-        char title[260] = "";
-        if (this->setup.titleText) lstrcpynA(title, this->setup.titleText(InitialColumnTitle(i)).c_str(), sizeof title);
-        LVCOLUMNA column{};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
-        column.cx = i == 0 ? kNameColumnWidth : kValueColumnWidth;
-        column.pszText = title;
-        column.iSubItem = i;
-        if (SendMessageA(listWindow, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column)) == -1) {
+        if (!InsertColumn(i, InitialColumnTitle(i))) {
             created = 0;
             return;
         }
@@ -104,6 +96,19 @@ void ResultsList::OnListThread(const std::function<void()>& work) {
     } else {
         SendMessageA(listWindow, kRunOnListThread, 0, reinterpret_cast<LPARAM>(&work));
     }
+}
+
+bool ResultsList::InsertColumn(int index, ColumnTitle titleId) {
+    char title[260] = "";
+    if (setup.titleText) lstrcpynA(title, setup.titleText(titleId).c_str(), sizeof title);
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    // The name on the left, the numbers on the right.
+    column.fmt = index == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
+    column.cx = index == 0 ? kNameColumnWidth : kValueColumnWidth;
+    column.pszText = title;
+    column.iSubItem = index;
+    return SendMessageA(listWindow, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column)) != -1;
 }
 
 void ResultsList::CreateImageLists() {
@@ -175,15 +180,7 @@ void ResultsList::SetComparison(const ListComparison* shown) {
     const bool wanted = shown != nullptr;
     if (wanted == (columnCount > COLUMN_COUNT)) return;
     if (wanted) {
-        char title[30] = "";
-        if (setup.titleText) lstrcpynA(title, setup.titleText(ColumnTitle::Change).c_str(), sizeof title);
-        LVCOLUMNA column{};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        column.fmt = LVCFMT_RIGHT;
-        column.cx = kValueColumnWidth;
-        column.pszText = title;
-        column.iSubItem = CHANGE_COLUMN;
-        if (SendMessageA(listWindow, LVM_INSERTCOLUMNA, CHANGE_COLUMN, reinterpret_cast<LPARAM>(&column)) == -1) return;
+        if (!InsertColumn(CHANGE_COLUMN, ColumnTitle::Change)) return;
         columnCount = COLUMN_COUNT + 1;
     } else {
         SendMessageA(listWindow, LVM_DELETECOLUMN, CHANGE_COLUMN, 0);

@@ -144,6 +144,9 @@ private:
     // The selected rows, top to bottom.
     std::vector<int> SelectedRows();
     void CreateImageLists();
+    // Column `index` with its title, its alignment and its first width;
+    // false when the list view refused it.
+    bool InsertColumn(int index, ColumnTitle titleId);
     void FitNameColumn();
     void FitNameColumn(int clientWidth);
     // The list's client width once the vertical scroll bar is there or not
