@@ -15,9 +15,8 @@ void TypeShareBuilder::AddType(uint32_t type, uint64_t size) {
 }
 
 std::vector<TypeShare> TypeShareBuilder::Finish() {
+    // A second call finds no entries: it returns nothing and restores nothing.
     std::vector<TypeShare> shares;
-    if (finished) return shares;
-    finished = true;
     shares.reserve(entries.size());
     for (const Entry& entry : entries) shares.push_back(entry.share);
     for (const Entry& entry : entries) slots.slots[entry.share.type] = entry.before;

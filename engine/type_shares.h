@@ -65,5 +65,4 @@ private:
     TypeShareSlots& slots;
     const uint32_t id;
     std::vector<Entry> entries;
-    bool finished = false;
 };
