@@ -78,11 +78,8 @@ void Survey::Prepare() {
     if (progress != nullptr) progress->CountingBegan();
 
     rootListing = std::make_unique<ListedFolder>();
-    const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
-    if (threads > 1) {
+    if (StartListingThreads()) {
         // The threads go on below the counted depths while the walk begins.
-        StartListingThreads(threads);
-        pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
         while (!pool->WaitForCounted(kWaitSlice)) {
             preCount = pool->Found();
             ReportFound();
@@ -128,12 +125,7 @@ int32_t Survey::Run() {
         startTick = platform.TickCount();
         startedAt = SecondsSince1970();
         ForgetListings();
-        const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
-        if (threads > 1) {
-            rootListing = std::make_unique<ListedFolder>();
-            StartListingThreads(threads);
-            pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
-        }
+        StartListingThreads(); // with one thread, the walk lists the root itself
     }
     prepared = false;
     if (progress != nullptr) {
@@ -379,8 +371,13 @@ bool Survey::WaitForListing(const ListedFolder& listed) {
     return true;
 }
 
-void Survey::StartListingThreads(uint32_t threads) {
+bool Survey::StartListingThreads() {
+    const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
+    if (threads <= 1) return false;
+    if (rootListing == nullptr) rootListing = std::make_unique<ListedFolder>();
     pool = std::make_unique<ListingPool>(platform, threads, kBarDepth, cancelRequested, &keyTables);
+    pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
+    return true;
 }
 
 void Survey::ForgetListings() {

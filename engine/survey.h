@@ -104,10 +104,11 @@ private:
     bool ListHere(const std::string& path, const char* shortName, ListedFolder* listed);
     // Waits on the listing threads for `listed`; false when cancelled meanwhile.
     bool WaitForListing(const ListedFolder& listed);
-    void StartListingThreads(uint32_t threads);
+    // With more than one listing thread to have (walkThreads, else the
+    // platform's choice), starts them on the root's listing; false with one.
+    bool StartListingThreads();
     void ForgetListings();
 
-    // The type tally of key `number` of table `table`.
     // The type tally of key `number` of listing thread `table`: known after
     // its first file, which is looked up by MeetType.
     TallyNode* TypeOf(uint16_t table, uint32_t number) {
