@@ -172,7 +172,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
 
     // A listing not read whole leaves the folder not completely surveyed.
     int32_t result = listed->complete ? 1 : 0;
-    if (!listed->complete && !cancelRequested) NotListed(folderPath.Text(), listed->shortfall);
+    if (!listed->complete) NotListed(folderPath.Text(), listed->shortfall);
     TallyNode* folder = new TallyNode(folderPath, this);
     folders->Add(folder);
     if (depth < 2) {
