@@ -69,6 +69,8 @@ public:
         std::string name;
         std::string shortName; // another name that opens it; empty when none
         std::unique_ptr<ListedFolder> listed; // null until someone lists it
+        // The short name as ListFolder and the walk take it: null when none.
+        const char* OtherName() const { return shortName.empty() ? nullptr : shortName.c_str(); }
     };
     enum Kind : uint8_t {
         FILE_ENTRY = 0,

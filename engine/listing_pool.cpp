@@ -82,8 +82,7 @@ void ListingPool::Serve(uint16_t table) {
                 // Every name that reached the list fits.
                 if (!BuildChildPath(platform, opened, subfolder.name.c_str(), &child)) continue;
                 subfolder.listed = std::make_unique<ListedFolder>();
-                const char* shortName = subfolder.shortName.empty() ? nullptr : subfolder.shortName.c_str();
-                children.push_back(Work{subfolder.listed.get(), child, shortName, work.depth + 1});
+                children.push_back(Work{subfolder.listed.get(), child, subfolder.OtherName(), work.depth + 1});
             }
         }
         std::unique_lock<std::mutex> hold(lock);

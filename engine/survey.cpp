@@ -203,8 +203,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             ListedFolder::Subfolder& subfolder = listed->subfolders[nextSubfolder++];
             BuildChildPath(platform, folderText, subfolder.name.c_str(), &child); // the listing saw that it fits
             const TextString childPath(child.c_str());
-            const char* otherName = subfolder.shortName.empty() ? nullptr : subfolder.shortName.c_str();
-            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, otherName) == 0) result = 0;
+            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, subfolder.OtherName()) == 0) result = 0;
             // Once walked, its listing's memory goes; after a cancel, threads
             // may still be listing below it.
             if (!cancelRequested) subfolder.listed.reset();
@@ -352,8 +351,7 @@ void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t
         if (Cancelled()) return;
         BuildChildPath(platform, opened, subfolder.name.c_str(), &child); // the listing saw that it fits
         subfolder.listed = std::make_unique<ListedFolder>();
-        CountFolders(subfolder.listed.get(), child, depth + 1,
-                     subfolder.shortName.empty() ? nullptr : subfolder.shortName.c_str());
+        CountFolders(subfolder.listed.get(), child, depth + 1, subfolder.OtherName());
     }
 }
 
