@@ -128,19 +128,23 @@ std::string OpenedPath(const Platform& platform, const std::string& path, const 
 
 namespace {
 
+// The path it opened goes into `opened`.
 std::unique_ptr<FolderListing> OpenListing(Platform& platform, const std::string& path, const char* shortName,
-                                           bool* byShortName, ListingProblem* problem) {
+                                           std::string* opened, bool* byShortName, ListingProblem* problem) {
     *byShortName = false;
     *problem = ListingProblem::Failed;
     std::unique_ptr<FolderListing> listing = platform.List(path.c_str(), problem);
-    if (listing || shortName == nullptr || shortName[0] == '\0') return listing;
+    if (listing) {
+        *opened = path;
+        return listing;
+    }
+    if (shortName == nullptr || shortName[0] == '\0') return nullptr;
     // The same folder by its other name: the parent's path and that name.
     const size_t cut = path.rfind(platform.Separator());
     if (cut == std::string::npos) return nullptr;
-    std::string other;
-    if (!BuildChildPath(platform, path.substr(0, cut), shortName, &other)) return nullptr;
+    if (!BuildChildPath(platform, path.substr(0, cut), shortName, opened)) return nullptr;
     // Why the long name failed is what the user needs to hear.
-    listing = platform.List(other.c_str(), nullptr);
+    listing = platform.List(opened->c_str(), nullptr);
     *byShortName = listing != nullptr;
     return listing;
 }
@@ -148,13 +152,15 @@ std::unique_ptr<FolderListing> OpenListing(Platform& platform, const std::string
 } // namespace
 
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
-                uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into) {
+                uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into, std::string* openedPath) {
     into->keyTable = keyTable;
-    std::unique_ptr<FolderListing> listing = OpenListing(platform, path, shortName, &into->byShortName, &into->problem);
+    std::string ownPath;
+    std::string& folder = openedPath != nullptr ? *openedPath : ownPath;
+    std::unique_ptr<FolderListing> listing =
+        OpenListing(platform, path, shortName, &folder, &into->byShortName, &into->problem);
     if (!listing) return false;
     into->problem = ListingProblem::None;
     into->opened = true;
-    const std::string folder = OpenedPath(platform, path, shortName, into->byShortName);
     // The longest name whose path fits by its bytes alone, with its separator
     // and terminator; a longer one may still fit in the platform's units.
     const int64_t room = static_cast<int64_t>(platform.MaxPath()) - static_cast<int64_t>(folder.size()) - 2;

@@ -152,10 +152,12 @@ private:
 // listing is then not complete). `stop` is asked at the first entry and every
 // kEntriesPerStopQuestion-th; a stopped listing is not complete. False when
 // the folder could not be listed at all; `problem` then says why (as its
-// long name failed).
+// long name failed). When it opens, the path it opened by (OpenedPath)
+// goes into `openedPath`, when given.
 constexpr uint32_t kEntriesPerStopQuestion = 16;
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
-                uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into);
+                uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into,
+                std::string* openedPath = nullptr);
 
 // The path of the folder that `listed` was opened as: `path`, or the path
 // of its short name beside it.

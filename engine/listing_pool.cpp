@@ -63,6 +63,7 @@ void ListingPool::Serve(uint16_t table) {
     TypeKeyTable& keys = *tables[table - tableBase];
     const std::function<bool()> stop = [this] { return cancel.load(std::memory_order_relaxed) != 0; };
     std::vector<Work> children;
+    std::string opened;
     std::string child;
     for (;;) {
         Work work;
@@ -76,8 +77,7 @@ void ListingPool::Serve(uint16_t table) {
         }
         ListedFolder* folder = work.folder;
         children.clear();
-        if (!stop() && ListFolder(platform, work.path, work.shortName, keys, table, stop, folder) && !stop()) {
-            const std::string opened = OpenedPath(platform, work.path, work.shortName, folder->byShortName);
+        if (!stop() && ListFolder(platform, work.path, work.shortName, keys, table, stop, folder, &opened) && !stop()) {
             for (ListedFolder::Subfolder& subfolder : folder->subfolders) {
                 // Every name that reached the list fits.
                 if (!BuildChildPath(platform, opened, subfolder.name.c_str(), &child)) continue;

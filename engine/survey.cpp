@@ -343,9 +343,9 @@ void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t
     preCount += 1; // before listing, so a folder that cannot be listed still counts
     ReportFound();
     // A count stopped part way keeps nothing more: the walk does not begin.
-    if (!ListHere(path, shortName, listed) || Cancelled()) return;
+    std::string opened;
+    if (!ListHere(path, shortName, listed, &opened) || Cancelled()) return;
     if (depth + 1 >= kBarDepth) return; // the walk lists the deeper folders itself
-    const std::string opened = OpenedPath(platform, path, shortName, listed->byShortName);
     std::string child;
     for (ListedFolder::Subfolder& subfolder : listed->subfolders) {
         if (Cancelled()) return;
@@ -355,8 +355,9 @@ void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t
     }
 }
 
-bool Survey::ListHere(const std::string& path, const char* shortName, ListedFolder* listed) {
-    const bool opened = ListFolder(platform, path, shortName, *keyTables.front(), 0, [this] { return Cancelled(); }, listed);
+bool Survey::ListHere(const std::string& path, const char* shortName, ListedFolder* listed, std::string* openedPath) {
+    const bool opened =
+        ListFolder(platform, path, shortName, *keyTables.front(), 0, [this] { return Cancelled(); }, listed, openedPath);
     listed->ready = true;
     return opened;
 }

@@ -101,7 +101,8 @@ private:
                  const char* shortName);
     void CountFolders(ListedFolder* listed, const std::string& path, int32_t depth, const char* shortName);
     // Lists on the survey's own thread, asking the progress as ListFolder asks `stop`.
-    bool ListHere(const std::string& path, const char* shortName, ListedFolder* listed);
+    bool ListHere(const std::string& path, const char* shortName, ListedFolder* listed,
+                  std::string* openedPath = nullptr);
     // Waits on the listing threads for `listed`; false when cancelled meanwhile.
     bool WaitForListing(const ListedFolder& listed);
     // With more than one listing thread to have (walkThreads, else the
