@@ -80,14 +80,22 @@ const TallyNode& RootFolder(const Survey& survey, const std::string& path) {
     return *survey.rootFolders->first;
 }
 
+// SmallTree, surveyed.
+class SmallTreeDrillDown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SmallTree(fs);
+        survey.SetRoot("R");
+        ASSERT_EQ(survey.Run(), 1);
+    }
+
+    FakePlatform fs;
+    Survey survey{nullptr, nullptr, fs};
+};
+
 } // namespace
 
-TEST(DrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
-    FakePlatform fs;
-    SmallTree(fs);
-    Survey survey(nullptr, nullptr, fs);
-    survey.SetRoot("R");
-    ASSERT_EQ(survey.Run(), 1);
+TEST_F(SmallTreeDrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
     const TallyNode& text = Type(survey, "Text Document");
 
     const auto byFolder = FoldersOfType(survey, text, VIEW_BYFOLDER);
@@ -127,12 +135,7 @@ TEST(DrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
     EXPECT_EQ(RowOf(*withinA->rows[1]).texts[4], " 99 %") << "of the type's total within the part";
 }
 
-TEST(DrillDown, TheTypesOfOneFolderAddUpToItsRow) {
-    FakePlatform fs;
-    SmallTree(fs);
-    Survey survey(nullptr, nullptr, fs);
-    survey.SetRoot("R");
-    ASSERT_EQ(survey.Run(), 1);
+TEST_F(SmallTreeDrillDown, TheTypesOfOneFolderAddUpToItsRow) {
 
     const auto own = TypesOfFolder(survey, Folder(survey, "R/A/B"), false);
     EXPECT_EQ(own->kind, DrillDown::Kind::TypesOfFolder);
@@ -167,12 +170,7 @@ TEST(DrillDown, TheTypesOfOneFolderAddUpToItsRow) {
         << "the whole tree: the type view";
 }
 
-TEST(DrillDown, TheCrossTableAddsUpToTheRootFolderAndTypeViews) {
-    FakePlatform fs;
-    SmallTree(fs);
-    Survey survey(nullptr, nullptr, fs);
-    survey.SetRoot("R");
-    ASSERT_EQ(survey.Run(), 1);
+TEST_F(SmallTreeDrillDown, TheCrossTableAddsUpToTheRootFolderAndTypeViews) {
     const CrossTable table = CrossTableOf(survey);
     std::vector<std::string> columns;
     for (const TallyNode* type : table.types) columns.push_back(type->name->Text());
@@ -183,12 +181,7 @@ TEST(DrillDown, TheCrossTableAddsUpToTheRootFolderAndTypeViews) {
     EXPECT_EQ(table.bytes, (std::vector<std::vector<uint64_t>>{{0, 1, 5}, {0, 1110, 3}, {7, 0, 0}, {20000, 0, 0}, {0, 0, 0}}));
 }
 
-TEST(DrillDown, FindsTypesIgnoringCaseAndFoldersByTheirExactPath) {
-    FakePlatform fs;
-    SmallTree(fs);
-    Survey survey(nullptr, nullptr, fs);
-    survey.SetRoot("R");
-    ASSERT_EQ(survey.Run(), 1);
+TEST_F(SmallTreeDrillDown, FindsTypesIgnoringCaseAndFoldersByTheirExactPath) {
     ASSERT_NE(FindType(survey, "text DOCUMENT"), nullptr);
     EXPECT_STREQ(FindType(survey, "text DOCUMENT")->name->Text(), "Text Document");
     EXPECT_EQ(FindType(survey, "Text"), nullptr);
