@@ -40,14 +40,8 @@ using gui::FixtureTree;
 HWND List(HWND main) { return gui::ListWindow(main); }
 
 using gui::FocusedRow;
+using gui::RowNamed;
 using gui::SelectedRows;
-
-int RowNamed(HWND main, const std::string& name) {
-    const std::vector<std::string> names = gui::Names(main);
-    for (size_t row = 0; row < names.size(); ++row)
-        if (names[row] == name) return static_cast<int>(row);
-    return -1;
-}
 
 // The type row whose patterns are these, as the shell of this prefix names it.
 int TypeRowWithPatterns(HWND main, const std::string& patterns) {

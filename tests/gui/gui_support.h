@@ -261,6 +261,14 @@ inline std::vector<std::string> Names(HWND main) {
     return names;
 }
 
+// The first row whose name is `name`, or -1.
+inline int RowNamed(HWND main, const std::string& name) {
+    const std::vector<std::string> names = Names(main);
+    for (size_t row = 0; row < names.size(); ++row)
+        if (names[row] == name) return static_cast<int>(row);
+    return -1;
+}
+
 inline int ColumnCount(HWND main) {
     HWND header = reinterpret_cast<HWND>(SendMessageA(ListWindow(main), LVM_GETHEADER, 0, 0));
     return static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));

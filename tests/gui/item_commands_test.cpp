@@ -76,12 +76,6 @@ void SelectOnly(HWND main, const std::vector<int>& rows) {
     for (int row : rows) gui::SelectRow(main, row, true);
 }
 
-int RowNamed(HWND main, const std::string& name) {
-    std::vector<std::string> names = gui::Names(main);
-    auto it = std::find(names.begin(), names.end(), name);
-    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
-}
-
 // The patterns the tally behind a row holds, read through the list.
 std::string RowPatterns(HWND main, int row) {
     char patterns[260] = "";
@@ -183,7 +177,7 @@ TEST(ItemCommands, StartFromHereSurveysTheRowsFolderOnTheMainThread) {
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
     std::string start = tree.Path("sub");
-    int row = RowNamed(app, start);
+    int row = gui::RowNamed(app, start);
     ASSERT_GE(row, 0);
     int later = gui::RowCount(app) - 1; // sub\deep, at least, comes after sub
     ASSERT_GT(later, row);
@@ -350,7 +344,7 @@ TEST(ItemCommands, NamesInEveryScriptReachOpenStartFromHereAndFindWhole) {
 
     // Open: the folder whose path passes 259 bytes goes to the shell whole.
     const std::string deep = tree.PathA(names::LongJapaneseName() + "/奥の細道");
-    int row = RowNamed(app, deep);
+    int row = gui::RowNamed(app, deep);
     ASSERT_GE(row, 0);
     SelectOnly(app, {row});
     gui::Command(app, IDM_OPEN);
@@ -360,7 +354,7 @@ TEST(ItemCommands, NamesInEveryScriptReachOpenStartFromHereAndFindWhole) {
 
     // Start from here on the Japanese folder: its name in the title and rows.
     const std::string japan = tree.PathA("日本");
-    row = RowNamed(app, japan);
+    row = gui::RowNamed(app, japan);
     ASSERT_GE(row, 0);
     SelectOnly(app, {row});
     gui::DialogWatcher failure("Plinkard", IDOK);
