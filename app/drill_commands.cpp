@@ -20,16 +20,6 @@ std::string WindowTitle(HWND window) {
     return text;
 }
 
-void SetTitle(HWND window, const std::string& path) {
-    char title[SURVEY_TITLE_SIZE];
-    BuildSurveyTitle(title, sizeof title, path.c_str());
-    SetWindowTextA(window, title);
-}
-
-void FocusListIfActive(HWND mainWindow, ResultsList& results) {
-    if (GetActiveWindow() == mainWindow) SetFocus(results.listWindow);
-}
-
 // Shows `part` as the innermost drill-down, titled `title`; what the list
 // shows now is kept to go back to.
 void Show(HWND mainWindow, std::unique_ptr<DrillDown> part, const std::string& title) {
@@ -43,8 +33,8 @@ void Show(HWND mainWindow, std::unique_ptr<DrillDown> part, const std::string& t
     level.part = std::move(part);
     state->drillDowns.push_back(std::move(level));
     FillPart(*state->drillDowns.back().part, results, MainStatusBar(mainWindow));
-    SetTitle(mainWindow, title);
-    FocusListIfActive(mainWindow, *results);
+    SetSurveyTitle(mainWindow, title.c_str());
+    FocusListIfActive(mainWindow);
 }
 
 std::string NameOf(const TallyNode& node) { return node.name != nullptr ? node.name->Text() : ""; }
@@ -106,7 +96,7 @@ void GoBack(HWND mainWindow) {
     }
     SetWindowTextA(mainWindow, top.titleThen.c_str());
     state->drillDowns.pop_back();
-    FocusListIfActive(mainWindow, *results);
+    FocusListIfActive(mainWindow);
 }
 
 bool DrillDownsAvailable(HWND mainWindow) { return ExportCommandsAvailable(mainWindow); }

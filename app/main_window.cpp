@@ -268,7 +268,7 @@ void FillAndFocus(HWND window, Survey& survey, int mode) {
                 state != nullptr ? state->comparison.get() : nullptr);
     // Once the view's rows are shown, nothing points at the drill-downs' rows.
     LeaveDrillDowns(window);
-    if (GetActiveWindow() == window) FocusList(window);
+    FocusListIfActive(window);
 }
 
 void ChooseView(HWND window, int mode) {
@@ -368,6 +368,10 @@ void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode) {
         return;
     }
     MessageBoxA(mainWindow, SURVEY_NOT_COMPLETE_TEXT, PROGRAM_NAME, MB_ICONINFORMATION);
+}
+
+void FocusListIfActive(HWND mainWindow) {
+    if (GetActiveWindow() == mainWindow) FocusList(mainWindow);
 }
 
 void RefillResults(HWND mainWindow) {

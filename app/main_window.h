@@ -51,6 +51,10 @@ int MainViewMode(HWND mainWindow);
 // window's thread.
 void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode);
 
+// Gives the list the keys, unless the user is in another window meanwhile.
+// The main window's thread.
+void FocusListIfActive(HWND mainWindow);
+
 // Fills the list again in the current view, with the comparison when there
 // is one, and gives it the keys. The main window's thread.
 void RefillResults(HWND mainWindow);

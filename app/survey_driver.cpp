@@ -59,9 +59,7 @@ HWND RunSurvey(HGLOBAL block, bool onWorker) {
         return nullptr;
     }
 
-    char title[SURVEY_TITLE_SIZE];
-    BuildSurveyTitle(title, sizeof title, path);
-    SetWindowTextA(main, title);
+    SetSurveyTitle(main, path);
     if (results != nullptr) results->Reset(1);
     state->lastSurveyPath = path;
     survey->SetRoot(path);
@@ -100,6 +98,12 @@ void BuildSurveyTitle(char* title, int size, const char* path) {
     // The path is cut, whole characters at a time, to leave room for the suffix.
     CopyBoundedText(title, path, size - suffixLength);
     std::strcat(title, kTitleSuffix);
+}
+
+void SetSurveyTitle(HWND window, const char* path) {
+    char title[SURVEY_TITLE_SIZE];
+    BuildSurveyTitle(title, sizeof title, path);
+    SetWindowTextA(window, title);
 }
 
 HGLOBAL MakePathBlock(const char* path, SIZE_T size) {

@@ -29,6 +29,8 @@ HGLOBAL MakePathBlock(const char* path, SIZE_T size);
 // bytes: the path, " - " and the program's name; a path too long for the
 // buffer is cut, whole characters at a time, so that the suffix always fits.
 void BuildSurveyTitle(char* title, int size, const char* path);
+// That title on `window`.
+void SetSurveyTitle(HWND window, const char* path);
 
 // The size of the title the survey gives the window: room for any path.
 constexpr int SURVEY_TITLE_SIZE = PATH_TEXT_SIZE + 11;
