@@ -23,7 +23,7 @@ base_rev=11ae5ac
 memory_spread() {
   local values=()
   for _ in $(seq "$runs"); do values+=("$(peak_mb "$@")"); done
-  printf '%s\n' "${values[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)], a[1], a[NR] }'
+  spread_of "${values[@]}"
 }
 
 # Inside the virtual display with a ready prefix: the Windows figures, before then after.
@@ -100,7 +100,6 @@ s_row() {
   read -r m lo hi <<<"$2"
   printf '  %-44s %7.3f s  (%.3f-%.3f)\n' "$1" "$m" "$lo" "$hi"
 }
-first() { echo "${1%% *}"; }
 
 echo " Native, peak memory of the report (--format tsv)"
 for threads in 1 default; do

@@ -55,6 +55,9 @@ spread_of() {
   printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)], a[1], a[NR] }'
 }
 
+# The median of a "MEDIAN MIN MAX".
+first() { echo "${1%% *}"; }
+
 # "MEDIAN MIN MAX" wall seconds of $runs runs after one warm-up run.
 spread() {
   local times=() t

@@ -73,7 +73,6 @@ row() { # LABEL "MEDIAN MIN MAX" [MB]
   read -r m lo hi <<<"$2"
   printf '  %-40s %7.3f s (%.3f-%.3f)%s\n' "$1" "$m" "$lo" "$hi" "${3:+   $3 MB}"
 }
-first() { echo "${1%% *}"; }
 per_file_us() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%.2f\n", s / n * 1e6 }'; }
 
 declare -A per_file
