@@ -54,15 +54,6 @@ inline HWND VisibleDialog(const char* caption, HWND other = nullptr) {
     return found;
 }
 
-inline bool WaitFor(const std::function<bool()>& done, DWORD ms = 15000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 // The file name control of the Save dialog: the edit of its name combo box
 // (cmb13) or its plain name edit (edt1).
 inline HWND NameEdit(HWND dialog) {
@@ -93,7 +84,7 @@ public:
 private:
     void Run() {
         HWND dialog = nullptr;
-        if (WaitFor([&] { return (dialog = VisibleDialog(caption.c_str())) != nullptr; })) {
+        if (gui::WaitFor([&] { return (dialog = VisibleDialog(caption.c_str())) != nullptr; })) {
             sawDialog = true;
             Sleep(200);
             HWND edit = NameEdit(dialog);
@@ -122,7 +113,7 @@ private:
             input::Press(VK_RETURN);
             // Either the dialog closes, or it asks first.
             HWND prompt = nullptr;
-            WaitFor([&] {
+            gui::WaitFor([&] {
                 for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
                     if (w != dialog && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == dialog) prompt = w;
                 }
@@ -131,7 +122,7 @@ private:
             if (prompt != nullptr) {
                 question = gui::ReadBox(prompt).texts.empty() ? "" : gui::ReadBox(prompt).texts.back();
                 PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(prompt, IDYES)));
-                WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+                gui::WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
             }
         }
         done = true;

@@ -127,6 +127,18 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000
     }
 }
 
+// Polls `done()` without pumping, for a thread that watches the windows of
+// another (a menu's or a dialog's loop); false when it still does not hold
+// after `timeoutMs`.
+inline bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 // Pumps for `ms` milliseconds (lets painting and posted messages settle).
 inline void PumpFor(DWORD ms) {
     DWORD start = GetTickCount();

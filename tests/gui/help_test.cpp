@@ -409,13 +409,6 @@ HWND ShownMenu() {
     return menu && IsWindowVisible(menu) ? menu : nullptr;
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs = 4000) {
-    for (DWORD start = GetTickCount(); !condition(); Sleep(20))
-        if (GetTickCount() - start > timeoutMs) return false;
-    return true;
-}
-
 // What a user sees of F1 in an open menu, read from a second thread while
 // the menu's own loop runs on the test's thread.
 struct NoteSeen {
@@ -478,13 +471,14 @@ TEST(HelpMainWindow, RealF1InEveryMenuShowsItsNoteUntilEscOrAClick) {
         NoteSeen seen;
         std::atomic<bool> done{false};
         std::thread watcher([&] {
-            seen.menuOpened = WaitFor([] { return ShownMenu() != nullptr; });
+            seen.menuOpened = gui::WaitFor([] { return ShownMenu() != nullptr; }, 4000);
             if (seen.menuOpened) {
                 Sleep(200);
                 if (c.point) c.point();
                 input::Press(VK_F1);
                 HWND note = nullptr;
-                seen.noteShown = WaitFor([&] { return (note = Popup()) != nullptr && IsWindowVisible(note); });
+                seen.noteShown =
+                    gui::WaitFor([&] { return (note = Popup()) != nullptr && IsWindowVisible(note); }, 4000);
                 Sleep(300);
                 seen.menuClosed = ShownMenu() == nullptr;
                 seen.noteInFront = GetForegroundWindow() == note;
@@ -500,7 +494,7 @@ TEST(HelpMainWindow, RealF1InEveryMenuShowsItsNoteUntilEscOrAClick) {
                     if (PtInRect(&rect, away)) away = POINT{client.left + 20, client.bottom - 20};
                     input::Click(away);
                 }
-                seen.noteClosed = WaitFor([&] { return !IsWindow(note); });
+                seen.noteClosed = gui::WaitFor([&] { return !IsWindow(note); }, 4000);
             }
             done = true;
         });
