@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -131,6 +132,30 @@ std::string Description(const char* contentType) {
     g_free(description);
     if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;
+}
+
+// Runs `child` in a forked process, so that what it changes of the process
+// (the open-file limit, a call filter) stays the child's; `told` is what it
+// returned, and the child must have exited well.
+void RunInChildProcess(const std::function<std::string()>& child, std::string* told) {
+    int report[2];
+    ASSERT_EQ(0, pipe(report));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(report[0]);
+        const std::string text = child();
+        const ssize_t written = write(report[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(report[1]);
+    told->clear();
+    char buffer[4096];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) told->append(buffer, static_cast<size_t>(got));
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
@@ -276,31 +301,23 @@ TEST(PosixPlatform, ChainDeeperThanTheOpenFileLimitIsSurveyedWhole) {
     TempTree tree;
     const int levels = 2000;
     ASSERT_TRUE(tree.Chain("a", levels, "f.txt"));
-    int report[2];
-    ASSERT_EQ(0, pipe(report));
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(report[0]);
-        const rlimit limit{32, 32};
-        uint32_t figures[3] = {0, 0, 0};
-        if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
-            Survey survey(nullptr, nullptr, DefaultPlatform());
-            figures[0] = static_cast<uint32_t>(SurveyOf(survey, tree.root));
-            figures[1] = survey.foldersSearched;
-            figures[2] = survey.fileCount;
-        }
-        const ssize_t written = write(report[1], figures, sizeof figures);
-        _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
-    }
-    close(report[1]);
+    std::string told;
+    ASSERT_NO_FATAL_FAILURE(RunInChildProcess(
+        [&] {
+            const rlimit limit{32, 32};
+            uint32_t figures[3] = {0, 0, 0};
+            if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                Survey survey(nullptr, nullptr, DefaultPlatform());
+                figures[0] = static_cast<uint32_t>(SurveyOf(survey, tree.root));
+                figures[1] = survey.foldersSearched;
+                figures[2] = survey.fileCount;
+            }
+            return std::string(reinterpret_cast<const char*>(figures), sizeof figures);
+        },
+        &told));
     uint32_t figures[3] = {9, 9, 9};
-    const ssize_t got = read(report[0], figures, sizeof figures);
-    close(report[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(got, static_cast<ssize_t>(sizeof figures));
+    ASSERT_EQ(told.size(), sizeof figures);
+    std::memcpy(figures, told.data(), sizeof figures);
     EXPECT_EQ(figures[0], 1u) << "the survey completed";
     EXPECT_EQ(figures[1], static_cast<uint32_t>(levels + 1));
     EXPECT_EQ(figures[2], static_cast<uint32_t>(levels));
@@ -331,34 +348,25 @@ TEST(PosixPlatform, AnEntryThatCannotBeMeasuredLeavesItsFolderNotReadWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::strerror(c.error));
-        int report[2];
-        ASSERT_EQ(0, pipe(report));
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(report[0]);
-            std::string text = "the kernel took no filter\n";
-            if (failing_stat::FailEntryStats(c.error)) {
-                Survey survey(nullptr, nullptr, DefaultPlatform());
-                text = std::to_string(SurveyOf(survey, tree.root)) + "\n";
-                for (const Survey::UnlistedFolder& u : survey.unlisted)
-                    text += u.folder + ": " + ListingProblemText(u.problem) + "\n";
-                std::set<std::string> folders;
-                for (const TallyNode* n = survey.folders->first; n != nullptr; n = n->right) folders.insert(n->name->Text());
-                for (const std::string& folder : folders) text += "folder " + folder + "\n";
-                text += "files " + std::to_string(survey.fileCount) + " bytes " + std::to_string(survey.totalBytes) + "\n";
-            }
-            const ssize_t written = write(report[1], text.data(), text.size());
-            _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-        }
-        close(report[1]);
         std::string text;
-        char buffer[4096];
-        for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
-        close(report[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_NO_FATAL_FAILURE(RunInChildProcess(
+            [&] {
+                std::string told = "the kernel took no filter\n";
+                if (failing_stat::FailEntryStats(c.error)) {
+                    Survey survey(nullptr, nullptr, DefaultPlatform());
+                    told = std::to_string(SurveyOf(survey, tree.root)) + "\n";
+                    for (const Survey::UnlistedFolder& u : survey.unlisted)
+                        told += u.folder + ": " + ListingProblemText(u.problem) + "\n";
+                    std::set<std::string> folders;
+                    for (const TallyNode* n = survey.folders->first; n != nullptr; n = n->right)
+                        folders.insert(n->name->Text());
+                    for (const std::string& folder : folders) told += "folder " + folder + "\n";
+                    told += "files " + std::to_string(survey.fileCount) + " bytes " +
+                            std::to_string(survey.totalBytes) + "\n";
+                }
+                return told;
+            },
+            &text));
         std::vector<std::string> expected = c.told;
         for (const char* folder : {"", "/A", "/B", "/B/C"}) expected.push_back("folder " + tree.root + folder);
         expected.push_back("files 0 bytes 0"); // no entry but a folder could be measured
