@@ -31,13 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A tree surveyed, then changed: a file grown, a file shrunk, a folder
 // added with a new type, a folder removed with the last file of its type, a
 // subfolder gone and another come, and a folder of one empty file that now

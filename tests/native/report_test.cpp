@@ -66,13 +66,6 @@ struct SampleReport : SurveyDocument {
     std::vector<ResultRow>& rows() { return views[0].rows; }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 using TempTree = temp::Tree;
 
 // A small tree with names that need quoting in csv.

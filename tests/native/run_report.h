@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ struct RunOptions {
     int stderrFd = -1;          // stderr goes here instead of into `err`
     int entryStatError = 0;     // when set, every entry the listing measures fails with it (failing_stat.h)
 };
+
+// The lines of an output, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 inline void Drain(int outFd, int errFd, Outcome* outcome) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
