@@ -42,11 +42,6 @@ void Change(gui::FixtureTree& tree) {
     win32test::RemoveTree(win32test::Wide(tree.Path("pics")));
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Column `column` of every row, top to bottom.
 std::vector<std::string> ColumnCells(HWND main, int column) {
     std::vector<std::string> cells;
@@ -132,7 +127,7 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
         EXPECT_EQ(user.types, std::vector<std::string>{"Saved survey (JSON) (*.json)"});
     }
     const std::string saved = out.Path("then.json");
-    const nlohmann::json document = nlohmann::json::parse(ReadAll(saved));
+    const nlohmann::json document = nlohmann::json::parse(dialogs::FileBytes(saved));
     EXPECT_EQ(document["views"].size(), 3u);
     EXPECT_EQ(document["root"]["normalised"], tree.Root());
     int64_t savedAt = 0;
@@ -222,7 +217,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
     const std::string otherRoot = SaveShownSurvey(app, out, "elsewhere.json");
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     const std::string good = SaveShownSurvey(app, out, "good.json");
-    const std::string text = ReadAll(good);
+    const std::string text = dialogs::FileBytes(good);
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(out.Path(name), std::ios::binary) << bytes;
         return out.Path(name);

@@ -133,11 +133,6 @@ Table ReadCsv(const std::string& text) {
     return table;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A field of a saved tsv file back to its text: \\, \t, \n, \r, \xHH.
 std::string Unescaped(const std::string& field) {
     std::string text;
@@ -268,7 +263,7 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
         EXPECT_EQ(user.suggested, folderName + " - by folder.csv");
         EXPECT_EQ(user.types, (std::vector<std::string>{"CSV (comma-separated) (*.csv)", "Tab-separated text (*.txt;*.tsv)",
                                                         "JSON (*.json)"}));
-        const std::string bytes = ReadFile(out.Path(c.file));
+        const std::string bytes = dialogs::FileBytes(out.Path(c.file));
         ASSERT_FALSE(bytes.empty()) << "nothing written to " << out.Path(c.file);
         const std::string file = c.file;
         if (file.find(".csv") != std::string::npos) {
@@ -319,7 +314,7 @@ TEST_F(ExportTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     const std::string said = box.LastText();
     EXPECT_NE(said.find("could not be saved to " + path), std::string::npos) << said;
     EXPECT_NE(said.find("left as it was"), std::string::npos) << said;
-    EXPECT_EQ(ReadFile(path), "old contents");
+    EXPECT_EQ(dialogs::FileBytes(path), "old contents");
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(out.Path("*.tmp").c_str(), &found);
     EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "the temporary file is gone";
@@ -331,7 +326,7 @@ TEST_F(ExportTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     EXPECT_FALSE(ReplaceFileWith(out.Path("a folder"), "x", &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(ReplaceFileWith(out.Path("new.txt"), "fresh", &reason)) << reason;
-    EXPECT_EQ(ReadFile(out.Path("new.txt")), "fresh");
+    EXPECT_EQ(dialogs::FileBytes(out.Path("new.txt")), "fresh");
 }
 
 TEST(ExportBeforeASurvey, CopySelectAllAndSaveAsAreGrayUntilASurveyHasEnded) {
@@ -383,14 +378,14 @@ TEST_F(ExportTest, CopyAndSaveAsInsideShowFoldersTakeThePartsRows) {
         SaveThroughTheDialog(app, user);
         EXPECT_EQ(user.suggested, folderName + " - " + type + ".csv");
     }
-    const std::string csv = ReadFile(out.Path("part.csv"));
+    const std::string csv = dialogs::FileBytes(out.Path("part.csv"));
     ASSERT_GT(csv.size(), 3u);
     EXPECT_EQ(ReadCsv(csv.substr(3)), shown);
     {
         FileDialogUser user("Save As", out.Path("whole"), 3);
         SaveThroughTheDialog(app, user);
     }
-    const nlohmann::json doc = nlohmann::json::parse(ReadFile(out.Path("whole.json")));
+    const nlohmann::json doc = nlohmann::json::parse(dialogs::FileBytes(out.Path("whole.json")));
     EXPECT_EQ(doc["views"].size(), 3u);
     const nlohmann::json& rows = doc["views"]["type"];
     ASSERT_EQ(rows.size() + 1, types.size());
