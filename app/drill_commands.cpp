@@ -9,6 +9,7 @@
 #include "app/survey_driver.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "results/column_titles.h"
 #include "results/fill_results.h"
 #include "results/status_bar.h"
 
@@ -59,7 +60,7 @@ void ShowFoldersOfSelectedType(HWND mainWindow) {
     }
     Show(mainWindow, FoldersOfType(*survey, *type, VIEW_BYFOLDER, within), NameOf(*type) + " in " + where);
     // Where most of the type's space is, first.
-    results->SortBy(2, 0);
+    results->SortBy(static_cast<int>(ColumnTitle::Size), 0);
 }
 
 void ShowTypesOfSelectedFolder(HWND mainWindow) {
