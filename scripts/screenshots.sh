@@ -93,6 +93,8 @@ wait_gone() {
 }
 
 shot() { import -window "$1" "$shots/$2"; echo "screenshots: $shots/$2"; }
+# The top left of the screen, where an open menu of the main window shows.
+menu_shot() { import -window root -crop 400x300+0+0 +repage "$shots/$1"; echo "screenshots: $shots/$1"; }
 
 # Opens the View menu and picks the item `downs` rows below the first.
 pick_view() {
@@ -144,8 +146,7 @@ sleep 1
 shot "$main" main-show-folders.png
 xdotool key --clearmodifiers alt+v
 sleep 0.5
-import -window root -crop 400x300+0+0 +repage "$shots/view-menu-back.png"
-echo "screenshots: $shots/view-menu-back.png"
+menu_shot view-menu-back.png
 xdotool key Escape Escape
 sleep 0.3
 xdotool key BackSpace
@@ -154,8 +155,7 @@ for menu in file edit view; do
   xdotool windowfocus "$main"
   xdotool key --clearmodifiers "alt+${menu:0:1}"
   sleep 0.5
-  import -window root -crop 400x300+0+0 +repage "$shots/$menu-menu.png"
-  echo "screenshots: $shots/$menu-menu.png"
+  menu_shot "$menu-menu.png"
   xdotool key Escape Escape
   sleep 0.3
 done
