@@ -62,7 +62,8 @@ void OpenComparison(HWND mainWindow, const std::string& path) {
     if (!ReadWholeFile(path, &bytes, &reason)) return Refuse(mainWindow, path, "It could not be read: " + reason + ".");
     SurveyDocument saved;
     if (!ReadJsonDocument(bytes, &saved, &reason))
-        return Refuse(mainWindow, path, "It is not a survey saved by " PROGRAM_NAME " that this version reads: " + reason + ".");
+        return Refuse(mainWindow, path,
+                      "It is not a survey saved by " PROGRAM_NAME " that this version reads: " + reason + ".");
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         if (FindView(saved, mode) == nullptr)
             return Refuse(mainWindow, path,

@@ -40,8 +40,8 @@ int CreateMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     // Clipping the children keeps the white background from being painted
     // over the list and the status bar when the window grows.
     MainWindowHandle = CreateWindowExA(0, MAIN_WINDOW_CLASS, PROGRAM_NAME, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                       nullptr, nullptr, instance, nullptr);
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                       instance, nullptr);
     if (MainWindowHandle == nullptr) return 0;
     ShowWindow(MainWindowHandle, showCommand);
     UpdateWindow(MainWindowHandle);

@@ -117,7 +117,8 @@ struct SaveChoice {
 };
 
 SaveFormat TypeAt(const SaveChoice& choice, DWORD filterIndex) {
-    return filterIndex >= 1 && filterIndex <= choice.types.size() ? choice.types[filterIndex - 1] : choice.types.front();
+    return filterIndex >= 1 && filterIndex <= choice.types.size() ? choice.types[filterIndex - 1]
+                                                                  : choice.types.front();
 }
 
 // Keeps the extension a bare name gets that of the type chosen, so that the
@@ -179,8 +180,8 @@ void CopyRows(HWND mainWindow) {
     ResultsList& results = *MainResults(mainWindow);
     const bool selectedOnly = results.GetSelectedCount() > 0;
     if (!PutOnClipboard(mainWindow, PasteText(ShownView(results, selectedOnly)))) {
-        MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(),
-                    PROGRAM_NAME, MB_ICONWARNING);
+        MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
+                    MB_ICONWARNING);
     }
 }
 
@@ -196,15 +197,15 @@ void SaveViewAs(HWND mainWindow) {
     const int mode = results.viewMode;
     // A drill-down is named after what it shows: its folder, or its type and where.
     const DrillLevel* drill = ShownDrillDown(mainWindow);
-    const SaveChoice choice{nullptr,
-                            "CSV (comma-separated) (*.csv)\0*.csv\0"
-                            "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
-                            "JSON (*.json)\0*.json\0",
-                            {SaveFormat::Csv, SaveFormat::Tsv, SaveFormat::Json},
-                            drill != nullptr ? SuggestedPartFileName(*drill->part, survey.rootPath->Text(),
-                                                                     survey.platform.Separator(), SaveFormat::Csv)
-                                             : SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(),
-                                                                 mode, SaveFormat::Csv)};
+    const SaveChoice choice{
+        nullptr,
+        "CSV (comma-separated) (*.csv)\0*.csv\0"
+        "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
+        "JSON (*.json)\0*.json\0",
+        {SaveFormat::Csv, SaveFormat::Tsv, SaveFormat::Json},
+        drill != nullptr
+            ? SuggestedPartFileName(*drill->part, survey.rootPath->Text(), survey.platform.Separator(), SaveFormat::Csv)
+            : SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(), mode, SaveFormat::Csv)};
     std::string chosen;
     SaveFormat type = SaveFormat::Csv;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
@@ -223,15 +224,17 @@ void SaveSurveyAs(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     Survey& survey = *MainSurvey(mainWindow);
     ResultsList& results = *MainResults(mainWindow);
-    const SaveChoice choice{"Save Survey As", "Saved survey (JSON) (*.json)\0*.json\0", {SaveFormat::Json},
+    const SaveChoice choice{"Save Survey As",
+                            "Saved survey (JSON) (*.json)\0*.json\0",
+                            {SaveFormat::Json},
                             SuggestedSurveyFileName(survey.rootPath->Text(), survey.platform.Separator(),
                                                     LocalDateText(survey.startedAt).substr(0, 10))};
     std::string chosen;
     SaveFormat type = SaveFormat::Json;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     // Always the document, whatever the name's extension says.
-    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(mainWindow, survey, results)),
-                  "survey");
+    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json),
+                  JsonText(SurveyOnly(mainWindow, survey, results)), "survey");
 }
 
 std::string LocalDateText(int64_t secondsSince1970) {

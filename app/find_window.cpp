@@ -50,8 +50,7 @@ public:
     void Preset(const char* lookIn, const char* patterns);
 
 private:
-    HWND AddControl(HWND parent, const char* className, const char* text, DWORD style,
-                    int id, DWORD extendedStyle = 0);
+    HWND AddControl(HWND parent, const char* className, const char* text, DWORD style, int id, DWORD extendedStyle = 0);
     void AddColumn(int index, const char* title, int width, int format);
     void ShowCount();
     void ShowSearching(bool searching);
@@ -79,8 +78,7 @@ FindFilesWindow* StateOf(HWND window) {
 
 // Without a dialog manager in the program's message loop, Tab and Enter are
 // handled here for the window's controls.
-LRESULT CALLBACK ControlKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                             UINT_PTR, DWORD_PTR top) {
+LRESULT CALLBACK ControlKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR top) {
     HWND topWindow = reinterpret_cast<HWND>(top);
     if (message == WM_KEYDOWN && wParam == VK_TAB) {
         bool back = GetKeyState(VK_SHIFT) < 0;
@@ -105,11 +103,10 @@ LRESULT CALLBACK ControlKeys(HWND control, UINT message, WPARAM wParam, LPARAM l
     return DefSubclassProc(control, message, wParam, lParam);
 }
 
-HWND FindFilesWindow::AddControl(HWND parent, const char* className, const char* text,
-                                 DWORD style, int id, DWORD extendedStyle) {
-    HWND control = CreateWindowExA(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style,
-                                   0, 0, 0, 0, parent, reinterpret_cast<HMENU>(INT_PTR{id}),
-                                   GetModuleHandleA(nullptr), nullptr);
+HWND FindFilesWindow::AddControl(HWND parent, const char* className, const char* text, DWORD style, int id,
+                                 DWORD extendedStyle) {
+    HWND control = CreateWindowExA(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                                   reinterpret_cast<HMENU>(INT_PTR{id}), GetModuleHandleA(nullptr), nullptr);
     if (!control) return nullptr;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (style & WS_TABSTOP) {
@@ -138,24 +135,18 @@ void FindFilesWindow::OnCreate() {
 
     // The page is a direct child of the top-level window, above the tab
     // control, as the shell's dialog has it.
-    page = AddControl(window, PAGE_CLASS, FIND_PAGE_TITLE, WS_CLIPSIBLINGS, FIND_PAGE_ID,
-                      WS_EX_CONTROLPARENT);
+    page = AddControl(window, PAGE_CLASS, FIND_PAGE_TITLE, WS_CLIPSIBLINGS, FIND_PAGE_ID, WS_EX_CONTROLPARENT);
     // A later sibling lies below an earlier one; the page must lie above.
     SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     AddControl(page, "Static", "Named:", SS_LEFT, -1);
-    nameField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_NAMEFIELD_ID,
-                           WS_EX_CLIENTEDGE);
+    nameField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_NAMEFIELD_ID, WS_EX_CLIENTEDGE);
     AddControl(page, "Static", "Look in:", SS_LEFT, -1);
-    lookInField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_LOOKIN_ID,
-                             WS_EX_CLIENTEDGE);
+    lookInField = AddControl(page, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, FIND_LOOKIN_ID, WS_EX_CLIENTEDGE);
 
-    findNow = AddControl(window, "Button", "Find Now", WS_TABSTOP | BS_DEFPUSHBUTTON,
-                         FIND_FINDNOW_ID);
-    stop = AddControl(window, "Button", "Stop", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED,
-                      FIND_STOP_ID);
+    findNow = AddControl(window, "Button", "Find Now", WS_TABSTOP | BS_DEFPUSHBUTTON, FIND_FINDNOW_ID);
+    stop = AddControl(window, "Button", "Stop", WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED, FIND_STOP_ID);
 
-    results = AddControl(window, WC_LISTVIEWA, "",
-                         WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+    results = AddControl(window, WC_LISTVIEWA, "", WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                          FIND_RESULTS_ID, WS_EX_CLIENTEDGE);
     SendMessageA(results, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     // Cells are asked for in UTF-16, whose 260 units hold any path.
@@ -203,8 +194,7 @@ void FindFilesWindow::OnSize(int width, int height) {
 void FindFilesWindow::ShowCount() {
     char text[96];
     size_t count = found.size();
-    wsprintfA(text, count == 1 ? "%lu file found" : "%lu files found",
-              static_cast<unsigned long>(count));
+    wsprintfA(text, count == 1 ? "%lu file found" : "%lu files found", static_cast<unsigned long>(count));
     if (!search && stoppedByUser) lstrcatA(text, "; search stopped");
     SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
 }
@@ -303,18 +293,17 @@ LRESULT FindFilesWindow::OnNotify(NMHDR* header) {
         switch (item.iSubItem) {
         case 0: text = file.name.c_str(); break;
         case 1: text = file.folder.c_str(); break;
-        case 2: FormatKilobytes(size, file.size); text = size; break;
+        case 2:
+            FormatKilobytes(size, file.size);
+            text = size;
+            break;
         case 3: text = file.type.c_str(); break;
         }
         CopyAsWide(text, item.pszText, item.cchTextMax);
         return 0;
     }
-    case NM_DBLCLK:
-        OpenFound(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
-        return 0;
-    case NM_RETURN:
-        OpenFound(static_cast<int>(SendMessageA(results, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)));
-        return 0;
+    case NM_DBLCLK: OpenFound(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem); return 0;
+    case NM_RETURN: OpenFound(static_cast<int>(SendMessageA(results, LVM_GETNEXTITEM, -1, LVNI_FOCUSED))); return 0;
     }
     return 0;
 }
@@ -344,8 +333,7 @@ void FindFilesWindow::OnDestroy() {
 
 LRESULT CALLBACK FindWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(new FindFilesWindow(window)));
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new FindFilesWindow(window)));
     }
     FindFilesWindow* state = StateOf(window);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
@@ -403,9 +391,8 @@ bool RegisterFindClasses(HINSTANCE instance) {
 HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!RegisterFindClasses(instance)) return nullptr;
-    HWND window = CreateWindowExA(WS_EX_CONTROLPARENT, FIND_CLASS, FIND_TITLE,
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 680, 460, owner, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_CONTROLPARENT, FIND_CLASS, FIND_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, 680, 460, owner, nullptr, instance, nullptr);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOWNORMAL);
     StateOf(window)->Preset(lookIn, patterns);

@@ -24,8 +24,8 @@ constexpr int FIND_LOOKIN_ID = 14097;    // child of the page
 constexpr int FIND_PAGE_ID = 14100;      // the "Name && Location" page
 constexpr int FIND_FINDNOW_ID = 14101;
 constexpr int FIND_STOP_ID = 14102;
-constexpr int FIND_RESULTS_ID = 14103;   // report-style list view
-constexpr int FIND_STATUS_ID = 14104;    // status bar with the count
+constexpr int FIND_RESULTS_ID = 14103; // report-style list view
+constexpr int FIND_STATUS_ID = 14104;  // status bar with the count
 
 // The shell launch of the item commands. The verb "Find" (any case) shows a
 // search window on `info->lpFile` (ShowFindWindow, with `info->hwnd` as the

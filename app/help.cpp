@@ -76,19 +76,16 @@ void ShowTopic(HWND window, int topic) {
 }
 
 HWND AddChild(HWND parent, const char* className, DWORD style, int id) {
-    HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, className, "", WS_CHILD | WS_VISIBLE | style,
-                                 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(INT_PTR{id}),
-                                 Module(), nullptr);
+    HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                                 reinterpret_cast<HMENU>(INT_PTR{id}), Module(), nullptr);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(HelpFont()), FALSE);
     return child;
 }
 
 void OnContentsCreate(HWND window) {
-    HWND list = AddChild(window, "ListBox",
-                         WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+    HWND list = AddChild(window, "ListBox", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                          HELP_CONTENTS_ID);
-    AddChild(window, "Edit", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-             HELP_TOPIC_ID);
+    AddChild(window, "Edit", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, HELP_TOPIC_ID);
     for (int topic = 0; topic < MAX_TOPICS; ++topic) {
         std::string title = LoadText(IDS_HELPTITLE_FIRST + topic);
         if (title.empty()) break;
@@ -103,21 +100,14 @@ void OnContentsSize(HWND window, int width, int height) {
     int textLeft = 2 * MARGIN + CONTENTS_WIDTH;
     int textWidth = width - textLeft - MARGIN;
     MoveWindow(GetDlgItem(window, HELP_CONTENTS_ID), MARGIN, MARGIN, CONTENTS_WIDTH, inner, TRUE);
-    MoveWindow(GetDlgItem(window, HELP_TOPIC_ID), textLeft, MARGIN, textWidth > 0 ? textWidth : 0,
-               inner, TRUE);
+    MoveWindow(GetDlgItem(window, HELP_TOPIC_ID), textLeft, MARGIN, textWidth > 0 ? textWidth : 0, inner, TRUE);
 }
 
 LRESULT CALLBACK ContentsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        OnContentsCreate(window);
-        return 0;
-    case WM_SIZE:
-        OnContentsSize(window, LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_SETFOCUS:
-        SetFocus(GetDlgItem(window, HELP_CONTENTS_ID));
-        return 0;
+    case WM_CREATE: OnContentsCreate(window); return 0;
+    case WM_SIZE: OnContentsSize(window, LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_SETFOCUS: SetFocus(GetDlgItem(window, HELP_CONTENTS_ID)); return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == HELP_CONTENTS_ID && HIWORD(wParam) == LBN_SELCHANGE) {
             int topic = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), LB_GETCURSEL, 0, 0));
@@ -163,9 +153,7 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        DestroyWindow(window);
-        return 0;
+    case WM_SYSKEYDOWN: DestroyWindow(window); return 0;
     case WM_HELP:
         // F1 on a note asks for nothing more: this also swallows the second
         // request that the platform derives from the F1 that opened the note.
@@ -207,9 +195,8 @@ HWND OpenContents() {
         return ContentsWindow;
     }
     // Not owned: the help stays open beside the program, as a viewer would.
-    ContentsWindow = CreateWindowExA(0, HELP_WINDOW_CLASS, HELP_TITLE, WS_OVERLAPPEDWINDOW,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, 660, 440, nullptr, nullptr,
-                                     Module(), nullptr);
+    ContentsWindow = CreateWindowExA(0, HELP_WINDOW_CLASS, HELP_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, 660, 440, nullptr, nullptr, Module(), nullptr);
     if (!ContentsWindow) return nullptr;
     ShowWindow(ContentsWindow, SW_SHOWNORMAL);
     UpdateWindow(ContentsWindow);
@@ -242,9 +229,8 @@ bool ShowPopup(HWND owner, const std::string& text) {
     if (x < work.left) x = work.left;
     if (y < work.top) y = work.top;
 
-    PopupWindow = CreateWindowExA(WS_EX_TOOLWINDOW, HELP_POPUP_CLASS, text.c_str(),
-                                  WS_POPUP | WS_BORDER, x, y, width, height, owner, nullptr,
-                                  Module(), nullptr);
+    PopupWindow = CreateWindowExA(WS_EX_TOOLWINDOW, HELP_POPUP_CLASS, text.c_str(), WS_POPUP | WS_BORDER, x, y, width,
+                                  height, owner, nullptr, Module(), nullptr);
     if (!PopupWindow) return false;
     ShowWindow(PopupWindow, SW_SHOW);
     UpdateWindow(PopupWindow);

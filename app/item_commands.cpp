@@ -25,7 +25,6 @@ constexpr int PATTERNS_BUFFER = 260; // what GetExtensionsText writes
 constexpr DWORD FIND_WAIT_MS = 15000;
 constexpr UINT FIND_RETRY_MS = 50;
 
-
 // No mask flags, so that the shell reports its own errors.
 void Launch(HWND mainWindow, const char* verb, const char* file) {
     SHELLEXECUTEINFOA info{};

@@ -15,11 +15,11 @@ extern Platform* MainWindowPlatform;
 // (written with SetWindowLongPtr, so they hold a pointer of any width) and
 // the view as a 16-bit word after them.
 enum MainWindowSlot {
-    SLOT_RESULTS = 0,                                // ResultsList*
+    SLOT_RESULTS = 0,                                 // ResultsList*
     SLOT_SURVEY = static_cast<int>(sizeof(LONG_PTR)), // Survey*, may be null
-    SLOT_STATUSBAR = 2 * SLOT_SURVEY,                // StatusBar*, may be null
-    SLOT_STATE = 3 * SLOT_SURVEY,                    // MainWindowState*
-    SLOT_VIEWMODE = 4 * SLOT_SURVEY,                 // 16-bit ViewMode
+    SLOT_STATUSBAR = 2 * SLOT_SURVEY,                 // StatusBar*, may be null
+    SLOT_STATE = 3 * SLOT_SURVEY,                     // MainWindowState*
+    SLOT_VIEWMODE = 4 * SLOT_SURVEY,                  // 16-bit ViewMode
 };
 constexpr int MAIN_WINDOW_EXTRA_BYTES = SLOT_VIEWMODE + static_cast<int>(sizeof(WORD));
 

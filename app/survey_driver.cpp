@@ -36,7 +36,7 @@ private:
 };
 
 int OutcomeOf(const Survey& survey, int32_t completed) {
-    return static_cast<int>(completed != 0          ? SurveyOutcome::Complete
+    return static_cast<int>(completed != 0           ? SurveyOutcome::Complete
                             : survey.cancelRequested ? SurveyOutcome::Cancelled
                                                      : SurveyOutcome::Failed);
 }

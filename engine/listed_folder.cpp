@@ -156,8 +156,8 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     into->keyTable = keyTable;
     std::string ownPath;
     std::string& folder = openedPath != nullptr ? *openedPath : ownPath;
-    std::unique_ptr<FolderListing> listing =
-        OpenListing(platform, path, shortName, &folder, &into->byShortName, &into->problem);
+    std::unique_ptr<FolderListing> listing = OpenListing(platform, path, shortName, &folder, &into->byShortName,
+                                                         &into->problem);
     if (!listing) return false;
     into->problem = ListingProblem::None;
     into->opened = true;
@@ -186,7 +186,8 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             continue;
         }
         if (entry.isFolder && (entry.name[0] == '.' || entry.isLink)) continue;
-        if (static_cast<int64_t>(std::strlen(entry.name)) > room && !BuildChildPath(platform, folder, entry.name, &child)) {
+        if (static_cast<int64_t>(std::strlen(entry.name)) > room &&
+            !BuildChildPath(platform, folder, entry.name, &child)) {
             into->AddLeftOut(entry.name);
         } else if (entry.isFolder) {
             into->AddSubfolder(entry.name, entry.shortName);

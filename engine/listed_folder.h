@@ -31,7 +31,7 @@ class TypeKeyTable {
 public:
     struct Sample {
         std::string key;
-        std::string path; // the file's full path
+        std::string path;  // the file's full path
         size_t nameAt = 0; // where its own name begins in `path`
     };
 
@@ -67,7 +67,7 @@ class ListedFolder {
 public:
     struct Subfolder {
         std::string name;
-        std::string shortName; // another name that opens it; empty when none
+        std::string shortName;                // another name that opens it; empty when none
         std::unique_ptr<ListedFolder> listed; // null until someone lists it
         // The short name as ListFolder and the walk take it: null when none.
         const char* OtherName() const { return shortName.empty() ? nullptr : shortName.c_str(); }
@@ -126,13 +126,13 @@ public:
     void BeginEntries(std::vector<uint8_t>& room);
     void EndEntries(std::vector<uint8_t>& room);
 
-    bool opened = false;      // the listing could be opened
-    bool complete = true;     // and was read whole: to its end, every entry
+    bool opened = false;  // the listing could be opened
+    bool complete = true; // and was read whole: to its end, every entry
     // Why not, unless a stop ended it: EndedEarly or EntryUnreadable.
     ListingProblem shortfall = ListingProblem::None;
-    bool byShortName = false; // it opened only by its short name
+    bool byShortName = false;                      // it opened only by its short name
     ListingProblem problem = ListingProblem::None; // why it could not be opened
-    uint16_t keyTable = 0;    // whose numbers the file entries hold
+    uint16_t keyTable = 0;                         // whose numbers the file entries hold
     std::vector<FileIdentity> links;
     std::vector<Subfolder> subfolders;
     std::vector<std::string> leftOut; // the names of LEFT_OUT entries, in order

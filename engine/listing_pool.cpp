@@ -38,7 +38,8 @@ bool ListingPool::WaitForCounted(uint32_t milliseconds) {
 bool ListingPool::WaitFor(const ListedFolder& folder, uint32_t milliseconds) {
     if (folder.ready.load()) return true;
     std::unique_lock<std::mutex> hold(lock);
-    return folderDone.wait_for(hold, std::chrono::milliseconds(milliseconds), [&folder] { return folder.ready.load(); });
+    return folderDone.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                               [&folder] { return folder.ready.load(); });
 }
 
 void ListingPool::Stop() {

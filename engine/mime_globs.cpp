@@ -46,11 +46,11 @@ uint64_t ExtensionNumber(const char* text, size_t length) {
 // What the suffixes make of a name's last '.' and what follows, remembered
 // per thread for the extensions met last: the names of a tree share few.
 struct ExtensionWalk {
-    uint64_t tree = 0; // the MimeGlobs::tree it was walked in; 0: none yet
+    uint64_t tree = 0;      // the MimeGlobs::tree it was walked in; 0: none yet
     uint64_t extension = 0; // its ExtensionNumber
-    size_t length = 0; // and length
-    uint32_t node = 0; // where the walk goes on before the '.'; 0: it ends there
-    uint32_t matched = 0; // the longest suffix found within the '.' and extension
+    size_t length = 0;      // and length
+    uint32_t node = 0;      // where the walk goes on before the '.'; 0: it ends there
+    uint32_t matched = 0;   // the longest suffix found within the '.' and extension
 };
 constexpr int kExtensionWalkBits = 6;
 thread_local ExtensionWalk extensionWalks[size_t{1} << kExtensionWalkBits];
@@ -70,7 +70,8 @@ WildcardPattern::WildcardPattern(const std::string& pattern) {
         // Both cases of a letter: a pattern may be read either way.
         auto take = [&place](unsigned char low, unsigned char high) {
             for (unsigned b = low; b <= high; ++b) {
-                for (unsigned char either : {Lower(static_cast<unsigned char>(b)), Upper(static_cast<unsigned char>(b))}) {
+                for (unsigned char either :
+                     {Lower(static_cast<unsigned char>(b)), Upper(static_cast<unsigned char>(b))}) {
                     place.bytes[either >> 6] |= uint64_t{1} << (either & 63);
                 }
             }
@@ -94,7 +95,7 @@ WildcardPattern::WildcardPattern(const std::string& pattern) {
             for (bool first = true; q < pattern.size() && (pattern[q] != ']' || first); first = false) {
                 const char at = pattern[q];
                 if (at == '\\' || (at == '[' && q + 1 < pattern.size() &&
-                                    (pattern[q + 1] == ':' || pattern[q + 1] == '=' || pattern[q + 1] == '.'))) {
+                                   (pattern[q + 1] == ':' || pattern[q + 1] == '=' || pattern[q + 1] == '.'))) {
                     anything = true;
                     return;
                 }
@@ -346,7 +347,8 @@ void MimeGlobs::KeyOf(const char* name, std::string* key) const {
     if (dot != nullptr && static_cast<size_t>(name + length - dot) <= 9) {
         const size_t extensionLength = static_cast<size_t>(name + length - dot) - 1;
         const uint64_t extension = ExtensionNumber(dot + 1, extensionLength);
-        ExtensionWalk& known = extensionWalks[((extension + extensionLength) * 0x9E3779B97F4A7C15ull) >> (64 - kExtensionWalkBits)];
+        ExtensionWalk& known =
+            extensionWalks[((extension + extensionLength) * 0x9E3779B97F4A7C15ull) >> (64 - kExtensionWalkBits)];
         if (known.tree != tree || known.extension != extension || known.length != extensionLength) {
             known.tree = tree;
             known.extension = extension;

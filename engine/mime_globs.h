@@ -114,4 +114,3 @@ private:
     // Tells this set of suffixes from every other met in the process.
     uint64_t tree;
 };
-

@@ -11,7 +11,11 @@ bool IsSeparator(char c) { return c == ';' || c == ',' || c == ' ' || c == '\t';
 // The bytes of the character at `at`: a whole UTF-8 sequence, else one.
 size_t CharacterLength(const char* at) {
     const unsigned char lead = static_cast<unsigned char>(*at);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 1;
     for (size_t i = 1; i < length; ++i) {
         if ((static_cast<unsigned char>(at[i]) & 0xC0) != 0x80) return 1;
     }
@@ -34,7 +38,7 @@ bool Match(const char* name, const std::string& pattern) {
     const char* p = pattern.c_str();
     size_t at = 0;
     size_t afterStar = std::string::npos; // where the pattern goes on after the last '*'
-    const char* starName = nullptr;      // the name's first character that '*' has not taken
+    const char* starName = nullptr;       // the name's first character that '*' has not taken
     while (*name != '\0') {
         size_t length = 0;
         if (at < end && p[at] == '*') {

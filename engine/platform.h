@@ -40,10 +40,10 @@ enum class ListingProblem {
     AccessDenied, // no permission to read or enter it
     NotFound,     // gone, or a path that leads nowhere
     NotAFolder,
-    PathTooLong,  // its path, or an entry's, would not fit the platform's limit
-    EndedEarly,   // the listing stopped on an error before its last entry
+    PathTooLong,     // its path, or an entry's, would not fit the platform's limit
+    EndedEarly,      // the listing stopped on an error before its last entry
     EntryUnreadable, // an entry it lists could not be read
-    Failed,       // any other error of the platform
+    Failed,          // any other error of the platform
 };
 
 // "access denied", "not found", "not a folder", "path too long", "listing

@@ -241,8 +241,7 @@ public:
     uint32_t TickCount() override {
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                            static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+        const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
         return static_cast<uint32_t>(ms);
     }
 
@@ -312,8 +311,8 @@ std::string FoldNameCase(const char* text) {
     std::string folded;
     const char* at = text;
     while (*at != '\0') {
-        const gunichar character =
-            static_cast<unsigned char>(*at) < 0x80 ? static_cast<gunichar>(-1) : g_utf8_get_char_validated(at, -1);
+        const gunichar character = static_cast<unsigned char>(*at) < 0x80 ? static_cast<gunichar>(-1)
+                                                                          : g_utf8_get_char_validated(at, -1);
         if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2)) {
             // ASCII, or not UTF-8: the byte is a character of its own.
             const char byte = *at++;

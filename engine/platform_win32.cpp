@@ -11,9 +11,7 @@
 #include "engine/text_string.h"
 #include "engine/wide_text.h"
 
-uint64_t WholeFileSize(uint32_t high, uint32_t low) {
-    return (static_cast<uint64_t>(high) << 32) | low;
-}
+uint64_t WholeFileSize(uint32_t high, uint32_t low) { return (static_cast<uint64_t>(high) << 32) | low; }
 
 bool ShellKnowsNoNameFor(const char* answer, const char* extension) {
     if (answer[0] == '\0') {

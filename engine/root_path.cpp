@@ -71,9 +71,11 @@ bool Normalise(const std::string& path, char separator, const std::function<size
 } // namespace
 
 bool NormaliseRootPath(const std::string& path, char separator, std::string* root) {
-    return Normalise(path, separator, [](const char*) { return size_t{1}; }, root);
+    return Normalise(
+        path, separator, [](const char*) { return size_t{1}; }, root);
 }
 
 bool NormaliseRootPath(const std::string& path, const Platform& platform, std::string* root) {
-    return Normalise(path, platform.Separator(), [&](const char* at) { return platform.CharacterLength(at); }, root);
+    return Normalise(
+        path, platform.Separator(), [&](const char* at) { return platform.CharacterLength(at); }, root);
 }

@@ -11,7 +11,8 @@ std::string ErrorText(DWORD error) {
                    error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string reason = text != nullptr ? text : "";
     if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+        reason.pop_back();
     if (reason.empty()) reason = "error " + std::to_string(error);
     return reason;
 }
@@ -56,8 +57,8 @@ bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::str
     DWORD error = out == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     if (out != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        if (!WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size() ||
-            !FlushFileBuffers(out))
+        if (!WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+            written != bytes.size() || !FlushFileBuffers(out))
             error = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
         if (!CloseHandle(out) && error == 0) error = GetLastError();
     }

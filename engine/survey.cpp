@@ -24,7 +24,8 @@ std::string LowerAscii(const char* text) {
 }
 
 int64_t SecondsSince1970() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -141,7 +142,9 @@ int32_t Survey::Run() {
     // Unsigned difference: a counter that wrapped in between still gives the right span.
     elapsedSeconds = (platform.TickCount() - startTick) / 1000;
     finishedAt = SecondsSince1970();
-    outcome = result != 0 ? SurveyOutcome::Complete : cancelRequested ? SurveyOutcome::Cancelled : SurveyOutcome::Failed;
+    outcome = result != 0       ? SurveyOutcome::Complete
+              : cancelRequested ? SurveyOutcome::Cancelled
+                                : SurveyOutcome::Failed;
 
     if (progress != nullptr) progress->SurveyEnded(outcome);
     return result;
@@ -356,8 +359,8 @@ void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t
 }
 
 bool Survey::ListHere(const std::string& path, const char* shortName, ListedFolder* listed, std::string* openedPath) {
-    const bool opened =
-        ListFolder(platform, path, shortName, *keyTables.front(), 0, [this] { return Cancelled(); }, listed, openedPath);
+    const bool opened = ListFolder(
+        platform, path, shortName, *keyTables.front(), 0, [this] { return Cancelled(); }, listed, openedPath);
     listed->ready = true;
     return opened;
 }

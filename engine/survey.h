@@ -143,9 +143,9 @@ private:
     TypeShareSlots folderShareSlots;
     // Files with several names met so far, so each is counted once.
     std::unordered_set<FileIdentity, FileIdentityHash> countedLinks;
-    uint32_t barPosition = 0;      // folders of depths 0 to 7 left so far
-    uint32_t shownPosition = 0;    // what the bar shows
-    uint32_t shownSearched = 0;    // what the last update said
+    uint32_t barPosition = 0;   // folders of depths 0 to 7 left so far
+    uint32_t shownPosition = 0; // what the bar shows
+    uint32_t shownSearched = 0; // what the last update said
     uint32_t shownFound = 0;
     uint32_t lastProgressTick = 0;
     // When the survey began: at Prepare, or at Run when it was not prepared,

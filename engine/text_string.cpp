@@ -141,7 +141,8 @@ void UpperCaseInPlace(char* text, size_t length) {
         }
         const size_t size = static_cast<size_t>(g_utf8_next_char(text + i) - (text + i));
         char upper[6];
-        if (static_cast<size_t>(g_unichar_to_utf8(g_unichar_toupper(c), upper)) == size) std::memcpy(text + i, upper, size);
+        if (static_cast<size_t>(g_unichar_to_utf8(g_unichar_toupper(c), upper)) == size)
+            std::memcpy(text + i, upper, size);
         i += size;
     }
 #endif

@@ -44,9 +44,9 @@ public:
     TextString(const TextString&) = delete;
     TextString& operator=(const TextString&) = delete;
 
-    virtual int32_t Length() const;           // characters before the terminator
+    virtual int32_t Length() const; // characters before the terminator
     virtual TextString& Assign(const TextString& other);
-    virtual char* At(int32_t index);          // throws "Invalid address" past nominalLength
+    virtual char* At(int32_t index); // throws "Invalid address" past nominalLength
     virtual int16_t operator==(const TextString& other) const;
     virtual int16_t operator!=(const TextString& other) const;
     virtual int16_t operator<(const TextString& other) const;

@@ -12,8 +12,8 @@ const char kEmptyListWarning[] = "You must perform a search first";
 
 const char* GraphQuestion(int32_t selectedCount, char* text) {
     if (selectedCount == 0) {
-        std::snprintf(text, GRAPH_QUESTION_SIZE,
-                      "You have not selected any items to graph. Graph the first %d?", int{MAX_GRAPH_ROWS});
+        std::snprintf(text, GRAPH_QUESTION_SIZE, "You have not selected any items to graph. Graph the first %d?",
+                      int{MAX_GRAPH_ROWS});
         return text;
     }
     if (selectedCount > MAX_GRAPH_ROWS) {

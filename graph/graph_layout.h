@@ -31,8 +31,8 @@ GraphAreas ComputeAreas(int32_t width, int32_t height);
 
 // Font sizes. The title and label sizes are character heights (the font is
 // asked for with -size), the legend size is a cell height (asked for with +size).
-int32_t TitleFontSize(const Box& title);  // from title.bottom, at most 50
-int32_t LabelFontSize(const Box& pie);    // from the pie's height, 1 to 16
+int32_t TitleFontSize(const Box& title);   // from title.bottom, at most 50
+int32_t LabelFontSize(const Box& pie);     // from the pie's height, 1 to 16
 int32_t LegendFontSize(const Box& legend); // from the legend's height, 1 to 20
 
 struct Point {
@@ -43,21 +43,21 @@ struct Point {
 // The title's anchor: horizontally centred on the area, its top at the area's top.
 Point TitleAnchor(const Box& title);
 
-enum class LabelHorizontal { Left, Right };   // the text starts / ends at the anchor
-enum class LabelVertical { Top, Baseline };   // its top / its baseline is at the anchor
+enum class LabelHorizontal { Left, Right }; // the text starts / ends at the anchor
+enum class LabelVertical { Top, Baseline }; // its top / its baseline is at the anchor
 
 // Everything the wedge of one slice needs, in a pie area.
 struct WedgeGeometry {
-    Box ellipse;        // the box the ellipse is inscribed in
+    Box ellipse; // the box the ellipse is inscribed in
     Point centre;
-    int32_t radiusX;    // radial points' radii (80% of the half box)
+    int32_t radiusX; // radial points' radii (80% of the half box)
     int32_t radiusY;
-    Point startPoint;   // on the ray of the start angle
-    Point endPoint;     // on the ray of the end angle
-    bool drawn;         // false: neither wedge nor label (an empty slice)
+    Point startPoint;     // on the ray of the start angle
+    Point endPoint;       // on the ray of the end angle
+    bool drawn;           // false: neither wedge nor label (an empty slice)
     int32_t labelRadiusX; // 130% of the radial radii
     int32_t labelRadiusY;
-    Point labelAnchor;  // on the ray of the mid angle
+    Point labelAnchor; // on the ray of the mid angle
     LabelHorizontal labelHorizontal;
     LabelVertical labelVertical;
 };
@@ -70,8 +70,8 @@ WedgeGeometry ComputeWedge(const Box& pie, int32_t startAngle, int32_t endAngle,
 // One legend line at `offset` below the legend area's top, for a name whose
 // text is `textHeight` pixels high.
 struct LegendLineGeometry {
-    Box square;       // colour square, textHeight on each side
-    Point text;       // the name's top-left corner
+    Box square;         // colour square, textHeight on each side
+    Point text;         // the name's top-left corner
     int32_t nextOffset; // where the following line starts
 };
 

@@ -19,12 +19,9 @@ public:
     void Warn(const char* text) override { MessageBoxA(owner, text, kCaption, MB_ICONWARNING); }
     GraphAnswer Ask(const char* text) override {
         switch (MessageBoxA(owner, text, kCaption, MB_ICONQUESTION | MB_YESNOCANCEL)) {
-        case IDYES:
-            return GraphAnswer::Yes;
-        case IDNO:
-            return GraphAnswer::No;
-        default:
-            return GraphAnswer::Cancel;
+        case IDYES: return GraphAnswer::Yes;
+        case IDNO: return GraphAnswer::No;
+        default: return GraphAnswer::Cancel;
         }
     }
 

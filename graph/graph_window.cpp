@@ -87,22 +87,14 @@ PieChart* GraphChart(HWND window) { return reinterpret_cast<PieChart*>(GetWindow
 
 LRESULT CALLBACK GraphWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        return OnCreate(window);
-    case WM_DESTROY:
-        return OnDestroy(window);
-    case WM_SIZE:
-        return OnSize(window);
-    case WM_ERASEBKGND:
-        return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
-    case WM_PAINT:
-        return OnPaint(window);
-    case GM_ADDSLICE:
-        return OnAddSlice(window, reinterpret_cast<const SliceRecord*>(lParam));
-    case GM_SETTITLE:
-        return OnSetTitle(window, reinterpret_cast<const char*>(lParam));
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CREATE: return OnCreate(window);
+    case WM_DESTROY: return OnDestroy(window);
+    case WM_SIZE: return OnSize(window);
+    case WM_ERASEBKGND: return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_PAINT: return OnPaint(window);
+    case GM_ADDSLICE: return OnAddSlice(window, reinterpret_cast<const SliceRecord*>(lParam));
+    case GM_SETTITLE: return OnSetTitle(window, reinterpret_cast<const char*>(lParam));
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

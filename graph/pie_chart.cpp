@@ -16,8 +16,8 @@ struct Wide {
 };
 
 Wide Multiply(uint64_t n, uint32_t m) {
-    uint64_t lowPart = (n & 0xFFFFFFFFu) * m;  // < 2^64
-    uint64_t highPart = (n >> 32) * m;         // < 2^64, weighs 2^32
+    uint64_t lowPart = (n & 0xFFFFFFFFu) * m; // < 2^64
+    uint64_t highPart = (n >> 32) * m;        // < 2^64, weighs 2^32
     Wide product;
     product.low = lowPart + (highPart << 32);
     product.high = (highPart >> 32) + (product.low < lowPart ? 1 : 0);

@@ -331,7 +331,8 @@ int main(int argc, char** argv) {
         const size_t cut = options.saveFile.find_last_of(platform.Separator() == '\\' ? "\\/" : "/");
         const std::string folder = cut == std::string::npos ? "." : options.saveFile.substr(0, cut + 1);
         if (FolderState(folder) != 0) return UsageError("--save: no such folder: " + Readable(folder));
-        if (FolderState(options.saveFile) == 0) return UsageError("--save: a folder, not a file: " + Readable(options.saveFile));
+        if (FolderState(options.saveFile) == 0)
+            return UsageError("--save: a folder, not a file: " + Readable(options.saveFile));
     }
 
     CountedIcons icons;

@@ -18,14 +18,16 @@ const std::map<std::string, int>& ViewNames() {
 }
 
 const std::map<std::string, ReportFormat>& FormatNames() {
-    static const std::map<std::string, ReportFormat> names = {
-        {"table", ReportFormat::Table}, {"tsv", ReportFormat::Tsv}, {"csv", ReportFormat::Csv}, {"json", ReportFormat::Json}};
+    static const std::map<std::string, ReportFormat> names = {{"table", ReportFormat::Table},
+                                                              {"tsv", ReportFormat::Tsv},
+                                                              {"csv", ReportFormat::Csv},
+                                                              {"json", ReportFormat::Json}};
     return names;
 }
 
 const std::map<std::string, ComparedColumn>& SortNames() {
     static const std::map<std::string, ComparedColumn> names = {
-        {"name", ComparedColumn::Name},         {"files-then", ComparedColumn::FilesThen},
+        {"name", ComparedColumn::Name},          {"files-then", ComparedColumn::FilesThen},
         {"files-now", ComparedColumn::FilesNow}, {"size-then", ComparedColumn::SizeThen},
         {"size-now", ComparedColumn::SizeNow},   {"change", ComparedColumn::Change},
         {"percent", ComparedColumn::Percent},    {"state", ComparedColumn::State}};
@@ -93,7 +95,8 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
         ->type_name("OLD");
     app.add_flag("--any-root", options.anyRoot, "Compare even when the two surveys are of different folders");
     app.add_option("--sort", sort, "The column a comparison's rows are sorted by, largest first (names A to Z)")
-        ->check(CLI::IsMember({"name", "files-then", "files-now", "size-then", "size-now", "change", "percent", "state"}))
+        ->check(
+            CLI::IsMember({"name", "files-then", "files-now", "size-then", "size-now", "change", "percent", "state"}))
         ->default_str("change");
     CLI::Option* type = app.add_option("--type", options.typeName,
                                        "The folders with files of type NAME (--view folder, the default "
@@ -168,7 +171,9 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     return parsed;
 }
 
-std::string ReportUsage() { return std::string("usage: ") + kProgram + " [OPTIONS] FOLDER (--help lists the options)\n"; }
+std::string ReportUsage() {
+    return std::string("usage: ") + kProgram + " [OPTIONS] FOLDER (--help lists the options)\n";
+}
 
 std::string UsageErrorText(const std::string& message) {
     return std::string(kProgram) + ": " + message + "\n" + ReportUsage();

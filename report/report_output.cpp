@@ -95,8 +95,9 @@ std::string ComparedTable(const ComparedView& view, const SurveyComparison& comp
 }
 
 std::string ComparedLines(const ComparedView& view, TextRule rule) {
-    return LinesText(ComparedHeaders(view.mode), view.rows.size(),
-                     [&view](size_t row) { return ComparedTexts(view.rows[row]); }, rule);
+    return LinesText(
+        ComparedHeaders(view.mode), view.rows.size(), [&view](size_t row) { return ComparedTexts(view.rows[row]); },
+        rule);
 }
 
 } // namespace

@@ -3,18 +3,18 @@
 #ifndef PLINKARD_RESOURCE_H
 #define PLINKARD_RESOURCE_H
 
-#define IDI_APP            101
-#define IDR_MAINMENU       102
-#define IDI_DEFAULTFILE    104
-#define IDD_SEARCHING      105
-#define IDR_CONTEXTMENU    106
-#define IDD_ABOUT          107
-#define IDR_ACCELERATORS   108
+#define IDI_APP          101
+#define IDR_MAINMENU     102
+#define IDI_DEFAULTFILE  104
+#define IDD_SEARCHING    105
+#define IDR_CONTEXTMENU  106
+#define IDD_ABOUT        107
+#define IDR_ACCELERATORS 108
 
-#define IDC_RESULTS        1001
-#define IDC_STATUS         1002
-#define IDC_PROGRESS       1003
-#define IDC_PROGRESSTEXT   1004
+#define IDC_RESULTS      1001
+#define IDC_STATUS       1002
+#define IDC_PROGRESS     1003
+#define IDC_PROGRESSTEXT 1004
 
 #define IDM_NEW            40001
 #define IDM_EXIT           40002
@@ -40,14 +40,14 @@
 #define IDM_FIRST          IDM_NEW
 #define IDM_LAST           IDM_BACK
 
-#define IDS_TYPE           1
-#define IDS_FILES          2
-#define IDS_SIZE           3
-#define IDS_AVERAGE        4
-#define IDS_PCTTOTAL       5
-#define IDS_PCTDISK        6
-#define IDS_FOLDER         7
-#define IDS_CHANGE         8
+#define IDS_TYPE     1
+#define IDS_FILES    2
+#define IDS_SIZE     3
+#define IDS_AVERAGE  4
+#define IDS_PCTTOTAL 5
+#define IDS_PCTDISK  6
+#define IDS_FOLDER   7
+#define IDS_CHANGE   8
 
 /* Help texts, in res/help_topics.rc. Contents topic k (from 0, ending at the
    first missing title) has its title at IDS_HELPTITLE_FIRST + k and its text
@@ -64,12 +64,12 @@
 #define HELPID_FOLDERSMENU 401
 
 /* WM_USER is 1024 */
-#define UM_STARTSURVEY     (1024 + 101)
+#define UM_STARTSURVEY (1024 + 101)
 /* Sent by a worker survey when it has finished (lParam unused). */
-#define UM_SURVEYDONE      (1024 + 102)
+#define UM_SURVEYDONE (1024 + 102)
 /* Posted by a survey as it ends, before its progress dialog goes: show the
    outcome (wParam: the SurveyOutcome, lParam: the view to fill). */
-#define UM_SURVEYENDED     (1024 + 103)
+#define UM_SURVEYENDED (1024 + 103)
 
 /* The graph window's own messages, GM_ADDSLICE and GM_SETTITLE. */
 #include "graph/graph_messages.h"

@@ -25,8 +25,7 @@ TOOLINFOW ToolOf(HWND list) {
 CellTip::CellTip(HWND list) : list(list) {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(list, GWLP_HINSTANCE));
     tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list, nullptr, instance,
-                          nullptr);
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list, nullptr, instance, nullptr);
     if (tip == nullptr) return;
     // One tool whose rectangle is the cut cell under the mouse (empty when
     // there is none); clicks on the tip go through to the list.
@@ -98,13 +97,10 @@ bool CellTip::PlaceOverCell() {
     return true;
 }
 
-LRESULT CALLBACK CellTip::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR self) {
+LRESULT CALLBACK CellTip::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
     CellTip* cellTip = reinterpret_cast<CellTip*>(self);
     switch (message) {
-    case WM_MOUSEMOVE:
-        cellTip->Follow(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        [[fallthrough]];
+    case WM_MOUSEMOVE: cellTip->Follow(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); [[fallthrough]];
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
@@ -134,8 +130,7 @@ LRESULT CALLBACK CellTip::ListProc(HWND list, UINT message, WPARAM wParam, LPARA
         // The cell under the mouse may now be another one, or hold another text.
         cellTip->Forget();
         break;
-    default:
-        break;
+    default: break;
     }
     return DefSubclassProc(list, message, wParam, lParam);
 }

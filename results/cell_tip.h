@@ -17,8 +17,8 @@ public:
     HWND TipWindow() const { return tip; }
 
 private:
-    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
     void Follow(POINT at);
     void Forget();
     void SetTool(const wchar_t* text);
@@ -26,7 +26,7 @@ private:
 
     HWND list;
     HWND tip = nullptr;
-    int row = -1;    // the cell under the mouse, -1 when none
+    int row = -1; // the cell under the mouse, -1 when none
     int column = -1;
-    RECT cell{};     // that cell, in the list's client coordinates
+    RECT cell{}; // that cell, in the list's client coordinates
 };

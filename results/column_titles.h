@@ -4,13 +4,13 @@
 #ifndef PLINKARD_COLUMN_TITLES_H
 #define PLINKARD_COLUMN_TITLES_H
 
-#define COLUMN_TITLE_TYPE "Type"
-#define COLUMN_TITLE_FILES "Files"
-#define COLUMN_TITLE_SIZE "Size"
-#define COLUMN_TITLE_AVERAGE "Average"
+#define COLUMN_TITLE_TYPE           "Type"
+#define COLUMN_TITLE_FILES          "Files"
+#define COLUMN_TITLE_SIZE           "Size"
+#define COLUMN_TITLE_AVERAGE        "Average"
 #define COLUMN_TITLE_SHARE_OF_TOTAL "% Total"
-#define COLUMN_TITLE_SHARE_OF_DISK "% Disk"
-#define COLUMN_TITLE_FOLDER "Folder"
+#define COLUMN_TITLE_SHARE_OF_DISK  "% Disk"
+#define COLUMN_TITLE_FOLDER         "Folder"
 /* The column that a comparison with a saved survey adds. */
 #define COLUMN_TITLE_CHANGE "Change"
 

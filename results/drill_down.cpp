@@ -99,8 +99,8 @@ std::vector<TypeShare> SumSubtree(const Survey& survey, const TallyNode& folder,
 
 std::unique_ptr<TallyNode> PartRow(const TallyNode& named, bool isType, const Survey& survey, const TallyNode* whole,
                                    uint32_t files, uint64_t bytes) {
-    std::unique_ptr<TallyNode> row =
-        isType ? std::make_unique<TallyNode>(NameOf(named), &survey) : std::make_unique<TallyNode>(*named.name, &survey);
+    std::unique_ptr<TallyNode> row = isType ? std::make_unique<TallyNode>(NameOf(named), &survey)
+                                            : std::make_unique<TallyNode>(*named.name, &survey);
     row->fileCount = files;
     row->totalBytes = bytes;
     row->average = files != 0 ? bytes / files : 0;
@@ -113,8 +113,8 @@ std::unique_ptr<TallyNode> PartRow(const TallyNode& named, bool isType, const Su
     return row;
 }
 
-std::unique_ptr<DrillDown> TypesOfShares(const Survey& survey, const TallyNode& folder, const std::vector<TypeShare>& shares,
-                                         bool subtree, uint32_t folderCount) {
+std::unique_ptr<DrillDown> TypesOfShares(const Survey& survey, const TallyNode& folder,
+                                         const std::vector<TypeShare>& shares, bool subtree, uint32_t folderCount) {
     auto drill = std::make_unique<DrillDown>();
     drill->kind = DrillDown::Kind::TypesOfFolder;
     drill->mode = VIEW_BYTYPE;
@@ -173,7 +173,8 @@ std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& 
     };
     if (drill->mode == VIEW_BYFOLDER && within.folder != nullptr) {
         add(*within.folder, within.folder->typeShares);
-        if (within.subtree) ForEachBelow(survey, *within.folder, [&](const TallyNode& below) { add(below, below.typeShares); });
+        if (within.subtree)
+            ForEachBelow(survey, *within.folder, [&](const TallyNode& below) { add(below, below.typeShares); });
     } else if (drill->mode == VIEW_BYFOLDER) {
         for (const TallyNode* folder = survey.folders->first; folder != nullptr; folder = folder->right)
             add(*folder, folder->typeShares);

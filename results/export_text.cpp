@@ -11,10 +11,19 @@ size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded) {
         if (decoded != nullptr) *decoded = c;
         return 1;
     }
-    if ((c & 0xE0) == 0xC0) { length = 2; minimum = 0x80; point = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { length = 3; minimum = 0x800; point = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; point = c & 0x07; }
-    else return 0;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        minimum = 0x80;
+        point = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        minimum = 0x800;
+        point = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        minimum = 0x10000;
+        point = c & 0x07;
+    } else return 0;
     if (i + length > text.size()) return 0;
     for (size_t k = 1; k < length; ++k) {
         const unsigned char next = static_cast<unsigned char>(text[i + k]);
@@ -117,7 +126,8 @@ std::string AsShown(const std::string& text) {
 
 void AppendLine(std::string* out, const std::vector<std::string>& texts, TextRule rule, TextLayout layout) {
     const char separator = rule == TextRule::Csv ? ',' : '\t';
-    std::string (*field)(const std::string&) = rule == TextRule::Csv ? CsvField : (rule == TextRule::Tsv ? TsvField : AsShown);
+    std::string (*field)(const std::string&) = rule == TextRule::Csv ? CsvField
+                                                                     : (rule == TextRule::Tsv ? TsvField : AsShown);
     for (size_t c = 0; c < texts.size(); ++c) {
         if (c > 0) *out += separator;
         *out += field(texts[c]);
@@ -133,19 +143,21 @@ std::vector<std::string> HeadersOf(const ResultView& view) {
 
 std::vector<std::string> TextsOf(const ResultView& view, const ResultRow& row) {
     std::vector<std::string> texts(row.texts, row.texts + COLUMN_COUNT);
-    for (size_t c = 0; c < view.extraHeaders.size(); ++c) texts.push_back(c < row.extraTexts.size() ? row.extraTexts[c] : "");
+    for (size_t c = 0; c < view.extraHeaders.size(); ++c)
+        texts.push_back(c < row.extraTexts.size() ? row.extraTexts[c] : "");
     return texts;
 }
 
 std::string ViewText(const ResultView& view, TextRule rule, TextLayout layout) {
-    return LinesText(HeadersOf(view), view.rows.size(),
-                     [&view](size_t row) { return TextsOf(view, view.rows[row]); }, rule, layout);
+    return LinesText(
+        HeadersOf(view), view.rows.size(), [&view](size_t row) { return TextsOf(view, view.rows[row]); }, rule, layout);
 }
 
 } // namespace
 
 std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
-                      const std::function<std::vector<std::string>(size_t)>& rowTexts, TextRule rule, TextLayout layout) {
+                      const std::function<std::vector<std::string>(size_t)>& rowTexts, TextRule rule,
+                      TextLayout layout) {
     std::string out = layout.byteOrderMark ? "\xEF\xBB\xBF" : "";
     AppendLine(&out, headers, rule, layout);
     for (size_t row = 0; row < rowCount; ++row) AppendLine(&out, rowTexts(row), rule, layout);
@@ -161,11 +173,12 @@ std::string CsvText(const ResultView& view, TextLayout layout) { return ViewText
 std::string CrossCsvText(const CrossTable& table, TextLayout layout) {
     std::vector<std::string> headers{COLUMN_TITLE_FOLDER};
     for (const TallyNode* type : table.types) headers.push_back(type->name->Text());
-    return LinesText(headers, table.rootFolders.size(),
-                     [&table](size_t row) {
-                         std::vector<std::string> texts{table.rootFolders[row]->name->Text()};
-                         for (uint64_t bytes : table.bytes[row]) texts.push_back(std::to_string(bytes));
-                         return texts;
-                     },
-                     TextRule::Csv, layout);
+    return LinesText(
+        headers, table.rootFolders.size(),
+        [&table](size_t row) {
+            std::vector<std::string> texts{table.rootFolders[row]->name->Text()};
+            for (uint64_t bytes : table.bytes[row]) texts.push_back(std::to_string(bytes));
+            return texts;
+        },
+        TextRule::Csv, layout);
 }

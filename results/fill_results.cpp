@@ -32,7 +32,8 @@ void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::str
 
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
     if (statusBar == nullptr) return;
-    const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes, survey.elapsedSeconds);
+    const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes,
+                                            survey.elapsedSeconds);
     const std::string change = comparison != nullptr ? comparison->StatusText(survey) : "";
     ShowTotals(*statusBar, totals, comparison != nullptr ? &change : nullptr);
 }
@@ -40,7 +41,8 @@ void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListCom
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {
     if (statusBar == nullptr) return;
     const uint32_t seconds = part.whole->owner != nullptr ? part.whole->owner->elapsedSeconds : 0;
-    ShowTotals(*statusBar, FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, seconds), nullptr);
+    ShowTotals(*statusBar, FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, seconds),
+               nullptr);
 }
 
 void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar) {
@@ -83,7 +85,8 @@ void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusB
     default: break;
     }
     if (comparison != nullptr && mode >= VIEW_BYTYPE && mode <= VIEW_BYROOTFOLDER) {
-        comparison->Pair(mode, survey.rootPath->Text(), std::vector<const TallyNode*>(rows.tallies.begin(), rows.tallies.end()));
+        comparison->Pair(mode, survey.rootPath->Text(),
+                         std::vector<const TallyNode*>(rows.tallies.begin(), rows.tallies.end()));
         // What is gone follows what is there, in the saved order.
         for (const auto& node : comparison->GoneTallies()) rows.tallies.push_back(node.get());
     }

@@ -62,9 +62,15 @@ ResultView ViewOf(int mode, const std::vector<const TallyNode*>& tallies) {
 std::vector<const TallyNode*> TalliesOf(const Survey& survey, int mode) {
     Collector collector;
     switch (mode) {
-    case VIEW_BYTYPE: if (survey.types != nullptr) survey.types->ForEachInOrder(collector); break;
-    case VIEW_BYFOLDER: if (survey.folders != nullptr) survey.folders->ForEach(collector); break;
-    case VIEW_BYROOTFOLDER: if (survey.rootFolders != nullptr) survey.rootFolders->ForEach(collector); break;
+    case VIEW_BYTYPE:
+        if (survey.types != nullptr) survey.types->ForEachInOrder(collector);
+        break;
+    case VIEW_BYFOLDER:
+        if (survey.folders != nullptr) survey.folders->ForEach(collector);
+        break;
+    case VIEW_BYROOTFOLDER:
+        if (survey.rootFolders != nullptr) survey.rootFolders->ForEach(collector);
+        break;
     default: break;
     }
     return collector.tallies;

@@ -46,8 +46,8 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
     CreateImageLists();
 
     listWindow = CreateWindowExA(0, "SysListView32", "",
-                                 WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT | LVS_OWNERDATA,
-                                 0, 0, client.right, client.bottom, parentWindow,
+                                 WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT | LVS_OWNERDATA, 0, 0,
+                                 client.right, client.bottom, parentWindow,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(this->setup.listId)), instance, nullptr);
     if (listWindow == nullptr) {
         // Nothing holds the image lists yet.
@@ -267,9 +267,7 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         return FindRow(find->iStart, find->lvfi.psz, (find->lvfi.flags & LVFI_PARTIAL) != 0,
                        (find->lvfi.flags & LVFI_WRAP) != 0);
     }
-    case LVN_COLUMNCLICK:
-        SortOnClick(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem);
-        break;
+    case LVN_COLUMNCLICK: SortOnClick(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem); break;
     case NM_RCLICK:
         if (setup.onContextMenu) {
             POINT cursor{};
@@ -321,7 +319,8 @@ void ResultsList::FitNameColumn(int clientWidth) {
 void ResultsList::ShowContextMenuAtFocusedRow() {
     if (!setup.onContextMenu) return;
     int row = static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    if (row < 0) row = static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (row < 0)
+        row = static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     POINT at{0, 0};
     if (row >= 0) {
         SendMessageA(listWindow, LVM_ENSUREVISIBLE, row, FALSE);
@@ -340,9 +339,7 @@ void ResultsList::ShowContextMenuAtFocusedRow() {
 
 int ResultsList::GetRowCount() { return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMCOUNT, 0, 0)); }
 
-int ResultsList::GetSelectedCount() {
-    return static_cast<int>(SendMessageA(listWindow, LVM_GETSELECTEDCOUNT, 0, 0));
-}
+int ResultsList::GetSelectedCount() { return static_cast<int>(SendMessageA(listWindow, LVM_GETSELECTEDCOUNT, 0, 0)); }
 
 int ResultsList::GetRow(int index, LVITEMA* item) {
     if (item == nullptr || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
@@ -489,7 +486,8 @@ void ResultsList::ShowAgain(const ShownRows& shown) {
     const int count = static_cast<int>(rows.size());
     if (shown.topRow > 0 && shown.topRow < count) {
         const int perPage = static_cast<int>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
-        SendMessageA(listWindow, LVM_ENSUREVISIBLE, std::min(count - 1, shown.topRow + std::max(perPage, 1) - 1), FALSE);
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, std::min(count - 1, shown.topRow + std::max(perPage, 1) - 1),
+                     FALSE);
         SendMessageA(listWindow, LVM_ENSUREVISIBLE, shown.topRow, FALSE);
     }
 }

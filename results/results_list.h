@@ -167,6 +167,6 @@ private:
     NameOrder rowNames;
     const ListComparison* comparison = nullptr;
     int columnCount = COLUMN_COUNT; // with the Change column, one more
-    int bulkDepth = 0; // nested bulk updates; redrawing resumes at the outermost end
+    int bulkDepth = 0;              // nested bulk updates; redrawing resumes at the outermost end
     std::unique_ptr<CellTip> cellTip;
 };

@@ -160,7 +160,8 @@ void SortRows(std::vector<TallyNode*>& rows, int column, int ascending, NameOrde
         break;
     case CHANGE_COLUMN:
         if (comparison != nullptr)
-            SortByKey<int64_t>(rows, ascending, [comparison](const TallyNode& node) { return comparison->ChangeOf(node); });
+            SortByKey<int64_t>(rows, ascending,
+                               [comparison](const TallyNode& node) { return comparison->ChangeOf(node); });
         break;
     default: break; // every row ties: the order stays
     }

@@ -56,8 +56,10 @@ std::string SuggestedFileName(const std::string& rootPath, char separator, int m
     return RootName(rootPath, separator) + " - " + ViewWords(mode) + "." + SaveExtension(format);
 }
 
-std::string SuggestedPartFileName(const DrillDown& part, const std::string& rootPath, char separator, SaveFormat format) {
-    if (part.kind == DrillDown::Kind::TypesOfFolder) return SuggestedFileName(part.Subject(), separator, VIEW_BYTYPE, format);
+std::string SuggestedPartFileName(const DrillDown& part, const std::string& rootPath, char separator,
+                                  SaveFormat format) {
+    if (part.kind == DrillDown::Kind::TypesOfFolder)
+        return SuggestedFileName(part.Subject(), separator, VIEW_BYTYPE, format);
     std::string type = part.Subject();
     for (char& c : type) {
         if (std::strchr("\\/:*?\"<>|", c) != nullptr || static_cast<unsigned char>(c) < ' ') c = '-';

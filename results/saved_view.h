@@ -27,7 +27,8 @@ std::string SuggestedFileName(const std::string& rootPath, char separator, int m
 // of a type by the last part of the folder they lie in and the type
 // ("Documents - PNG image.csv"), a character no file name may hold given as
 // '-'.
-std::string SuggestedPartFileName(const DrillDown& part, const std::string& rootPath, char separator, SaveFormat format);
+std::string SuggestedPartFileName(const DrillDown& part, const std::string& rootPath, char separator,
+                                  SaveFormat format);
 
 // The name File > Save Survey As... suggests: the root folder's last part
 // and the survey's date, "Documents - survey 2026-12-22.json".

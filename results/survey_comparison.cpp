@@ -16,7 +16,9 @@ namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::string& a, const std::string& b) const {
+        return CompareNoCase(a.c_str(), b.c_str()) < 0;
+    }
 };
 
 std::vector<std::string_view> KeysOf(const ResultView& view, const std::string& root) {
@@ -119,8 +121,8 @@ namespace {
 // Pairs each key now with the first unpaired row then of the same key in
 // `index`, which tells keys apart as its view does.
 template <typename Index>
-void PairByKey(Index& index, const std::vector<std::string_view>& thenKeys, const std::vector<std::string_view>& nowKeys,
-               std::vector<bool>& paired, RowMatch& match) {
+void PairByKey(Index& index, const std::vector<std::string_view>& thenKeys,
+               const std::vector<std::string_view>& nowKeys, std::vector<bool>& paired, RowMatch& match) {
     using Key = typename Index::key_type;
     for (uint32_t i = 0; i < thenKeys.size(); ++i) index.emplace(Key(thenKeys[i]), i);
     for (size_t i = 0; i < nowKeys.size(); ++i) {
@@ -133,7 +135,8 @@ void PairByKey(Index& index, const std::vector<std::string_view>& thenKeys, cons
 
 } // namespace
 
-RowMatch MatchRows(int mode, const std::vector<std::string_view>& thenKeys, const std::vector<std::string_view>& nowKeys) {
+RowMatch MatchRows(int mode, const std::vector<std::string_view>& thenKeys,
+                   const std::vector<std::string_view>& nowKeys) {
     RowMatch match;
     match.thenOfNow.assign(nowKeys.size(), -1);
     std::vector<bool> paired(thenKeys.size(), false);
@@ -223,7 +226,13 @@ void SortComparedRows(std::vector<ComparedRow>& rows, ComparedColumn column) {
 
 std::vector<std::string> ComparedHeaders(int mode) {
     return {mode == VIEW_BYTYPE ? COLUMN_TITLE_TYPE : COLUMN_TITLE_FOLDER,
-            "Files then", "Files now", "Size then", "Size now", COLUMN_TITLE_CHANGE, "Change %", "State"};
+            "Files then",
+            "Files now",
+            "Size then",
+            "Size now",
+            COLUMN_TITLE_CHANGE,
+            "Change %",
+            "State"};
 }
 
 std::vector<std::string> ComparedTexts(const ComparedRow& row) {

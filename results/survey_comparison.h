@@ -36,7 +36,8 @@ struct RowMatch {
     std::vector<int32_t> thenOfNow;
     std::vector<uint32_t> gone;
 };
-RowMatch MatchRows(int mode, const std::vector<std::string_view>& thenKeys, const std::vector<std::string_view>& nowKeys);
+RowMatch MatchRows(int mode, const std::vector<std::string_view>& thenKeys,
+                   const std::vector<std::string_view>& nowKeys);
 
 // One row of a comparison: the numbers of both sides, 0 on the side where
 // the row is missing.

@@ -297,7 +297,8 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
         read.complete = json.at("complete").get<bool>();
         read.cancelled = json.at("cancelled").get<bool>();
         for (const ReadJson& unlisted : json.at("errors"))
-            read.errors.push_back(SurveyDocument::Unlisted{GetText(unlisted, "folder"), unlisted.at("reason").get<std::string>()});
+            read.errors.push_back(
+                SurveyDocument::Unlisted{GetText(unlisted, "folder"), unlisted.at("reason").get<std::string>()});
         const ReadJson& capacity = json.at("capacity");
         read.capacityKnown = !capacity.is_null();
         read.capacity = read.capacityKnown ? capacity.get<uint64_t>() : 0;
@@ -310,7 +311,8 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
         read.bytes = totals.at("bytes").get<uint64_t>();
         read.seconds = totals.at("seconds").get<uint32_t>();
         read.repeatedLinks = totals.at("repeatedLinks").get<uint32_t>();
-        for (int t = 0; t < 4; ++t) read.totalTexts[t] = totals.at("texts").at(static_cast<size_t>(t)).get<std::string>();
+        for (int t = 0; t < 4; ++t)
+            read.totalTexts[t] = totals.at("texts").at(static_cast<size_t>(t)).get<std::string>();
         for (const auto& [name, rows] : json.at("views").items()) {
             ResultView view;
             for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)

@@ -37,8 +37,8 @@ struct SurveyDocument {
     uint32_t files = 0;
     uint64_t bytes = 0;
     uint32_t seconds = 0;
-    uint32_t repeatedLinks = 0; // names of hard-linked files not counted again
-    std::string totalTexts[4];  // the status bar's four texts
+    uint32_t repeatedLinks = 0;    // names of hard-linked files not counted again
+    std::string totalTexts[4];     // the status bar's four texts
     std::vector<ResultView> views; // in the order written: type, folder, root, or the one asked for
 };
 

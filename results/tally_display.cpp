@@ -29,7 +29,9 @@ void GetTotalText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer,
 
 void GetAverageText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.average); }
 
-void GetShareOfTotalText(const TallyNode& node, char* buffer) { FormatShare(buffer, node.totalBytes, SurveyTotal(node)); }
+void GetShareOfTotalText(const TallyNode& node, char* buffer) {
+    FormatShare(buffer, node.totalBytes, SurveyTotal(node));
+}
 
 void GetShareOfDiskText(const TallyNode& node, char* buffer) {
     FormatShare(buffer, node.totalBytes, SurveyCapacity(node));

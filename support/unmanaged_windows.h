@@ -14,13 +14,14 @@ namespace unmanaged {
 inline bool WroteSetting(const char* exeName) {
     const std::string keyName = std::string("Software\\Wine\\AppDefaults\\") + exeName + "\\X11 Driver";
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return false;
     char value[8] = "";
     DWORD size = sizeof value;
     bool present = RegQueryValueExA(key, "Managed", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
-                       ERROR_SUCCESS && lstrcmpiA(value, "N") == 0;
+                       ERROR_SUCCESS &&
+                   lstrcmpiA(value, "N") == 0;
     if (!present) RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
     RegCloseKey(key);
     return !present;

@@ -41,8 +41,12 @@ inline const std::vector<Entry>& Tree() {
         {"Ελληνικά/αλφάβητο.txt", 2500},
         {"Русский", kFolder},
         {"Русский/файл.txt", 7},
-        {"e\xcc\x81" "cole", kFolder}, // "école" with a combining accent
-        {"e\xcc\x81" "cole/cours.txt", 1024},
+        {"e\xcc\x81"
+         "cole",
+         kFolder}, // "école" with a combining accent
+        {"e\xcc\x81"
+         "cole/cours.txt",
+         1024},
         {LongJapaneseName(), kFolder},
         {LongJapaneseName() + "/奥の細道", kFolder},
         {LongJapaneseName() + "/奥の細道/旅.txt", 1025},
@@ -80,7 +84,8 @@ inline const std::vector<std::vector<std::string>>& SortedNames() {
         {"ABD"},
         {"Eclair"},
         {"Ecole", "ecole"},
-        {"école", "e\xcc\x81" "cole"}, // accents count after the letters
+        {"école", "e\xcc\x81"
+                  "cole"}, // accents count after the letters
         {"Ecolf"},
         {"README.TXT", "readme.txt"},
         {"zebra"},

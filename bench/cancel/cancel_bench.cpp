@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
             }
             if (ended.empty()) continue;
             char window[48] = "";
-            if (way == MAIN_CLOSE_BOX) std::snprintf(window, sizeof window, ", main window gone %.3f s", Median(mainGone));
+            if (way == MAIN_CLOSE_BOX)
+                std::snprintf(window, sizeof window, ", main window gone %.3f s", Median(mainGone));
             std::printf("%s while %s: dialog gone %.3f s%s, ended %.3f s (median of %zu; longest %.3f s)\n",
                         WayName(way), std::string(phase) == "found" ? "counting" : "walking", Median(gone), window,
                         Median(ended), ended.size(), *std::max_element(ended.begin(), ended.end()));

@@ -103,7 +103,8 @@ SurveyDocument Made(bool later) {
         document.bytes += bytes;
     }
     document.folders = kFolders;
-    for (const Folder& folder : made) folders.rows.push_back(Row(folder.name, folder.files, folder.bytes, document.bytes));
+    for (const Folder& folder : made)
+        folders.rows.push_back(Row(folder.name, folder.files, folder.bytes, document.bytes));
     for (int t = 0; t < kRootFolders; ++t)
         roots.rows.push_back(Row(kRoot + "/projects-" + std::to_string(t), rootFiles[static_cast<size_t>(t)],
                                  rootBytes[static_cast<size_t>(t)], document.bytes));

@@ -103,10 +103,15 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<double> values;
     };
-    std::vector<Figure> figures = {{"survey_s", {}}, {"fill_after_walk_s", {}}, {"switch_to_by_type_s", {}},
-                                   {"switch_to_by_folder_s", {}}, {"sort_by_size_s", {}},
-                                   {"sort_by_size_again_s", {}}, {"sort_by_name_s", {}},
-                                   {"repaint_by_folder_s", {}}, {"switch_back_to_by_type_s", {}}};
+    std::vector<Figure> figures = {{"survey_s", {}},
+                                   {"fill_after_walk_s", {}},
+                                   {"switch_to_by_type_s", {}},
+                                   {"switch_to_by_folder_s", {}},
+                                   {"sort_by_size_s", {}},
+                                   {"sort_by_size_again_s", {}},
+                                   {"sort_by_name_s", {}},
+                                   {"repaint_by_folder_s", {}},
+                                   {"switch_back_to_by_type_s", {}}};
     int folderRows = 0, typeRows = 0;
     for (int run = 0; run <= runs; ++run) { // run 0 warms the file cache
         SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);

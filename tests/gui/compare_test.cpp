@@ -31,7 +31,7 @@ using dialogs::FileDialogUser;
 // A file grows, a file shrinks, a folder goes with the only file of its type,
 // a folder comes with a type new here; a folder named in other scripts stays.
 std::vector<gui::FixtureEntry> Before() {
-    return {{"keep.txt", 1000},     {"docs/a.txt", 3000}, {"docs/old/o.txt", 100},
+    return {{"keep.txt", 1000},    {"docs/a.txt", 3000},   {"docs/old/o.txt", 100},
             {"pics/p.png", 50000}, {"music/s.mp3", 20000}, {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac/c.txt", 2048}};
 }
 
@@ -80,7 +80,8 @@ std::vector<std::string> Everything(HWND main) {
     for (int c = 0; c < gui::ColumnCount(main); ++c) all.push_back(gui::Header(main, c));
     for (const auto& row : gui::Rows(main)) all.insert(all.end(), row.begin(), row.end());
     for (const std::string& cell : ColumnCells(main, 6)) all.push_back(cell);
-    for (size_t part = 0; part < gui::StatusEdges(main).size(); ++part) all.push_back(gui::StatusText(main, static_cast<int>(part)));
+    for (size_t part = 0; part < gui::StatusEdges(main).size(); ++part)
+        all.push_back(gui::StatusText(main, static_cast<int>(part)));
     return all;
 }
 
@@ -99,7 +100,8 @@ std::string ClipboardText() {
 std::string SaveShownSurvey(HWND main, const gui::FixtureTree& out, const std::string& name) {
     const Survey& survey = *MainSurvey(main);
     std::vector<ResultView> views;
-    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
+        views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
     const std::string path = out.Path(name);
     std::ofstream(path, std::ios::binary) << JsonText(DocumentOf(survey, std::move(views)));
     return path;
@@ -123,7 +125,8 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
         FileDialogUser user("Save Survey As", out.Path("then"), 0);
         PressForDialog(app, 'S', {VK_CONTROL, VK_SHIFT}, user);
         const std::string folder = tree.Root().substr(tree.Root().rfind('\\') + 1);
-        EXPECT_EQ(user.suggested, folder + " - survey " + LocalDateText(MainSurvey(app)->startedAt).substr(0, 10) + ".json");
+        EXPECT_EQ(user.suggested,
+                  folder + " - survey " + LocalDateText(MainSurvey(app)->startedAt).substr(0, 10) + ".json");
         EXPECT_EQ(user.types, std::vector<std::string>{"Saved survey (JSON) (*.json)"});
     }
     const std::string saved = out.Path("then.json");
@@ -160,14 +163,19 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     // Sorted like any other column: a click on another, then two on Change.
     gui::ClickHeader(app, 1);
     gui::ClickHeader(app, 6);
-    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"-49 Kb", "-19 Kb", "+1 Kb", "+6 Kb"})) << "ascending first";
+    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"-49 Kb", "-19 Kb", "+1 Kb", "+6 Kb"}))
+        << "ascending first";
     gui::ClickHeader(app, 6);
     EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
 
     // Every view keeps it; a folder pairs by its path, the gone one is there.
-    const std::map<std::string, std::string> folders = {
-        {"", "1 0 Kb"},          {"docs", "1 +6 Kb"},   {"docs\\old", "1 0 Kb"}, {"music", "1 -19 Kb"},
-        {"new", "1 +1 Kb"},      {"pics", "0 -49 Kb"}, {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "1 0 Kb"}};
+    const std::map<std::string, std::string> folders = {{"", "1 0 Kb"},
+                                                        {"docs", "1 +6 Kb"},
+                                                        {"docs\\old", "1 0 Kb"},
+                                                        {"music", "1 -19 Kb"},
+                                                        {"new", "1 +1 Kb"},
+                                                        {"pics", "0 -49 Kb"},
+                                                        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "1 0 Kb"}};
     input::PressAndPump('2', {VK_CONTROL}, 300);
     EXPECT_EQ(FilesAndChange(app, tree.Root()), folders);
     EXPECT_EQ(gui::Cell(app, gui::RowCount(app) - 1, 0), tree.Path("pics")) << "what is gone after what is there";
@@ -274,9 +282,8 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         FileDialogUser user("Compare with Saved Survey", otherRoot, 0);
         PressForDialog(app, 'O', {VK_CONTROL}, user);
         ASSERT_TRUE(gui::PumpUntil([&] { return question.Count() == 1; }, 10000));
-        EXPECT_EQ(question.LastText().rfind("The saved survey is of " + elsewhere.Root() + ", the survey shown of " +
-                                                tree.Root() + ".",
-                                            0),
+        EXPECT_EQ(question.LastText().rfind(
+                      "The saved survey is of " + elsewhere.Root() + ", the survey shown of " + tree.Root() + ".", 0),
                   0u)
             << question.LastText();
         gui::PumpFor(300);
@@ -291,7 +298,8 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
 
 TEST(CompareWindow, CommandsAreGrayUntilASurveyHasEnded) {
     gui::AppWindow app;
-    for (UINT command : {IDM_COMPARE, IDM_SAVESURVEYAS, IDM_HIDECOMPARISON}) EXPECT_TRUE(Grayed(app, command)) << command;
+    for (UINT command : {IDM_COMPARE, IDM_SAVESURVEYAS, IDM_HIDECOMPARISON})
+        EXPECT_TRUE(Grayed(app, command)) << command;
     ASSERT_TRUE(input::BringToFront(app));
     gui::DialogWatcher open("Compare with Saved Survey", IDCANCEL);
     gui::DialogWatcher save("Save Survey As", IDCANCEL);

@@ -9,9 +9,7 @@
 
 namespace {
 
-INT_PTR CALLBACK InertDialogProc(HWND, UINT message, WPARAM, LPARAM) {
-    return message == WM_INITDIALOG ? TRUE : FALSE;
-}
+INT_PTR CALLBACK InertDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
 struct TextFit {
     int textWidth;
@@ -50,8 +48,8 @@ TEST(DialogTextTest, TheLongestCounterFitsTheProgressDialog) {
 }
 
 TEST(DialogTextTest, TheVersionLineFitsTheAboutBox) {
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT), nullptr,
-                                     InertDialogProc, 0);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT), nullptr, InertDialogProc,
+                                     0);
     ASSERT_NE(dialog, nullptr);
     for (const char* text : {"Plinkard", "Version 1.0"}) {
         HWND control = ChildWithText(dialog, text);

@@ -55,13 +55,12 @@ int TypeRowWithPatterns(HWND main, const std::string& patterns) {
 
 std::vector<std::string> StatusTexts(HWND main) {
     std::vector<std::string> texts;
-    for (size_t part = 0; part < gui::StatusEdges(main).size(); ++part) texts.push_back(gui::StatusText(main, static_cast<int>(part)));
+    for (size_t part = 0; part < gui::StatusEdges(main).size(); ++part)
+        texts.push_back(gui::StatusText(main, static_cast<int>(part)));
     return texts;
 }
 
-bool IsBackGray(HWND main) {
-    return (GetMenuState(gui::OpenMenuBar(main), IDM_BACK, MF_BYCOMMAND) & MF_GRAYED) != 0;
-}
+bool IsBackGray(HWND main) { return (GetMenuState(gui::OpenMenuBar(main), IDM_BACK, MF_BYCOMMAND) & MF_GRAYED) != 0; }
 
 // Moves the focus (and the selection) to `row` with the arrow keys.
 void FocusRowByKeys(HWND main, int row) {
@@ -118,8 +117,9 @@ ResultRow RowNow(HWND main, int row) { return RowOf(*gui::RowTally(main, row)); 
 
 // .txt in three folders, .ini in two, one .htm, and an empty folder.
 std::vector<gui::FixtureEntry> Entries() {
-    return {{"a.txt", 3000},           {"x.ini", 10},      {"docs/b.txt", 5000},   {"docs/c.txt", 100},
-            {"docs/y.ini", 20},        {"docs/deep/d.txt", 70000}, {"other/e.htm", 50}, {"empty/", 0}};
+    return {{"a.txt", 3000},     {"x.ini", 10},      {"docs/b.txt", 5000},
+            {"docs/c.txt", 100}, {"docs/y.ini", 20}, {"docs/deep/d.txt", 70000},
+            {"other/e.htm", 50}, {"empty/", 0}};
 }
 
 class DrillDownTest : public ::testing::Test {
@@ -304,7 +304,8 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     {
         Survey& survey = *MainSurvey(app);
         std::vector<ResultView> views;
-        for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+        for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
+            views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
         std::ofstream(saved, std::ios::binary) << JsonText(DocumentOf(survey, std::move(views)));
     }
     tree.Add({"docs/new.txt", 9000});

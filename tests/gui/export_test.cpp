@@ -37,8 +37,12 @@ using Table = std::vector<std::vector<std::string>>;
 // names hold no quote or tab; the native tests take names that are not
 // UTF-8 through every writer).
 std::vector<gui::FixtureEntry> AwkwardTree() {
-    return {{"a, b.txt", 1500},          {"it's [x]/x.txt", 2048}, {"comma, folder/y.html", 70000},
-            {"semi;colon & co/z.txt", 1}, {"plain/readme", 300},   {"plain/b.html", 5},
+    return {{"a, b.txt", 1500},
+            {"it's [x]/x.txt", 2048},
+            {"comma, folder/y.html", 70000},
+            {"semi;colon & co/z.txt", 1},
+            {"plain/readme", 300},
+            {"plain/b.html", 5},
             {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac/\xc3\xa9t\xc3\xa9.txt", 4096}};
 }
 
@@ -194,7 +198,8 @@ TEST_F(ExportTest, CopyPutsTheSelectedRowsOrAllOfThemOnTheClipboard) {
     EmptyTheClipboard();
     gui::Command(app, IDM_COPY);
     EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app)) << Clipboard().first;
-    EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\plain\t"), std::string::npos) << "paths as shown, not escaped";
+    EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\plain\t"), std::string::npos)
+        << "paths as shown, not escaped";
     EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\t1\t4 Kb\t"),
               std::string::npos)
         << "a name in other scripts, whole";
@@ -261,8 +266,8 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
         FileDialogUser user("Save As", out.Path(c.typed), c.type);
         SaveThroughTheDialog(app, user);
         EXPECT_EQ(user.suggested, folderName + " - by folder.csv");
-        EXPECT_EQ(user.types, (std::vector<std::string>{"CSV (comma-separated) (*.csv)", "Tab-separated text (*.txt;*.tsv)",
-                                                        "JSON (*.json)"}));
+        EXPECT_EQ(user.types, (std::vector<std::string>{"CSV (comma-separated) (*.csv)",
+                                                        "Tab-separated text (*.txt;*.tsv)", "JSON (*.json)"}));
         const std::string bytes = dialogs::FileBytes(out.Path(c.file));
         ASSERT_FALSE(bytes.empty()) << "nothing written to " << out.Path(c.file);
         const std::string file = c.file;

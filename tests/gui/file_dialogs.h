@@ -25,7 +25,8 @@ inline std::string FileBytes(const std::string& path) {
 }
 
 inline std::string Narrow(const std::wstring& wide) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                          nullptr);
     std::string text(static_cast<size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
     return text;
@@ -84,9 +85,9 @@ public:
     FileDialogUser& operator=(const FileDialogUser&) = delete;
 
     bool Done() const { return done; }
-    std::string suggested;            // the name the dialog offered
-    std::vector<std::string> types;   // its list of types
-    std::string question;             // the overwrite prompt's text, when asked
+    std::string suggested;          // the name the dialog offered
+    std::vector<std::string> types; // its list of types
+    std::string question;           // the overwrite prompt's text, when asked
     bool sawDialog = false;
 
 private:
@@ -122,14 +123,16 @@ private:
             // Either the dialog closes, or it asks first.
             HWND prompt = nullptr;
             gui::WaitFor([&] {
-                for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+                for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w;
+                     w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
                     if (w != dialog && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == dialog) prompt = w;
                 }
                 return prompt != nullptr || !IsWindow(dialog) || !IsWindowVisible(dialog);
             });
             if (prompt != nullptr) {
                 question = gui::ReadBox(prompt).texts.empty() ? "" : gui::ReadBox(prompt).texts.back();
-                PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(prompt, IDYES)));
+                PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(prompt, IDYES)));
                 gui::WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
             }
         }

@@ -38,8 +38,8 @@ std::string Lower(std::string text) {
 class OwnerWindow {
 public:
     OwnerWindow() {
-        handle = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        handle = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
     }
     ~OwnerWindow() {
         DestroyWindow(handle);
@@ -117,12 +117,14 @@ bool SearchAndWait(const FindParts& parts) {
 
 std::vector<gui::FixtureEntry> SearchFixture() {
     return {
-        {"notes.txt", 1},         {"LOUD.TXT", 1023},         {"sub/inner.txt", 1024},
-        {"sub/deeper/last.Txt", 1025}, {"sub/run.log", 0},     {"README", 65537},
-        {"sub/Makefile", 10},     {".profile", 3},            {"same/notes.txt", 7},
-        {"same/name with spaces, and more.txt", 12},          {"notes.txt.bak", 5},
-        {"archive.tar.gz", 300},  {"empty/", 0},              {".hidden/kept.txt", 2},
-        {"file1.log", 4},         {"file10.log", 4},
+        {"notes.txt", 1},        {"LOUD.TXT", 1023},
+        {"sub/inner.txt", 1024}, {"sub/deeper/last.Txt", 1025},
+        {"sub/run.log", 0},      {"README", 65537},
+        {"sub/Makefile", 10},    {".profile", 3},
+        {"same/notes.txt", 7},   {"same/name with spaces, and more.txt", 12},
+        {"notes.txt.bak", 5},    {"archive.tar.gz", 300},
+        {"empty/", 0},           {".hidden/kept.txt", 2},
+        {"file1.log", 4},        {"file10.log", 4},
     };
 }
 
@@ -176,6 +178,7 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
     struct Case {
         const char* patterns;
         std::function<bool(const std::string&)> wanted;
+        // clang-format off
     } cases[] = {
         {"*.txt", extensionIs("txt")},
         {"*.TXT", extensionIs("txt")},
@@ -186,6 +189,7 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
         {"", [](const std::string&) { return true; }},
         {"*.none", [](const std::string&) { return false; }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("patterns '") + c.patterns + "'");
         SetWindowTextA(parts.name, c.patterns);
@@ -210,8 +214,8 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
         std::vector<std::vector<std::string>> shown;
         int rows = static_cast<int>(SendMessageA(parts.list, LVM_GETITEMCOUNT, 0, 0));
         for (int row = 0; row < rows; ++row) {
-            shown.push_back({CellOf(parts.list, row, 0), CellOf(parts.list, row, 1),
-                             CellOf(parts.list, row, 2), Lower(CellOf(parts.list, row, 3))});
+            shown.push_back({CellOf(parts.list, row, 0), CellOf(parts.list, row, 1), CellOf(parts.list, row, 2),
+                             Lower(CellOf(parts.list, row, 3))});
         }
         std::sort(expected.begin(), expected.end());
         std::sort(shown.begin(), shown.end());

@@ -43,7 +43,10 @@ std::vector<gui::FixtureEntry> WideTree() {
 // 7 rows by folder (three of them empty: the root, gamma and gamma\three),
 // 4 by root folder.
 std::vector<gui::FixtureEntry> SmallTree() {
-    return {{"alpha/a.txt", 100}, {"beta/b.txt", 200}, {"gamma/one/c.txt", 300}, {"gamma/two/d.txt", 400},
+    return {{"alpha/a.txt", 100},
+            {"beta/b.txt", 200},
+            {"gamma/one/c.txt", 300},
+            {"gamma/two/d.txt", 400},
             {"gamma/three/", 0}};
 }
 
@@ -112,8 +115,7 @@ std::vector<int> Range(int from, int to) {
 
 // A surveyed main window showing one view of a fixture.
 struct SurveyedApp {
-    SurveyedApp(const std::vector<gui::FixtureEntry>& entries, UINT view)
-        : entries(entries), tree(entries) {
+    SurveyedApp(const std::vector<gui::FixtureEntry>& entries, UINT view) : entries(entries), tree(entries) {
         EXPECT_TRUE(gui::RunSurvey(app, tree.Root()));
         gui::Command(app, view);
         bytes = FolderBytes(tree, entries, view == IDM_BYROOTFOLDER);
@@ -210,6 +212,7 @@ TEST(GraphRequestTest, RowsChosenBySelectionInDisplayOrder) {
         std::vector<int> chartRows;
         bool others;
     };
+    // clang-format off
     const Case cases[] = {
         {"3 of 25, selected out of order", true, {20, 2, 11}, nullptr, {2, 11, 20}, true},
         {"12 of 25: the first ten of them", true, {0, 1, 3, 5, 7, 8, 9, 12, 14, 17, 21, 24}, kFirstSelectedQuestion,
@@ -219,6 +222,7 @@ TEST(GraphRequestTest, RowsChosenBySelectionInDisplayOrder) {
         {"all 7", false, Range(0, 7), nullptr, Range(0, 7), false},
         {"one of 7", false, {4}, nullptr, {4}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GraphWindowSweeper sweeper;

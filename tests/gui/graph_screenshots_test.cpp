@@ -86,7 +86,8 @@ void CheckOnScreen(HWND window, const ChartCopy& chart) {
         int ink = 0;
         for (int y = top; y < top + 10; ++y) {
             for (int x = left; x < left + 12; ++x) {
-                double hw = (g.ellipse.right - g.ellipse.left) / 2.0 + 1, hh = (g.ellipse.bottom - g.ellipse.top) / 2.0 + 1;
+                double hw = (g.ellipse.right - g.ellipse.left) / 2.0 + 1,
+                       hh = (g.ellipse.bottom - g.ellipse.top) / 2.0 + 1;
                 double dx = (x - g.centre.x) / hw, dy = (y - g.centre.y) / hh;
                 if (dx * dx + dy * dy > 1.0 && screen.At(x, y) == 0) ++ink;
             }
@@ -99,8 +100,8 @@ void CheckOnScreen(HWND window, const ChartCopy& chart) {
 
 std::vector<gui::FixtureEntry> ElevenSliceTree() {
     std::vector<gui::FixtureEntry> entries;
-    const char* names[] = {"Documents", "Music", "Pictures", "Videos", "Downloads", "Projects", "Games", "Mail",
-                           "Backups", "Fonts", "Drivers", "Temp", "Logs", "Cache"};
+    const char* names[] = {"Documents", "Music",   "Pictures", "Videos",  "Downloads", "Projects", "Games",
+                           "Mail",      "Backups", "Fonts",    "Drivers", "Temp",      "Logs",     "Cache"};
     uint64_t size = 9000000;
     for (const char* name : names) {
         entries.push_back({std::string(name) + "/data.bin", size});
@@ -148,8 +149,8 @@ TEST(GraphScreenshotTest, SingleSlice) {
 
 TEST(GraphScreenshotTest, ZeroValueSlices) {
     graphtest::GraphWindowSweeper sweeper;
-    gui::FixtureTree tree({{"alpha/a.txt", 1000}, {"beta/", 0}, {"gamma/g.txt", 3000}, {"delta/", 0},
-                           {"epsilon/e.txt", 2000}});
+    gui::FixtureTree tree(
+        {{"alpha/a.txt", 1000}, {"beta/", 0}, {"gamma/g.txt", 3000}, {"delta/", 0}, {"epsilon/e.txt", 2000}});
     gui::AppWindow app;
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);

@@ -81,8 +81,8 @@ struct ChartCopy {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const SliceCopy& s) {
-    return out << "{\"" << s.name << "\", " << s.value << ", " << s.startAngle << "-" << s.endAngle << ", "
-               << s.percent << "%}";
+    return out << "{\"" << s.name << "\", " << s.value << ", " << s.startAngle << "-" << s.endAngle << ", " << s.percent
+               << "%}";
 }
 inline std::ostream& operator<<(std::ostream& out, const ChartCopy& c) {
     if (!c.present) return out << "(no chart)";
@@ -121,8 +121,8 @@ struct NamedValue {
 
 // A graph window made as the graph request makes it, then moved to (x, y)
 // and sized to a client area of width x height, shown and painted.
-inline HWND MakeGraphWindow(const std::vector<NamedValue>& slices, const char* title, int width, int height,
-                            int x = 0, int y = 0) {
+inline HWND MakeGraphWindow(const std::vector<NamedValue>& slices, const char* title, int width, int height, int x = 0,
+                            int y = 0) {
     HWND window = CreateWindowExA(0, "PlinkardGraphWindow", "Plinkard Graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);

@@ -19,10 +19,10 @@
 namespace {
 
 using graphtest::Canvas;
-using gui::CaptureClient;
 using graphtest::ChartCopy;
 using graphtest::GraphWindowSweeper;
 using graphtest::ReadChart;
+using gui::CaptureClient;
 
 constexpr uint32_t kBlack = 0x000000;
 
@@ -346,9 +346,9 @@ TEST(GraphWindowTest, LegendAndTitleAreClippedToTheirAreas) {
         EXPECT_EQ(canvas.CountOther(face, 0, 0, areas.title.left, areas.pie.top), 0);
         EXPECT_EQ(canvas.CountOther(face, areas.title.right, 0, size.first, areas.legend.top), 0);
         // The long names do reach the legend's right edge.
-        EXPECT_GT(canvas.Count(kBlack, areas.legend.right - 10, areas.legend.top, areas.legend.right,
-                               areas.legend.top + 40),
-                  0);
+        EXPECT_GT(
+            canvas.Count(kBlack, areas.legend.right - 10, areas.legend.top, areas.legend.right, areas.legend.top + 40),
+            0);
     }
 }
 
@@ -433,6 +433,7 @@ TEST(GraphWindowTest, ScreenShowsWhatThePaintDraws) {
         int width;
         int height;
     };
+    // clang-format off
     const Case cases[] = {
         {"three slices, 410 x 310", {{"Text Document", 100}, {"Bitmap Image", 300}, {"Others", 600}}, 410, 310},
         {"eleven slices, 640 x 480",
@@ -440,6 +441,7 @@ TEST(GraphWindowTest, ScreenShowsWhatThePaintDraws) {
           {"Others", 11}},
          640, 480},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GraphWindowSweeper sweeper;

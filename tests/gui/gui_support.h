@@ -63,7 +63,8 @@ public:
     std::string Path(const std::string& relative) const {
         std::string path = root;
         if (!relative.empty()) path += "\\" + relative;
-        for (char& c : path) if (c == '/') c = '\\';
+        for (char& c : path)
+            if (c == '/') c = '\\';
         while (path.size() > root.size() && path.back() == '\\') path.pop_back();
         return path;
     }
@@ -191,9 +192,7 @@ inline void StartSurvey(HWND main, const std::string& path) {
 }
 
 // The state of the main window that exists now; null when there is none.
-inline MainWindowState* CurrentState() {
-    return IsWindow(MainWindowHandle) ? MainState(MainWindowHandle) : nullptr;
-}
+inline MainWindowState* CurrentState() { return IsWindow(MainWindowHandle) ? MainState(MainWindowHandle) : nullptr; }
 // Worker surveys of that window not yet done; 0 without a window.
 inline int WorkersRunning() {
     MainWindowState* state = CurrentState();
@@ -228,9 +227,7 @@ inline void PostCommand(HWND main, UINT id) { PostMessageA(main, WM_COMMAND, MAK
 inline HWND ListWindow(HWND main) { return GetDlgItem(main, IDC_RESULTS); }
 inline HWND StatusWindow(HWND main) { return GetDlgItem(main, IDC_STATUS); }
 
-inline int RowCount(HWND main) {
-    return static_cast<int>(SendMessageA(ListWindow(main), LVM_GETITEMCOUNT, 0, 0));
-}
+inline int RowCount(HWND main) { return static_cast<int>(SendMessageA(ListWindow(main), LVM_GETITEMCOUNT, 0, 0)); }
 
 // The text a cell shows (asked of the list, which asks the program).
 inline std::string Cell(HWND main, int row, int column) {
@@ -528,7 +525,7 @@ struct SeenBox {
     std::string caption;
     std::vector<std::string> texts; // its static texts, in child order
     HWND owner = nullptr;
-    HICON icon = nullptr;           // the icon of an SS_ICON static, if any
+    HICON icon = nullptr; // the icon of an SS_ICON static, if any
 };
 
 inline SeenBox ReadBox(HWND box) {
@@ -541,8 +538,7 @@ inline SeenBox ReadBox(HWND box) {
         if (lstrcmpiA(className, "Static") != 0) continue;
         if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
             seen.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
-        else if (!WindowText(child).empty())
-            seen.texts.push_back(WindowText(child));
+        else if (!WindowText(child).empty()) seen.texts.push_back(WindowText(child));
     }
     return seen;
 }
@@ -553,8 +549,7 @@ inline SeenBox ReadBox(HWND box) {
 class DialogWatcher {
 public:
     DialogWatcher(std::string caption, int buttonId, std::function<void(HWND)> act = nullptr)
-        : caption(std::move(caption)), buttonId(buttonId), act(std::move(act)),
-          thread([this] { Watch(); }) {}
+        : caption(std::move(caption)), buttonId(buttonId), act(std::move(act)), thread([this] { Watch(); }) {}
     ~DialogWatcher() {
         stop = true;
         thread.join();
@@ -650,7 +645,8 @@ private:
                     texts = MenuTexts(menu);
                     grayed.clear();
                     for (int item = 0, count = GetMenuItemCount(menu); item < count; ++item) {
-                        if (GetMenuState(menu, item, MF_BYPOSITION) & MF_GRAYED) grayed.push_back(GetMenuItemID(menu, item));
+                        if (GetMenuState(menu, item, MF_BYPOSITION) & MF_GRAYED)
+                            grayed.push_back(GetMenuItemID(menu, item));
                     }
                 }
                 helpId = GetMenuContextHelpId(menu);

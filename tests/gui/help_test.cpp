@@ -50,8 +50,7 @@ bool Mentions(const std::string& text, const char* words) {
 void ChooseTopic(HWND contents, int index) {
     HWND list = GetDlgItem(contents, HELP_CONTENTS_ID);
     SendMessageA(list, LB_SETCURSEL, index, 0);
-    SendMessageA(contents, WM_COMMAND, MAKEWPARAM(HELP_CONTENTS_ID, LBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
+    SendMessageA(contents, WM_COMMAND, MAKEWPARAM(HELP_CONTENTS_ID, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
 // Closes whatever help a test leaves open and forgets that help was used.
@@ -77,14 +76,15 @@ HELPINFO MenuHelp(DWORD contextId) {
 
 TEST(HelpLayer, PopupShowsTheTopicOfEachContextId) {
     HelpCleanup cleanup;
-    HWND owner = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                                 300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND owner = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     struct Case {
         ULONG_PTR contextId;
         std::vector<const char*> mentions; // empty: the fallback text
     } cases[] = {
-        {200, {"File", "New...", "Refresh", "Save As...", "Exit", "Edit", "Copy", "Select All", "View", "Graph...",
-               "Help", "About..."}},
+        {200,
+         {"File", "New...", "Refresh", "Save As...", "Exit", "Edit", "Copy", "Select All", "View", "Graph...", "Help",
+          "About..."}},
         {400, {"Types", "Find", "patterns", "Find Now"}},
         {401, {"Folders", "Open", "Start from here"}},
         {0, {}},
@@ -164,7 +164,7 @@ TEST(HelpLayer, ContentsListEveryTopicAndShowTheOneChosen) {
     int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
 
     // The subjects a user of the program needs, each under a topic of its own.
-    std::vector<const char*> subjects = {"Surveying", "views", "columns", "Sorting", "graph",
+    std::vector<const char*> subjects = {"Surveying",        "views",   "columns",     "Sorting",    "graph",
                                          "Opening a folder", "Finding", "its folders", "Cancelling", "Comparing",
                                          "keyboard"};
     std::vector<std::string> titles;
@@ -186,7 +186,7 @@ TEST(HelpLayer, ContentsListEveryTopicAndShowTheOneChosen) {
         for (const std::string& other : texts) EXPECT_NE(text, other) << titles[i];
         texts.push_back(text);
     }
-    EXPECT_TRUE(Mentions(texts.back(), "New..."));     // surveying a folder, chosen last
+    EXPECT_TRUE(Mentions(texts.back(), "New...")); // surveying a folder, chosen last
     items::Shoot(contents, "help-contents");
     EXPECT_TRUE(Mentions(texts.front(), "F1")) << titles.back(); // the last topic, chosen first
 
@@ -436,8 +436,8 @@ TEST(HelpMainWindow, RealF1InEveryMenuShowsItsNoteUntilEscOrAClick) {
     struct Case {
         const char* what;
         UINT view;
-        std::function<void()> open;     // on the test's thread
-        std::function<void()> point;    // on the watcher's, once the menu shows (may be null)
+        std::function<void()> open;  // on the test's thread
+        std::function<void()> point; // on the watcher's, once the menu shows (may be null)
         const char* mentions;
         Close close;
     };
@@ -477,8 +477,8 @@ TEST(HelpMainWindow, RealF1InEveryMenuShowsItsNoteUntilEscOrAClick) {
                 if (c.point) c.point();
                 input::Press(VK_F1);
                 HWND note = nullptr;
-                seen.noteShown =
-                    gui::WaitFor([&] { return (note = Popup()) != nullptr && IsWindowVisible(note); }, 4000);
+                seen.noteShown = gui::WaitFor([&] { return (note = Popup()) != nullptr && IsWindowVisible(note); },
+                                              4000);
                 Sleep(300);
                 seen.menuClosed = ShownMenu() == nullptr;
                 seen.noteInFront = GetForegroundWindow() == note;

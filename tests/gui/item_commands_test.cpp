@@ -38,9 +38,15 @@ std::string Lower(std::string text) {
 
 std::vector<gui::FixtureEntry> Fixture() {
     return {
-        {"top.txt", 10},          {"README", 1025},        {"sub/a.txt", 1},
-        {"sub/b.log", 1023},      {"sub/deep/c.txt", 1024}, {"sub/deep/NOTES", 5},
-        {"other/d.log", 65537},   {"other/e.txt", 0},      {"empty/", 0},
+        {"top.txt", 10},
+        {"README", 1025},
+        {"sub/a.txt", 1},
+        {"sub/b.log", 1023},
+        {"sub/deep/c.txt", 1024},
+        {"sub/deep/NOTES", 5},
+        {"other/d.log", 65537},
+        {"other/e.txt", 0},
+        {"empty/", 0},
         {"name with spaces/f.txt", 2},
     };
 }
@@ -142,11 +148,8 @@ TEST(ItemCommands, OpenLaunchesTheLowestSelectedFolderInTheShell) {
         UINT view;
         std::vector<int> selected;
     } cases[] = {
-        {IDM_BYFOLDER, {0}},
-        {IDM_BYFOLDER, {3, 1}},
-        {IDM_BYFOLDER, {5, 2, 4}},
-        {IDM_BYROOTFOLDER, {2}},
-        {IDM_BYROOTFOLDER, {4, 1, 3}},
+        {IDM_BYFOLDER, {0}},     {IDM_BYFOLDER, {3, 1}},        {IDM_BYFOLDER, {5, 2, 4}},
+        {IDM_BYROOTFOLDER, {2}}, {IDM_BYROOTFOLDER, {4, 1, 3}},
     };
     for (const Case& c : cases) {
         gui::Command(app, c.view);
@@ -225,7 +228,8 @@ TEST(ItemCommands, FindShowsOneSearchWindowPresetWithTheTypesPatternsAndTheRoot)
     std::map<std::string, std::set<std::string>> extensionsByType;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tree.Root())) {
         if (entry.is_regular_file()) {
-            extensionsByType[Lower(TypeNameOf(entry.path()))].insert(Lower(ExtensionOf(entry.path().filename().string())));
+            extensionsByType[Lower(TypeNameOf(entry.path()))].insert(
+                Lower(ExtensionOf(entry.path().filename().string())));
         }
     }
     ASSERT_EQ(gui::RowCount(app), static_cast<int>(extensionsByType.size()));
@@ -364,7 +368,7 @@ TEST(ItemCommands, NamesInEveryScriptReachOpenStartFromHereAndFindWhole) {
     std::set<std::wstring> rows;
     for (int r = 0; r < gui::RowCount(app); ++r) rows.insert(gui::CellW(app, r, 0));
     EXPECT_EQ(rows, (std::set<std::wstring>{win32test::Utf8(japan.c_str()),
-                                             win32test::Utf8(tree.PathA("日本/東京").c_str())}));
+                                            win32test::Utf8(tree.PathA("日本/東京").c_str())}));
 
     // Find for text files of the whole tree lists each with its names.
     ASSERT_TRUE(gui::RunSurvey(app, tree.rootA));

@@ -67,7 +67,7 @@ TEST(StartUpTest, CommandLinePathDropsTheBlanksAndOnePairOfQuotesAroundIt) {
         {"  \"C:\\My Documents\"  ", "C:\\My Documents"},
         {"C:\\My Data  ", "C:\\My Data"},
         {"\"\"C:\\x\"\"", "\"C:\\x\""}, // one pair only
-        {"\"C:\\half", "\"C:\\half"},      // no pair
+        {"\"C:\\half", "\"C:\\half"},   // no pair
         {"C:\\a \"b\"", "C:\\a \"b\""},
         {"\"\"", ""},
         {"\"", "\""},
@@ -412,8 +412,8 @@ TEST_F(MainWindowTest, TheTitleAlwaysFitsAndEndsWithTheProgramsName) {
         int titleLength;
     };
     const int longest = SURVEY_TITLE_SIZE - 1;
-    const Case cases[] = {{4, 15}, {longest - 11, longest}, {longest - 10, longest}, {longest + 100, longest},
-                          {2000, longest}};
+    const Case cases[] = {
+        {4, 15}, {longest - 11, longest}, {longest - 10, longest}, {longest + 100, longest}, {2000, longest}};
     for (const Case& c : cases) {
         // No drive Q: exists, so each survey fails at once.
         std::string path = "Q:\\no-such-folder\\";
@@ -536,7 +536,8 @@ TEST(PathBlockTest, HoldsThePathCutToItsSize) {
         SIZE_T size;
         const char* held;
     };
-    const Case cases[] = {{"C:\\Data", 8, "C:\\Data"}, {"C:\\Data", 260, "C:\\Data"}, {"C:\\Data", 5, "C:\\D"}, {"", 1, ""}};
+    const Case cases[] = {
+        {"C:\\Data", 8, "C:\\Data"}, {"C:\\Data", 260, "C:\\Data"}, {"C:\\Data", 5, "C:\\D"}, {"", 1, ""}};
     for (const Case& c : cases) {
         HGLOBAL block = MakePathBlock(c.path, c.size);
         ASSERT_NE(block, nullptr);
@@ -714,12 +715,14 @@ TEST_F(MainWindowInputTest, TheListHasTheFocusAfterEverySurveyViewAndClosedWindo
         std::function<HWND()> open; // opens a window and returns it
     };
     const Case cases[] = {
-        {"the graph window", [&] {
+        {"the graph window",
+         [&] {
              gui::SelectRow(app, 0);
              input::PressAndPump('G', {VK_CONTROL}, 300);
              return FindWindowA("PlinkardGraphWindow", nullptr);
          }},
-        {"the help contents", [&] {
+        {"the help contents",
+         [&] {
              input::PressAndPump(VK_F1, {}, 300);
              return HelpContents();
          }},

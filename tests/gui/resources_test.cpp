@@ -89,14 +89,21 @@ void ExpectMenu(int id, const std::vector<MenuItem>& bar, const std::vector<std:
 TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
     ExpectMenu(IDR_MAINMENU, {{"&File", 0}, {"&Edit", 0}, {"&View", 0}, {"&Help", 0}},
                {
-                   {{"&New...\tCtrl+N", IDM_NEW}, {"&Refresh\tF5", IDM_REFRESH},
-                    {"&Compare with Saved Survey...\tCtrl+O", IDM_COMPARE}, {"Save &As...\tCtrl+S", IDM_SAVEAS},
-                    {"&Save Survey As...\tCtrl+Shift+S", IDM_SAVESURVEYAS}, {"E&xit\tAlt+F4", IDM_EXIT}},
+                   {{"&New...\tCtrl+N", IDM_NEW},
+                    {"&Refresh\tF5", IDM_REFRESH},
+                    {"&Compare with Saved Survey...\tCtrl+O", IDM_COMPARE},
+                    {"Save &As...\tCtrl+S", IDM_SAVEAS},
+                    {"&Save Survey As...\tCtrl+Shift+S", IDM_SAVESURVEYAS},
+                    {"E&xit\tAlt+F4", IDM_EXIT}},
                    {{"&Copy\tCtrl+C", IDM_COPY}, {"Select &All\tCtrl+A", IDM_SELECTALL}},
-                   {{"By File &Type\tCtrl+1", IDM_BYTYPE}, {"By &Folder\tCtrl+2", IDM_BYFOLDER},
-                    {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER}, {"&Back\tAlt+Left", IDM_BACK}, {"", 0},
+                   {{"By File &Type\tCtrl+1", IDM_BYTYPE},
+                    {"By &Folder\tCtrl+2", IDM_BYFOLDER},
+                    {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER},
+                    {"&Back\tAlt+Left", IDM_BACK},
+                    {"", 0},
                     {"&Graph...\tCtrl+G", IDM_GRAPH},
-                    {"", 0}, {"&Hide Comparison", IDM_HIDECOMPARISON}},
+                    {"", 0},
+                    {"&Hide Comparison", IDM_HIDECOMPARISON}},
                    {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
@@ -119,6 +126,7 @@ TEST(ResourcesTest, TheAcceleratorsAreTheKeysTheMenuShows) {
         UINT command;
         const char* shown;
     };
+    // clang-format off
     const Key expected[] = {
         {'N', FCONTROL, IDM_NEW, "Ctrl+N"},          {VK_F5, 0, IDM_REFRESH, "F5"},
         {'S', FCONTROL, IDM_SAVEAS, "Ctrl+S"},       {'C', FCONTROL, IDM_COPY, "Ctrl+C"},
@@ -131,6 +139,7 @@ TEST(ResourcesTest, TheAcceleratorsAreTheKeysTheMenuShows) {
         // Backspace goes Back too, as in a browser; the menu shows the first key.
         {VK_LEFT, FALT, IDM_BACK, "Alt+Left"},       {VK_BACK, 0, IDM_BACK, "Alt+Left"},
     };
+    // clang-format on
     std::set<std::vector<int>> inTable, wanted;
     for (const ACCEL& key : keys) inTable.insert({key.key, key.fVirt & ~FNOINVERT, static_cast<int>(key.cmd)});
     for (const Key& key : expected) wanted.insert({key.key, FVIRTKEY | key.modifiers, static_cast<int>(key.command)});
@@ -377,10 +386,14 @@ TEST(ResourcesTest, TheStringTableNamesTheColumns) {
     const struct {
         int id;
         ColumnTitle title;
-    } titles[] = {{IDS_TYPE, ColumnTitle::Type},       {IDS_FILES, ColumnTitle::Files},
-                  {IDS_SIZE, ColumnTitle::Size},       {IDS_AVERAGE, ColumnTitle::Average},
-                  {IDS_PCTTOTAL, ColumnTitle::ShareOfTotal}, {IDS_PCTDISK, ColumnTitle::ShareOfDisk},
-                  {IDS_FOLDER, ColumnTitle::Folder},   {IDS_CHANGE, ColumnTitle::Change}};
+    } titles[] = {{IDS_TYPE, ColumnTitle::Type},
+                  {IDS_FILES, ColumnTitle::Files},
+                  {IDS_SIZE, ColumnTitle::Size},
+                  {IDS_AVERAGE, ColumnTitle::Average},
+                  {IDS_PCTTOTAL, ColumnTitle::ShareOfTotal},
+                  {IDS_PCTDISK, ColumnTitle::ShareOfDisk},
+                  {IDS_FOLDER, ColumnTitle::Folder},
+                  {IDS_CHANGE, ColumnTitle::Change}};
     for (const auto& title : titles) expected[title.id] = ColumnTitleText(title.title);
     // The columns' first headers are the first six strings, in order.
     for (int column = 0; column < COLUMN_COUNT; ++column)
@@ -401,7 +414,8 @@ TEST(ResourcesTest, TheStringTableNamesTheColumns) {
 struct VersionApi {
     VersionApi() {
         HMODULE module = LoadLibraryA("version.dll");
-        size = reinterpret_cast<decltype(size)>(reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoSizeA")));
+        size = reinterpret_cast<decltype(size)>(
+            reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoSizeA")));
         get = reinterpret_cast<decltype(get)>(reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoA")));
         query = reinterpret_cast<decltype(query)>(reinterpret_cast<void*>(GetProcAddress(module, "VerQueryValueA")));
     }
@@ -443,16 +457,18 @@ TEST(ResourcesTest, PlinkardExeCarriesItsVersionBlock) {
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileSubtype, 0u);
     EXPECT_EQ(fixed->dwFileDateMS | fixed->dwFileDateLS, 0u);
+    // clang-format off
     const char* values[][2] = {
         {"Comments", "Plinkard for Windows 95 v1.0"}, {"FileDescription", "Plinkard Application"},
         {"FileVersion", "1, 0, 0, 0"},                 {"InternalName", PROGRAM_NAME},
         {"OriginalFilename", "Plinkard.exe"},          {"ProductName", PROGRAM_NAME},
         {"ProductVersion", "1, 0, 0, 0"},
     };
+    // clang-format on
     for (const auto& value : values) EXPECT_EQ(VersionString(info, value[0]), value[1]) << value[0];
     WORD* translation = nullptr;
-    ASSERT_TRUE(Version().query(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &length));
+    ASSERT_TRUE(
+        Version().query(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0809);
     EXPECT_EQ(translation[1], 0x04B0);
@@ -496,7 +512,7 @@ TEST(ResourcesTest, EveryResourceIsInUkEnglishOnly) {
         int id;
     };
     const Case cases[] = {
-        {RT_MENU, IDR_MAINMENU}, {RT_MENU, IDR_CONTEXTMENU}, {RT_DIALOG, IDD_SEARCHING}, {RT_DIALOG, IDD_ABOUT},
+        {RT_MENU, IDR_MAINMENU}, {RT_MENU, IDR_CONTEXTMENU}, {RT_DIALOG, IDD_SEARCHING},       {RT_DIALOG, IDD_ABOUT},
         {RT_STRING, 1},          {RT_GROUP_ICON, IDI_APP},   {RT_GROUP_ICON, IDI_DEFAULTFILE}, {RT_VERSION, 1},
     };
     for (const Case& c : cases) {

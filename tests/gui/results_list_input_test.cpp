@@ -125,9 +125,11 @@ TEST_F(ResultsListInputTest, KeysMoveTheFocusedRowAndTheSelection) {
 // as in any list; the program answers for the rows the list view does not hold.
 TEST_F(ResultsListInputTest, TypingANamesFirstLettersGoesToItsRow) {
     TallyNode apple(TextString("Apple"), nullptr), apricot(TextString("apricot"), nullptr),
-        banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr), cherry(TextString("cherry"), nullptr);
+        banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr),
+        cherry(TextString("cherry"), nullptr);
     ResultsList* results = MainResults(app);
-    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry}) results->InsertRow(node, results->GetRowCount());
+    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry})
+        results->InsertRow(node, results->GetRowCount());
     SetFocus(List(app));
     struct Case {
         const char* what;

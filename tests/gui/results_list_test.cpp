@@ -85,8 +85,8 @@ TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
         int width;
     };
     const Expected columns[] = {
-        {"Type", LVCFMT_LEFT, 150},     {"Files", LVCFMT_RIGHT, 90},   {"Size", LVCFMT_RIGHT, 90},
-        {"Average", LVCFMT_RIGHT, 90},  {"% Total", LVCFMT_RIGHT, 90}, {"% Disk", LVCFMT_RIGHT, 90},
+        {"Type", LVCFMT_LEFT, 150},    {"Files", LVCFMT_RIGHT, 90},   {"Size", LVCFMT_RIGHT, 90},
+        {"Average", LVCFMT_RIGHT, 90}, {"% Total", LVCFMT_RIGHT, 90}, {"% Disk", LVCFMT_RIGHT, 90},
     };
     ASSERT_EQ(gui::ColumnCount(app), 6);
     for (int i = 0; i < 6; ++i) {
@@ -175,7 +175,8 @@ int ShellPictures(std::initializer_list<const char*> names) {
     std::set<int> pictures;
     for (const char* name : names) {
         SHFILEINFOA info = {};
-        if (SHGetFileInfoA(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES) != 0) {
+        if (SHGetFileInfoA(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                           SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES) != 0) {
             pictures.insert(info.iIcon);
         }
     }
@@ -244,7 +245,8 @@ TEST_F(ResultsListTest, ImageListsKeepTheirOwnCopiesOfTheIcons) {
 
     FixtureTree tree({{"one.txt", 10}, {"two.ini", 20}, {"three.html", 30}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
-    HIMAGELIST small = reinterpret_cast<HIMAGELIST>(SendMessageA(gui::ListWindow(app), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    HIMAGELIST small = reinterpret_cast<HIMAGELIST>(
+        SendMessageA(gui::ListWindow(app), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     EXPECT_EQ(small, results->smallImages);
     // One image for each different picture the shell shows for the three
     // types, beside the default one.
@@ -267,7 +269,8 @@ TEST_F(ResultsListTest, BulkUpdatesNestAndEndWithRedrawingOn) {
     ResultsList* results = MainResults(app);
     HWND list = gui::ListWindow(app);
     RedrawLog.clear();
-    ListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordRedraw)));
+    ListProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordRedraw)));
     UpdateWindow(list);
     results->BeginBulkUpdate();
     results->BeginBulkUpdate();
@@ -303,8 +306,13 @@ std::vector<uint64_t> ColumnValues(HWND main, int column) {
 
 TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
     FixtureTree tree({
-        {"Apple/x.txt", 300}, {"banana/x.txt", 100}, {"banana/y.txt", 1}, {"Cherry/x.txt", 200},
-        {"Cherry/y.txt", 2}, {"Cherry/z.txt", 3}, {"root.txt", 50},
+        {"Apple/x.txt", 300},
+        {"banana/x.txt", 100},
+        {"banana/y.txt", 1},
+        {"Cherry/x.txt", 200},
+        {"Cherry/y.txt", 2},
+        {"Cherry/z.txt", 3},
+        {"root.txt", 50},
     });
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
@@ -335,8 +343,8 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
 
     // Names ignore case: the lower-case b stands between A and C.
     gui::ClickHeader(app, 0);
-    EXPECT_EQ(gui::Names(app), (std::vector<std::string>{tree.Root(), tree.Path("Apple"), tree.Path("banana"),
-                                                         tree.Path("Cherry")}));
+    EXPECT_EQ(gui::Names(app),
+              (std::vector<std::string>{tree.Root(), tree.Path("Apple"), tree.Path("banana"), tree.Path("Cherry")}));
 
     // After an ascending sort by Size, a refill comes in collection order and
     // the next click on Size sorts descending.
@@ -372,7 +380,8 @@ ShownSelection SelectionOf(HWND main) {
     HWND list = gui::ListWindow(main);
     for (int row = 0, count = gui::RowCount(main); row < count; ++row)
         if (gui::IsRowSelected(main, row)) shown.selected.insert(gui::RowTally(main, row));
-    shown.focused = gui::RowTally(main, static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+    shown.focused = gui::RowTally(
+        main, static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
     shown.mark = gui::RowTally(main, static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0)));
     return shown;
 }
@@ -388,7 +397,8 @@ void FocusRow(HWND main, int row) {
 // so, wherever its row goes; a new fill starts with nothing chosen, at the top.
 TEST_F(ResultsListTest, ASortKeepsTheSelectionWithItsTalliesAndAFillClearsIt) {
     std::vector<gui::FixtureEntry> entries;
-    for (int i = 0; i < 40; ++i) entries.push_back({"f" + std::to_string(i) + "/x.txt", static_cast<uint64_t>((i * 7919) % 97) * 100});
+    for (int i = 0; i < 40; ++i)
+        entries.push_back({"f" + std::to_string(i) + "/x.txt", static_cast<uint64_t>((i * 7919) % 97) * 100});
     FixtureTree tree(entries);
     SetWindowPos(app, nullptr, 0, 0, 700, 300, SWP_NOZORDER | SWP_NOMOVE);
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
@@ -444,9 +454,36 @@ std::vector<TallyNode*> SortedByName(std::vector<TallyNode*> rows, bool ascendin
 // but for case.
 TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
     std::vector<gui::FixtureEntry> entries;
-    const char* names[] = {"a-b", "ab", "a b", "a_b", "a'b", "A.b", "AB", "r\xc3\xa9sum\xc3\xa9", "Resume", "resume",
-                           "\xc3\xa9" "cole", "Ecole", "Zebra", "z\xc3\xa8" "bre", "a1", "a10", "a2", "\xe6\x97\xa5\xe6\x9c\xac",
-                           "\xce\xa9mega", "omega", "stra\xc3\x9f" "e", "strasse", "x~", "[x]", "-x", "co-op", "coop"};
+    const char* names[] = {"a-b",
+                           "ab",
+                           "a b",
+                           "a_b",
+                           "a'b",
+                           "A.b",
+                           "AB",
+                           "r\xc3\xa9sum\xc3\xa9",
+                           "Resume",
+                           "resume",
+                           "\xc3\xa9"
+                           "cole",
+                           "Ecole",
+                           "Zebra",
+                           "z\xc3\xa8"
+                           "bre",
+                           "a1",
+                           "a10",
+                           "a2",
+                           "\xe6\x97\xa5\xe6\x9c\xac",
+                           "\xce\xa9mega",
+                           "omega",
+                           "stra\xc3\x9f"
+                           "e",
+                           "strasse",
+                           "x~",
+                           "[x]",
+                           "-x",
+                           "co-op",
+                           "coop"};
     for (const char* name : names) entries.push_back({std::string(name) + "/f." + std::string(name), 1});
     FixtureTree tree(entries);
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
@@ -491,9 +528,11 @@ TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
 // so, ignoring case, round to the top when asked.
 TEST_F(ResultsListTest, AFindRequestGivesTheRowWhoseNameBeginsSo) {
     TallyNode apple(TextString("Apple"), nullptr), apricot(TextString("apricot"), nullptr),
-        banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr), cherry(TextString("cherry"), nullptr);
+        banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr),
+        cherry(TextString("cherry"), nullptr);
     ResultsList* results = MainResults(app);
-    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry}) results->InsertRow(node, results->GetRowCount());
+    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry})
+        results->InsertRow(node, results->GetRowCount());
     ASSERT_EQ(gui::RowCount(app), 5);
     struct Case {
         int start;
@@ -503,11 +542,13 @@ TEST_F(ResultsListTest, AFindRequestGivesTheRowWhoseNameBeginsSo) {
     };
     const UINT partial = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
     const Case cases[] = {
-        {0, L"ap", partial, 0}, {1, L"AP", partial, 1}, {2, L"ap", partial, 0},
-        {2, L"ap", LVFI_STRING | LVFI_PARTIAL, -1}, {0, L"b", partial, 2}, {3, L"B", partial, 3},
-        {0, L"berry", LVFI_STRING, 3}, {0, L"ber", LVFI_STRING, -1}, {0, L"z", partial, -1},
-        {9, L"c", partial, 4}, {0, L"cherry pie", partial, -1}, {0, L"ch", LVFI_PARTIAL | LVFI_WRAP, 4},
-        {0, nullptr, LVFI_PARAM, -1}, {0, nullptr, partial, -1},
+        {0, L"ap", partial, 0},          {1, L"AP", partial, 1},
+        {2, L"ap", partial, 0},          {2, L"ap", LVFI_STRING | LVFI_PARTIAL, -1},
+        {0, L"b", partial, 2},           {3, L"B", partial, 3},
+        {0, L"berry", LVFI_STRING, 3},   {0, L"ber", LVFI_STRING, -1},
+        {0, L"z", partial, -1},          {9, L"c", partial, 4},
+        {0, L"cherry pie", partial, -1}, {0, L"ch", LVFI_PARTIAL | LVFI_WRAP, 4},
+        {0, nullptr, LVFI_PARAM, -1},    {0, nullptr, partial, -1},
     };
     for (const Case& c : cases) {
         NMLVFINDITEMW request{};
@@ -561,8 +602,8 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     ASSERT_EQ(gui::RowCount(app), 1);
     std::vector<std::string> row = gui::Rows(app)[0];
     EXPECT_EQ(row[1], "2");
-    EXPECT_EQ(row[2], "5,242,881 Kb");  // 5 GB and one byte, rounded up
-    EXPECT_EQ(row[3], "2,621,440 Kb");  // the whole-byte average, 2.5 GB
+    EXPECT_EQ(row[2], "5,242,881 Kb"); // 5 GB and one byte, rounded up
+    EXPECT_EQ(row[3], "2,621,440 Kb"); // the whole-byte average, 2.5 GB
     EXPECT_EQ(row[4], "100 %");
     EXPECT_EQ(row[5], Share(fiveGigabytes + 1, DriveCapacity(tree.Root())));
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
@@ -588,6 +629,7 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
         int capacity;
         std::wstring expected;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 1, L""}, {0, 0, 5, name.substr(0, 4)}, {0, 0, 260, name}, {0, 2, 4, size.substr(0, 3)},
         {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 10, L""},
@@ -595,6 +637,7 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
         {1, 0, 7, L"C:\\\u65e5\u672c\\"},
         {1, 0, 8, L"C:\\\u65e5\u672c\\"}, // the emoji takes two units: both or none
     };
+    // clang-format on
     for (const Case& c : cases) {
         wchar_t buffer[300];
         std::fill(buffer, buffer + 300, L'x');
@@ -610,7 +653,8 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
         request.item.cchTextMax = c.capacity;
         request.item.iImage = -7;
         EXPECT_EQ(SendMessageA(app, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&request)), 0);
-        EXPECT_EQ(std::wstring(buffer), c.expected) << "row " << c.row << " column " << c.column << ", capacity " << c.capacity;
+        EXPECT_EQ(std::wstring(buffer), c.expected)
+            << "row " << c.row << " column " << c.column << ", capacity " << c.capacity;
         EXPECT_EQ(buffer[c.capacity], L'x') << "column " << c.column << ": written past the capacity";
         EXPECT_EQ(request.item.iImage, 0) << "a folder row's image";
     }
@@ -667,7 +711,8 @@ TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {
 
 TEST_F(ResultsListTest, AWorkerSurveyOfThousandsOfFoldersFillsEveryRowInCollectionOrder) {
     std::vector<gui::FixtureEntry> entries;
-    for (int i = 0; i < 3000; ++i) entries.push_back({"f" + std::to_string(i % 60) + "/g" + std::to_string(i) + "/x.txt", 1});
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back({"f" + std::to_string(i % 60) + "/g" + std::to_string(i) + "/x.txt", 1});
     FixtureTree tree(entries);
     gui::SurveyReference reference = gui::ReferenceSurvey(tree.Root());
     // The view is chosen first, so the rows are those of the worker's own fill.

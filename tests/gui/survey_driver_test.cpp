@@ -100,15 +100,17 @@ TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
     std::vector<gui::FixtureEntry> entries{{"counted/x.txt", 10}, {"a/b/c/d/e/f/g/walked/y.txt", 10}};
     for (int i = 0; i < 30; ++i) entries.push_back({"d" + std::to_string(i) + "/f.txt", 10});
     FixtureTree tree(entries);
-    const int folders = 40;      // all of them
-    const int barFolders = 39;   // depths 0 to 7: all but "walked"
+    const int folders = 40;    // all of them
+    const int barFolders = 39; // depths 0 to 7: all but "walked"
 
     enum Way { BUTTON, ESCAPE, CLOSE_BOX };
     for (const char* gateName : {"counted", "walked"}) {
         const bool counting = std::string(gateName) == "counted";
         for (Way way : {BUTTON, ESCAPE, CLOSE_BOX}) {
             SCOPED_TRACE(std::string(counting ? "while counting, " : "while walking, ") +
-                         (way == BUTTON ? "Cancel button" : way == ESCAPE ? "Esc key" : "close box"));
+                         (way == BUTTON   ? "Cancel button"
+                          : way == ESCAPE ? "Esc key"
+                                          : "close box"));
             GatedPlatform platform(gateName);
             MainWindowPlatform = &platform;
             AppWindow app;
@@ -216,8 +218,8 @@ TEST_F(SurveyDriverTest, EverySpellingOfTheRootGivesTheSameRows) {
     }
     const std::string cut = tree.Root().substr(0, tree.Root().rfind('\\'));
     const std::string last = tree.Root().substr(tree.Root().rfind('\\') + 1);
-    const std::string spellings[] = {tree.Root() + "\\",  tree.Root() + "/",        tree.Root() + "\\\\",
-                                     tree.Root() + "//",  tree.Root() + " ",        slashes,
+    const std::string spellings[] = {tree.Root() + "\\",  tree.Root() + "/",         tree.Root() + "\\\\",
+                                     tree.Root() + "//",  tree.Root() + " ",         slashes,
                                      cut + "\\\\" + last, "\"" + tree.Root() + "\"", " \"" + slashes + "/\" "};
     for (const std::string& spelling : spellings) {
         SCOPED_TRACE("[" + spelling + "]");
@@ -245,8 +247,9 @@ TEST_F(SurveyDriverTest, APathTooLongToSurveySaysSo) {
     gui::DialogWatcher boxes("Plinkard", IDOK);
     ASSERT_TRUE(gui::RunSurvey(app, path));
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Seen()[0].texts, (std::vector<std::string>{"The folder's path is too long to survey: " +
-                                                              std::to_string(path.size()) + " characters, at most 255."}));
+    EXPECT_EQ(boxes.Seen()[0].texts,
+              (std::vector<std::string>{"The folder's path is too long to survey: " + std::to_string(path.size()) +
+                                        " characters, at most 255."}));
     EXPECT_EQ(gui::RowCount(app), 0);
 }
 
@@ -288,7 +291,8 @@ void ReadFocus(HWND dialog, FocusSeen& seen, int when) {
 
 TEST(SurveyDriverKeysTest, EscEnterAndAltF4CancelFromTheMomentTheDialogAppears) {
     std::vector<gui::FixtureEntry> entries;
-    for (int i = 0; i < 3000; ++i) entries.push_back({"d" + std::to_string(i / 40) + "/f" + std::to_string(i) + ".txt", 10});
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back({"d" + std::to_string(i / 40) + "/f" + std::to_string(i) + ".txt", 10});
     FixtureTree tree(entries);
     struct Case {
         const char* what;

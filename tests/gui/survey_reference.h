@@ -60,8 +60,8 @@ inline void WalkReference(SurveyReference& reference, const std::filesystem::pat
         uint64_t size = entry.file_size();
         std::string type = ShellTypeName(entry.path().string());
         if (type.empty()) continue;
-        for (ReferenceTally* tally : {&reference.byFolder[name], &reference.byRootFolder[depth == 0 ? name : group],
-                                      &reference.byType[type]}) {
+        for (ReferenceTally* tally :
+             {&reference.byFolder[name], &reference.byRootFolder[depth == 0 ? name : group], &reference.byType[type]}) {
             tally->files += 1;
             tally->bytes += size;
         }

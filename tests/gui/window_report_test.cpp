@@ -42,15 +42,15 @@ TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
     for (const Case& c : {Case{"type", IDM_BYTYPE}, Case{"folder", IDM_BYFOLDER}, Case{"root", IDM_BYROOTFOLDER}}) {
         SCOPED_TRACE(c.view);
         gui::Command(app, c.command);
-        const win32test::Outcome report =
-            win32test::RunReport(std::string("--format tsv --view ") + c.view + " \"" + tree.rootA + "\"");
+        const win32test::Outcome report = win32test::RunReport(std::string("--format tsv --view ") + c.view + " \"" +
+                                                               tree.rootA + "\"");
         ASSERT_EQ(report.exitCode, 0u) << report.err;
         EXPECT_EQ(win32test::TsvTexts(report.out), WindowLines(app));
         // The totals line: folders, files and size as the status bar shows them.
         const std::vector<std::string> err = win32test::Lines(report.err);
         ASSERT_FALSE(err.empty());
-        const std::string totals =
-            gui::StatusText(app, 0) + "   " + gui::StatusText(app, 1) + "   " + gui::StatusText(app, 2) + "   ";
+        const std::string totals = gui::StatusText(app, 0) + "   " + gui::StatusText(app, 1) + "   " +
+                                   gui::StatusText(app, 2) + "   ";
         EXPECT_EQ(err.back().substr(0, totals.size()), totals) << report.err;
     }
     uint32_t files = 0;

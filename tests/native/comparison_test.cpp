@@ -56,7 +56,8 @@ SurveyDocument Saved(fake::FakePlatform& platform, const std::string& root, int6
     survey.Run();
     survey.startedAt = started;
     std::vector<ResultView> views;
-    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
+        views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
     SurveyDocument read;
     std::string error;
     EXPECT_TRUE(ReadJsonDocument(JsonText(DocumentOf(survey, std::move(views))), &read, &error)) << error;
@@ -89,8 +90,9 @@ std::map<std::string, std::string> ByKey(const ComparedView& view, const std::st
 std::map<std::string, std::string> ByKey(const std::vector<Expected>& expected) {
     std::map<std::string, std::string> rows;
     for (const Expected& e : expected) {
-        rows[e.key] = std::string(e.state) + " " + std::to_string(e.filesThen) + ">" + std::to_string(e.filesNow) + " " +
-                      std::to_string(e.bytesThen) + ">" + std::to_string(e.bytesNow) + " " + e.change + " " + e.percent;
+        rows[e.key] = std::string(e.state) + " " + std::to_string(e.filesThen) + ">" + std::to_string(e.filesNow) +
+                      " " + std::to_string(e.bytesThen) + ">" + std::to_string(e.bytesNow) + " " + e.change + " " +
+                      e.percent;
     }
     return rows;
 }
@@ -107,26 +109,19 @@ const std::vector<Expected>& ExpectedTypes() {
 
 const std::vector<Expected>& ExpectedFolders() {
     static const std::vector<Expected> rows = {
-        {"", "same", 1, 1, 1000, 1000, "0 Kb", "0 %"},
-        {"docs", "grown", 2, 2, 5000, 7000, "+2 Kb", "+40 %"},
-        {"docs/old", "gone", 1, 0, 100, 0, "-1 Kb", "-100 %"},
-        {"docs/deep", "new", 0, 1, 0, 300, "+1 Kb", "n/a"},
-        {"pics", "gone", 1, 0, 4000, 0, "-4 Kb", "-100 %"},
-        {"music", "shrunk", 2, 2, 9000, 4000, "-5 Kb", "-55 %"},
-        {"empty", "grown", 1, 1, 0, 500, "+1 Kb", "n/a"},
-        {"new", "new", 0, 1, 0, 700, "+1 Kb", "n/a"},
+        {"", "same", 1, 1, 1000, 1000, "0 Kb", "0 %"},         {"docs", "grown", 2, 2, 5000, 7000, "+2 Kb", "+40 %"},
+        {"docs/old", "gone", 1, 0, 100, 0, "-1 Kb", "-100 %"}, {"docs/deep", "new", 0, 1, 0, 300, "+1 Kb", "n/a"},
+        {"pics", "gone", 1, 0, 4000, 0, "-4 Kb", "-100 %"},    {"music", "shrunk", 2, 2, 9000, 4000, "-5 Kb", "-55 %"},
+        {"empty", "grown", 1, 1, 0, 500, "+1 Kb", "n/a"},      {"new", "new", 0, 1, 0, 700, "+1 Kb", "n/a"},
     };
     return rows;
 }
 
 const std::vector<Expected>& ExpectedRootFolders() {
     static const std::vector<Expected> rows = {
-        {"", "same", 1, 1, 1000, 1000, "0 Kb", "0 %"},
-        {"docs", "grown", 3, 3, 5100, 7300, "+3 Kb", "+43 %"},
-        {"pics", "gone", 1, 0, 4000, 0, "-4 Kb", "-100 %"},
-        {"music", "shrunk", 2, 2, 9000, 4000, "-5 Kb", "-55 %"},
-        {"empty", "grown", 1, 1, 0, 500, "+1 Kb", "n/a"},
-        {"new", "new", 0, 1, 0, 700, "+1 Kb", "n/a"},
+        {"", "same", 1, 1, 1000, 1000, "0 Kb", "0 %"},      {"docs", "grown", 3, 3, 5100, 7300, "+3 Kb", "+43 %"},
+        {"pics", "gone", 1, 0, 4000, 0, "-4 Kb", "-100 %"}, {"music", "shrunk", 2, 2, 9000, 4000, "-5 Kb", "-55 %"},
+        {"empty", "grown", 1, 1, 0, 500, "+1 Kb", "n/a"},   {"new", "new", 0, 1, 0, 700, "+1 Kb", "n/a"},
     };
     return rows;
 }
@@ -147,7 +142,8 @@ TEST(Comparison, EveryStateWithItsNumbersInEveryView) {
     const SurveyDocument now = Saved(nowTree, "/r", 1700000000 + 3 * 86400 + 7200, 245000);
     SurveyComparison comparison;
     std::string error;
-    ASSERT_TRUE(CompareDocuments(then, now, {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}, &comparison, &error)) << error;
+    ASSERT_TRUE(CompareDocuments(then, now, {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}, &comparison, &error))
+        << error;
     ASSERT_EQ(comparison.views.size(), 3u);
     EXPECT_EQ(ByKey(comparison.views[0], "/r"), ByKey(ExpectedTypes()));
     EXPECT_EQ(ByKey(comparison.views[1], "/r"), ByKey(ExpectedFolders()));
@@ -157,9 +153,8 @@ TEST(Comparison, EveryStateWithItsNumbersInEveryView) {
     ASSERT_EQ(folders.size(), 8u);
     EXPECT_EQ(*folders[6].name, "/r/docs/old");
     EXPECT_EQ(*folders[7].name, "/r/pics");
-    EXPECT_EQ(ComparisonTotalsLine(comparison),
-              "0 files   -6 Kb   free space -5 Kb   3 d, 2 h since the saved survey "
-              "(2023-11-14T22:13:20Z to 2023-11-18T00:13:20Z)");
+    EXPECT_EQ(ComparisonTotalsLine(comparison), "0 files   -6 Kb   free space -5 Kb   3 d, 2 h since the saved survey "
+                                                "(2023-11-14T22:13:20Z to 2023-11-18T00:13:20Z)");
 
     // A copy of the tree elsewhere pairs the same way.
     fake::FakePlatform copyTree;
@@ -177,7 +172,8 @@ TEST(Comparison, EveryStateWithItsNumbersInEveryView) {
             EXPECT_EQ(ComparedTexts(row)[5], "0 Kb") << *row.name;
         }
     }
-    EXPECT_EQ(ComparisonTotalsLine(comparison).rfind("0 files   0 Kb   free space 0 Kb   0 s since the saved survey", 0), 0u)
+    EXPECT_EQ(
+        ComparisonTotalsLine(comparison).rfind("0 files   0 Kb   free space 0 Kb   0 s since the saved survey", 0), 0u)
         << ComparisonTotalsLine(comparison);
 
     // A view the saved survey lacks is named.
@@ -236,8 +232,13 @@ TEST(Comparison, TextsOfAChange) {
         int64_t bytes;
         const char* text;
     };
-    for (const ChangeCase& c : {ChangeCase{0, "0 Kb"}, {1, "+1 Kb"}, {-1, "-1 Kb"}, {1024, "+1 Kb"}, {-1025, "-2 Kb"},
-                                {1263616, "+1,234 Kb"}, {INT64_MIN, "-9,007,199,254,740,992 Kb"}}) {
+    for (const ChangeCase& c : {ChangeCase{0, "0 Kb"},
+                                {1, "+1 Kb"},
+                                {-1, "-1 Kb"},
+                                {1024, "+1 Kb"},
+                                {-1025, "-2 Kb"},
+                                {1263616, "+1,234 Kb"},
+                                {INT64_MIN, "-9,007,199,254,740,992 Kb"}}) {
         char text[32];
         FormatChange(text, c.bytes);
         EXPECT_STREQ(text, c.text) << c.bytes;
@@ -247,11 +248,17 @@ TEST(Comparison, TextsOfAChange) {
         uint64_t bytesThen, bytesNow;
         const char* text;
     };
-    for (const PercentCase& c : {PercentCase{true, true, 1000, 1004, "+0 %"}, {true, true, 1000, 1000, "0 %"},
-                                 {true, true, 1000, 999, "-0 %"}, {true, false, 1000, 0, "-100 %"},
-                                 {true, true, 0, 0, "0 %"}, {false, true, 0, 5, "n/a"}, {false, true, 0, 0, "n/a"},
-                                 {true, true, 0, 5, "n/a"}, {true, true, 100, 1000, "+900 %"},
-                                 {true, true, 1, 20000, "+1,999,900 %"}, {true, true, 3, 2, "-33 %"}}) {
+    for (const PercentCase& c : {PercentCase{true, true, 1000, 1004, "+0 %"},
+                                 {true, true, 1000, 1000, "0 %"},
+                                 {true, true, 1000, 999, "-0 %"},
+                                 {true, false, 1000, 0, "-100 %"},
+                                 {true, true, 0, 0, "0 %"},
+                                 {false, true, 0, 5, "n/a"},
+                                 {false, true, 0, 0, "n/a"},
+                                 {true, true, 0, 5, "n/a"},
+                                 {true, true, 100, 1000, "+900 %"},
+                                 {true, true, 1, 20000, "+1,999,900 %"},
+                                 {true, true, 3, 2, "-33 %"}}) {
         ComparedRow row;
         row.then = c.then;
         row.now = c.now;
@@ -263,8 +270,13 @@ TEST(Comparison, TextsOfAChange) {
         int64_t seconds;
         const char* text;
     };
-    for (const IntervalCase& c : {IntervalCase{0, "0 s"}, {59, "59 s"}, {60, "1 m, 0 s"}, {3599, "59 m, 59 s"},
-                                  {3600, "1 h, 0 m"}, {86399, "23 h, 59 m"}, {86400 * 3 + 3600 * 4 + 5, "3 d, 4 h"},
+    for (const IntervalCase& c : {IntervalCase{0, "0 s"},
+                                  {59, "59 s"},
+                                  {60, "1 m, 0 s"},
+                                  {3599, "59 m, 59 s"},
+                                  {3600, "1 h, 0 m"},
+                                  {86399, "23 h, 59 m"},
+                                  {86400 * 3 + 3600 * 4 + 5, "3 d, 4 h"},
                                   {86400 * 1500, "1,500 d, 0 h"}}) {
         EXPECT_EQ(FormatInterval(c.seconds), c.text) << c.seconds;
     }
@@ -368,8 +380,9 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
         SCOPED_TRACE(ViewName(mode));
         const std::vector<const TallyNode*> tallies = TalliesOf(survey, mode);
         comparison.Pair(mode, "/r", tallies);
-        const std::vector<Expected>& expected =
-            mode == VIEW_BYTYPE ? ExpectedTypes() : mode == VIEW_BYFOLDER ? ExpectedFolders() : ExpectedRootFolders();
+        const std::vector<Expected>& expected = mode == VIEW_BYTYPE     ? ExpectedTypes()
+                                                : mode == VIEW_BYFOLDER ? ExpectedFolders()
+                                                                        : ExpectedRootFolders();
         std::map<std::string, std::string> shown, wanted;
         auto add = [&](const TallyNode& node) {
             char change[32];
@@ -384,7 +397,8 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
             EXPECT_EQ(node->GetIconIndex(), mode == VIEW_BYTYPE ? -1 : 0) << node->name->Text();
         }
         for (const Expected& e : expected)
-            wanted[e.key] = std::to_string(e.filesNow) + " " + e.change + (std::string(e.state) == "gone" ? " gone" : "");
+            wanted[e.key] = std::to_string(e.filesNow) + " " + e.change +
+                            (std::string(e.state) == "gone" ? " gone" : "");
         EXPECT_EQ(shown, wanted);
     }
     EXPECT_EQ(comparison.StatusText(survey), "-6 Kb since 2023-11-14 23:13");
@@ -401,6 +415,7 @@ TEST(ReportComparison, OptionsAreParsed) {
         bool anyRoot;
         ComparedColumn sort;
     };
+    // clang-format off
     const Case cases[] = {
         {{"/x"}, "", "", false, ComparedColumn::Change},
         {{"--save=s.json", "/x"}, "s.json", "", false, ComparedColumn::Change},
@@ -409,6 +424,7 @@ TEST(ReportComparison, OptionsAreParsed) {
         {{"--sort=state", "--compare=o", "--save", "n", "/x"}, "n", "o", false, ComparedColumn::State},
         {{"--compare", "o", "--sort", "files-then", "/x"}, "", "o", false, ComparedColumn::FilesThen},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ParsedArguments parsed = ParseReportArguments(c.args);
         ASSERT_TRUE(parsed.run) << c.args[0] << ": " << parsed.err;
@@ -527,7 +543,9 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         {"a damaged document", {"--compare", damaged, "--save", snapshot, root}, "damaged.json: not a saved survey"},
         {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 2 is newer"},
         {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read"},
-        {"another root", {"--compare", good, "--save", snapshot, other}, "the saved survey is of " + root + ", this one of " + other},
+        {"another root",
+         {"--compare", good, "--save", snapshot, other},
+         "the saved survey is of " + root + ", this one of " + other},
         {"a damaged new document", {"--compare", good, damaged}, "damaged.json: not a saved survey"},
         {"a view not saved", {"--compare", typesOnly, "--view", "folder", root}, "holds no \"folder\" view"},
         {"--save with two documents", {"--compare", good, "--save", snapshot, good}, "--save needs a folder"},

@@ -23,7 +23,9 @@ struct Sum {
     bool operator==(const Sum& o) const { return files == o.files && bytes == o.bytes; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Sum& s) { return out << s.files << " files, " << s.bytes << " bytes"; }
+std::ostream& operator<<(std::ostream& out, const Sum& s) {
+    return out << s.files << " files, " << s.bytes << " bytes";
+}
 
 Sum SumOf(const TallyNode& node) { return Sum{node.fileCount, node.totalBytes}; }
 
@@ -121,7 +123,8 @@ TEST_F(SmallTreeDrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
 
     const auto html = FoldersOfType(survey, Type(survey, "html document"), VIEW_BYROOTFOLDER);
     EXPECT_EQ(RowsText(*html), "R/AB: 1/7\nR/C: 1/20000\n");
-    EXPECT_EQ(RowsText(*FoldersOfType(survey, Type(survey, "HTML Document"), VIEW_BYFOLDER)), "R/AB: 1/7\nR/C/E: 1/20000\n");
+    EXPECT_EQ(RowsText(*FoldersOfType(survey, Type(survey, "HTML Document"), VIEW_BYFOLDER)),
+              "R/AB: 1/7\nR/C/E: 1/20000\n");
 
     // Within one folder's part: its own files, or all beneath it too; the
     // rows add up to that folder's row of the type.
@@ -130,7 +133,8 @@ TEST_F(SmallTreeDrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
     const auto typesOfA = TypesOfFolder(survey, Folder(survey, "R/A"), true);
     EXPECT_EQ(SumOf(*withinA), SumOf(*typesOfA->rows[1]));
     EXPECT_EQ(withinA->scope.folder, &Folder(survey, "R/A"));
-    EXPECT_EQ(RowsText(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), false})), "R/A: 2/10\n");
+    EXPECT_EQ(RowsText(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), false})),
+              "R/A: 2/10\n");
     EXPECT_EQ(RowsText(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/C"), true})), "");
     EXPECT_EQ(RowOf(*withinA->rows[1]).texts[4], " 99 %") << "of the type's total within the part";
 }
@@ -178,7 +182,8 @@ TEST_F(SmallTreeDrillDown, TheCrossTableAddsUpToTheRootFolderAndTypeViews) {
     std::vector<std::string> rows;
     for (const TallyNode* root : table.rootFolders) rows.push_back(root->name->Text());
     EXPECT_EQ(rows, (std::vector<std::string>{"R", "R/A", "R/AB", "R/C", "R/empty"}));
-    EXPECT_EQ(table.bytes, (std::vector<std::vector<uint64_t>>{{0, 1, 5}, {0, 1110, 3}, {7, 0, 0}, {20000, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(table.bytes,
+              (std::vector<std::vector<uint64_t>>{{0, 1, 5}, {0, 1110, 3}, {7, 0, 0}, {20000, 0, 0}, {0, 0, 0}}));
 }
 
 TEST_F(SmallTreeDrillDown, FindsTypesIgnoringCaseAndFoldersByTheirExactPath) {
@@ -198,7 +203,10 @@ namespace {
 // in each listing.
 void RandomTree(FakePlatform& fs, unsigned seed) {
     std::mt19937 random(seed);
-    fs.Type("txt", "Text Document").Type("log", "Text Document").Type("bmp", "Bitmap Image").Type("htm", "HTML Document");
+    fs.Type("txt", "Text Document")
+        .Type("log", "Text Document")
+        .Type("bmp", "Bitmap Image")
+        .Type("htm", "HTML Document");
     fs.Type("exe", "Application").Type("", "File");
     const char* extensions[] = {"txt", "log", "bmp", "htm", "exe", "", "zip", "ZIP"};
     std::vector<std::string> folders{"R"};
@@ -255,7 +263,8 @@ TEST(DrillDown, EveryPartAddsUpToItsRowWithAnyNumberOfThreads) {
                 all.files += root->fileCount;
             }
             EXPECT_EQ(all.files, survey.fileCount);
-            EXPECT_EQ(SumOf(*TypesOfFolder(survey, Folder(survey, "R"), true)), (Sum{survey.fileCount, survey.totalBytes}));
+            EXPECT_EQ(SumOf(*TypesOfFolder(survey, Folder(survey, "R"), true)),
+                      (Sum{survey.fileCount, survey.totalBytes}));
 
             const CrossTable table = CrossTableOf(survey);
             ASSERT_EQ(table.rootFolders.size(), TalliesOf(survey, VIEW_BYROOTFOLDER).size());
@@ -293,13 +302,16 @@ TEST(DrillDown, SuggestedFileNamesSayWhatThePartIs) {
     ASSERT_EQ(survey.Run(), 1);
     const TallyNode& text = Type(survey, "Text Document");
     EXPECT_EQ(SuggestedPartFileName(*TypesOfFolder(survey, Folder(survey, "R/A/B"), false), "R", '/', SaveFormat::Csv),
-              "B - by type.csv") << "as a survey of that folder";
+              "B - by type.csv")
+        << "as a survey of that folder";
     EXPECT_EQ(SuggestedPartFileName(*FoldersOfType(survey, text, VIEW_BYFOLDER), "R", '/', SaveFormat::Tsv),
               "R - Text Document.txt");
-    EXPECT_EQ(SuggestedPartFileName(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), true}),
-                                    "R", '/', SaveFormat::Csv),
-              "A - Text Document.csv") << "the folder it lies in";
-    EXPECT_EQ(SuggestedPartFileName(*FoldersOfType(survey, Type(survey, "Odd: a/b \\ \"c\"?*"), VIEW_BYFOLDER), "R", '/',
-                                    SaveFormat::Csv),
+    EXPECT_EQ(
+        SuggestedPartFileName(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), true}), "R",
+                              '/', SaveFormat::Csv),
+        "A - Text Document.csv")
+        << "the folder it lies in";
+    EXPECT_EQ(SuggestedPartFileName(*FoldersOfType(survey, Type(survey, "Odd: a/b \\ \"c\"?*"), VIEW_BYFOLDER), "R",
+                                    '/', SaveFormat::Csv),
               "R - Odd- a-b - -c---.csv");
 }

@@ -24,10 +24,12 @@ namespace {
 
 // Names that need every rule: a comma, quotes, a tab, line breaks, a
 // backslash, non-ASCII letters, and bytes that are no UTF-8.
+// clang-format off
 const std::vector<std::string> kAwkwardNames = {
     "R/comma, here", "R/say \"hi\"", "R/tab\there", "R/line\nfeed", "R/cr\rlf\r\n", "R/back\\slash",
     "R/caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "R/caf\xe9", "R/plain",
 };
+// clang-format on
 
 // A survey of a fake tree with one folder of each awkward name.
 struct AwkwardSurvey {
@@ -108,7 +110,8 @@ for row in csv.reader(io.StringIO(text, newline='')):
 )PY";
     const std::string tsvReader = R"PY(
 import csv, sys
-)PY" + std::string(PYTHON_TSV_UNESCAPE) + R"PY(
+)PY" + std::string(PYTHON_TSV_UNESCAPE) +
+                                  R"PY(
 text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
 for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
     print(' '.join(unescape(f).hex() for f in line.split('\t')))
@@ -149,11 +152,8 @@ TEST(SurveyDocument, TimesAreUtcIso8601) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "1970-01-01T00:00:00Z"},
-        {951782400, "2000-02-29T00:00:00Z"},
-        {1798759679, "2026-12-31T23:27:59Z"},
-        {4107542400, "2100-03-01T00:00:00Z"},
-        {-1, "1969-12-31T23:59:59Z"},
+        {0, "1970-01-01T00:00:00Z"},          {951782400, "2000-02-29T00:00:00Z"}, {1798759679, "2026-12-31T23:27:59Z"},
+        {4107542400, "2100-03-01T00:00:00Z"}, {-1, "1969-12-31T23:59:59Z"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsoUtc(c.seconds), c.text);
@@ -171,7 +171,8 @@ TEST(SurveyDocument, TimesAreUtcIso8601) {
 TEST(SurveyDocument, RoundTripsEveryFieldAndExactNames) {
     AwkwardSurvey awkward;
     std::vector<ResultView> views;
-    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}) views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER})
+        views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
     awkward.survey.givenRoot = "R/ \xff";
     const SurveyDocument written = DocumentOf(awkward.survey, views);
     EXPECT_FALSE(written.complete) << "R/locked could not be listed";
@@ -190,7 +191,8 @@ doc = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))
 for row in doc['views']['folder']:
     print(bytes.fromhex(row['nameBytes']).hex() if 'nameBytes' in row else row['name'].encode('utf-8').hex())
 print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc['free'])
-)PY", json);
+)PY",
+                                     json);
     std::string expected;
     for (const ResultRow& row : views[1].rows) expected += HexBytes(row.texts[0]) + "\n";
     expected += "1 " + HexBytes("R/ \xff") + " access denied 250000\n";
@@ -290,21 +292,25 @@ TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
         SaveFormat type;
         SaveFormat format;
     };
+    // clang-format off
     const Chosen chosen[] = {
         {"C:\\a\\b.csv", SaveFormat::Json, SaveFormat::Csv}, {"b.TSV", SaveFormat::Csv, SaveFormat::Tsv},
         {"b.txt", SaveFormat::Json, SaveFormat::Tsv},          {"b.Json", SaveFormat::Tsv, SaveFormat::Json},
         {"b", SaveFormat::Tsv, SaveFormat::Tsv},               {"b.xlsx", SaveFormat::Json, SaveFormat::Json},
         {"C:\\a.csv\\b", SaveFormat::Tsv, SaveFormat::Tsv},
     };
+    // clang-format on
     for (const Chosen& c : chosen) EXPECT_EQ(SaveFormatFor(c.name, c.type), c.format) << c.name;
 
     AwkwardSurvey awkward;
     std::vector<ResultView> views;
-    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}) views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER})
+        views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
     const SurveyDocument document = DocumentOf(awkward.survey, views);
     EXPECT_EQ(SavedText(document, VIEW_BYFOLDER, SaveFormat::Csv), CsvText(views[1], {true, true}));
     EXPECT_EQ(SavedText(document, VIEW_BYROOTFOLDER, SaveFormat::Tsv), TsvText(views[2], {true, true}));
-    EXPECT_EQ(SavedText(document, VIEW_BYTYPE, SaveFormat::Json), JsonText(document)) << "every view, whichever is shown";
+    EXPECT_EQ(SavedText(document, VIEW_BYTYPE, SaveFormat::Json), JsonText(document))
+        << "every view, whichever is shown";
     EXPECT_EQ(SavedText(DocumentOf(awkward.survey, {}), VIEW_BYTYPE, SaveFormat::Csv),
               "\xEF\xBB\xBFType,Files,Size,Average,% Total,% Disk\r\n");
 }

@@ -25,7 +25,7 @@ struct Entry {
     bool isLink = false;
     uint64_t size = 0;
     std::string shortName;
-    uint64_t fileId = 0; // files with one id are names of one file
+    uint64_t fileId = 0;     // files with one id are names of one file
     bool unreadable = false; // listed, but its size cannot be read
 };
 
@@ -43,8 +43,7 @@ inline std::string LowerExtension(const std::string& name) {
 // with `separator`; each lists its entries in the order they were added.
 class FakePlatform : public Platform {
 public:
-    explicit FakePlatform(char separator = '/', int32_t maxPath = 4096)
-        : separator(separator), maxPath(maxPath) {}
+    explicit FakePlatform(char separator = '/', int32_t maxPath = 4096) : separator(separator), maxPath(maxPath) {}
 
     // Makes the folder at `path` and, when its parent exists, lists it there.
     FakePlatform& Folder(const std::string& path, bool isLink = false) {
@@ -124,7 +123,8 @@ public:
         }
         auto found = listings.find(path);
         if (found == listings.end() || (!throughShortName && unreadable.count(path) != 0)) {
-            if (problem != nullptr) *problem = found == listings.end() ? ListingProblem::NotFound : ListingProblem::AccessDenied;
+            if (problem != nullptr)
+                *problem = found == listings.end() ? ListingProblem::NotFound : ListingProblem::AccessDenied;
             return nullptr;
         }
         auto failing = failAfter.find(path);
@@ -340,8 +340,8 @@ public:
     explicit RecordingProgress(FakePlatform* clock = nullptr) : clock(clock) {}
 
     struct Event {
-        std::string what; // counting, found, counted, walk, searched, ended
-        uint32_t value = 0; // the count of found, counted, walk and searched; the outcome of ended
+        std::string what;      // counting, found, counted, walk, searched, ended
+        uint32_t value = 0;    // the count of found, counted, walk and searched; the outcome of ended
         uint32_t position = 0; // searched: the bar's position
         uint32_t tick = 0;
     };

@@ -50,9 +50,9 @@ TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     Survey survey(&results, nullptr, fs);
     log.clear();
     FillResults(survey, &results, &status, VIEW_BYTYPE);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "begin", "simple 0", "parts 100 200 300 400", "part0 0 directories", "part1 0 files",
-                       "part2 0 Kb", "part3 0 m, 0 s", "reset 0", "mode 1", "title 0 Type", "end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "simple 0", "parts 100 200 300 400", "part0 0 directories",
+                                             "part1 0 files", "part2 0 Kb", "part3 0 m, 0 s", "reset 0", "mode 1",
+                                             "title 0 Type", "end"}));
 }
 
 TEST(FillResults, StatusPartsShowTheTotals) {
@@ -79,7 +79,9 @@ TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
         int mode;
         std::string title;
         size_t rows;
-    } cases[] = {{VIEW_BYTYPE, "Type", 4}, {VIEW_BYFOLDER, "Folder", 4}, {VIEW_BYROOTFOLDER, "Folder", 3},
+    } cases[] = {{VIEW_BYTYPE, "Type", 4},
+                 {VIEW_BYFOLDER, "Folder", 4},
+                 {VIEW_BYROOTFOLDER, "Folder", 3},
                  {VIEW_BYTYPE, "Type", 4}};
     for (const Case& c : cases) {
         results.log.clear();

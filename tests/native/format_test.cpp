@@ -40,30 +40,34 @@ TEST(Format, GroupedDigits) {
     struct Case {
         uint64_t value;
         const char* text;
+        // clang-format off
     } cases[] = {
         {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {65536, "65,536"}, {999999, "999,999"},
         {1000000, "1,000,000"}, {1234567, "1,234,567"}, {4294967295u, "4,294,967,295"},
         {4294967296ull, "4,294,967,296"}, {UINT64_MAX, "18,446,744,073,709,551,615"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(Text(FormatGrouped, c.value), c.text) << c.value;
 
     for (uint64_t value = 1; value != 0 && value < UINT64_MAX / 3; value = value * 3 + 1) {
-        for (uint64_t v : {value - 1, value, value + 1})
-            EXPECT_EQ(Text(FormatGrouped, v), GroupedReference(v)) << v;
+        for (uint64_t v : {value - 1, value, value + 1}) EXPECT_EQ(Text(FormatGrouped, v), GroupedReference(v)) << v;
     }
-    EXPECT_EQ(std::strlen(Text(FormatGrouped, UINT64_MAX).c_str()) + 1, 27u) << "the longest text fills the stated buffer";
+    EXPECT_EQ(std::strlen(Text(FormatGrouped, UINT64_MAX).c_str()) + 1, 27u)
+        << "the longest text fills the stated buffer";
 }
 
 TEST(Format, KilobytesRoundUp) {
     struct Case {
         uint64_t bytes;
         const char* text;
+        // clang-format off
     } cases[] = {
         {0, "0 Kb"}, {1, "1 Kb"}, {1023, "1 Kb"}, {1024, "1 Kb"}, {1025, "2 Kb"}, {2048, "2 Kb"},
         {2049, "3 Kb"}, {1048576, "1,024 Kb"}, {1048577, "1,025 Kb"}, {4294967295u, "4,194,304 Kb"},
         {5ull << 30, "5,242,880 Kb"}, {(5ull << 30) + 1, "5,242,881 Kb"},
         {UINT64_MAX, "18,014,398,509,481,984 Kb"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(Text(FormatKilobytes, c.bytes), c.text) << c.bytes;
 
     for (uint64_t bytes = 0; bytes < (1ull << 60); bytes = bytes * 5 + 3)
@@ -74,12 +78,14 @@ TEST(Format, SharesTruncateAfterDividingFirst) {
     struct Case {
         uint64_t numerator, denominator;
         const char* text;
+        // clang-format off
     } cases[] = {
         {29, 100, " 28 %"}, {57, 100, " 56 %"}, {7, 100, "  7 %"}, {1, 3, " 33 %"}, {2, 3, " 66 %"},
         {1, 200, "  0 %"}, {100, 100, "100 %"}, {0, 100, "  0 %"}, {42, 100, " 42 %"}, {0, 0, "  0 %"},
         {5, 0, "  0 %"}, {20, 1, "2000 %"}, {5ull << 30, 10ull << 30, " 50 %"}, {5ull << 30, 1ull << 40, "  0 %"},
         {1ull << 40, (1ull << 40) + 1, " 99 %"}, {UINT64_MAX, 1, "18446744073709551615 %"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(Share(c.numerator, c.denominator), c.text) << c.numerator << " of " << c.denominator;
 
@@ -100,10 +106,12 @@ TEST(Format, ElapsedAndCounters) {
     struct Case {
         uint32_t seconds;
         const char* text;
+        // clang-format off
     } elapsed[] = {
         {0, "0 m, 0 s"}, {59, "0 m, 59 s"}, {60, "1 m, 0 s"}, {125, "2 m, 5 s"}, {3600, "60 m, 0 s"},
         {7200, "120 m, 0 s"}, {4294967295u, "71582788 m, 15 s"},
     };
+    // clang-format on
     for (const Case& c : elapsed) EXPECT_EQ(Text(FormatElapsed, c.seconds), c.text) << c.seconds;
 
     struct Counter {
@@ -173,8 +181,15 @@ TEST(TallyDisplay, NameIsCutToTheBuffer) {
         size_t length;
         int32_t capacity;
         size_t shown;
-    } cases[] = {{259, 260, 259},   {260, 260, 259}, {300, 260, 259}, {10, 260, 10}, {300, 80, 79}, {5, 3, 2}, {5, 1, 0},
-                 {777, PATH_TEXT_SIZE, 777}, {900, PATH_TEXT_SIZE, 777}};
+    } cases[] = {{259, 260, 259},
+                 {260, 260, 259},
+                 {300, 260, 259},
+                 {10, 260, 10},
+                 {300, 80, 79},
+                 {5, 3, 2},
+                 {5, 1, 0},
+                 {777, PATH_TEXT_SIZE, 777},
+                 {900, PATH_TEXT_SIZE, 777}};
     for (const Case& c : cases) {
         std::string name;
         for (size_t i = 0; i < c.length; ++i) name += static_cast<char>('a' + i % 26);

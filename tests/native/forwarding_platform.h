@@ -28,7 +28,9 @@ public:
     bool GetDriveCapacity(const char* rootPath, uint64_t* bytes) override {
         return inner.GetDriveCapacity(rootPath, bytes);
     }
-    bool GetDriveFreeSpace(const char* rootPath, uint64_t* bytes) override { return inner.GetDriveFreeSpace(rootPath, bytes); }
+    bool GetDriveFreeSpace(const char* rootPath, uint64_t* bytes) override {
+        return inner.GetDriveFreeSpace(rootPath, bytes);
+    }
     uint32_t TickCount() override { return inner.TickCount(); }
 
 protected:

@@ -89,6 +89,7 @@ struct Case {
 
 TEST(GraphChoiceTest, RowsQuestionsAndOthers) {
     const uint64_t big = uint64_t{1} << 40;
+    // clang-format off
     const Case cases[] = {
         {"25 rows, none selected, Yes", Sizes(25), {}, {}, GraphAnswer::Yes, kFirstRowsQuestion, true, Range(0, 10),
          true},
@@ -123,6 +124,7 @@ TEST(GraphChoiceTest, RowsQuestionsAndOthers) {
         {"a failed unselected row does not matter", Sizes(9), {1, 4, 7}, {3}, GraphAnswer::Yes, nullptr, true,
          {1, 4, 7}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeRows rows(c.sizes, c.selectedRows, c.failing, static_cast<int>(c.selectedRows.size()));
@@ -212,7 +214,8 @@ TEST(GraphChoiceTest, QuestionTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, kFirstRowsQuestion}, {1, nullptr}, {10, nullptr}, {11, kFirstSelectedQuestion}, {500, kFirstSelectedQuestion},
+        {0, kFirstRowsQuestion},       {1, nullptr}, {10, nullptr}, {11, kFirstSelectedQuestion},
+        {500, kFirstSelectedQuestion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("selected " + std::to_string(c.selected));

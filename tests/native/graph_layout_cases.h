@@ -73,6 +73,7 @@ struct WedgeCase {
 constexpr Box kPie410 = {25, 80, 205, 290};
 constexpr Box kPie640 = {37, 123, 320, 452};
 
+// clang-format off
 inline const WedgeCase kWedgeCases[] = {
     {"0-90: the lower right quarter", kPie410, 0, 90, 25, {43, 101, 187, 269}, {115, 185}, 58, 67, {115, 252},
      {173, 185}, true, 75, 87, {168, 246}, LabelHorizontal::Left, LabelVertical::Top},
@@ -96,6 +97,7 @@ inline const WedgeCase kWedgeCases[] = {
     {"640 x 480: 0-90", kPie640, 0, 90, 25, {65, 156, 292, 419}, {178, 287}, 90, 105, {178, 392}, {268, 287},
      true, 117, 137, {260, 383}, LabelHorizontal::Left, LabelVertical::Top},
 };
+// clang-format on
 
 struct LegendCase {
     const char* what;
@@ -117,41 +119,41 @@ inline const LegendCase kLegendCases[] = {
 };
 
 // Checks one computed layout against its case; used by both test programs.
-#define EXPECT_AREAS_MATCH(c)                                        \
-    do {                                                             \
-        GraphAreas areas = ComputeAreas((c).width, (c).height);      \
-        EXPECT_EQ(areas.title, (c).title);                           \
-        EXPECT_EQ(areas.pie, (c).pie);                               \
-        EXPECT_EQ(areas.legend, (c).legend);                         \
-        EXPECT_EQ(LegendFontSize(areas.legend), (c).legendFont);     \
-        EXPECT_EQ(LabelFontSize(areas.pie), (c).labelFont);          \
-        EXPECT_EQ(TitleFontSize(areas.title), (c).titleFont);        \
-        EXPECT_EQ(TitleAnchor(areas.title), (c).titleAnchor);        \
+#define EXPECT_AREAS_MATCH(c)                                                                                          \
+    do {                                                                                                               \
+        GraphAreas areas = ComputeAreas((c).width, (c).height);                                                        \
+        EXPECT_EQ(areas.title, (c).title);                                                                             \
+        EXPECT_EQ(areas.pie, (c).pie);                                                                                 \
+        EXPECT_EQ(areas.legend, (c).legend);                                                                           \
+        EXPECT_EQ(LegendFontSize(areas.legend), (c).legendFont);                                                       \
+        EXPECT_EQ(LabelFontSize(areas.pie), (c).labelFont);                                                            \
+        EXPECT_EQ(TitleFontSize(areas.title), (c).titleFont);                                                          \
+        EXPECT_EQ(TitleAnchor(areas.title), (c).titleAnchor);                                                          \
     } while (0)
 
-#define EXPECT_WEDGE_MATCHES(c)                                                          \
-    do {                                                                                 \
-        WedgeGeometry g = ComputeWedge((c).pie, (c).startAngle, (c).endAngle, (c).percent); \
-        EXPECT_EQ(g.ellipse, (c).ellipse);                                               \
-        EXPECT_EQ(g.centre, (c).centre);                                                 \
-        EXPECT_EQ(g.radiusX, (c).radiusX);                                               \
-        EXPECT_EQ(g.radiusY, (c).radiusY);                                               \
-        EXPECT_EQ(g.endPoint, (c).endPoint);                                             \
-        EXPECT_EQ(g.startPoint, (c).startPoint);                                         \
-        EXPECT_EQ(g.drawn, (c).drawn);                                                   \
-        EXPECT_EQ(g.labelRadiusX, (c).labelRadiusX);                                     \
-        EXPECT_EQ(g.labelRadiusY, (c).labelRadiusY);                                     \
-        EXPECT_EQ(g.labelAnchor, (c).labelAnchor);                                       \
-        EXPECT_EQ(g.labelHorizontal, (c).horizontal);                                    \
-        EXPECT_EQ(g.labelVertical, (c).vertical);                                        \
+#define EXPECT_WEDGE_MATCHES(c)                                                                                        \
+    do {                                                                                                               \
+        WedgeGeometry g = ComputeWedge((c).pie, (c).startAngle, (c).endAngle, (c).percent);                            \
+        EXPECT_EQ(g.ellipse, (c).ellipse);                                                                             \
+        EXPECT_EQ(g.centre, (c).centre);                                                                               \
+        EXPECT_EQ(g.radiusX, (c).radiusX);                                                                             \
+        EXPECT_EQ(g.radiusY, (c).radiusY);                                                                             \
+        EXPECT_EQ(g.endPoint, (c).endPoint);                                                                           \
+        EXPECT_EQ(g.startPoint, (c).startPoint);                                                                       \
+        EXPECT_EQ(g.drawn, (c).drawn);                                                                                 \
+        EXPECT_EQ(g.labelRadiusX, (c).labelRadiusX);                                                                   \
+        EXPECT_EQ(g.labelRadiusY, (c).labelRadiusY);                                                                   \
+        EXPECT_EQ(g.labelAnchor, (c).labelAnchor);                                                                     \
+        EXPECT_EQ(g.labelHorizontal, (c).horizontal);                                                                  \
+        EXPECT_EQ(g.labelVertical, (c).vertical);                                                                      \
     } while (0)
 
-#define EXPECT_LEGEND_LINE_MATCHES(c)                                                   \
-    do {                                                                                \
-        LegendLineGeometry line = ComputeLegendLine((c).legend, (c).offset, (c).textHeight); \
-        EXPECT_EQ(line.square, (c).square);                                             \
-        EXPECT_EQ(line.text, (c).text);                                                 \
-        EXPECT_EQ(line.nextOffset, (c).nextOffset);                                     \
+#define EXPECT_LEGEND_LINE_MATCHES(c)                                                                                  \
+    do {                                                                                                               \
+        LegendLineGeometry line = ComputeLegendLine((c).legend, (c).offset, (c).textHeight);                           \
+        EXPECT_EQ(line.square, (c).square);                                                                            \
+        EXPECT_EQ(line.text, (c).text);                                                                                \
+        EXPECT_EQ(line.nextOffset, (c).nextOffset);                                                                    \
     } while (0)
 
 // MulDiv with the platform's rounding: exact products, halves away from zero.
@@ -162,6 +164,7 @@ struct MulDivCase {
     int32_t expected;
 };
 
+// clang-format off
 inline const MulDivCase kMulDivCases[] = {
     {1, 1, 2, 1},     {-1, 1, 2, -1},  {1, -1, 2, -1}, {1, 1, -2, -1},  {-1, -1, 2, 1},  {-1, 1, -2, 1},
     {3, 1, 2, 2},     {-3, 1, 2, -2},  {5, 1, 3, 2},   {4, 1, 3, 1},    {-4, 1, 3, -1},  {-5, 1, 3, -2},
@@ -176,6 +179,7 @@ inline const MulDivCase kMulDivCases[] = {
     {46341, 46341, 1, -1},
     {46340, 46341, 1, 2147441940},
 };
+// clang-format on
 
 // Whole quarter turns give the radial points exactly on the axes: a cosine or
 // sine of 1 or 0 computed a hair off must not move a point by a pixel.

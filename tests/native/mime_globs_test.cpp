@@ -73,6 +73,7 @@ TEST(MimeGlobs, WildcardsMightMatchInEitherCase) {
         const char* pattern;
         const char* name;
         bool matches;
+        // clang-format off
     } cases[] = {
         {"readme*", "README.md", true},     {"readme*", "readme", true},       {"readme*", "xreadme", false},
         {"*.[1-9]", "ls.1", true},          {"*.[1-9]", "ls.0", false},        {"*.[1-9]", "ls.12", false},
@@ -86,6 +87,7 @@ TEST(MimeGlobs, WildcardsMightMatchInEitherCase) {
         // What this reading does not know might match.
         {"[[:digit:]]", "a", true},         {"a\\*", "ab", true},               {"[abc", "q", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(WildcardPattern(c.pattern).CouldMatch(c.name, std::strlen(c.name)), c.matches)
             << c.pattern << " on " << c.name;
@@ -108,6 +110,7 @@ TEST(MimeGlobs, KeysKeepWhatThePatternsLookAt) {
     struct Case {
         const char* name;
         const char* key;
+        // clang-format off
     } cases[] = {
         {"notes.txt", "..txt"},         {"other.TXT", "..TXT"},       {"x.tar.gz", "..tar.gz"},
         {"x.bar.gz", "..gz"},           {".tar.gz", "..tar.gz"},      {"tar.gz", "..gz"},
@@ -120,6 +123,7 @@ TEST(MimeGlobs, KeysKeepWhatThePatternsLookAt) {
         {"libz.so.1.2", "=libz.so.1.2"}, {"libz.SO.9", "=libz.SO.9"}, {"libz.so.x", "..x"},
         {"so.1x", "..1x"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(KeyOf(globs, c.name), c.key) << c.name;
 
     // What one set of patterns made of an extension is not another's, nor
@@ -143,6 +147,7 @@ TEST(MimeGlobs, KeysKeepWhatThePatternsLookAt) {
 // answer from the database as asked directly: checked on the machine's own
 // database, with names made from each of its patterns and the awkward ones.
 TEST(MimeGlobs, NamesOfOneKeyGetOneTypeFromTheRealDatabase) {
+    // clang-format off
     std::vector<std::string> names = {
         "Makefile", "makefile", "GNUmakefile", "README", "README.md", "readme.txt", "x.tar.gz", "y.tar.gz",
         "x.gz", "tar.gz", ".tar.gz", "x.C", "x.c", "y.c", "a~", "b~", "a.txt~", ".profile", ".bashrc", "noext",
@@ -162,6 +167,7 @@ TEST(MimeGlobs, NamesOfOneKeyGetOneTypeFromTheRealDatabase) {
     struct First {
         std::string name, type;
     };
+    // clang-format on
     std::map<std::string, First> byKey;
     size_t shared = 0;
     for (const std::string& name : names) {
@@ -170,7 +176,8 @@ TEST(MimeGlobs, NamesOfOneKeyGetOneTypeFromTheRealDatabase) {
         auto [known, fresh] = byKey.emplace(key, First{name, type});
         if (fresh) continue;
         ++shared;
-        EXPECT_EQ(known->second.type, type) << "'" << name << "' and '" << known->second.name << "' share the key '" << key << "'";
+        EXPECT_EQ(known->second.type, type)
+            << "'" << name << "' and '" << known->second.name << "' share the key '" << key << "'";
         EXPECT_STREQ(ExtensionOf(known->second.name.c_str()), ExtensionOf(name.c_str())) << key;
     }
     EXPECT_GT(shared, names.size() / 3) << "most names share a key with another";

@@ -33,7 +33,8 @@ TEST(NamePatterns, MatchWildcardsIgnoringCase) {
         {"abc", ";, ;", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches) << "'" << c.name << "' against '" << c.patterns << "'";
+        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches)
+            << "'" << c.name << "' against '" << c.patterns << "'";
     }
 }
 
@@ -43,13 +44,14 @@ TEST(NamePatterns, SeveralPatternsBySemicolonCommaOrBlanks) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.c *.h", "a.h", true},     {"*.c  *.h", "a.h", true},     {"*.c;*.h", "a.h", true},
-        {"*.c,*.h", "a.h", true},     {"*.c ; *.h", "a.h", true},    {"*.c,\t*.h", "a.h", true},
-        {" *.h ", "a.h", true},       {"*.c;*.h", "a.cpp", false},   {";;*.h;;", "a.h", true},
+        {"*.c *.h", "a.h", true},         {"*.c  *.h", "a.h", true},          {"*.c;*.h", "a.h", true},
+        {"*.c,*.h", "a.h", true},         {"*.c ; *.h", "a.h", true},         {"*.c,\t*.h", "a.h", true},
+        {" *.h ", "a.h", true},           {"*.c;*.h", "a.cpp", false},        {";;*.h;;", "a.h", true},
         {"*.c,*.h;*.txt", "b.TXT", true}, {"*.c,*.h;*.txt", "b.txt.c", true}, {"*.c,*.h;*.txt", "b.cc", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches) << "'" << c.name << "' against '" << c.patterns << "'";
+        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches)
+            << "'" << c.name << "' against '" << c.patterns << "'";
     }
     NamePatterns none("  ; , ");
     EXPECT_TRUE(none.Empty());
@@ -64,6 +66,7 @@ TEST(NamePatterns, Utf8NamesAreCharactersAndFoldTheirCase) {
         const char* name;
         const char* patterns;
         bool matches;
+        // clang-format off
     } cases[] = {
         {"\xC3\x89" "COLE.TXT", "*.txt", true},                 // ÉCOLE.TXT
         {"\xC3\xA9" "cole.txt", "\xC3\x89" "COLE.*", true},    // école.txt against ÉCOLE.*
@@ -82,7 +85,9 @@ TEST(NamePatterns, Utf8NamesAreCharactersAndFoldTheirCase) {
         {"a\xFF" "b.txt", "a?b.txt", true},                     // a byte outside UTF-8 is one character
         {"a\xFF" "b.txt", "A\xFF" "B.TXT", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches) << "'" << c.name << "' against '" << c.patterns << "'";
+        EXPECT_EQ(NameMatchesPatterns(c.name, c.patterns), c.matches)
+            << "'" << c.name << "' against '" << c.patterns << "'";
     }
 }

@@ -47,9 +47,8 @@ void ExpectSlices(const PieChart& chart, const std::vector<Expected>& expected) 
 
 TEST(PieChartTest, ColoursFollowTheTableByIndex) {
     const uint32_t table[MAX_SLICES] = {
-        Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0), Rgb(0, 0, 255),
-        Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255), Rgb(191, 0, 0),
-        Rgb(0, 191, 0),   Rgb(191, 191, 0), Rgb(0, 0, 191),
+        Rgb(255, 0, 0),     Rgb(0, 255, 0), Rgb(255, 255, 0), Rgb(0, 0, 255),   Rgb(255, 0, 255), Rgb(0, 255, 255),
+        Rgb(255, 255, 255), Rgb(191, 0, 0), Rgb(0, 191, 0),   Rgb(191, 191, 0), Rgb(0, 0, 191),
     };
     PieChart chart;
     for (int32_t i = 0; i < MAX_SLICES; ++i) {
@@ -168,22 +167,22 @@ TEST(PieChartTest, ScaleRoundsExactlyNearTwoToTheSixtyFour) {
     };
     const uint64_t q = uint64_t{1} << 54; // 720 x q is just below 2^64
     const Case cases[] = {
-        {1, 1, 2, 1},                     // half: upward
+        {1, 1, 2, 1}, // half: upward
         {1, 1, 3, 0},
         {2, 1, 3, 1},
-        {5, 360, 0, -1},                  // no total
+        {5, 360, 0, -1}, // no total
         {0, 360, 0, -1},
         {kMax64, 360, kMax64, 360},
-        {kMax64 - 1, 360, kMax64, 360},   // 359.99999... rounds to 360
+        {kMax64 - 1, 360, kMax64, 360}, // 359.99999... rounds to 360
         {uint64_t{1} << 63, 360, kMax64, 180},
         {359 * q, 360, 720 * q, 180},     // exactly 179.5: upward
         {359 * q - 1, 360, 720 * q, 179}, // a hair below the half
         {q, 360, 720 * q, 1},             // exactly 0.5
         {q - 1, 360, 720 * q, 0},
-        {kMax64, 360, 1, -1},             // far beyond 32 bits
+        {kMax64, 360, 1, -1}, // far beyond 32 bits
         {0x7FFFFFFF, 1, 1, 0x7FFFFFFF},
         {0x80000000u, 1, 1, -1},
-        {kMax64, 1, kMax64 / 2, 2},       // 2.000...0001
+        {kMax64, 1, kMax64 / 2, 2}, // 2.000...0001
         {kMax64 / 3, 360, kMax64, 120},
     };
     for (const Case& c : cases) {

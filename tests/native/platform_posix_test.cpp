@@ -151,7 +151,8 @@ void RunInChildProcess(const std::function<std::string()>& child, std::string* t
     close(report[1]);
     told->clear();
     char buffer[4096];
-    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) told->append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+        told->append(buffer, static_cast<size_t>(got));
     close(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -460,12 +461,8 @@ TEST(PosixPlatform, TypeNamesAreOnePerKindOfFile) {
         bool same;
     };
     const Case cases[] = {
-        {"notes.txt", "other notes.txt", true},
-        {"main.c", "util.c", true},
-        {"index.html", "page.html", true},
-        {"photo.png", "icon.png", true},
-        {"notes.txt", "main.c", false},
-        {"index.html", "photo.png", false},
+        {"notes.txt", "other notes.txt", true}, {"main.c", "util.c", true},     {"index.html", "page.html", true},
+        {"photo.png", "icon.png", true},        {"notes.txt", "main.c", false}, {"index.html", "photo.png", false},
     };
     for (const Case& c : cases) {
         const std::string a = TypeNameOf(c.a);

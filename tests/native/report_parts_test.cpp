@@ -189,7 +189,8 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
     const auto rows = TsvRows(text.out);
     std::vector<std::string> names, expected;
     for (const auto& row : rows) names.push_back(row[0]);
-    const std::set<std::string> holding{tree.root, tree.Path("docs"), tree.Path("docs/old, \"older\""), tree.Path("src/lib")};
+    const std::set<std::string> holding{tree.root, tree.Path("docs"), tree.Path("docs/old, \"older\""),
+                                        tree.Path("src/lib")};
     for (const Json& folder : ViewRows(all, "folder"))
         if (holding.count(folder.at("name")) != 0) expected.push_back(folder.at("name"));
     EXPECT_EQ(names, expected) << "own files, in the walk's order, never the dot folder's";
@@ -202,7 +203,8 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
     EXPECT_EQ(read[0][0], "Folder");
     std::map<std::string, std::string> filesByRoot;
     for (size_t r = 1; r < read.size(); ++r) filesByRoot[read[r][0]] = read[r][1];
-    EXPECT_EQ(filesByRoot, (std::map<std::string, std::string>{{tree.root, "2"}, {tree.Path("docs"), "2"}, {tree.Path("src"), "1"}}))
+    EXPECT_EQ(filesByRoot,
+              (std::map<std::string, std::string>{{tree.root, "2"}, {tree.Path("docs"), "2"}, {tree.Path("src"), "1"}}))
         << "each root folder with all beneath it";
 }
 
@@ -289,9 +291,10 @@ TEST(ReportParts, ListingThreadsChangeNoPart) {
     temp::Tree tree;
     PartsTree(tree);
     for (int i = 0; i < 30; ++i) tree.File("src/lib/more" + std::to_string(i) + (i % 3 ? ".c" : ".txt"), 10 + i);
-    for (const std::vector<std::string>& asked :
-         {std::vector<std::string>{"--view", "cross", "--format", "csv"}, {"--type", "C source code", "--format", "csv"},
-          {"--type", "Plain text document", "--view", "root"}, {"--folder", "src", "--subtree"}}) {
+    for (const std::vector<std::string>& asked : {std::vector<std::string>{"--view", "cross", "--format", "csv"},
+                                                  {"--type", "C source code", "--format", "csv"},
+                                                  {"--type", "Plain text document", "--view", "root"},
+                                                  {"--folder", "src", "--subtree"}}) {
         SCOPED_TRACE(asked[0] + " " + asked[1]);
         std::vector<std::string> one = asked, many = asked;
         for (auto* args : {&one, &many}) args->push_back(tree.root);

@@ -250,16 +250,12 @@ TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
     };
     const Case cases[] = {
         {ReportFormat::Tsv,
-         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk",
-          "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %",
-          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %",
-          "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %",
+         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk", "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %",
+          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %", "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %",
           "/data/x\\\\ny\\r\\xe9\t2\t1 Kb\t1 Kb\t  0 %\t  0 %"}},
         {ReportFormat::Csv,
-         {"Folder,Files,Size,Average,% Total,% Disk",
-          "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %",
-          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %",
-          "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %",
+         {"Folder,Files,Size,Average,% Total,% Disk", "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %",
+          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %", "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %",
           "/data/x\\\\ny\\r\\xe9,2,1 Kb,1 Kb,  0 %,  0 %"}}, // not UTF-8: written as in tsv
     };
     for (const Case& c : cases) {
@@ -322,10 +318,10 @@ TEST(ReportOutput, HeadersViewsAndProgress) {
         ColumnTitle title;
         const char* text;
     };
-    const Case headers[] = {{ColumnTitle::Type, "Type"},       {ColumnTitle::Files, "Files"},
-                            {ColumnTitle::Size, "Size"},       {ColumnTitle::Average, "Average"},
-                            {ColumnTitle::ShareOfTotal, "% Total"}, {ColumnTitle::ShareOfDisk, "% Disk"},
-                            {ColumnTitle::Folder, "Folder"}};
+    const Case headers[] = {
+        {ColumnTitle::Type, "Type"},       {ColumnTitle::Files, "Files"},          {ColumnTitle::Size, "Size"},
+        {ColumnTitle::Average, "Average"}, {ColumnTitle::ShareOfTotal, "% Total"}, {ColumnTitle::ShareOfDisk, "% Disk"},
+        {ColumnTitle::Folder, "Folder"}};
     for (const Case& c : headers) EXPECT_STREQ(ColumnTitleText(c.title), c.text) << c.text;
     for (int column = 0; column < COLUMN_COUNT; ++column)
         EXPECT_STREQ(ColumnTitleText(InitialColumnTitle(column)), headers[column].text) << "column " << column;
@@ -346,9 +342,9 @@ TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
         std::string (*line)(const std::vector<std::string>&);
     };
     const Case cases[] = {
-        {"type", VIEW_BYTYPE, "tsv", TsvLine},      {"folder", VIEW_BYFOLDER, "tsv", TsvLine},
+        {"type", VIEW_BYTYPE, "tsv", TsvLine},       {"folder", VIEW_BYFOLDER, "tsv", TsvLine},
         {"root", VIEW_BYROOTFOLDER, "tsv", TsvLine}, {"type", VIEW_BYTYPE, "csv", CsvLine},
-        {"folder", VIEW_BYFOLDER, "csv", CsvLine},  {"root", VIEW_BYROOTFOLDER, "csv", CsvLine},
+        {"folder", VIEW_BYFOLDER, "csv", CsvLine},   {"root", VIEW_BYROOTFOLDER, "csv", CsvLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.format);
@@ -357,8 +353,8 @@ TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
 
         std::vector<std::string> expected;
-        expected.push_back(c.line({c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average",
-                                   "% Total", "% Disk"}));
+        expected.push_back(
+            c.line({c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average", "% Total", "% Disk"}));
         for (const std::vector<std::string>& row : shown.rows) expected.push_back(c.line(row));
         EXPECT_EQ(Lines(outcome.out), expected);
         const std::vector<std::string> errLines = Lines(outcome.err);
@@ -514,7 +510,8 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
             bytes += rows[r]["bytes"].get<uint64_t>();
             shares += rows[r]["shareOfTotal"].get<double>();
             EXPECT_DOUBLE_EQ(rows[r]["shareOfTotal"].get<double>(), rows[r]["bytes"].get<double>() / 10000.0);
-            EXPECT_EQ(rows[r]["average"], rows[r]["files"] == 0 ? 0 : rows[r]["bytes"].get<uint64_t>() / rows[r]["files"].get<uint64_t>());
+            EXPECT_EQ(rows[r]["average"],
+                      rows[r]["files"] == 0 ? 0 : rows[r]["bytes"].get<uint64_t>() / rows[r]["files"].get<uint64_t>());
         }
         EXPECT_EQ(files, 3u);
         EXPECT_EQ(bytes, 10000u);
@@ -522,7 +519,8 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
     }
     // The root folder "sub" holds everything below it.
     const nlohmann::ordered_json& roots = doc["views"]["root"];
-    const auto sub = std::find_if(roots.begin(), roots.end(), [&](const auto& row) { return row["name"] == tree.Path("sub"); });
+    const auto sub = std::find_if(roots.begin(), roots.end(),
+                                  [&](const auto& row) { return row["name"] == tree.Path("sub"); });
     ASSERT_NE(sub, roots.end());
     EXPECT_EQ((*sub)["bytes"], 9000);
     EXPECT_EQ((*sub)["files"], 2);
@@ -561,9 +559,10 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
 TEST(ReportCommand, EverySpellingOfTheFolderGivesTheSameReport) {
     TempTree tree;
     Populate(tree);
-    const std::string spellings[] = {tree.root + "/", tree.root + "//", tree.root + " ", tree.root + "/ ",
-                                     "/" + tree.root, tree.root.substr(0, tree.root.rfind('/')) + "//" +
-                                                          tree.root.substr(tree.root.rfind('/') + 1)};
+    const std::string spellings[] = {
+        tree.root + "/", tree.root + "//",
+        tree.root + " ", tree.root + "/ ",
+        "/" + tree.root, tree.root.substr(0, tree.root.rfind('/')) + "//" + tree.root.substr(tree.root.rfind('/') + 1)};
     for (const char* view : {"type", "folder"}) {
         const Outcome expected = RunReport({"--view", view, "--format", "tsv", tree.root});
         ASSERT_EQ(expected.exitCode, 0);
@@ -582,8 +581,8 @@ TEST(ReportCommand, EverySpellingOfTheFolderGivesTheSameReport) {
 TEST(ReportCommand, AwkwardNamesReadBackExactly) {
     TempTree tree;
     const std::vector<std::string> names = {
-        "tab\there", "line\nfeed", "line\\nfeed", "return\rhere", "back\\slash", "quote\"comma,",
-        "caf\xc3\xa9", "caf\xe9", "\xff\xfe", "plain",
+        "tab\there",     "line\nfeed",  "line\\nfeed", "return\rhere", "back\\slash",
+        "quote\"comma,", "caf\xc3\xa9", "caf\xe9",     "\xff\xfe",     "plain",
     };
     std::set<std::string> expected{tree.root};
     for (const std::string& name : names) {
@@ -600,7 +599,8 @@ TEST(ReportCommand, AwkwardNamesReadBackExactly) {
     // Each name comes back as hexadecimal bytes, one a line.
     const std::string reader = R"PY(
 import csv, json, sys
-)PY" + std::string(PYTHON_TSV_UNESCAPE) + R"PY(
+)PY" + std::string(PYTHON_TSV_UNESCAPE) +
+                               R"PY(
 with open(sys.argv[1], encoding='utf-8', newline='') as f:
     rows = list(csv.reader(f, delimiter='\t', quoting=csv.QUOTE_NONE))
 for row in rows[1:]:
@@ -624,7 +624,8 @@ for row in report['views']['folder']:
         const size_t blank = line.find(' ');
         ASSERT_NE(blank, std::string::npos) << printed;
         std::string bytes;
-        for (size_t i = blank + 1; i + 1 < line.size(); i += 2) bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+        for (size_t i = blank + 1; i + 1 < line.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
         read[line.substr(0, blank)].insert(bytes);
     }
     const std::multiset<std::string> names_(expected.begin(), expected.end());
@@ -750,7 +751,8 @@ TEST(ReportCommand, ProgressLineOnlyOnATerminal) {
         const Outcome outcome = RunReport(args, options);
         close(terminal);
         char buffer[4096];
-        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) screen->append(buffer, static_cast<size_t>(got));
+        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+            screen->append(buffer, static_cast<size_t>(got));
         close(master);
         EXPECT_EQ(outcome.exitCode, 0);
     };

@@ -91,7 +91,8 @@ std::vector<std::string> NamesOf(const TallyList& list) {
 
 std::map<std::string, Sum> SumsOf(const TallyList& list) {
     std::map<std::string, Sum> sums;
-    for (TallyNode* n = list.first; n != nullptr; n = n->right) sums[n->name->Text()] = Sum{n->fileCount, n->totalBytes};
+    for (TallyNode* n = list.first; n != nullptr; n = n->right)
+        sums[n->name->Text()] = Sum{n->fileCount, n->totalBytes};
     return sums;
 }
 
@@ -194,7 +195,8 @@ TEST(Survey, SetRootKeepsOneSpellingOfTheRoot) {
         survey.SetRoot(c.path);
         EXPECT_STREQ(survey.rootPath->Text(), c.stored) << c.path;
         std::string root = "unchanged";
-        EXPECT_EQ(NormaliseRootPath(c.path, c.separator, &root), std::string(c.path).find_first_not_of(' ') != std::string::npos)
+        EXPECT_EQ(NormaliseRootPath(c.path, c.separator, &root),
+                  std::string(c.path).find_first_not_of(' ') != std::string::npos)
             << "only a path of blanks names no folder: [" << c.path << "]";
         EXPECT_EQ(root, c.stored);
     }
@@ -510,10 +512,12 @@ TEST(Survey, PathsThatWouldNotFitAreSkippedNotCut) {
         int32_t result;
         uint32_t preCount;
         uint32_t files;
+        // clang-format off
     } cases[] = {
         {"abcdefghi.txt", false, 1, 2, 3}, {"abcdefghij.txt", false, 0, 2, 2},
         {"folder1234567", true, 1, 3, 2}, {"folder12345678", true, 0, 2, 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         FakePlatform fs('/', 16);
         UsualTypes(fs);
@@ -600,8 +604,9 @@ TEST(Survey, ElapsedTimeSurvivesAWrappingCounter) {
         uint32_t start;
         uint32_t span;
         uint32_t seconds;
-    } cases[] = {{0, 0, 0}, {0, 999, 0}, {1000, 1000, 1}, {4294967000u, 125500, 125}, {4294967295u, 1, 0},
-                 {4294967295u, 3600000, 3600}};
+    } cases[] = {{0, 0, 0},           {0, 999, 0},
+                 {1000, 1000, 1},     {4294967000u, 125500, 125},
+                 {4294967295u, 1, 0}, {4294967295u, 3600000, 3600}};
     for (const Case& c : cases) {
         FakePlatform fs;
         fs.Folder("R");
@@ -693,7 +698,10 @@ TEST(Survey, IconsThatAreMissingOrRefused) {
         int32_t index;
         size_t added;
     } cases[] = {
-        {true, true, true, -1, 0}, {false, true, false, 0, 0}, {true, false, false, 0, 0}, {false, false, false, 0, 0},
+        {true, true, true, -1, 0},
+        {false, true, false, 0, 0},
+        {true, false, false, 0, 0},
+        {false, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         FakePlatform fs;
@@ -751,7 +759,8 @@ std::vector<TypeRow> TypeRows(const Survey& survey) {
 
 void RandomTree(FakePlatform& fs, unsigned seed) {
     std::mt19937 random(seed);
-    const char* extensions[] = {"txt", "TXT", "Txt", "log", "htm", "html", "HTM", "bmp", "", "profile", "exe", "unk", "UNK", "dat"};
+    const char* extensions[] = {"txt", "TXT", "Txt",     "log", "htm", "html", "HTM",
+                                "bmp", "",    "profile", "exe", "unk", "UNK",  "dat"};
     std::vector<std::string> folders{"R"};
     fs.Folder("R");
     for (int i = 0; i < 400; ++i) {
@@ -925,7 +934,8 @@ TEST(Survey, AFileThePlatformCannotNameCountsUnderItsExtensionsName) {
     ASSERT_EQ(Survey_(survey, "R"), 1);
     EXPECT_EQ(survey.fileCount, 3u) << "no file is dropped";
     EXPECT_EQ(survey.totalBytes, 111u);
-    EXPECT_EQ(TypeRows(survey), (std::vector<TypeRow>{{"Text Document", "*.txt", 2, 110, 2}, {"TXT File", "*.txt", 1, 1, 1}}));
+    EXPECT_EQ(TypeRows(survey),
+              (std::vector<TypeRow>{{"Text Document", "*.txt", 2, 110, 2}, {"TXT File", "*.txt", 1, 1, 1}}));
     EXPECT_EQ(perFileFs.typeNameQueries.size(), 3u);
 
     // Where names go by extension, the first answer, none too, holds for it.
@@ -935,7 +945,8 @@ TEST(Survey, AFileThePlatformCannotNameCountsUnderItsExtensionsName) {
     RecordingResults byExtensionResults;
     Survey byExtension(&byExtensionResults, nullptr, fs);
     ASSERT_EQ(Survey_(byExtension, "R"), 1);
-    EXPECT_EQ(TypeRows(byExtension), (std::vector<TypeRow>{{"QQ File", "*.qq", 2, 11, 1}, {"Text Document", "*.txt", 1, 100, 2}}));
+    EXPECT_EQ(TypeRows(byExtension),
+              (std::vector<TypeRow>{{"QQ File", "*.qq", 2, 11, 1}, {"Text Document", "*.txt", 1, 100, 2}}));
     EXPECT_EQ(fs.typeNameQueries, (std::vector<std::string>{"R/a.qq", "R/c.txt"}));
 }
 
@@ -947,7 +958,8 @@ TEST(Survey, TheTreeDecidesWhichNamesAreOneType) {
     RecordingResults results;
     Survey survey(&results, nullptr, fs);
     ASSERT_EQ(Survey_(survey, "R"), 1);
-    std::vector<TypeRow> expected{{"HTML Document", "*.htm *.html", 2, 3, 1}, {"Text Document", "*.txt *.text *.md", 3, 28, 2}};
+    std::vector<TypeRow> expected{{"HTML Document", "*.htm *.html", 2, 3, 1},
+                                  {"Text Document", "*.txt *.text *.md", 3, 28, 2}};
     EXPECT_EQ(TypeRows(survey), expected);
     EXPECT_EQ(fs.iconQueries.size(), 2u);
 }
@@ -1041,12 +1053,14 @@ TEST(Survey, FallbackTypeNames) {
     struct Case {
         const char* fileName;
         const char* typeName;
+        // clang-format off
     } cases[] = {
         {"x.bmp", "BMP File"},   {"Photo.Jpeg", "JPEG File"}, {"archive.tar.gz", "GZ File"},
         {"README", "File"},      {".profile", "PROFILE File"}, {"trailing.", "File"},
         {"caf\xc3\xa9.\xc3\xa9t", "\xc3\x89T File"}, // every script's letters, as on Windows
         {"x.\xce\xb1\xff", "\xce\x91\xff File"},        // a byte of no character stays
     };
+    // clang-format on
     for (const Case& c : cases) {
         char typeName[80];
         FallbackTypeName(c.fileName, typeName);
@@ -1208,7 +1222,8 @@ TEST(Survey, CancelDuringThePreCount) {
         };
         survey.SetRoot("R");
         survey.Prepare();
-        EXPECT_EQ(fs.listed, (std::vector<std::string>{"R", "R/A", "R/A/deep", "R/B"})) << "nothing listed after the cancel";
+        EXPECT_EQ(fs.listed, (std::vector<std::string>{"R", "R/A", "R/A/deep", "R/B"}))
+            << "nothing listed after the cancel";
         const int askedInCount = progress.asks;
         EXPECT_EQ(survey.preCount, 4u);
 
@@ -1233,12 +1248,12 @@ TEST(Survey, TheTimeTakenCoversThePreCount) {
     struct Case {
         bool prepared;
         uint32_t msPerListing; // while counting
-        uint32_t msPerReading;  // every reading of the clock
+        uint32_t msPerReading; // every reading of the clock
         uint32_t seconds;
     } cases[] = {
-        {true, 700, 0, 2},  // three listings counted: 2.1 s, the walk replays them at once
+        {true, 700, 0, 2}, // three listings counted: 2.1 s, the walk replays them at once
         {true, 0, 0, 0},
-        {false, 700, 0, 0}, // nothing counted: the time is the walk's
+        {false, 700, 0, 0},  // nothing counted: the time is the walk's
         {true, 400, 300, 1}, // 1.2 s counting and 0.3 s of the clock's own step: 1.5 s
     };
     for (const Case& c : cases) {
@@ -1359,7 +1374,8 @@ Outcome SurveyWith(unsigned seed, uint32_t threads, bool prepared) {
     o.preCount = survey.preCount;
     o.repeatedLinks = survey.repeatedLinks;
     o.positions = progress.Positions();
-    for (const Survey::UnlistedFolder& u : survey.unlisted) o.unlisted.push_back(u.folder + ": " + ListingProblemText(u.problem));
+    for (const Survey::UnlistedFolder& u : survey.unlisted)
+        o.unlisted.push_back(u.folder + ": " + ListingProblemText(u.problem));
     o.told = progress.unlisted;
     return o;
 }

@@ -180,7 +180,8 @@ TEST(TallyList, KeepsInsertionOrderAndClears) {
     list.Clear();
     EXPECT_EQ(list.first, nullptr);
 
-    for (const char* name : {"C:\\R", "C:\\R\\b", "C:\\R\\A"}) EXPECT_EQ(list.Add(new TallyNode(TextString(name), nullptr)), 1);
+    for (const char* name : {"C:\\R", "C:\\R\\b", "C:\\R\\A"})
+        EXPECT_EQ(list.Add(new TallyNode(TextString(name), nullptr)), 1);
     CollectRows rows;
     list.ForEach(rows);
     ASSERT_EQ(rows.visits.size(), 3u);
@@ -341,8 +342,9 @@ TEST(TallyTree, TallTreesNeedNoStack) {
             CollectRows rows;
             tree.ForEachInOrder(rows);
             ASSERT_EQ(rows.visits.size(), static_cast<size_t>(count + 1));
-            EXPECT_TRUE(std::is_sorted(rows.visits.begin(), rows.visits.end(),
-                                       [](const Visit& a, const Visit& b) { return CompareNoCase(a.name.c_str(), b.name.c_str()) < 0; }));
+            EXPECT_TRUE(std::is_sorted(rows.visits.begin(), rows.visits.end(), [](const Visit& a, const Visit& b) {
+                return CompareNoCase(a.name.c_str(), b.name.c_str()) < 0;
+            }));
             EXPECT_EQ(rows.visits.back().index, count);
             tree.Clear();
             EXPECT_EQ(tree.root, nullptr);

@@ -87,8 +87,8 @@ TEST(TextString, AtChecksAgainstNominalLength) {
         int32_t index;
         bool valid;
     } cases[] = {
-        {"abc", 0, true}, {"abc", 2, true}, {"abc", 3, true}, {"abc", 4, false},
-        {"abc", -1, false}, {"", 0, true}, {"", 1, false},
+        {"abc", 0, true},   {"abc", 2, true}, {"abc", 3, true}, {"abc", 4, false},
+        {"abc", -1, false}, {"", 0, true},    {"", 1, false},
     };
     for (const Case& c : cases) {
         TextString s(c.text);
@@ -110,10 +110,12 @@ TEST(TextString, CompareIgnoresCaseAndOperatorsFollowIt) {
         const char* a;
         const char* b;
         int sign;
+        // clang-format off
     } cases[] = {
         {"README.TXT", "readme.txt", 0}, {"abc", "ABD", -1}, {"b", "A", 1}, {"a", "ab", -1},
         {"", "", 0}, {"", "x", -1}, {"Text Document", "application", 1}, {"bitmap", "Bitmap Image", -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TextString a(c.a), b(c.b);
         EXPECT_EQ(Sign(a.Compare(b)), c.sign) << c.a << " vs " << c.b;
@@ -151,7 +153,7 @@ TEST(TextString, CompareNoCaseTakesEachCharacterWholeAndAccentsLast) {
         const char* b;
         int sign;
     } cases[] = {
-        {"caf\xe9", "caf\xc3\xa9", 1}, {"caf\xe9", "caf\xe8", 1},   {"caf\xe9", "CAF\xe9", 0},
+        {"caf\xe9", "caf\xc3\xa9", 1},   {"caf\xe9", "caf\xe8", 1},       {"caf\xe9", "CAF\xe9", 0},
         {"\xe6\x97", "\xe6\x97\xa5", 1}, {"\xff", "\xf0\x9f\x98\x80", 1}, {"\xc3\xa9", "\xc3\x89", 0},
     };
     for (const Case& c : cases) {
@@ -165,11 +167,13 @@ TEST(TextString, ContainsTriesEveryPositionIgnoringCase) {
         const char* haystack;
         const char* needle;
         int32_t expected;
+        // clang-format off
     } cases[] = {
         {"*.html", "*.HTM", 1}, {"*.htm", "*.html", 0}, {"*.txt", "", 1}, {"", "", 1},
         {"ab", "abc", 0},       {"*.txt *.log", "*.LOG", 1}, {"*.txt *.log", "*.t", 1},
         {"abc", "ABC", 1},      {"abc", "c", 1}, {"abc", "a", 1}, {"abc", "d", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(TextString(c.haystack).Contains(TextString(c.needle)), c.expected)
             << '"' << c.haystack << "\" contains \"" << c.needle << '"';
@@ -182,8 +186,8 @@ TEST(TextString, CopyToCutsToTheDestination) {
         int32_t maximum;
         size_t copied;
     } cases[] = {
-        {0, 260, 0}, {1, 260, 1}, {258, 260, 258}, {259, 260, 259}, {260, 260, 259},
-        {300, 260, 259}, {10, 4, 3}, {10, 1, 0}, {3, 4, 3},
+        {0, 260, 0},     {1, 260, 1}, {258, 260, 258}, {259, 260, 259}, {260, 260, 259},
+        {300, 260, 259}, {10, 4, 3},  {10, 1, 0},      {3, 4, 3},
     };
     for (const Case& c : cases) {
         std::string source(c.length, 'n');
@@ -213,7 +217,7 @@ TEST(TextString, CopyToNeverCutsACharacterInTwo) {
         {"\xe6\x97\xa5\xe6\x9c\xac", 3, ""},
         {"a\xf0\x9f\x98\x80", 5, "a"},
         {"caf\xc3\xa9", 5, "caf"},
-        {"caf\xe9t\xe9", 5, "caf\xe9"},           // bytes that are no UTF-8 are cut where they are
+        {"caf\xe9t\xe9", 5, "caf\xe9"}, // bytes that are no UTF-8 are cut where they are
         {"ab\x80\x80\x80\x80", 5, "ab\x80\x80"},
     };
     for (const Case& c : cases) {

@@ -147,8 +147,10 @@ TEST(Win32Platform, TheProgramsTextsAreUtf8) {
     const struct {
         const wchar_t* wide;
         const char* text;
-    } cases[] = {{L"caf\u00e9", "caf\xc3\xa9"}, {L"\u65e5\u672c", "\xe6\x97\xa5\xe6\x9c\xac"},
-                 {L"\U0001F600", "\xf0\x9f\x98\x80"}, {L"", ""}};
+    } cases[] = {{L"caf\u00e9", "caf\xc3\xa9"},
+                 {L"\u65e5\u672c", "\xe6\x97\xa5\xe6\x9c\xac"},
+                 {L"\U0001F600", "\xf0\x9f\x98\x80"},
+                 {L"", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(WideText(c.text), c.wide) << c.text;
         std::string text;
@@ -156,7 +158,10 @@ TEST(Win32Platform, TheProgramsTextsAreUtf8) {
         EXPECT_EQ(text, c.text);
     }
     std::string text;
-    EXPECT_FALSE(NarrowText(L"a\xD800" L"b", CP_UTF8, &text)) << "a lone surrogate has no UTF-8 form";
+    EXPECT_FALSE(NarrowText(L"a\xD800"
+                            L"b",
+                            CP_UTF8, &text))
+        << "a lone surrogate has no UTF-8 form";
     EXPECT_FALSE(NarrowText(L"\u65e5", 1252, &text)) << "nor has a Japanese character a Latin one";
     EXPECT_TRUE(NarrowText(L"caf\u00e9", 1252, &text));
     EXPECT_EQ(text, "caf\xe9");
@@ -334,19 +339,19 @@ TEST(Win32Platform, WalkedNameRule) {
         const char* walked;
     };
     const Case cases[] = {
-        {"??", "__~~~ONH", true, true, "__~~~ONH"},         // lost, with a short name: the short name
-        {"??", "", true, true, "??"},                       // lost, none: kept, and its listing will fail
+        {"??", "__~~~ONH", true, true, "__~~~ONH"},            // lost, with a short name: the short name
+        {"??", "", true, true, "??"},                          // lost, none: kept, and its listing will fail
         {"????.txt", "____~QPQ.TXT", false, true, "????.txt"}, // a file keeps its name
         {"Program Files", "PROGRA~1", true, false, "Program Files"},
         {"caf\xc3\xa9", "CAF~1", true, false, "caf\xc3\xa9"},
-        {"what?", "WHAT~1", true, false, "what?"},           // a '?' the code page holds is a name
-        {"apache.", "APAC~DS2", true, false, "APAC~DS2"},    // a path would drop the dot
-        {"space ", "SPAC~GLZ", true, false, "SPAC~GLZ"},     // and the space
+        {"what?", "WHAT~1", true, false, "what?"},        // a '?' the code page holds is a name
+        {"apache.", "APAC~DS2", true, false, "APAC~DS2"}, // a path would drop the dot
+        {"space ", "SPAC~GLZ", true, false, "SPAC~GLZ"},  // and the space
         {"apache.", "", true, false, "apache."},
         {"file.", "FILE~CUC", false, false, "file."},
         {"a.b", "", true, false, "a.b"},
         {"..", "", true, false, ".."},
-        {".??", "__~~~ONH", true, true, ".??"},             // a dot folder stays one, to be skipped
+        {".??", "__~~~ONH", true, true, ".??"}, // a dot folder stays one, to be skipped
         {".cfg.", "CFG~1", true, false, ".cfg."},
         {"back\\slash", "BACK~M30", true, false, "BACK~M30"}, // a path would read two names
         {"back\\slash", "", true, false, "back\\slash"},
@@ -361,15 +366,15 @@ TEST(Win32Platform, TypeNamesComeFromTheShellByExtension) {
     WineTree tree;
     struct Case {
         const char* name;
-        const char* type;   // the type row the file lands in
-        bool shellNamesIt;  // a registered type with a name of its own
+        const char* type;  // the type row the file lands in
+        bool shellNamesIt; // a registered type with a name of its own
     };
     const Case cases[] = {
-        {"a.txt", "Text Document", true},        {"b.ini", "Configuration Settings", true},
-        {"d.html", "HTML Document", true},       {"f.exe", "Application", true},
-        {"g.jpg", "JPEG Image", true},           {"c.bmp", "BMP File", false}, // registered, no name
-        {"e.qqq", "QQQ File", false},            {"h.json", "JSON File", false},
-        {"README", "File", false},               {".profile", "PROFILE File", false},
+        {"a.txt", "Text Document", true},  {"b.ini", "Configuration Settings", true},
+        {"d.html", "HTML Document", true}, {"f.exe", "Application", true},
+        {"g.jpg", "JPEG Image", true},     {"c.bmp", "BMP File", false}, // registered, no name
+        {"e.qqq", "QQQ File", false},      {"h.json", "JSON File", false},
+        {"README", "File", false},         {".profile", "PROFILE File", false},
         {"trailing.", "File", false},
     };
     for (const Case& c : cases) tree.File(Wide(c.name), 1);
@@ -407,12 +412,14 @@ TEST(Win32Platform, NamesTheShellMakesUpGiveWayToTheFallback) {
         const char* extension;
         bool madeUp;
     };
+    // clang-format off
     const Answer answers[] = {
         {"", "bmp", true},          {".json file", "json", true}, {"json file", "json", true},
         {"JSON File", "json", true}, {".JSON FILE", "JSON", true}, {"File", "", true},
         {"Text Document", "txt", false}, {"File", "txt", false},  {".json file", "js", false},
         {"json files", "json", false},
     };
+    // clang-format on
     for (const Answer& a : answers) {
         EXPECT_EQ(ShellKnowsNoNameFor(a.answer, a.extension), a.madeUp) << a.answer << " for " << a.extension;
     }
@@ -462,8 +469,8 @@ TEST(Win32Platform, SizesAreWhole64BitValues) {
         uint32_t high, low;
         uint64_t whole;
     };
-    const Case cases[] = {{0, 0, 0}, {0, 65537, 65537}, {1, 0, 1ull << 32}, {1, 1u << 30, 5ull << 30},
-                          {0xFFFFFFFFu, 0xFFFFFFFFu, ~0ull}};
+    const Case cases[] = {
+        {0, 0, 0}, {0, 65537, 65537}, {1, 0, 1ull << 32}, {1, 1u << 30, 5ull << 30}, {0xFFFFFFFFu, 0xFFFFFFFFu, ~0ull}};
     for (const Case& c : cases) EXPECT_EQ(WholeFileSize(c.high, c.low), c.whole) << c.high << ":" << c.low;
 
     WineTree tree;
@@ -572,8 +579,8 @@ TEST(Win32Platform, CapacityComesFromTheDriveRoot) {
         const char* root;
     };
     const Case cases[] = {
-        {"Z:\\tmp\\x", true, "Z:\\"}, {"C:", true, "C:\\"},   {"C:\\Data", true, "C:\\"},
-        {"\\\\server\\share", true, "\\\\\\"}, {"X", false, ""}, {"", false, ""},
+        {"Z:\\tmp\\x", true, "Z:\\"},          {"C:", true, "C:\\"}, {"C:\\Data", true, "C:\\"},
+        {"\\\\server\\share", true, "\\\\\\"}, {"X", false, ""},     {"", false, ""},
     };
     for (const Case& c : cases) {
         char root[4] = {'?', '?', '?', '?'};
@@ -594,9 +601,9 @@ TEST(Win32Platform, CapacityComesFromTheDriveRoot) {
 TEST(Win32Platform, TypeByExtensionGivesWhatAskingForEveryFileGives) {
     WineTree tree;
     tree.Folder(L"sub");
-    const wchar_t* names[] = {L"a.TXT",     L"b.txt",     L"sub\\c.Txt", L"d.ini",  L"sub\\e.INI", L"f.bmp",
-                              L"README",    L".profile",  L"x.qqq",      L"y.QQQ",  L"sub\\z.html", L"w.exe",
-                              L"sub\\v.bmp", L"sub\\NOTES"};
+    const wchar_t* names[] = {L"a.TXT",       L"b.txt",  L"sub\\c.Txt", L"d.ini",     L"sub\\e.INI",
+                              L"f.bmp",       L"README", L".profile",   L"x.qqq",     L"y.QQQ",
+                              L"sub\\z.html", L"w.exe",  L"sub\\v.bmp", L"sub\\NOTES"};
     uint64_t size = 1;
     for (const wchar_t* name : names) tree.File(name, size *= 3);
 
@@ -633,10 +640,10 @@ TEST(Win32Platform, TrailingBackslashIsReadInTheCodePage) {
         {"C:\\Data\\", 1252, true},
         {"C:\\Data", 1252, false},
         {"", 1252, false},
-        {"C:\\\x95\x5C", 932, false},     // a folder named with one Shift-JIS character
+        {"C:\\\x95\x5C", 932, false}, // a folder named with one Shift-JIS character
         {"C:\\\x95\x5C\\", 932, true},
         {"C:\\a\x95\x5C", 932, false},
-        {"C:\\\x95\x5C", 1252, true},      // the same bytes in a single-byte code page
+        {"C:\\\x95\x5C", 1252, true}, // the same bytes in a single-byte code page
         {"C:\\\x81\x40\x95\x5C", 932, false},
     };
     for (const Case& c : cases) {
@@ -657,12 +664,9 @@ TEST(Win32Platform, TrailingBackslashIsReadInTheCodePage) {
         unsigned codePage;
         const char* root;
     } roots[] = {
-        {"C:\\\x95\x5C", 932, "C:\\\x95\x5C"},
-        {"C:\\\x95\x5C\\", 932, "C:\\\x95\x5C"},
-        {"C:\\\x95\x5C\\a", 932, "C:\\\x95\x5C\\a"},
-        {"C:\\\x95\x5C\\\\a/", 932, "C:\\\x95\x5C\\a"},
-        {"C:\\\x95\x5C", 1252, "C:\\\x95"},
-        {"C:\\Data\\ ", 1252, "C:\\Data"},
+        {"C:\\\x95\x5C", 932, "C:\\\x95\x5C"},       {"C:\\\x95\x5C\\", 932, "C:\\\x95\x5C"},
+        {"C:\\\x95\x5C\\a", 932, "C:\\\x95\x5C\\a"}, {"C:\\\x95\x5C\\\\a/", 932, "C:\\\x95\x5C\\a"},
+        {"C:\\\x95\x5C", 1252, "C:\\\x95"},          {"C:\\Data\\ ", 1252, "C:\\Data"},
     };
     for (const Root& r : roots) {
         std::string root;
@@ -677,7 +681,13 @@ TEST(Win32Platform, NameCaseFoldsInTheCodePage) {
     EXPECT_EQ(FoldNameCase(""), "");
     EXPECT_TRUE(NameMatchesPatterns("Read Me.TXT", "*.txt"));
     if (GetACP() == 1252) {
-        EXPECT_EQ(FoldNameCase("\xC9" "COLE"), "\xE9" "cole"); // ÉCOLE
-        EXPECT_TRUE(NameMatchesPatterns("\xC9" "COLE.TXT", "\xE9" "cole.*"));
+        EXPECT_EQ(FoldNameCase("\xC9"
+                               "COLE"),
+                  "\xE9"
+                  "cole"); // ÉCOLE
+        EXPECT_TRUE(NameMatchesPatterns("\xC9"
+                                        "COLE.TXT",
+                                        "\xE9"
+                                        "cole.*"));
     }
 }

@@ -93,8 +93,8 @@ TEST(Win32Report, NamesInEveryScriptAreExactAsTheNativeReportGivesThem) {
     NamesFixture tree;
     // The native build's test checks its report against the same rows.
     for (const bool byRootFolder : {false, true}) {
-        const Outcome tsv = RunReport(std::string("--format tsv --view ") + (byRootFolder ? "root" : "folder") +
-                                      " \"" + tree.rootA + "\"");
+        const Outcome tsv = RunReport(std::string("--format tsv --view ") + (byRootFolder ? "root" : "folder") + " \"" +
+                                      tree.rootA + "\"");
         EXPECT_EQ(tsv.exitCode, 0u) << tsv.err;
         std::string unescaped;
         for (const std::string& line : win32test::TsvTexts(tsv.out)) unescaped += line + "\n";
@@ -153,9 +153,9 @@ TEST(Win32Report, EverySpellingOfTheFolderGivesTheSameReport) {
     }
     const std::string cut = tree.rootA.substr(0, tree.rootA.rfind('\\'));
     const std::string last = tree.rootA.substr(tree.rootA.rfind('\\') + 1);
-    const std::string spellings[] = {tree.rootA + "\\", tree.rootA + "/",       tree.rootA + "\\\\",
-                                     tree.rootA + "//", tree.rootA + " ",       slashes,
-                                     slashes + "/",     cut + "\\\\" + last,    cut + "//" + last};
+    const std::string spellings[] = {tree.rootA + "\\", tree.rootA + "/",    tree.rootA + "\\\\",
+                                     tree.rootA + "//", tree.rootA + " ",    slashes,
+                                     slashes + "/",     cut + "\\\\" + last, cut + "//" + last};
     for (const char* view : {"type", "folder"}) {
         const Outcome expected = RunReport(std::string("--format tsv --view ") + view + " \"" + tree.rootA + "\"");
         ASSERT_EQ(expected.exitCode, 0u) << expected.err;
