@@ -809,13 +809,14 @@ TEST(Survey, EachFolderKeepsItsOwnFilesByType) {
     for (TallyNode* folder = survey.folders->first; folder != nullptr; folder = folder->right) {
         SCOPED_TRACE(folder->name->Text());
         const std::vector<Share>& want = expected.at(folder->name->Text());
-        ASSERT_EQ(folder->typeShares.size(), want.size());
+        const std::vector<TypeShare> shares = folder->typeShares.Unpacked();
+        ASSERT_EQ(shares.size(), want.size());
         for (size_t i = 0; i < want.size(); ++i) {
-            const TallyNode* type = survey.TypeNumbered(folder->typeShares[i].type);
+            const TallyNode* type = survey.TypeNumbered(shares[i].type);
             ASSERT_NE(type, nullptr);
             EXPECT_EQ(type->name->Text(), want[i].type);
-            EXPECT_EQ(folder->typeShares[i].files, want[i].files);
-            EXPECT_EQ(folder->typeShares[i].bytes, want[i].bytes);
+            EXPECT_EQ(shares[i].files, want[i].files);
+            EXPECT_EQ(shares[i].bytes, want[i].bytes);
         }
     }
     ASSERT_EQ(survey.TypeCount(), 3u);
