@@ -118,6 +118,7 @@ int32_t Survey::Run() {
     repeatedLinks = 0;
     repeatedFolders = 0;
     otherFileSystems = 0;
+    otherFileSystemsLeftOut = 0;
     dotFoldersLeftOut = 0;
     onlineOnlyFiles = 0;
     sizesTooLarge = false;
@@ -251,7 +252,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     sumStopped |= AddSizeTo(totalBytesOnDisk, ownOnDisk);
     if (sumStopped) sizesTooLarge = true;
     dotFoldersLeftOut += listed->dotFolders;
-    otherFileSystems += listed->mountPoints;
+    otherFileSystemsLeftOut += listed->mountPoints;
 
     foldersSearched += 1;
     if (depth < kBarDepth) barPosition += 1;
@@ -262,7 +263,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
 
 bool Survey::PassesOver(const ListedFolder& listed, const ListedFolder* parent) {
     if (listed.otherFileSystem) {
-        otherFileSystems += 1;
+        otherFileSystemsLeftOut += 1;
         return true;
     }
     if (!listed.identityKnown) return false;

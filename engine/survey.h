@@ -92,10 +92,11 @@ public:
     // Folders met again by identity (a bind mount of a folder of the tree),
     // not walked again.
     uint32_t repeatedFolders = 0;
-    // Folders where another file system than the root's begins: walked, or
-    // left out with what they hold when the choices say one file system
-    // (and always a Windows mount point or junction, which is never entered).
+    // Folders where another file system than the root's begins: walked, and
+    // left out with what they hold, by the choices (one file system) or as
+    // the platform never enters them (a Windows mount point or junction).
     uint32_t otherFileSystems = 0;
+    uint32_t otherFileSystemsLeftOut = 0;
     // Folders whose name begins with '.' that were left out.
     uint32_t dotFoldersLeftOut = 0;
     // Files whose data is not on this machine (cloud placeholders, offline files).

@@ -339,6 +339,8 @@ int main(int argc, char** argv) {
     ConsoleProgress progress(!options.quiet && StderrIsTerminal());
     Survey survey(&icons, &progress, platform);
     survey.walkThreads = options.threads;
+    survey.choices.dotFolders = options.dotFolders;
+    survey.choices.oneFileSystem = options.oneFileSystem;
 
     CatchInterrupt();
     survey.SetRoot(options.folder.c_str());

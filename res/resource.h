@@ -48,6 +48,7 @@
 #define IDS_PCTDISK  6
 #define IDS_FOLDER   7
 #define IDS_CHANGE   8
+#define IDS_ONDISK   9
 
 /* Help texts, in res/help_topics.rc. Contents topic k (from 0, ending at the
    first missing title) has its title at IDS_HELPTITLE_FIRST + k and its text

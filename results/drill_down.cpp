@@ -252,6 +252,7 @@ SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
     document.folders = drill.folderCount;
     document.files = drill.whole->fileCount;
     document.bytes = drill.whole->totalBytes;
+    document.bytesOnDisk = drill.whole->bytesOnDisk;
     SetTotalTexts(document);
     return document;
 }

@@ -48,13 +48,13 @@ std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
                       const std::function<std::vector<std::string>(size_t)>& rowTexts, TextRule rule,
                       TextLayout layout = {});
 
-// The clipboard's text: the headers, then one line per row, the six texts
+// The clipboard's text: the headers, then one line per row, the seven texts
 // exactly as the list shows them, tab-separated, CR LF line ends, so that a
 // spreadsheet pastes a table. A tab or line break inside a text (which no
 // Windows name holds) becomes a blank, so the table keeps its shape.
 std::string PasteText(const ResultView& view);
 
-// The headers, then one line per row, of the six texts as shown and the
+// The headers, then one line per row, of the seven texts as shown and the
 // view's further columns.
 std::string TsvText(const ResultView& view, TextLayout layout = {});
 std::string CsvText(const ResultView& view, TextLayout layout = {});

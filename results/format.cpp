@@ -101,7 +101,7 @@ void FormatFoundCounter(char* buffer, uint32_t folders) {
     Join(buffer, digits, " directories found");
 }
 
-TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint32_t seconds) {
+TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t bytesOnDisk, uint32_t seconds) {
     TotalsTexts totals;
     char text[40];
     FormatFolderCounter(text, folders);
@@ -110,7 +110,9 @@ TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint3
     totals.texts[1] = text;
     FormatKilobytes(text, bytes);
     totals.texts[2] = text;
+    FormatKilobytes(text, bytesOnDisk);
+    totals.texts[3] = std::string(text) + " on disk";
     FormatElapsed(text, seconds);
-    totals.texts[3] = text;
+    totals.texts[4] = text;
     return totals;
 }

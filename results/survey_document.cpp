@@ -78,6 +78,7 @@ Json RowJson(const ResultRow& row) {
     PutText(json, "name", row.texts[0]);
     json["files"] = row.files;
     json["bytes"] = row.bytes;
+    json["bytesOnDisk"] = row.bytesOnDisk;
     json["average"] = row.average;
     json["shareOfTotal"] = row.shareOfTotal;
     json["shareOfDisk"] = row.shareOfDisk;
@@ -85,13 +86,16 @@ Json RowJson(const ResultRow& row) {
     return json;
 }
 
-ResultRow RowFromJson(const ReadJson& json) {
+// A row of a document of `format`: format 1 has six texts and no size on disk.
+ResultRow RowFromJson(const ReadJson& json, int format) {
     ResultRow row;
     const ReadJson& texts = json.at("texts");
-    for (int c = 1; c < COLUMN_COUNT; ++c) row.texts[c] = texts.at(static_cast<size_t>(c)).get<std::string>();
+    const int columns = format >= 2 ? COLUMN_COUNT : ON_DISK_COLUMN;
+    for (int c = 1; c < columns; ++c) row.texts[c] = texts.at(static_cast<size_t>(c)).get<std::string>();
     row.texts[0] = GetText(json, "name");
     row.files = json.at("files").get<uint32_t>();
     row.bytes = json.at("bytes").get<uint64_t>();
+    if (format >= 2) row.bytesOnDisk = json.at("bytesOnDisk").get<uint64_t>();
     row.average = json.at("average").get<uint64_t>();
     row.shareOfTotal = json.at("shareOfTotal").get<double>();
     row.shareOfDisk = json.at("shareOfDisk").get<double>();
@@ -182,8 +186,10 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
     document.folders = survey.foldersSearched;
     document.files = survey.fileCount;
     document.bytes = survey.totalBytes;
+    document.bytesOnDisk = survey.totalBytesOnDisk;
     document.seconds = survey.elapsedSeconds;
-    document.repeatedLinks = survey.repeatedLinks;
+    document.choices = survey.choices;
+    document.notes = NotesOf(survey);
     SetTotalTexts(document);
     document.views = std::move(views);
     return document;
@@ -191,8 +197,9 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
 
 void SetTotalTexts(SurveyDocument& document) {
     // The status bar's texts, by the same rules.
-    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.seconds);
-    for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
+    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.bytesOnDisk,
+                                            document.seconds);
+    for (int t = 0; t < kTotalsTexts; ++t) document.totalTexts[t] = totals.texts[t];
 }
 
 std::string JsonText(const SurveyDocument& document) {
@@ -215,12 +222,22 @@ std::string JsonText(const SurveyDocument& document) {
     json["errors"] = std::move(errors);
     json["capacity"] = OptionalNumber(document.capacityKnown, document.capacity);
     json["free"] = OptionalNumber(document.freeKnown, document.free);
+    const SurveyNotes& notes = document.notes;
+    json["choices"] = Json{{"dotFolders", document.choices.dotFolders},
+                           {"oneFileSystem", document.choices.oneFileSystem}};
+    json["leftOut"] = Json{{"dotFolders", notes.dotFoldersLeftOut},
+                           {"otherFileSystems", notes.otherFileSystemsLeftOut}};
     Json totals = Json::object();
     totals["folders"] = document.folders;
     totals["files"] = document.files;
     totals["bytes"] = document.bytes;
+    totals["bytesOnDisk"] = document.bytesOnDisk;
     totals["seconds"] = document.seconds;
-    totals["repeatedLinks"] = document.repeatedLinks;
+    totals["repeatedLinks"] = notes.repeatedLinks;
+    totals["repeatedFolders"] = notes.repeatedFolders;
+    totals["otherFileSystems"] = notes.otherFileSystems;
+    totals["onlineOnly"] = notes.onlineOnlyFiles;
+    totals["sizesTooLarge"] = notes.sizesTooLarge;
     totals["texts"] = TextsJson(document.totalTexts);
     json["totals"] = std::move(totals);
     Json views = Json::object();
@@ -310,9 +327,28 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
         read.files = totals.at("files").get<uint32_t>();
         read.bytes = totals.at("bytes").get<uint64_t>();
         read.seconds = totals.at("seconds").get<uint32_t>();
-        read.repeatedLinks = totals.at("repeatedLinks").get<uint32_t>();
-        for (int t = 0; t < 4; ++t)
-            read.totalTexts[t] = totals.at("texts").at(static_cast<size_t>(t)).get<std::string>();
+        SurveyNotes& notes = read.notes;
+        notes.repeatedLinks = totals.at("repeatedLinks").get<uint32_t>();
+        const ReadJson& texts = totals.at("texts");
+        if (read.format >= 2) {
+            read.bytesOnDisk = totals.at("bytesOnDisk").get<uint64_t>();
+            notes.repeatedFolders = totals.at("repeatedFolders").get<uint32_t>();
+            notes.otherFileSystems = totals.at("otherFileSystems").get<uint32_t>();
+            notes.onlineOnlyFiles = totals.at("onlineOnly").get<uint32_t>();
+            notes.sizesTooLarge = totals.at("sizesTooLarge").get<bool>();
+            const ReadJson& choices = json.at("choices");
+            read.choices.dotFolders = choices.at("dotFolders").get<bool>();
+            read.choices.oneFileSystem = choices.at("oneFileSystem").get<bool>();
+            const ReadJson& leftOut = json.at("leftOut");
+            notes.dotFoldersLeftOut = leftOut.at("dotFolders").get<uint32_t>();
+            notes.otherFileSystemsLeftOut = leftOut.at("otherFileSystems").get<uint32_t>();
+            for (int t = 0; t < kTotalsTexts; ++t)
+                read.totalTexts[t] = texts.at(static_cast<size_t>(t)).get<std::string>();
+        } else {
+            // Four texts: no size on disk before the time.
+            for (int t = 0; t < 3; ++t) read.totalTexts[t] = texts.at(static_cast<size_t>(t)).get<std::string>();
+            read.totalTexts[4] = texts.at(3).get<std::string>();
+        }
         for (const auto& [name, rows] : json.at("views").items()) {
             ResultView view;
             for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
@@ -322,7 +358,7 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
                 return false;
             }
             SetViewHeaders(view);
-            for (const ReadJson& row : rows) view.rows.push_back(RowFromJson(row));
+            for (const ReadJson& row : rows) view.rows.push_back(RowFromJson(row, read.format));
             read.views.push_back(std::move(view));
         }
         // In the order they are written, whatever order the reader keeps keys in.

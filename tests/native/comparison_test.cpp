@@ -526,7 +526,7 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         return out.Path(name);
     };
     std::string newer = text;
-    newer.replace(newer.find("\"format\": 1"), 11, "\"format\": 2");
+    newer.replace(newer.find("\"format\": 2"), 11, "\"format\": 3");
     const std::string damaged = write("damaged.json", text.substr(0, text.size() / 2));
     const std::string future = write("newer.json", newer);
     const Outcome typeView = RunReport({"--format", "json", "--quiet", root});
@@ -541,7 +541,7 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
     };
     const Case cases[] = {
         {"a damaged document", {"--compare", damaged, "--save", snapshot, root}, "damaged.json: not a saved survey"},
-        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 2 is newer"},
+        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 3 is newer"},
         {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read"},
         {"another root",
          {"--compare", good, "--save", snapshot, other},

@@ -37,7 +37,8 @@ struct AwkwardSurvey {
         fs.Type("txt", "Text Document").Folder("R").File("R/top.txt", 10);
         uint64_t size = 1000;
         for (const std::string& name : kAwkwardNames) {
-            fs.Folder(name).File(name + "/f.txt", size);
+            // Each takes a whole number of blocks and a little more on disk.
+            fs.Folder(name).FileOnDisk(name + "/f.txt", size, (size / 4096 + 1) * 4096 + 512);
             size += 1000;
         }
         fs.Folder("R/locked").Unreadable("R/locked");
@@ -71,8 +72,9 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
         const ResultView view = ViewOf(mode, tallies);
         EXPECT_EQ(view.headers[0], mode == VIEW_BYTYPE ? "Type" : "Folder");
         EXPECT_EQ(view.headers[5], "% Disk");
+        EXPECT_EQ(view.headers[6], "On Disk");
         ASSERT_EQ(view.rows.size(), tallies.size());
-        uint64_t files = 0, bytes = 0;
+        uint64_t files = 0, bytes = 0, onDisk = 0;
         double share = 0;
         for (size_t r = 0; r < tallies.size(); ++r) {
             const TallyNode& node = *tallies[r];
@@ -83,14 +85,20 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
             EXPECT_EQ(row.texts[2], text);
             GetShareOfDiskText(node, text);
             EXPECT_EQ(row.texts[5], text);
+            FormatKilobytes(text, node.bytesOnDisk);
+            EXPECT_EQ(row.texts[6], text);
             EXPECT_EQ(row.bytes, node.totalBytes);
+            EXPECT_EQ(row.bytesOnDisk, node.bytesOnDisk);
             EXPECT_DOUBLE_EQ(row.shareOfDisk, static_cast<double>(node.totalBytes) / 1000000.0);
             files += row.files;
             bytes += row.bytes;
+            onDisk += row.bytesOnDisk;
             share += row.shareOfTotal;
         }
         EXPECT_EQ(files, awkward.survey.fileCount);
         EXPECT_EQ(bytes, awkward.survey.totalBytes);
+        EXPECT_EQ(onDisk, awkward.survey.totalBytesOnDisk);
+        EXPECT_GT(onDisk, bytes) << "the files take more on disk than their sizes here";
         EXPECT_NEAR(share, 1.0, 1e-12) << "the fractions add up as the list's do";
     }
     EXPECT_EQ(ViewOf(VIEW_BYFOLDER, TalliesOf(awkward.survey, VIEW_BYFOLDER)).rows[0].texts[0], "R")
@@ -129,7 +137,7 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
     // The clipboard's text holds the texts as shown, only tabs and line
     // breaks made blanks.
     const std::string pasted = PasteText(view);
-    EXPECT_EQ(pasted.substr(0, 42), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\r\n");
+    EXPECT_EQ(pasted.substr(0, 50), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk\r\n");
     EXPECT_NE(pasted.find("\r\nR/back\\slash\t"), std::string::npos) << "no escaping of a backslash";
     EXPECT_NE(pasted.find("\r\nR/tab here\t"), std::string::npos);
     EXPECT_NE(pasted.find("\r\nR/cr lf  \t"), std::string::npos);
@@ -142,8 +150,8 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
     EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
     EXPECT_EQ(CsvField("cr\rhere"), "\"cr\rhere\"");
     EXPECT_EQ(CsvField("tab\tkept"), "tab\tkept");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 40), "Folder,Files,Size,Average,% Total,% Disk");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(40, 2), "\r\n");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 48), "Folder,Files,Size,Average,% Total,% Disk,On Disk");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(48, 2), "\r\n");
 }
 
 TEST(SurveyDocument, TimesAreUtcIso8601) {
@@ -195,7 +203,7 @@ print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc[
                                      json);
     std::string expected;
     for (const ResultRow& row : views[1].rows) expected += HexBytes(row.texts[0]) + "\n";
-    expected += "1 " + HexBytes("R/ \xff") + " access denied 250000\n";
+    expected += "2 " + HexBytes("R/ \xff") + " access denied 250000\n";
     EXPECT_EQ(names, expected);
 
     SurveyDocument read;
@@ -215,7 +223,8 @@ print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc[
     EXPECT_EQ(read.freeKnown, true);
     EXPECT_EQ(read.files, written.files);
     EXPECT_EQ(read.bytes, written.bytes);
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(read.totalTexts[t], written.totalTexts[t]);
+    EXPECT_EQ(read.bytesOnDisk, written.bytesOnDisk);
+    for (int t = 0; t < kTotalsTexts; ++t) EXPECT_EQ(read.totalTexts[t], written.totalTexts[t]);
     ASSERT_EQ(read.views.size(), 3u);
     for (size_t v = 0; v < 3; ++v) {
         EXPECT_EQ(read.views[v].mode, views[v].mode);
@@ -223,6 +232,7 @@ print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc[
         for (size_t r = 0; r < views[v].rows.size(); ++r) {
             EXPECT_EQ(read.views[v].rows[r].files, views[v].rows[r].files);
             EXPECT_EQ(read.views[v].rows[r].average, views[v].rows[r].average);
+            EXPECT_EQ(read.views[v].rows[r].bytesOnDisk, views[v].rows[r].bytesOnDisk);
             EXPECT_EQ(read.views[v].rows[r].shareOfTotal, views[v].rows[r].shareOfTotal) << "shares read back exactly";
         }
     }
@@ -245,7 +255,7 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
     EXPECT_EQ(parsed["views"], nlohmann::json::object());
 
     nlohmann::json newer = parsed;
-    newer["format"] = 2;
+    newer["format"] = 3;
     nlohmann::json noTotals = parsed;
     noTotals.erase("totals");
     nlohmann::json badTime = parsed;
@@ -255,7 +265,7 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
         std::string error;
     };
     const Case cases[] = {
-        {newer.dump(), "format 2 is newer than this program reads (1)"},
+        {newer.dump(), "format 3 is newer than this program reads (2)"},
         {noTotals.dump(), "key 'totals' not found"},
         {badTime.dump(), "a time is not of the form 2026-12-22T09:48:00Z"},
         {json.substr(0, json.size() / 2), "parse error"},
@@ -312,5 +322,5 @@ TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
     EXPECT_EQ(SavedText(document, VIEW_BYTYPE, SaveFormat::Json), JsonText(document))
         << "every view, whichever is shown";
     EXPECT_EQ(SavedText(DocumentOf(awkward.survey, {}), VIEW_BYTYPE, SaveFormat::Csv),
-              "\xEF\xBB\xBFType,Files,Size,Average,% Total,% Disk\r\n");
+              "\xEF\xBB\xBFType,Files,Size,Average,% Total,% Disk,On Disk\r\n");
 }

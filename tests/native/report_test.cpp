@@ -44,7 +44,7 @@ namespace {
 
 ResultRow Row(std::vector<std::string> texts) {
     ResultRow row;
-    for (size_t c = 0; c < 6 && c < texts.size(); ++c) row.texts[c] = texts[c];
+    for (size_t c = 0; c < static_cast<size_t>(COLUMN_COUNT) && c < texts.size(); ++c) row.texts[c] = texts[c];
     return row;
 }
 
@@ -55,12 +55,13 @@ struct SampleReport : SurveyDocument {
         views.resize(1);
         views[0].mode = VIEW_BYFOLDER;
         SetViewHeaders(views[0]);
-        rows().push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %"}));
-        rows().push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+        rows().push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %", "4,096 Kb"}));
+        rows().push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
         totalTexts[0] = "2 directories";
         totalTexts[1] = "1,031 files";
         totalTexts[2] = "2,049 Kb";
-        totalTexts[3] = "0 m, 3 s";
+        totalTexts[3] = "4,124 Kb on disk";
+        totalTexts[4] = "0 m, 3 s";
         complete = true;
     }
     std::vector<ResultRow>& rows() { return views[0].rows; }
@@ -85,7 +86,7 @@ void Populate(const TempTree& tree) {
 }
 
 // What the window would show: the same survey in this process, its rows'
-// texts from the display operations, and the status bar's four totals.
+// texts from the display operations, and the status bar's five totals.
 struct Shown {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> totals;
@@ -104,7 +105,7 @@ Shown ShownInProcess(const std::string& root, int view) {
 
     Shown shown;
     for (const auto& [node, index] : results.rows) {
-        std::vector<std::string> texts(6);
+        std::vector<std::string> texts(COLUMN_COUNT);
         std::vector<char> name(PATH_MAX);
         GetNameText(*node, name.data(), PATH_MAX);
         texts[0] = name.data();
@@ -119,10 +120,12 @@ Shown ShownInProcess(const std::string& root, int view) {
         texts[4] = text;
         GetShareOfDiskText(*node, text);
         texts[5] = text;
+        GetOnDiskText(*node, text);
+        texts[6] = text;
         shown.rows.push_back(texts);
     }
     for (const std::string& line : status.log) {
-        if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '3') {
+        if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '4') {
             shown.totals.push_back(line.substr(6));
         }
     }
@@ -152,12 +155,14 @@ std::string TsvLine(const std::vector<std::string>& texts) {
     return line;
 }
 
-// The first three totals are fixed by the tree; the time may differ by a second.
-void ExpectTotals(const std::string& line, const std::vector<std::string>& totals) {
-    ASSERT_EQ(totals.size(), 4u);
-    const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   ";
+// The first four totals are fixed by the tree; the time may differ by a
+// second; the notes follow (Populate's tree has a dot folder).
+void ExpectTotals(const std::string& line, const std::vector<std::string>& totals,
+                  const std::string& notes = "   1 folder starting with '.' not surveyed") {
+    ASSERT_EQ(totals.size(), 5u);
+    const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   " + totals[3] + "   ";
     EXPECT_EQ(line.substr(0, fixed.size()), fixed);
-    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()), std::regex("[0-9]+ m, [0-9]+ s"))) << line;
+    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()), std::regex("[0-9]+ m, [0-9]+ s" + notes))) << line;
 }
 
 } // namespace
@@ -242,21 +247,25 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
 
 TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
     SampleReport report;
-    report.rows().push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %", "4 Kb"}));
+    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %", "8 Kb"}));
     struct Case {
         ReportFormat format;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
         {ReportFormat::Tsv,
-         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk", "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %",
-          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %", "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %",
-          "/data/x\\\\ny\\r\\xe9\t2\t1 Kb\t1 Kb\t  0 %\t  0 %"}},
+         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk",
+          "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %\t4,096 Kb",
+          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %\t28 Kb",
+          "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %\t4 Kb",
+          "/data/x\\\\ny\\r\\xe9\t2\t1 Kb\t1 Kb\t  0 %\t  0 %\t8 Kb"}},
         {ReportFormat::Csv,
-         {"Folder,Files,Size,Average,% Total,% Disk", "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %",
-          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %", "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %",
-          "/data/x\\\\ny\\r\\xe9,2,1 Kb,1 Kb,  0 %,  0 %"}}, // not UTF-8: written as in tsv
+         {"Folder,Files,Size,Average,% Total,% Disk,On Disk",
+          "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %,\"4,096 Kb\"",
+          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %,28 Kb", "\"/data/a,b \"\"c\"\"\td",
+          "e\",1,1 Kb,1 Kb,  0 %,  0 %,4 Kb",
+          "/data/x\\\\ny\\r\\xe9,2,1 Kb,1 Kb,  0 %,  0 %,8 Kb"}}, // not UTF-8: written as in tsv
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(FormatReport(report, c.format)), c.lines);
@@ -265,11 +274,11 @@ TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
 
 TEST(ReportOutput, TableAlignsColumnsAndEndsWithTheTotals) {
     const std::vector<std::string> expected = {
-        "Folder      Files      Size  Average  % Total  % Disk",
-        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
-        "/data/caf\xc3\xa9      7      1 Kb     1 Kb      0 %     0 %",
+        "Folder      Files      Size  Average  % Total  % Disk   On Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %  4,096 Kb",
+        "/data/caf\xc3\xa9      7      1 Kb     1 Kb      0 %     0 %     28 Kb",
         "",
-        "2 directories   1,031 files   2,049 Kb   0 m, 3 s",
+        "2 directories   1,031 files   2,049 Kb   4,124 Kb on disk   0 m, 3 s",
     };
     EXPECT_EQ(Lines(FormatReport(SampleReport(), ReportFormat::Table)), expected);
 }
@@ -279,27 +288,27 @@ TEST(ReportOutput, TableAlignsNamesByTheColumnsTheyTakeOnScreen) {
     report.rows().resize(1);
     // Two columns for each Japanese character and the emoji, none for the
     // combining accent.
-    report.rows().push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
     const std::vector<std::string> lines = Lines(FormatReport(report, ReportFormat::Table));
     const std::vector<std::string> expected = {
-        "Folder      Files      Size  Average  % Total  % Disk",
-        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
-        "/data/\xe6\x97\xa5\xe6\x9c\xac      7      1 Kb     1 Kb      0 %     0 %",
-        "/data/e\xcc\x81t\xc3\xa9       7      1 Kb     1 Kb      0 %     0 %",
-        "/data/\xf0\x9f\x98\x80        7      1 Kb     1 Kb      0 %     0 %",
+        "Folder      Files      Size  Average  % Total  % Disk   On Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %  4,096 Kb",
+        "/data/\xe6\x97\xa5\xe6\x9c\xac      7      1 Kb     1 Kb      0 %     0 %     28 Kb",
+        "/data/e\xcc\x81t\xc3\xa9       7      1 Kb     1 Kb      0 %     0 %     28 Kb",
+        "/data/\xf0\x9f\x98\x80        7      1 Kb     1 Kb      0 %     0 %     28 Kb",
     };
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
 
     // A name that is not UTF-8 is shown as tsv writes it: the table stays
     // UTF-8, and names that differ in a byte still differ.
     report.rows().resize(1);
-    report.rows().push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
     const std::vector<std::string> escaped = Lines(FormatReport(report, ReportFormat::Table));
-    EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %");
-    EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %");
+    EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %     28 Kb");
+    EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %     28 Kb");
 }
 
 TEST(ReportOutput, JsonIsTheWholeDocument) {
@@ -321,7 +330,7 @@ TEST(ReportOutput, HeadersViewsAndProgress) {
     const Case headers[] = {
         {ColumnTitle::Type, "Type"},       {ColumnTitle::Files, "Files"},          {ColumnTitle::Size, "Size"},
         {ColumnTitle::Average, "Average"}, {ColumnTitle::ShareOfTotal, "% Total"}, {ColumnTitle::ShareOfDisk, "% Disk"},
-        {ColumnTitle::Folder, "Folder"}};
+        {ColumnTitle::OnDisk, "On Disk"},  {ColumnTitle::Folder, "Folder"}};
     for (const Case& c : headers) EXPECT_STREQ(ColumnTitleText(c.title), c.text) << c.text;
     for (int column = 0; column < COLUMN_COUNT; ++column)
         EXPECT_STREQ(ColumnTitleText(InitialColumnTitle(column)), headers[column].text) << "column " << column;
@@ -353,8 +362,8 @@ TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
 
         std::vector<std::string> expected;
-        expected.push_back(
-            c.line({c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average", "% Total", "% Disk"}));
+        expected.push_back(c.line(
+            {c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average", "% Total", "% Disk", "On Disk"}));
         for (const std::vector<std::string>& row : shown.rows) expected.push_back(c.line(row));
         EXPECT_EQ(Lines(outcome.out), expected);
         const std::vector<std::string> errLines = Lines(outcome.err);
@@ -464,10 +473,13 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
     std::vector<std::string> keys;
     for (const auto& item : doc.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"program", "version", "format", "started", "finished", "root", "complete",
-                                              "cancelled", "errors", "capacity", "free", "totals", "views"}));
+                                              "cancelled", "errors", "capacity", "free", "choices", "leftOut", "totals",
+                                              "views"}));
     EXPECT_EQ(doc["program"], "Plinkard");
     EXPECT_EQ(doc["version"], "1.0");
-    EXPECT_EQ(doc["format"], 1);
+    EXPECT_EQ(doc["format"], 2);
+    EXPECT_EQ(doc["choices"].dump(), R"({"dotFolders":false,"oneFileSystem":false})");
+    EXPECT_EQ(doc["leftOut"].dump(), R"({"dotFolders":0,"otherFileSystems":0})");
     int64_t started = 0, finished = 0;
     ASSERT_TRUE(ParseIsoUtc(doc["started"], &started)) << doc["started"];
     ASSERT_TRUE(ParseIsoUtc(doc["finished"], &finished)) << doc["finished"];
@@ -672,7 +684,7 @@ TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {
     // The folder whose entry would pass the limit, named as it is met.
     EXPECT_EQ(errLines[0].rfind("plinkard-report: " + tree.root + "/ddd", 0), 0u) << errLines[0];
     EXPECT_EQ(errLines[0].substr(errLines[0].size() - 15), ": path too long") << errLines[0];
-    ExpectTotals(errLines[1], shown.totals);
+    ExpectTotals(errLines[1], shown.totals, "");
     EXPECT_EQ(errLines[2], "Search cancelled or failed to complete");
     EXPECT_EQ(Lines(outcome.out).size(), 1 + shown.rows.size());
 }
@@ -726,7 +738,7 @@ TEST(ReportCommand, CtrlCCancelsTheWalk) {
     EXPECT_FALSE(outcome.signalled) << "the interrupt cancels the walk instead of ending the process";
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
-    EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk"})
+    EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk"})
         << "cancelled before the root was listed";
 }
 
