@@ -20,9 +20,9 @@ std::vector<std::string> NoteTexts(const SurveyNotes& notes) {
     if (notes.dotFoldersLeftOut > 0)
         texts.push_back(Counted(notes.dotFoldersLeftOut, "folder", "folders") + " starting with '.' not surveyed");
     if (notes.otherFileSystemsLeftOut > 0)
-        texts.push_back(Counted(notes.otherFileSystemsLeftOut, "folder on another file system",
-                                "folders on other file systems") +
-                        " not surveyed");
+        texts.push_back(
+            Counted(notes.otherFileSystemsLeftOut, "folder on another file system", "folders on other file systems") +
+            " not surveyed");
     if (notes.otherFileSystems > 0)
         texts.push_back(
             Counted(notes.otherFileSystems, "folder on another file system", "folders on other file systems"));

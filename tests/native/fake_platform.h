@@ -71,19 +71,16 @@ public:
     // Lists a folder at `path` where another file system begins, which the
     // platform never enters (a Windows mount point).
     FakePlatform& MountPoint(const std::string& path) {
-        AddToParent(path, true, false, 0);
-        const size_t cut = path.rfind(separator);
-        listings[path.substr(0, cut)].back().otherFileSystem = true;
+        if (Entry* entry = AddToParent(path, true, false, 0)) entry->otherFileSystem = true;
         return *this;
     }
     // Adds a file that takes `bytesOnDisk` on its drive; `onlineOnly` when
     // its data is not on this machine.
     FakePlatform& FileOnDisk(const std::string& path, uint64_t size, uint64_t bytesOnDisk, bool onlineOnly = false) {
-        AddToParent(path, false, false, size);
-        const size_t cut = path.rfind(separator);
-        Entry& entry = listings[path.substr(0, cut)].back();
-        entry.bytesOnDisk = bytesOnDisk;
-        entry.onlineOnly = onlineOnly;
+        if (Entry* entry = AddToParent(path, false, false, size)) {
+            entry->bytesOnDisk = bytesOnDisk;
+            entry->onlineOnly = onlineOnly;
+        }
         return *this;
     }
     // Adds a file to its (existing) parent folder's listing.
@@ -156,8 +153,7 @@ public:
                 throughShortName = path == longPath;
             }
         }
-        // Through a bind mount, the folder it leads to, by its identity.
-        for (auto bound = boundTo.find(path); bound != boundTo.end(); bound = boundTo.find(path)) path = bound->second;
+        path = ThroughBindMounts(path);
         auto found = listings.find(path);
         if (found == listings.end() || (!throughShortName && unreadable.count(path) != 0)) {
             if (problem != nullptr)
@@ -169,6 +165,22 @@ public:
         return std::make_unique<Listing>(found->second, failing != failAfter.end() ? failing->second : SIZE_MAX,
                                          identity != identities.end() && foldersHaveIdentity ? &identity->second
                                                                                              : nullptr);
+    }
+
+    // The folder a path leads to through the bind mounts along it, as the
+    // kernel resolves one.
+    std::string ThroughBindMounts(std::string path) const {
+        for (bool again = true; again;) {
+            again = false;
+            for (const auto& [mounted, target] : boundTo) {
+                if (path.compare(0, mounted.size(), mounted) == 0 &&
+                    (path.size() == mounted.size() || path[mounted.size()] == separator)) {
+                    path = target + path.substr(mounted.size());
+                    again = true;
+                }
+            }
+        }
+        return path;
     }
 
     uint32_t WalkThreads() const override { return walkThreads; }
@@ -298,17 +310,19 @@ private:
         FileIdentity identity;
     };
 
-    void AddToParent(const std::string& path, bool isFolder, bool isLink, uint64_t size) {
+    // The entry made, or null when the parent does not exist.
+    Entry* AddToParent(const std::string& path, bool isFolder, bool isLink, uint64_t size) {
         size_t cut = path.rfind(separator);
-        if (cut == std::string::npos) return;
+        if (cut == std::string::npos) return nullptr;
         auto parent = listings.find(path.substr(0, cut));
-        if (parent == listings.end()) return;
+        if (parent == listings.end()) return nullptr;
         Entry entry;
         entry.name = path.substr(cut + 1);
         entry.isFolder = isFolder;
         entry.isLink = isLink;
         entry.size = size;
         parent->second.push_back(entry);
+        return &parent->second.back();
     }
 
     IconHandle NewIcon() {
