@@ -280,6 +280,55 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
     }
 }
 
+// A document of format 1 (no sizes on disk, six texts a row, four totals)
+// still reads: the same rows and totals, nothing on disk.
+TEST(SurveyDocument, FormatOneStillReads) {
+    AwkwardSurvey awkward;
+    std::vector<ResultView> views;
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER})
+        views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
+    const SurveyDocument written = DocumentOf(awkward.survey, views);
+    nlohmann::json old = nlohmann::json::parse(JsonText(written));
+    old["format"] = 1;
+    old.erase("choices");
+    old.erase("leftOut");
+    nlohmann::json& totals = old["totals"];
+    for (const char* key : {"bytesOnDisk", "repeatedFolders", "otherFileSystems", "onlineOnly", "sizesTooLarge"})
+        totals.erase(key);
+    totals["texts"].erase(3);
+    for (auto& [name, rows] : old["views"].items()) {
+        for (nlohmann::json& row : rows) {
+            row.erase("bytesOnDisk");
+            row["texts"].erase(6);
+        }
+    }
+    SurveyDocument read;
+    std::string error;
+    ASSERT_TRUE(ReadJsonDocument(old.dump(), &read, &error)) << error;
+    EXPECT_EQ(read.format, 1);
+    EXPECT_EQ(read.bytes, written.bytes);
+    EXPECT_EQ(read.bytesOnDisk, 0u);
+    EXPECT_EQ(read.totalTexts[2], written.totalTexts[2]);
+    EXPECT_EQ(read.totalTexts[3], "") << "no size on disk was saved";
+    EXPECT_EQ(read.totalTexts[4], written.totalTexts[4]) << "the time, where it always was";
+    ASSERT_EQ(read.views.size(), 3u);
+    for (size_t v = 0; v < 3; ++v) {
+        ASSERT_EQ(read.views[v].rows.size(), views[v].rows.size());
+        for (size_t r = 0; r < views[v].rows.size(); ++r) {
+            const ResultRow& row = read.views[v].rows[r];
+            for (int c = 0; c < ON_DISK_COLUMN; ++c) EXPECT_EQ(row.texts[c], views[v].rows[r].texts[c]);
+            EXPECT_EQ(row.texts[ON_DISK_COLUMN], "");
+            EXPECT_EQ(row.bytes, views[v].rows[r].bytes);
+            EXPECT_EQ(row.bytesOnDisk, 0u);
+        }
+    }
+    // Format 2 asks for what it holds.
+    nlohmann::json incomplete = nlohmann::json::parse(JsonText(written));
+    incomplete["views"]["folder"][0].erase("bytesOnDisk");
+    EXPECT_FALSE(ReadJsonDocument(incomplete.dump(), &read, &error));
+    EXPECT_NE(error.find("bytesOnDisk"), std::string::npos) << error;
+}
+
 TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
     struct Case {
         std::string root;

@@ -175,6 +175,8 @@ TEST(ReportArguments, AcceptedForms) {
         std::string folder;
         bool quiet;
         uint32_t threads = 0;
+        bool dotFolders = false;
+        bool oneFileSystem = false;
     };
     const Case cases[] = {
         {{"/x"}, 1, ReportFormat::Table, "/x", false},
@@ -184,6 +186,9 @@ TEST(ReportArguments, AcceptedForms) {
         {{"--quiet", "--format", "json", "--", "--odd name"}, 1, ReportFormat::Json, "--odd name", true},
         {{"--threads", "1", "/x"}, 1, ReportFormat::Table, "/x", false, 1},
         {{"/x", "--threads=64"}, 1, ReportFormat::Table, "/x", false, 64},
+        {{"--dot-folders", "/x"}, 1, ReportFormat::Table, "/x", false, 0, true},
+        {{"-x", "/x"}, 1, ReportFormat::Table, "/x", false, 0, false, true},
+        {{"/x", "--one-file-system", "--dot-folders"}, 1, ReportFormat::Table, "/x", false, 0, true, true},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -193,6 +198,8 @@ TEST(ReportArguments, AcceptedForms) {
         EXPECT_EQ(parsed.options.folder, c.folder) << c.args[0];
         EXPECT_EQ(parsed.options.quiet, c.quiet) << c.args[0];
         EXPECT_EQ(parsed.options.threads, c.threads) << c.args[0];
+        EXPECT_EQ(parsed.options.dotFolders, c.dotFolders) << c.args[0];
+        EXPECT_EQ(parsed.options.oneFileSystem, c.oneFileSystem) << c.args[0];
         EXPECT_EQ(parsed.out + parsed.err, "") << c.args[0];
     }
 }
@@ -727,6 +734,31 @@ TEST(ReportCommand, AnEntryThatCannotBeMeasuredMakesTheSurveyIncomplete) {
             errors.push_back({{"folder", unread[i]}, {"reason", "an entry could not be read"}});
         EXPECT_EQ(document["errors"], errors);
     }
+}
+
+// Dot folders are left out and counted, or with --dot-folders surveyed; the
+// saved document says which, and what was left out.
+TEST(ReportCommand, DotFoldersAreCountedOrSurveyedOnRequest) {
+    TempTree tree;
+    Populate(tree);
+    tree.Folder(".config/deeper");
+    const Outcome plain = RunReport({"--view", "all", "--format", "json", tree.root});
+    const Outcome dots = RunReport({"--view", "all", "--format", "json", "--dot-folders", tree.root});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(dots.exitCode, 0) << dots.err;
+    const nlohmann::json without = nlohmann::json::parse(plain.out);
+    const nlohmann::json with = nlohmann::json::parse(dots.out);
+    EXPECT_EQ(without["choices"]["dotFolders"], false);
+    EXPECT_EQ(without["leftOut"]["dotFolders"], 2) << ".cache and .config, not what they hold";
+    EXPECT_EQ(with["choices"]["dotFolders"], true);
+    EXPECT_EQ(with["leftOut"]["dotFolders"], 0);
+    EXPECT_EQ(with["totals"]["files"].get<uint64_t>(), without["totals"]["files"].get<uint64_t>() + 1);
+    EXPECT_EQ(with["totals"]["bytes"].get<uint64_t>(), without["totals"]["bytes"].get<uint64_t>() + 999);
+    EXPECT_EQ(with["totals"]["folders"].get<uint64_t>(), without["totals"]["folders"].get<uint64_t>() + 3);
+    const std::string line = Lines(RunReport({"--format", "tsv", tree.root}).err).at(0);
+    EXPECT_NE(line.find("   2 folders starting with '.' not surveyed"), std::string::npos) << line;
+    EXPECT_EQ(Lines(RunReport({"--format", "tsv", "--dot-folders", tree.root}).err).at(0).find("'.'"),
+              std::string::npos);
 }
 
 TEST(ReportCommand, CtrlCCancelsTheWalk) {
