@@ -275,8 +275,12 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     if (!listing) return false;
     into->problem = ListingProblem::None;
     into->opened = true;
-    into->identityKnown = listing->Identity(&into->identity);
-    if (rules.oneFileSystem && rules.rootKnown && into->identityKnown && into->identity.volumeId != rules.rootVolume) {
+    // Where the platform knows the folder's identity as it opens it, the
+    // folder is left unread on another file system than the root's.
+    FileIdentity opened;
+    if (rules.oneFileSystem && rules.rootKnown && listing->Identity(&opened) && opened.volumeId != rules.rootVolume) {
+        into->identityKnown = true;
+        into->identity = opened;
         into->otherFileSystem = true;
         return true;
     }
@@ -331,6 +335,8 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
         }
     }
     into->EndEntries(codedRoom);
+    // Some platforms know it only from the folder's own entry ('.').
+    into->identityKnown = listing->Identity(&into->identity);
     if (stopped) {
         into->complete = false;
         return true;

@@ -77,7 +77,8 @@ public:
     // before its last entry, so the folder was not read whole.
     virtual bool EndedEarly() const = 0;
     // The listed folder's own identity; false where the platform cannot
-    // tell it. Its volume tells which file system the folder is on.
+    // tell it (on Windows, until its '.' entry has been read). Its volume
+    // tells which file system the folder is on.
     virtual bool Identity(FileIdentity* identity) const {
         (void)identity;
         return false;

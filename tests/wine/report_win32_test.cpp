@@ -43,22 +43,23 @@ Shown ShownInProcess(const std::string& root, int view) {
     FillResults(survey, &results, &status, view);
     Shown shown;
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
-                          "\tFiles\tSize\tAverage\t% Total\t% Disk");
+                          "\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk");
     for (const auto& [node, index] : results.rows) {
         char name[PATH_TEXT_SIZE];
-        char text[6][64];
+        char text[COLUMN_COUNT][64];
         GetNameText(*node, name);
         GetCountText(*node, text[1]);
         GetTotalText(*node, text[2]);
         GetAverageText(*node, text[3]);
         GetShareOfTotalText(*node, text[4]);
         GetShareOfDiskText(*node, text[5]);
+        GetOnDiskText(*node, text[6]);
         std::string line = name;
-        for (int c = 1; c < 6; ++c) line += std::string("\t") + text[c];
+        for (int c = 1; c < COLUMN_COUNT; ++c) line += std::string("\t") + text[c];
         shown.lines.push_back(line);
     }
     for (const std::string& entry : status.log) {
-        if (entry.size() > 6 && entry.compare(0, 4, "part") == 0 && entry[4] >= '0' && entry[4] <= '3') {
+        if (entry.size() > 6 && entry.compare(0, 4, "part") == 0 && entry[4] >= '0' && entry[4] <= '4') {
             shown.totals.push_back(entry.substr(6));
         }
     }
@@ -79,10 +80,11 @@ TEST(Win32Report, RowsAndTotalsAreTheWindowsOnTheSameTree) {
         const Outcome outcome = RunReport(std::string("--format tsv --view ") + c.view + " \"" + tree.rootA + "\"");
         EXPECT_EQ(outcome.exitCode, 0u) << outcome.err;
         EXPECT_EQ(win32test::TsvTexts(outcome.out), shown.lines);
-        ASSERT_EQ(shown.totals.size(), 4u);
+        ASSERT_EQ(shown.totals.size(), 5u);
         const std::vector<std::string> err = Lines(outcome.err);
         ASSERT_FALSE(err.empty());
-        const std::string fixed = shown.totals[0] + "   " + shown.totals[1] + "   " + shown.totals[2] + "   ";
+        const std::string fixed = shown.totals[0] + "   " + shown.totals[1] + "   " + shown.totals[2] + "   " +
+                                  shown.totals[3] + "   ";
         EXPECT_EQ(err.back().substr(0, fixed.size()), fixed) << outcome.err;
     }
     const Shown folders = ShownInProcess(tree.rootA, VIEW_BYFOLDER);
