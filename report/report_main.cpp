@@ -27,6 +27,7 @@
 #include "results/result_rows.h"
 #include "results/survey_comparison.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 
 namespace {
 
@@ -118,18 +119,6 @@ int FolderState(const std::string& path) {
     return S_ISDIR(st.st_mode) ? 0 : 2;
 }
 #endif
-
-// Numbers the icons of new types as the list's image lists would; the
-// report shows none.
-class CountedIcons final : public IconSink {
-public:
-    // The list's image lists start with the default icon at 0.
-    int AddIcon(IconHandle, int large) override { return large ? ++largeIcons : ++smallIcons; }
-
-private:
-    int largeIcons = 0;
-    int smallIcons = 0;
-};
 
 // The progress dialog's counter as one line on a terminal, and Ctrl-C as its
 // Cancel.
@@ -335,7 +324,9 @@ int main(int argc, char** argv) {
             return UsageError("--save: a folder, not a file: " + Readable(options.saveFile));
     }
 
-    CountedIcons icons;
+    // The report shows no icons, but asks for them as the window does, so
+    // that its survey does the window's work and the two time alike.
+    TypeIcons icons(platform);
     ConsoleProgress progress(!options.quiet && StderrIsTerminal());
     Survey survey(&icons, &progress, platform);
     survey.walkThreads = options.threads;

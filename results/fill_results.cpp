@@ -9,6 +9,7 @@
 #include "results/list_comparison.h"
 #include "results/results_sink.h"
 #include "results/survey_notes.h"
+#include "results/view_mode.h"
 
 namespace {
 

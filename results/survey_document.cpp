@@ -1,18 +1,16 @@
 #include "results/survey_document.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/export_text.h"
+#include "results/document_json.h"
 #include "results/format.h"
-#include "results/survey_comparison.h"
+#include "results/view_mode.h"
 
-// Written in a fixed order of keys; read without one, which is faster.
-using Json = nlohmann::ordered_json;
+// Read without a fixed order of keys, which is faster.
 using ReadJson = nlohmann::json;
 
 namespace {
@@ -40,12 +38,6 @@ void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day) 
     *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
 }
 
-// `key` with the text, and `key` + "Bytes" with its exact bytes when it is not UTF-8.
-void PutText(Json& object, const std::string& key, const std::string& text) {
-    object[key] = ValidUtf8(text);
-    if (!IsUtf8(text)) object[key + "Bytes"] = HexBytes(text);
-}
-
 bool FromHex(const std::string& hex, std::string* bytes) {
     if (hex.size() % 2 != 0) return false;
     bytes->clear();
@@ -63,14 +55,6 @@ std::string GetText(const ReadJson& object, const std::string& key) {
     std::string exact;
     if (bytes != object.end() && bytes->is_string() && FromHex(bytes->get<std::string>(), &exact)) return exact;
     return object.at(key).get<std::string>();
-}
-
-// The texts as they are shown, each made valid UTF-8.
-template <typename Texts>
-Json TextsJson(const Texts& texts) {
-    Json json = Json::array();
-    for (const std::string& text : texts) json.push_back(ValidUtf8(text));
-    return json;
 }
 
 Json RowJson(const ResultRow& row) {
@@ -102,6 +86,14 @@ ResultRow RowFromJson(const ReadJson& json, int format) {
     return row;
 }
 
+} // namespace
+
+// `key` with the text, and `key` + "Bytes" with its exact bytes when it is not UTF-8.
+void PutText(Json& object, const std::string& key, const std::string& text) {
+    object[key] = ValidUtf8(text);
+    if (!IsUtf8(text)) object[key + "Bytes"] = HexBytes(text);
+}
+
 Json OptionalNumber(bool known, uint64_t value) { return known ? Json(value) : Json(nullptr); }
 
 Json RootJson(const std::string& given, const std::string& normalised) {
@@ -110,35 +102,6 @@ Json RootJson(const std::string& given, const std::string& normalised) {
     PutText(root, "normalised", normalised);
     return root;
 }
-
-Json SideJson(const SurveyDocument& side) {
-    Json json = Json::object();
-    json["started"] = IsoUtc(side.started);
-    json["finished"] = IsoUtc(side.finished);
-    json["root"] = RootJson(side.givenRoot, side.root);
-    json["complete"] = side.complete;
-    json["cancelled"] = side.cancelled;
-    json["free"] = OptionalNumber(side.freeKnown, side.free);
-    json["totals"] = Json{{"folders", side.folders}, {"files", side.files}, {"bytes", side.bytes}};
-    return json;
-}
-
-Json ComparedRowJson(const ComparedRow& row) {
-    Json json = Json::object();
-    PutText(json, "name", *row.name);
-    json["state"] = ChangeStateText(row.State());
-    json["filesThen"] = row.filesThen;
-    json["filesNow"] = row.filesNow;
-    json["bytesThen"] = row.bytesThen;
-    json["bytesNow"] = row.bytesNow;
-    json["change"] = row.Change();
-    double percent = 0.0;
-    json["percent"] = row.Percent(&percent) ? Json(percent) : Json(nullptr);
-    json["texts"] = TextsJson(ComparedTexts(row));
-    return json;
-}
-
-} // namespace
 
 std::string IsoUtc(int64_t seconds) {
     const int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
@@ -248,43 +211,6 @@ std::string JsonText(const SurveyDocument& document) {
     }
     json["views"] = std::move(views);
     return json.dump(2) + "\n";
-}
-
-std::string ComparisonJsonText(const SurveyComparison& comparison) {
-    Json json = Json::object();
-    json["program"] = PROGRAM_NAME;
-    json["version"] = PROGRAM_VERSION;
-    json["format"] = SurveyComparison::kFormat;
-    Json sides = Json::object();
-    const SurveyDocument& then = *comparison.then;
-    const SurveyDocument& now = *comparison.now;
-    sides["then"] = SideJson(then);
-    sides["now"] = SideJson(now);
-    sides["seconds"] = now.started - then.started;
-    Json change = Json::object();
-    change["files"] = static_cast<int64_t>(now.files) - static_cast<int64_t>(then.files);
-    change["bytes"] = static_cast<int64_t>(now.bytes - then.bytes);
-    change["free"] = then.freeKnown && now.freeKnown ? Json(static_cast<int64_t>(now.free - then.free)) : Json(nullptr);
-    sides["change"] = std::move(change);
-    sides["text"] = ValidUtf8(ComparisonTotalsLine(comparison));
-    json["comparison"] = std::move(sides);
-    json["views"] = Json::object();
-    // The rows are many: each is made and written on a line of its own, so
-    // that no tree of them all is ever built.
-    std::string text = json.dump(2);
-    text.erase(text.rfind("{}")); // the empty views, and what closes them
-    text += "{";
-    for (size_t v = 0; v < comparison.views.size(); ++v) {
-        const ComparedView& view = comparison.views[v];
-        text += std::string(v > 0 ? "," : "") + "\n    \"" + ViewName(view.mode) + "\": [";
-        for (size_t r = 0; r < view.rows.size(); ++r) {
-            text += r > 0 ? ",\n      " : "\n      ";
-            text += ComparedRowJson(view.rows[r]).dump();
-        }
-        text += view.rows.empty() ? "]" : "\n    ]";
-    }
-    text += comparison.views.empty() ? "}\n}\n" : "\n  }\n}\n";
-    return text;
 }
 
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {

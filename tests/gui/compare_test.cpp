@@ -19,6 +19,7 @@
 #include "res/resource.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 #include "tests/gui/file_dialogs.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/items_shots.h"
