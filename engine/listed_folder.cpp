@@ -159,10 +159,11 @@ void ListedFolder::EndEntries(std::vector<uint8_t>& room) {
     std::vector<uint8_t> exact(coded.begin(), coded.end());
     coded.swap(exact);
     room.swap(exact);
+    names.shrink_to_fit();
 }
 
 void ListedFolder::AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly, uint32_t key,
-                           const FileIdentity* identity) {
+                           const FileIdentity* identity, uint32_t period, const char* name, int64_t modified) {
     const bool sizeFits = size <= kLargestHeadSize;
     uint64_t code = DISK_SPECIAL;
     if (sizeFits && !onlineOnly) {
@@ -183,6 +184,13 @@ void ListedFolder::AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly,
         Put(identity->fileId);
         Put(identity->volumeId);
     }
+    if (!withAges) return;
+    // Most slots fit in the byte beside the flag of a name.
+    Put((static_cast<uint64_t>(period) << 1) | (name != nullptr ? 1 : 0));
+    if (name == nullptr) return;
+    const uint64_t bits = static_cast<uint64_t>(modified);
+    Put((bits << 1) ^ (modified < 0 ? ~uint64_t{0} : 0)); // small either side of 0
+    names.append(name).append(1, '\0');
 }
 
 bool ListedFolder::Reader::Next(Entry& entry) {
@@ -213,6 +221,17 @@ bool ListedFolder::Reader::Next(Entry& entry) {
         entry.identity.fileId = Take();
         entry.identity.volumeId = Take();
     }
+    entry.period = 0;
+    entry.name = nullptr;
+    entry.modified = 0;
+    if (!withAges) return true;
+    const uint64_t ages = Take();
+    entry.period = static_cast<uint32_t>(ages >> 1);
+    if ((ages & 1) == 0) return true;
+    const uint64_t bits = Take();
+    entry.modified = static_cast<int64_t>((bits >> 1) ^ (~(bits & 1) + 1));
+    entry.name = name;
+    name += std::strlen(name) + 1;
     return true;
 }
 
@@ -293,6 +312,8 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     FolderEntry entry;
     bool entryUnreadable = false;
     thread_local std::vector<uint8_t> codedRoom;
+    const AgePeriods* periods = rules.periods.get();
+    into->withAges = periods != nullptr;
     into->BeginEntries(codedRoom);
     bool stopped = false;
     for (uint32_t read = 0; listing->Next(entry); ++read) {
@@ -330,8 +351,18 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             platform.TypeKey(entry.name, &key);
             const uint32_t number = keys.Number(key, keyHoldsExtension ? nullptr : ExtensionOf(entry.name), folder,
                                                 platform.Separator(), entry.name);
-            into->AddFile(entry.size, entry.bytesOnDisk, entry.onlineOnly, number,
-                          entry.mayRepeat ? &entry.identity : nullptr);
+            const FileIdentity* identity = entry.mayRepeat ? &entry.identity : nullptr;
+            if (periods == nullptr) {
+                into->AddFile(entry.size, entry.bytesOnDisk, entry.onlineOnly, number, identity);
+                continue;
+            }
+            const uint64_t seenAs = identity != nullptr
+                                        ? ((identity->fileId * 0x9E3779B97F4A7C15ull) ^ identity->volumeId) | 1
+                                        : 0;
+            const bool mayBeLargest = keys.sizes.MayBeLargest(entry.size, number, into->rootFolder, seenAs);
+            into->AddFile(entry.size, entry.bytesOnDisk, entry.onlineOnly, number, identity,
+                          static_cast<uint32_t>(periods->SlotOf(entry.modified)), mayBeLargest ? entry.name : nullptr,
+                          entry.modified);
         }
     }
     into->EndEntries(codedRoom);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_ages.h"
+#include "engine/largest_files.h"
 #include "engine/platform.h"
 
 // Files or folders already met, by identity: one table of file numbers per
@@ -39,7 +41,15 @@ struct ListingRules {
     bool oneFileSystem = false;
     bool rootKnown = false;
     uint64_t rootVolume = 0;
+    // The periods that each file's age is told by, and whether the names of
+    // files that may be among the largest are kept; null for neither.
+    std::shared_ptr<const AgePeriods> periods;
 };
+
+// How many of the largest files a survey keeps: of the whole tree, and of
+// each type and each root folder.
+constexpr size_t kLargestOfTree = 1000;
+constexpr size_t kLargestOfGroup = 100;
 
 // The type keys (Platform::TypeKey) that one listing thread met, with the
 // extension as written, each pair by a number, and one file of each to ask
@@ -61,6 +71,9 @@ public:
                     const char* name);
     // A copy of what is known of key `number`. Any thread.
     Sample SampleOf(uint32_t number) const;
+
+    // The sizes the listing thread has seen, by these numbers. Listing thread only.
+    SizesSeen sizes{kLargestOfTree, kLargestOfGroup};
 
 private:
     // A new pair, of `hash`, at the empty `slot`.
@@ -104,12 +117,21 @@ public:
         bool onlineOnly;
         uint32_t key;
         FileIdentity identity; // LINKED_FILE only
+        // With the ages kept (withAges): the slot of the file's period in
+        // the survey's AgePeriods; else 0.
+        uint32_t period;
+        // A file that may be among the largest: its name and when it was
+        // last written; else null and 0.
+        const char* name;
+        int64_t modified;
     };
 
     // Reads the entries back in order.
     class Reader {
     public:
-        explicit Reader(const ListedFolder& folder) : at(folder.coded.data()), end(at + folder.coded.size()) {}
+        explicit Reader(const ListedFolder& folder)
+            : at(folder.coded.data()), end(at + folder.coded.size()), name(folder.names.data()),
+              withAges(folder.withAges) {}
         bool Next(Entry& entry);
 
     private:
@@ -125,11 +147,16 @@ public:
 
         const uint8_t* at;
         const uint8_t* end;
+        const char* name;
+        bool withAges;
     };
 
     // A file of `size` bytes taking `bytesOnDisk`, of key `key`; with an
-    // identity when it may be met again.
-    void AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly, uint32_t key, const FileIdentity* identity);
+    // identity when it may be met again. With the ages kept, also the slot
+    // of its period, and `name` and `modified` when it may be among the
+    // largest (else `name` is null).
+    void AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly, uint32_t key, const FileIdentity* identity,
+                 uint32_t period = 0, const char* name = nullptr, int64_t modified = 0);
     void AddSubfolder(const char* name, const char* shortName);
     void AddLeftOut(const char* name) {
         Put(LEFT_OUT);
@@ -155,6 +182,12 @@ public:
     // not read.
     bool otherFileSystem = false;
     uint16_t keyTable = 0; // whose numbers the file entries hold
+    // Which root folder its files count in, as the listings number them: 0
+    // for the root's own, 1 + the place among the root's sub-folders for
+    // each sub-folder and all beneath it. Set before it is listed.
+    uint32_t rootFolder = 0;
+    // Its files carry their periods (and some their names).
+    bool withAges = false;
     FileIdentity identity;
     // Sub-folders left out: named with a leading '.', and where another file
     // system begins that is never entered (ListFolder).
@@ -169,6 +202,7 @@ public:
 private:
     void Put(uint64_t value);
     std::vector<uint8_t> coded;
+    std::string names; // of the files that carry one, each ended by a 0 byte
 };
 
 // Lists `path` into `into` for the walk; when `path` does not open and

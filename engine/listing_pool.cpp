@@ -84,6 +84,9 @@ void ListingPool::Serve(uint16_t table) {
                 // Every name that reached the list fits.
                 if (!BuildChildPath(platform, opened, subfolder.name.c_str(), &child)) continue;
                 subfolder.listed = std::make_unique<ListedFolder>();
+                subfolder.listed->rootFolder = work.depth == 0
+                                                   ? static_cast<uint32_t>(&subfolder - folder->subfolders.data()) + 1
+                                                   : folder->rootFolder;
                 children.push_back(Work{subfolder.listed.get(), child, subfolder.OtherName(), work.depth + 1});
             }
         }

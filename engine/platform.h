@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,9 @@ struct FolderEntry {
     // What a file takes on its drive (the blocks allocated to it), as the
     // listing tells it: nothing is opened to learn it.
     uint64_t bytesOnDisk = 0;
+    // When the file was last written, in seconds since 1970 UTC; 0 where the
+    // platform cannot tell.
+    int64_t modified = 0;
     // The file's data is not on this machine (a cloud file's placeholder, an
     // offline file): it is never opened, and takes what `bytesOnDisk` says.
     bool onlineOnly = false;
@@ -47,6 +51,16 @@ struct FolderEntry {
     // The platform named the entry but could not read it (its size, perhaps
     // its kind, is unknown): it is left out, and its folder is not read whole.
     bool unreadable = false;
+};
+
+// A moment as the clock on the wall shows it in the process's time zone.
+struct LocalTime {
+    int32_t year = 1970;
+    int32_t month = 1; // 1 to 12
+    int32_t day = 1;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
 };
 
 // Why a folder could not be listed, or not whole, in the program's words
@@ -165,6 +179,18 @@ public:
 
     // A millisecond counter that wraps at 2^32.
     virtual uint32_t TickCount() = 0;
+
+    // Seconds since 1970 UTC now, by the wall clock.
+    virtual int64_t Now() const {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    // The local time of `seconds` since 1970 UTC, by the time zone's rules
+    // (summer time included) for that date. Any thread.
+    virtual LocalTime LocalTimeOf(int64_t seconds) const;
+    // The seconds since 1970 UTC of the local midnight that begins the first
+    // day of `month` (1 to 12) of `year`. Any thread.
+    virtual int64_t LocalMonthStart(int32_t year, int32_t month) const;
 };
 
 // The platform of this build: Win32 or POSIX. Lives for the whole process.

@@ -70,6 +70,7 @@ public:
             entry.isLink = false;
             entry.size = 0;
             entry.bytesOnDisk = 0;
+            entry.modified = 0;
             entry.mayRepeat = false;
             entry.unreadable = false;
             // A folder's own size is never used, so a folder the directory
@@ -96,6 +97,7 @@ public:
             entry.size = static_cast<uint64_t>(st.st_size);
             // st_blocks counts units of 512 bytes, whatever the file system's block.
             entry.bytesOnDisk = static_cast<uint64_t>(st.st_blocks) * 512u;
+            entry.modified = static_cast<int64_t>(st.st_mtime);
             if (st.st_nlink > 1) {
                 entry.mayRepeat = true;
                 entry.identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
@@ -324,6 +326,29 @@ private:
 };
 
 } // namespace
+
+LocalTime Platform::LocalTimeOf(int64_t seconds) const {
+    const time_t moment = static_cast<time_t>(seconds);
+    struct tm local {};
+    LocalTime time;
+    if (localtime_r(&moment, &local) == nullptr) return time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    return time;
+}
+
+int64_t Platform::LocalMonthStart(int32_t year, int32_t month) const {
+    struct tm local {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = 1;
+    local.tm_isdst = -1; // whichever the zone's rules say for that midnight
+    return static_cast<int64_t>(mktime(&local));
+}
 
 Platform& DefaultPlatform() {
     static PosixPlatform platform;

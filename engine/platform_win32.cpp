@@ -97,6 +97,11 @@ uint64_t BytesOnDisk(const DirectoryRecord& record, const std::function<bool(uin
 
 namespace {
 
+// Units of 100 ns since 1601 UTC, as Windows keeps file times, in seconds
+// since 1970; 0 for no time.
+constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+int64_t SecondsSince1970(int64_t fileTime) { return fileTime <= 0 ? 0 : fileTime / 10000000 - kSecondsFrom1601To1970; }
+
 // Its length as the folder's listing pattern had it, "\*.*": a folder path
 // still leaves that much room below the path limit.
 const wchar_t kPattern[] = L"\\*.*";
@@ -134,6 +139,7 @@ public:
         record.size = static_cast<uint64_t>(info->EndOfFile.QuadPart);
         record.allocationSize = static_cast<uint64_t>(info->AllocationSize.QuadPart);
         record.fileId = static_cast<uint64_t>(info->FileId.QuadPart);
+        record.modified = SecondsSince1970(info->LastWriteTime.QuadPart);
         at = info->NextEntryOffset != 0 ? at + info->NextEntryOffset : nullptr;
         return true;
     }
@@ -227,6 +233,7 @@ public:
         }
         entry.size = entry.isFolder ? 0 : record.size;
         entry.onlineOnly = !entry.isFolder && DataNotHere(attributes);
+        entry.modified = entry.isFolder ? 0 : record.modified;
         entry.bytesOnDisk = entry.isFolder ? 0 : BytesOnDisk(record, [this](uint64_t* bytes) {
             return source.CompressedSize(folder + L"\\" + wideName, bytes);
         });
@@ -426,6 +433,38 @@ private:
 
 std::unique_ptr<Platform> MakeWin32Platform(unsigned codePage, DirectorySource* source) {
     return std::make_unique<Win32Platform>(codePage, source);
+}
+
+LocalTime Platform::LocalTimeOf(int64_t seconds) const {
+    LocalTime time;
+    const int64_t fileTime = (seconds + kSecondsFrom1601To1970) * 10000000;
+    FILETIME utc{static_cast<DWORD>(fileTime), static_cast<DWORD>(static_cast<uint64_t>(fileTime) >> 32)};
+    SYSTEMTIME universal{};
+    SYSTEMTIME local{};
+    // By the zone's rules for that date, which FileTimeToLocalFileTime is not.
+    if (fileTime < 0 || !FileTimeToSystemTime(&utc, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return time;
+    time.year = local.wYear;
+    time.month = local.wMonth;
+    time.day = local.wDay;
+    time.hour = local.wHour;
+    time.minute = local.wMinute;
+    time.second = local.wSecond;
+    return time;
+}
+
+int64_t Platform::LocalMonthStart(int32_t year, int32_t month) const {
+    SYSTEMTIME local{};
+    local.wYear = static_cast<WORD>(year);
+    local.wMonth = static_cast<WORD>(month);
+    local.wDay = 1;
+    SYSTEMTIME universal{};
+    FILETIME utc{};
+    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) || !SystemTimeToFileTime(&universal, &utc))
+        return 0;
+    return SecondsSince1970(
+        static_cast<int64_t>((static_cast<uint64_t>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime));
 }
 
 Platform& DefaultPlatform() {

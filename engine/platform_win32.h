@@ -53,6 +53,7 @@ struct DirectoryRecord {
     uint64_t size = 0;
     uint64_t allocationSize = 0;
     uint64_t fileId = 0;
+    int64_t modified = 0; // last written, seconds since 1970 UTC; 0 when unknown
 };
 
 // A folder opened for its records, read in order.

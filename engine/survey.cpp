@@ -1,6 +1,5 @@
 #include "engine/survey.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "engine/root_path.h"
@@ -21,11 +20,6 @@ std::string LowerAscii(const char* text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     }
     return lowered;
-}
-
-int64_t SecondsSince1970() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 } // namespace
@@ -71,7 +65,8 @@ void Survey::Prepare() {
     cancelRequested = 0;
     prepared = true;
     startTick = platform.TickCount();
-    startedAt = SecondsSince1970();
+    startedAt = platform.Now();
+    BeginKeeping();
     lastProgressTick = startTick;
     preCount = 0;
     shownFound = 0;
@@ -112,6 +107,10 @@ int32_t Survey::Run() {
     typeByNumber.clear();
     typesInOrderMet.clear();
     folderShareSlots.Clear();
+    largest.Clear();
+    keptOfType.clear();
+    keptOfRoot.clear();
+    rootGroupOf.clear();
     countedFiles.Clear();
     walkedFolders.Clear();
     numberByIconKey.clear();
@@ -133,7 +132,8 @@ int32_t Survey::Run() {
     const uint32_t foldersToVisit = prepared ? preCount : 0;
     if (!prepared) {
         startTick = platform.TickCount();
-        startedAt = SecondsSince1970();
+        startedAt = platform.Now();
+        BeginKeeping();
         ForgetListings();
         StartListingThreads(); // with one thread, the walk lists the root itself
     }
@@ -143,14 +143,14 @@ int32_t Survey::Run() {
         progress->WalkBegan(foldersToVisit);
     }
 
-    int32_t result = Walk(rootListing.get(), scratch, 0, nullptr, nullptr, nullptr);
+    int32_t result = Walk(rootListing.get(), scratch, 0, nullptr, nullptr, nullptr, 0);
     ReportSearched(true);
 
     ForgetListings(); // what a stopped walk did not reach
     if (diskCapacity == 0) diskCapacity = totalBytes;
     // Unsigned difference: a counter that wrapped in between still gives the right span.
     elapsedSeconds = (platform.TickCount() - startTick) / 1000;
-    finishedAt = SecondsSince1970();
+    finishedAt = platform.Now();
     outcome = result != 0       ? SurveyOutcome::Complete
               : cancelRequested ? SurveyOutcome::Cancelled
                                 : SurveyOutcome::Failed;
@@ -160,7 +160,7 @@ int32_t Survey::Run() {
 }
 
 int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
-                     const char* shortName, const ListedFolder* parent) {
+                     const char* shortName, const ListedFolder* parent, uint32_t listingRoot) {
     if (Cancelled()) return 0;
 
     // Below what was listed ahead, the folder is listed now.
@@ -168,6 +168,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (listed == nullptr) {
         ownListing = std::make_unique<ListedFolder>();
         listed = ownListing.get();
+        listed->rootFolder = listingRoot;
         ListHere(path.Text(), shortName, listed);
     } else if (pool != nullptr && !WaitForListing(*listed)) {
         return 0;
@@ -196,7 +197,14 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (depth < 2) {
         rootFolder = new TallyNode(folderPath, this);
         rootFolders->Add(rootFolder);
+        if (keepsFiles) {
+            rootGroupOf.emplace(rootFolder, keptOfRoot.size());
+            keptOfRoot.emplace_back();
+            keptOfRoot.back().ages.resize(periods->Count());
+        }
     }
+    KeptOfGroup* rootKept = nullptr;
+    if (keepsFiles && rootFolder != nullptr) rootKept = &keptOfRoot[rootGroupOf[rootFolder]];
     TypeShareBuilder ownTypes(folderShareSlots);
 
     const std::string folderText = folderPath.Text();
@@ -222,8 +230,12 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             ListedFolder::Subfolder& subfolder = listed->subfolders[nextSubfolder++];
             BuildChildPath(platform, folderText, subfolder.name.c_str(), &child); // the listing saw that it fits
             const TextString childPath(child.c_str());
-            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, subfolder.OtherName(), listed) == 0)
+            const uint32_t childRoot = depth == 0 ? static_cast<uint32_t>(nextSubfolder) : listed->rootFolder;
+            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, subfolder.OtherName(), listed,
+                     childRoot) == 0)
                 result = 0;
+            // The walk of a sub-folder may have moved the root folders' groups.
+            if (rootKept != nullptr) rootKept = &keptOfRoot[rootGroupOf[rootFolder]];
             // Once walked, its listing's memory goes; after a cancel, threads
             // may still be listing below it.
             if (!cancelRequested) subfolder.listed.reset();
@@ -234,7 +246,9 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             repeatedLinks += 1;
             continue;
         }
-        ownTypes.Add(TypeOf(listed->keyTable, entry.key)->typeNumber, entry.size, entry.bytesOnDisk);
+        TallyNode* type = TypeOf(listed->keyTable, entry.key);
+        ownTypes.Add(type->typeNumber, entry.size, entry.bytesOnDisk);
+        if (keepsFiles) KeepFile(entry, folder, type, rootKept);
         ownFiles += 1;
         fileCount += 1;
         sumStopped |= AddSizeTo(ownBytes, entry.size);
@@ -260,6 +274,45 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     ReportSearched(false);
 
     return cancelRequested ? 0 : result;
+}
+
+void Survey::BeginKeeping() {
+    periods = keepsFiles ? std::make_shared<AgePeriods>(platform, startedAt) : std::make_shared<AgePeriods>();
+}
+
+void Survey::KeepFile(const ListedFolder::Entry& entry, const TallyNode* folder, TallyNode* type, KeptOfGroup* root) {
+    if (type->typeNumber >= keptOfType.size()) keptOfType.resize(type->typeNumber + 1u);
+    KeptOfGroup& ofType = keptOfType[type->typeNumber];
+    if (ofType.ages.empty()) ofType.ages.resize(periods->Count());
+    // A listing made without the periods (none are) tells slot 0.
+    const size_t slot = entry.period < ofType.ages.size() ? entry.period : AgePeriods::kUnknown;
+    for (KeptOfGroup* group : {&ofType, root}) {
+        if (group == nullptr) continue;
+        AgeSums& sums = group->ages[slot];
+        sums.files += 1;
+        sums.bytes = AddSizes(sums.bytes, entry.size);
+        sums.bytesOnDisk = AddSizes(sums.bytesOnDisk, entry.bytesOnDisk);
+    }
+    if (entry.name == nullptr) return;
+    const bool inTree = largest.MayTake(entry.size);
+    const bool inType = ofType.largest.MayTake(entry.size);
+    const bool inRoot = root != nullptr && root->largest.MayTake(entry.size);
+    if (!inTree && !inType && !inRoot) return;
+    KeptFile file{entry.name, folder, type, entry.size, entry.bytesOnDisk, entry.modified};
+    const char* folderPath = folder->name->Text();
+    if (inTree) largest.Offer(entry.size, entry.name, folderPath, file);
+    if (inType) ofType.largest.Offer(entry.size, entry.name, folderPath, file);
+    if (inRoot) root->largest.Offer(entry.size, entry.name, folderPath, file);
+}
+
+const KeptOfGroup* Survey::KeptOfType(const TallyNode& type) const {
+    if (type.typeNumber >= keptOfType.size() || TypeNumbered(type.typeNumber) != &type) return nullptr;
+    return &keptOfType[type.typeNumber];
+}
+
+const KeptOfGroup* Survey::KeptOfRootFolder(const TallyNode& rootFolder) const {
+    auto found = rootGroupOf.find(&rootFolder);
+    return found != rootGroupOf.end() ? &keptOfRoot[found->second] : nullptr;
 }
 
 bool Survey::PassesOver(const ListedFolder& listed, const ListedFolder* parent) {
@@ -404,6 +457,8 @@ void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t
         if (Cancelled()) return;
         BuildChildPath(platform, opened, subfolder.name.c_str(), &child); // the listing saw that it fits
         subfolder.listed = std::make_unique<ListedFolder>();
+        subfolder.listed->rootFolder = depth == 0 ? static_cast<uint32_t>(&subfolder - listed->subfolders.data()) + 1
+                                                  : listed->rootFolder;
         CountFolders(subfolder.listed.get(), child, depth + 1, subfolder.OtherName());
     }
 }
@@ -440,6 +495,7 @@ void Survey::ForgetListings() {
     rules = ListingRules{};
     rules.dotFolders = choices.dotFolders;
     rules.oneFileSystem = choices.oneFileSystem;
+    rules.periods = keepsFiles ? periods : nullptr;
     countedFolders.Clear();
     keyTables.clear();
     // The first table is the survey thread's own.

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/file_ages.h"
+#include "engine/largest_files.h"
 #include "engine/listed_folder.h"
 #include "engine/listing_pool.h"
 #include "engine/platform.h"
@@ -22,6 +24,13 @@ struct SurveyChoices {
     // Folders on another file system than the root's are left out, each
     // counted where another file system begins (Survey::otherFileSystems).
     bool oneFileSystem = false;
+};
+
+// What the walk keeps of one type's or one root folder's files beyond its
+// sums: its largest files and its files by period (AgePeriods slots).
+struct KeptOfGroup {
+    LargestFiles largest{kLargestOfGroup};
+    std::vector<AgeSums> ages;
 };
 
 // The state and results of the current or last survey of one folder tree.
@@ -122,14 +131,31 @@ public:
     // file in the same order, so the results are the same.
     uint32_t walkThreads = 0;
 
+    // Whether the walk keeps the largest files and the ages of the space;
+    // false only to measure what they cost.
+    bool keepsFiles = true;
+
+    // The periods of the last survey (from when it began); of every type
+    // and root folder, the largest files and the files by period; the
+    // largest files of the whole tree. Nothing of them when !keepsFiles.
+    const AgePeriods& Periods() const { return *periods; }
+    const LargestFiles& Largest() const { return largest; }
+    // Null for a tally that is no type (root folder) of the last walk.
+    const KeptOfGroup* KeptOfType(const TallyNode& type) const;
+    const KeptOfGroup* KeptOfRootFolder(const TallyNode& rootFolder) const;
+
 private:
     // The folder at `path`, listed into `listed` (or now, when null), and
     // all below it. `shortName`, when given, is another name of the
     // folder's last part, tried when `path` cannot be listed; the folder
     // then goes by that path.
     // `parent` is the folder's parent's listing (null for the root).
+    // `listingRoot` is the root folder its listing counts in (ListedFolder::rootFolder).
     int32_t Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
-                 const char* shortName, const ListedFolder* parent);
+                 const char* shortName, const ListedFolder* parent, uint32_t listingRoot);
+    // The periods and the lists of the largest start afresh from the moment the survey begins.
+    void BeginKeeping();
+    void KeepFile(const ListedFolder::Entry& entry, const TallyNode* folder, TallyNode* type, KeptOfGroup* root);
     // Whether the walk passes over the folder `listed` (the root when
     // `parent` is null), counting why: it lies on another file system that
     // the choices leave out, or it was walked already. A folder where
@@ -202,4 +228,10 @@ private:
     std::unique_ptr<ListedFolder> rootListing;
     std::vector<std::unique_ptr<TypeKeyTable>> keyTables;
     std::unique_ptr<ListingPool> pool;
+
+    std::shared_ptr<const AgePeriods> periods = std::make_shared<AgePeriods>();
+    LargestFiles largest{kLargestOfTree};
+    std::vector<KeptOfGroup> keptOfType;                      // by typeNumber
+    std::vector<KeptOfGroup> keptOfRoot;                      // in the order of rootFolders
+    std::unordered_map<const TallyNode*, size_t> rootGroupOf; // root-folder tally -> keptOfRoot
 };

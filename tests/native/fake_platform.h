@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/civil_time.h"
 #include "engine/platform.h"
 #include "engine/survey.h"
 #include "engine/survey_sinks.h"
@@ -30,6 +31,7 @@ struct Entry {
     uint64_t bytesOnDisk = 0;
     bool onlineOnly = false;
     bool otherFileSystem = false; // a folder where another file system begins, never entered
+    int64_t modified = 0;         // seconds since 1970 UTC
 };
 
 // Lower-cased text after the last '.', or "" without one.
@@ -86,6 +88,13 @@ public:
     // Adds a file to its (existing) parent folder's listing.
     FakePlatform& File(const std::string& path, uint64_t size, bool isLink = false) {
         AddToParent(path, false, isLink, size);
+        return *this;
+    }
+    // The file at `path` (already made) was last written at `seconds` since 1970 UTC.
+    FakePlatform& Modified(const std::string& path, int64_t seconds) {
+        size_t cut = path.rfind(separator);
+        for (Entry& e : listings[path.substr(0, cut)])
+            if (e.name == path.substr(cut + 1)) e.modified = seconds;
         return *this;
     }
     // Makes `path` a folder whose listing cannot be opened.
@@ -223,6 +232,26 @@ public:
         return true;
     }
 
+    int64_t Now() const override { return now; }
+    // A clock `localOffset` seconds ahead of UTC, all year round.
+    LocalTime LocalTimeOf(int64_t seconds) const override {
+        const int64_t local = seconds + localOffset;
+        const int64_t days = (local >= 0 ? local : local - 86399) / 86400;
+        const int64_t inDay = local - days * 86400;
+        int64_t year = 0;
+        unsigned month = 0, day = 0;
+        CivilDateFromDays(days, &year, &month, &day);
+        return LocalTime{static_cast<int32_t>(year),
+                         static_cast<int32_t>(month),
+                         static_cast<int32_t>(day),
+                         static_cast<int32_t>(inDay / 3600),
+                         static_cast<int32_t>(inDay / 60 % 60),
+                         static_cast<int32_t>(inDay % 60)};
+    }
+    int64_t LocalMonthStart(int32_t year, int32_t month) const override {
+        return DaysFromCivilDate(year, static_cast<unsigned>(month), 1) * 86400 - localOffset;
+    }
+
     // Each reading returns `tick` and then advances it by `tickStep`.
     uint32_t TickCount() override {
         uint32_t now = tick;
@@ -242,6 +271,8 @@ public:
     uint64_t capacity = 1000000;
     bool hasFreeSpace = true;
     uint64_t freeSpace = 250000;
+    int64_t now = 1797336000; // 2026-12-15 12:00:00 UTC
+    int64_t localOffset = 3600;
     uint32_t tick = 0;
     uint32_t tickStep = 0;
     int tickReadings = 0;
@@ -292,6 +323,7 @@ private:
             entry.unreadable = e.unreadable;
             entry.bytesOnDisk = e.bytesOnDisk;
             entry.onlineOnly = e.onlineOnly;
+            entry.modified = e.modified;
             entry.otherFileSystem = e.otherFileSystem;
             return true;
         }

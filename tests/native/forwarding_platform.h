@@ -32,6 +32,9 @@ public:
         return inner.GetDriveFreeSpace(rootPath, bytes);
     }
     uint32_t TickCount() override { return inner.TickCount(); }
+    int64_t Now() const override { return inner.Now(); }
+    LocalTime LocalTimeOf(int64_t seconds) const override { return inner.LocalTimeOf(seconds); }
+    int64_t LocalMonthStart(int32_t year, int32_t month) const override { return inner.LocalMonthStart(year, month); }
 
 protected:
     Platform& inner;

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TallyNode;
+
+// One file as a list of the largest keeps it. `folder` and `type` are
+// tallies of the survey that kept it (its folder's, its type's), which live
+// until the survey's next Run.
+struct KeptFile {
+    std::string name;
+    const TallyNode* folder = nullptr;
+    const TallyNode* type = nullptr;
+    uint64_t size = 0;
+    uint64_t bytesOnDisk = 0;
+    int64_t modified = 0; // seconds since 1970 UTC; 0 when unknown
+};
+
+// Whether `a` comes before `b` among the largest: the larger first, files
+// of one size by name (ignoring case, then byte by byte), then by folder.
+bool LargerFile(const KeptFile& a, const KeptFile& b);
+// The same for a file not yet made, of `size` and `name` in `folderPath`.
+bool ComesBefore(uint64_t size, const char* name, const char* folderPath, const KeptFile& b);
+
+// The `bound` largest files offered, in bounded memory: a heap whose top is
+// the one that would go first.
+class LargestFiles {
+public:
+    explicit LargestFiles(size_t bound = 0) : bound(bound) {}
+
+    // Whether a file of `size` would be kept: cheap, for every file.
+    bool MayTake(uint64_t size) const { return files.size() < bound || size >= files.front().size; }
+    // Keeps the file when it is among the largest so far (`name` and
+    // `folderPath` decide ties); false when not.
+    bool Offer(uint64_t size, const char* name, const char* folderPath, const KeptFile& file);
+    size_t Count() const { return files.size(); }
+    size_t Bound() const { return bound; }
+    // The files kept, largest first.
+    std::vector<KeptFile> Sorted() const;
+    void Clear() { files.clear(); }
+
+private:
+    size_t bound;
+    std::vector<KeptFile> files; // a heap, the last to keep on top
+};
+
+// What one listing thread has seen of file sizes, so that it can leave out
+// the names of files that cannot be among the largest the survey keeps: a
+// file smaller than `bound` other files of its type key (so of its type),
+// of its root folder and of the whole tree is none of them. Each heap keeps
+// the largest sizes seen, the smallest of them on top; a file that may be
+// met again under another name counts once, by its identity, as the survey
+// counts it.
+class SizesSeen {
+public:
+    SizesSeen(size_t wholeBound, size_t groupBound) : wholeBound(wholeBound), groupBound(groupBound) {}
+    // Whether a file of `size`, of type key `key`, in root folder
+    // `rootFolder` may be among the largest; it is counted either way.
+    // `identity` is non-zero for a file that may be met again, the same for
+    // each of its names.
+    bool MayBeLargest(uint64_t size, uint32_t key, uint32_t rootFolder, uint64_t identity);
+
+private:
+    struct Seen {
+        uint64_t size;
+        uint64_t identity;
+        bool operator>(const Seen& other) const { return size > other.size; }
+    };
+    static bool Keep(std::vector<Seen>& heap, size_t bound, Seen file);
+    size_t wholeBound;
+    size_t groupBound;
+    std::vector<Seen> whole;
+    std::vector<std::vector<Seen>> byKey;
+    std::vector<std::vector<Seen>> byRootFolder;
+};
