@@ -22,28 +22,47 @@ const char* PathOf(const TallyNode* folder) {
 
 bool ComesBefore(uint64_t size, const char* name, const char* folderPath, const KeptFile& b) {
     if (size != b.size) return size > b.size;
-    const int names = CompareNames(name, b.name.c_str());
+    const int names = CompareNames(name, b.name);
     if (names != 0) return names < 0;
     return std::strcmp(folderPath, PathOf(b.folder)) < 0;
 }
 
-bool LargerFile(const KeptFile& a, const KeptFile& b) {
-    return ComesBefore(a.size, a.name.c_str(), PathOf(a.folder), b);
-}
+bool LargerFile(const KeptFile& a, const KeptFile& b) { return ComesBefore(a.size, a.name, PathOf(a.folder), b); }
 
-bool LargestFiles::Offer(uint64_t size, const char* name, const char* folderPath, const KeptFile& file) {
-    if (bound == 0) return false;
+void LargestFiles::Take(const KeptFile& file) {
     // With LargerFile as "less", the heap's top is the file that goes first.
     if (files.size() < bound) {
         files.push_back(file);
         std::push_heap(files.begin(), files.end(), LargerFile);
-        return true;
+        return;
     }
-    if (!ComesBefore(size, name, folderPath, files.front())) return false;
     std::pop_heap(files.begin(), files.end(), LargerFile);
     files.back() = file;
     std::push_heap(files.begin(), files.end(), LargerFile);
-    return true;
+}
+
+const char* NameArena::Keep(const char* name) {
+    const size_t length = std::strlen(name) + 1;
+    if (length > kBlock) {
+        // A name longer than a block has one of its own; the next starts a new one.
+        blocks.push_back(std::make_unique<char[]>(length));
+        std::memcpy(blocks.back().get(), name, length);
+        used = kBlock;
+        return blocks.back().get();
+    }
+    if (used + length > kBlock) {
+        blocks.push_back(std::make_unique<char[]>(kBlock));
+        used = 0;
+    }
+    char* kept = blocks.back().get() + used;
+    std::memcpy(kept, name, length);
+    used += length;
+    return kept;
+}
+
+void NameArena::Clear() {
+    blocks.clear();
+    used = kBlock;
 }
 
 std::vector<KeptFile> LargestFiles::Sorted() const {
@@ -52,12 +71,9 @@ std::vector<KeptFile> LargestFiles::Sorted() const {
     return sorted;
 }
 
-bool SizesSeen::Keep(std::vector<Seen>& heap, size_t bound, Seen file) {
-    if (heap.size() >= bound) {
-        // Equal to the smallest kept, it may still win by its name.
-        if (file.size < heap.front().size) return false;
-        if (file.size == heap.front().size) return true;
-    }
+bool SizesSeen::KeepLarger(std::vector<Seen>& heap, size_t bound, Seen file) {
+    // Equal to the smallest kept, it may still win by its name.
+    if (heap.size() >= bound && file.size == heap.front().size) return true;
     // Another name of a file counted already is no further file.
     if (file.identity != 0) {
         for (const Seen& seen : heap)

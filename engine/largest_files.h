@@ -1,16 +1,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TallyNode;
 
 // One file as a list of the largest keeps it. `folder` and `type` are
-// tallies of the survey that kept it (its folder's, its type's), which live
-// until the survey's next Run.
+// tallies of the survey that kept it (its folder's, its type's), and `name`
+// is held by the survey's NameArena; all live until the survey's next Run.
 struct KeptFile {
-    std::string name;
+    const char* name = "";
     const TallyNode* folder = nullptr;
     const TallyNode* type = nullptr;
     uint64_t size = 0;
@@ -32,9 +33,12 @@ public:
 
     // Whether a file of `size` would be kept: cheap, for every file.
     bool MayTake(uint64_t size) const { return files.size() < bound || size >= files.front().size; }
-    // Keeps the file when it is among the largest so far (`name` and
-    // `folderPath` decide ties); false when not.
-    bool Offer(uint64_t size, const char* name, const char* folderPath, const KeptFile& file);
+    // Whether a file of `size` and `name` in `folderPath` is among the largest so far.
+    bool Takes(uint64_t size, const char* name, const char* folderPath) const {
+        return bound != 0 && (files.size() < bound || ComesBefore(size, name, folderPath, files.front()));
+    }
+    // Keeps the file, which Takes; the one that goes first goes when full.
+    void Take(const KeptFile& file);
     size_t Count() const { return files.size(); }
     size_t Bound() const { return bound; }
     // The files kept, largest first.
@@ -44,6 +48,20 @@ public:
 private:
     size_t bound;
     std::vector<KeptFile> files; // a heap, the last to keep on top
+};
+
+// The names of the files kept, each written once and kept until Clear, in
+// blocks rather than a string each: most lists of the largest hold small
+// files' short names, for which a string apiece costs more than the name.
+class NameArena {
+public:
+    const char* Keep(const char* name);
+    void Clear();
+
+private:
+    static constexpr size_t kBlock = 16384;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t used = kBlock; // in the last block
 };
 
 // What one listing thread has seen of file sizes, so that it can leave out
@@ -68,7 +86,12 @@ private:
         uint64_t identity;
         bool operator>(const Seen& other) const { return size > other.size; }
     };
-    static bool Keep(std::vector<Seen>& heap, size_t bound, Seen file);
+    // Most files are smaller than every heap's smallest: that is told first.
+    static bool Keep(std::vector<Seen>& heap, size_t bound, Seen file) {
+        if (heap.size() >= bound && file.size < heap.front().size) return false;
+        return KeepLarger(heap, bound, file);
+    }
+    static bool KeepLarger(std::vector<Seen>& heap, size_t bound, Seen file);
     size_t wholeBound;
     size_t groupBound;
     std::vector<Seen> whole;

@@ -159,7 +159,6 @@ void ListedFolder::EndEntries(std::vector<uint8_t>& room) {
     std::vector<uint8_t> exact(coded.begin(), coded.end());
     coded.swap(exact);
     room.swap(exact);
-    names.shrink_to_fit();
 }
 
 void ListedFolder::AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly, uint32_t key,
@@ -190,7 +189,8 @@ void ListedFolder::AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly,
     if (name == nullptr) return;
     const uint64_t bits = static_cast<uint64_t>(modified);
     Put((bits << 1) ^ (modified < 0 ? ~uint64_t{0} : 0)); // small either side of 0
-    names.append(name).append(1, '\0');
+    const size_t length = std::strlen(name) + 1;
+    coded.insert(coded.end(), name, name + length);
 }
 
 bool ListedFolder::Reader::Next(Entry& entry) {
@@ -230,8 +230,8 @@ bool ListedFolder::Reader::Next(Entry& entry) {
     if ((ages & 1) == 0) return true;
     const uint64_t bits = Take();
     entry.modified = static_cast<int64_t>((bits >> 1) ^ (~(bits & 1) + 1));
-    entry.name = name;
-    name += std::strlen(name) + 1;
+    entry.name = reinterpret_cast<const char*>(at);
+    at += std::strlen(entry.name) + 1;
     return true;
 }
 

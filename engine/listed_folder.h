@@ -130,8 +130,7 @@ public:
     class Reader {
     public:
         explicit Reader(const ListedFolder& folder)
-            : at(folder.coded.data()), end(at + folder.coded.size()), name(folder.names.data()),
-              withAges(folder.withAges) {}
+            : at(folder.coded.data()), end(at + folder.coded.size()), withAges(folder.withAges) {}
         bool Next(Entry& entry);
 
     private:
@@ -147,7 +146,6 @@ public:
 
         const uint8_t* at;
         const uint8_t* end;
-        const char* name;
         bool withAges;
     };
 
@@ -201,8 +199,8 @@ public:
 
 private:
     void Put(uint64_t value);
+    // A file's name, where it carries one, is written as its bytes and a 0.
     std::vector<uint8_t> coded;
-    std::string names; // of the files that carry one, each ended by a 0 byte
 };
 
 // Lists `path` into `into` for the walk; when `path` does not open and

@@ -108,6 +108,7 @@ int32_t Survey::Run() {
     typesInOrderMet.clear();
     folderShareSlots.Clear();
     largest.Clear();
+    keptNames.Clear();
     keptOfType.clear();
     keptOfRoot.clear();
     rootGroupOf.clear();
@@ -294,15 +295,18 @@ void Survey::KeepFile(const ListedFolder::Entry& entry, const TallyNode* folder,
         sums.bytesOnDisk = AddSizes(sums.bytesOnDisk, entry.bytesOnDisk);
     }
     if (entry.name == nullptr) return;
-    const bool inTree = largest.MayTake(entry.size);
-    const bool inType = ofType.largest.MayTake(entry.size);
-    const bool inRoot = root != nullptr && root->largest.MayTake(entry.size);
-    if (!inTree && !inType && !inRoot) return;
-    KeptFile file{entry.name, folder, type, entry.size, entry.bytesOnDisk, entry.modified};
+    const uint64_t size = entry.size;
+    if (!largest.MayTake(size) && !ofType.largest.MayTake(size) && (root == nullptr || !root->largest.MayTake(size)))
+        return;
     const char* folderPath = folder->name->Text();
-    if (inTree) largest.Offer(entry.size, entry.name, folderPath, file);
-    if (inType) ofType.largest.Offer(entry.size, entry.name, folderPath, file);
-    if (inRoot) root->largest.Offer(entry.size, entry.name, folderPath, file);
+    const bool inTree = largest.Takes(size, entry.name, folderPath);
+    const bool inType = ofType.largest.Takes(size, entry.name, folderPath);
+    const bool inRoot = root != nullptr && root->largest.Takes(size, entry.name, folderPath);
+    if (!inTree && !inType && !inRoot) return;
+    const KeptFile file{keptNames.Keep(entry.name), folder, type, size, entry.bytesOnDisk, entry.modified};
+    if (inTree) largest.Take(file);
+    if (inType) ofType.largest.Take(file);
+    if (inRoot) root->largest.Take(file);
 }
 
 const KeptOfGroup* Survey::KeptOfType(const TallyNode& type) const {

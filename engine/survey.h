@@ -231,6 +231,7 @@ private:
 
     std::shared_ptr<const AgePeriods> periods = std::make_shared<AgePeriods>();
     LargestFiles largest{kLargestOfTree};
+    NameArena keptNames;
     std::vector<KeptOfGroup> keptOfType;                      // by typeNumber
     std::vector<KeptOfGroup> keptOfRoot;                      // in the order of rootFolders
     std::unordered_map<const TallyNode*, size_t> rootGroupOf; // root-folder tally -> keptOfRoot

@@ -26,9 +26,7 @@ int64_t Local(const FakePlatform& fs, int year, unsigned month, unsigned day, in
     return DaysFromCivilDate(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - fs.localOffset;
 }
 
-std::string NameOfSlot(const AgePeriods& periods, int64_t modified) {
-    return periods.Name(periods.SlotOf(modified));
-}
+std::string NameOfSlot(const AgePeriods& periods, int64_t modified) { return periods.Name(periods.SlotOf(modified)); }
 
 void Types(FakePlatform& fs) {
     fs.Type("txt", "Text Document").Type("bmp", "Bitmap Image").Type("", "File").Type("dat", "DAT File");
@@ -151,9 +149,9 @@ TEST(LargestFiles, BoundedLargestFirstTiesByName) {
         LargestFiles largest(c.bound);
         for (const auto& [name, size] : c.offered) {
             KeptFile file;
-            file.name = name;
+            file.name = name.c_str();
             file.size = size;
-            largest.Offer(size, name.c_str(), "", file);
+            if (largest.Takes(size, file.name, "")) largest.Take(file);
         }
         std::vector<std::string> kept;
         for (const KeptFile& file : largest.Sorted()) kept.push_back(file.name);
@@ -177,12 +175,12 @@ TEST(Survey, OneThousandAndOneFilesKeepOneThousand) {
         Survey_(survey, "R");
         const std::vector<KeptFile> kept = survey.Largest().Sorted();
         ASSERT_EQ(kept.size(), 1000u) << oneSize;
-        EXPECT_EQ(kept.front().name, "f0000.dat");
-        EXPECT_EQ(kept.back().name, "f0999.dat") << "f1000.dat is the one left out";
+        EXPECT_STREQ(kept.front().name, "f0000.dat");
+        EXPECT_STREQ(kept.back().name, "f0999.dat") << "f1000.dat is the one left out";
         const KeptOfGroup* type = survey.KeptOfType(*TypeNamed(survey, "DAT File"));
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->largest.Count(), 100u);
-        EXPECT_EQ(type->largest.Sorted().back().name, "f0099.dat");
+        EXPECT_STREQ(type->largest.Sorted().back().name, "f0099.dat");
     }
 }
 
@@ -198,19 +196,19 @@ TEST(Survey, LargestOfTheTreeOfEachTypeAndEachRootFolder) {
     Survey survey(nullptr, nullptr, fs);
     Survey_(survey, "R");
 
-    EXPECT_EQ(Described(survey.Largest().Sorted()),
-              (std::vector<std::string>{"R/a/big.bmp 5000", "R/b/other.txt 2000", "R/a/deep/mid.bmp 900",
-                                        "R/a/README 700", "R/a/deep/same.txt 700", "R/own.txt 300",
-                                        "R/a/disk.dat 100", "R/a/small.txt 10"}));
+    EXPECT_EQ(
+        Described(survey.Largest().Sorted()),
+        (std::vector<std::string>{"R/a/big.bmp 5000", "R/b/other.txt 2000", "R/a/deep/mid.bmp 900", "R/a/README 700",
+                                  "R/a/deep/same.txt 700", "R/own.txt 300", "R/a/disk.dat 100", "R/a/small.txt 10"}));
     const KeptFile own = survey.Largest().Sorted()[5];
     EXPECT_EQ(own.modified, 1700000000);
     EXPECT_STREQ(own.type->name->Text(), "Text Document");
     const KeptFile disk = survey.Largest().Sorted()[6];
     EXPECT_EQ(disk.bytesOnDisk, 4096u);
 
-    EXPECT_EQ(Described(survey.KeptOfType(*TypeNamed(survey, "Text Document"))->largest.Sorted()),
-              (std::vector<std::string>{"R/b/other.txt 2000", "R/a/deep/same.txt 700", "R/own.txt 300",
-                                        "R/a/small.txt 10"}));
+    EXPECT_EQ(
+        Described(survey.KeptOfType(*TypeNamed(survey, "Text Document"))->largest.Sorted()),
+        (std::vector<std::string>{"R/b/other.txt 2000", "R/a/deep/same.txt 700", "R/own.txt 300", "R/a/small.txt 10"}));
     EXPECT_EQ(Described(survey.KeptOfRootFolder(*RootFolderNamed(survey, "R/a"))->largest.Sorted()),
               (std::vector<std::string>{"R/a/big.bmp 5000", "R/a/deep/mid.bmp 900", "R/a/README 700",
                                         "R/a/deep/same.txt 700", "R/a/disk.dat 100", "R/a/small.txt 10"}));
@@ -247,7 +245,7 @@ void Collect(const FakePlatform& fs, const std::string& path, int depth, std::st
 std::vector<std::string> Top(std::vector<ReferenceFile> files, size_t bound) {
     std::sort(files.begin(), files.end(), [](const ReferenceFile& a, const ReferenceFile& b) {
         KeptFile other;
-        other.name = b.name;
+        other.name = b.name.c_str();
         other.size = b.size;
         TallyNode folder(TextString(b.folder.c_str()), nullptr);
         other.folder = &folder;
@@ -255,7 +253,8 @@ std::vector<std::string> Top(std::vector<ReferenceFile> files, size_t bound) {
     });
     if (files.size() > bound) files.resize(bound);
     std::vector<std::string> texts;
-    for (const ReferenceFile& file : files) texts.push_back(file.folder + "/" + file.name + " " + std::to_string(file.size));
+    for (const ReferenceFile& file : files)
+        texts.push_back(file.folder + "/" + file.name + " " + std::to_string(file.size));
     return texts;
 }
 
