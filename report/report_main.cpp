@@ -21,7 +21,9 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "report/report_output.h"
+#include "results/age_view.h"
 #include "results/drill_down.h"
+#include "results/file_rows.h"
 #include "results/export_text.h"
 #include "results/progress_texts.h"
 #include "results/result_rows.h"
@@ -202,7 +204,7 @@ bool LoadSaved(const std::string& path, SurveyDocument* document, std::string* e
 // Why the saved survey `path` cannot give view `mode` of a comparison, or "".
 std::string MissingView(const std::string& path, const SurveyDocument& document, int mode) {
     if (FindView(document, mode) != nullptr) return "";
-    return Readable(path) + ": holds no \"" + ViewName(mode) + "\" view (--save keeps all three)";
+    return Readable(path) + ": holds no \"" + ViewName(mode) + "\" view (--save keeps all of them)";
 }
 
 std::string RootsDiffer(const std::string& then, const std::string& now) {
@@ -239,19 +241,80 @@ const TallyNode* FolderNamed(const Survey& survey, Platform& platform, const std
 
 // The part of `survey` that the options ask for, or null after saying why
 // there is none.
+std::string NoSuchType(const Survey& survey, const ReportOptions& options) {
+    return "no files of type \"" + Readable(options.typeName) + "\" in " + Readable(survey.rootPath->Text()) +
+           " (--view type lists the types)";
+}
+
+std::string NoSuchFolder(const Survey& survey, const ReportOptions& options) {
+    return "no folder " + Readable(options.folderPath) + " in the survey of " + Readable(survey.rootPath->Text()) +
+           " (--view folder lists the folders)";
+}
+
+// The files of --view files with --type or --folder, in a document with the
+// part's totals.
+bool FilesAskedFor(const Survey& survey, Platform& platform, const ReportOptions& options, SurveyDocument* document,
+                   std::string* error) {
+    FileView files;
+    std::unique_ptr<DrillDown> part;
+    if (options.byType) {
+        const TallyNode* type = FindType(survey, options.typeName);
+        if (type == nullptr) {
+            *error = NoSuchType(survey, options);
+            return false;
+        }
+        files = LargestFilesOfType(survey, *type);
+        part = FoldersOfType(survey, *type, VIEW_BYFOLDER);
+    } else {
+        const TallyNode* folder = FolderNamed(survey, platform, options.folderPath);
+        if (folder == nullptr) {
+            *error = NoSuchFolder(survey, options);
+            return false;
+        }
+        if (options.subtree) {
+            const TallyNode* root = nullptr;
+            for (const TallyNode* node = survey.rootFolders->first; node != nullptr; node = node->right)
+                if (std::string(node->name->Text()) == folder->name->Text()) root = node;
+            // The root's own row counts its own files; its subtree is the whole survey.
+            if (root == survey.rootFolders->first) {
+                files = LargestFilesOf(survey);
+            } else if (root != nullptr) {
+                files = LargestFilesOfRootFolder(survey, *root);
+            } else {
+                *error = Readable(options.folderPath) +
+                         " is not a root folder: the largest files are kept for FOLDER and the folders "
+                         "right below it (--view root lists them)";
+                return false;
+            }
+        } else {
+            ListingProblem problem = ListingProblem::None;
+            if (!OwnFilesOf(survey, *folder, &files, &problem)) {
+                *error = Readable(folder->name->Text()) + ": " + ListingProblemText(problem);
+                return false;
+            }
+        }
+        part = TypesOfFolder(survey, *folder, options.subtree);
+    }
+    *document = DocumentOfPart(survey, *part);
+    document->views.clear();
+    KeepFirstRows(files, options.top);
+    document->hasFiles = true;
+    document->largestFiles = std::move(files);
+    return true;
+}
+
 std::unique_ptr<DrillDown> PartAskedFor(const Survey& survey, Platform& platform, const ReportOptions& options,
                                         std::string* error) {
     if (options.byType) {
         const TallyNode* type = FindType(survey, options.typeName);
+        if (type != nullptr && options.view == VIEW_BYAGE) return AgesOf(survey, type);
         if (type != nullptr) return FoldersOfType(survey, *type, options.view);
-        *error = "no files of type \"" + Readable(options.typeName) + "\" in " + Readable(survey.rootPath->Text()) +
-                 " (--view type lists the types)";
+        *error = NoSuchType(survey, options);
         return nullptr;
     }
     const TallyNode* folder = FolderNamed(survey, platform, options.folderPath);
     if (folder != nullptr) return TypesOfFolder(survey, *folder, options.subtree);
-    *error = "no folder " + Readable(options.folderPath) + " in the survey of " + Readable(survey.rootPath->Text()) +
-             " (--view folder lists the folders)";
+    *error = NoSuchFolder(survey, options);
     return nullptr;
 }
 
@@ -271,7 +334,7 @@ int main(int argc, char** argv) {
     // The whole views printed; none for a part of the survey, which has rows of its own.
     const bool part = options.byType || options.byFolder;
     std::vector<int> modes;
-    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER && !part; ++mode)
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYAGE && !part; ++mode)
         if (options.view == mode || options.view == REPORT_ALL_VIEWS) modes.push_back(mode);
     Platform& platform = DefaultPlatform();
 
@@ -281,6 +344,9 @@ int main(int argc, char** argv) {
     std::string error;
     if (comparing) {
         if (!LoadSaved(options.compareFile, &then, &error)) return UsageError(error);
+        // A survey saved before the age view compares by the views it has.
+        if (options.view == REPORT_ALL_VIEWS && FindView(then, VIEW_BYAGE) == nullptr)
+            modes.erase(std::remove(modes.begin(), modes.end(), VIEW_BYAGE), modes.end());
         for (int mode : modes) {
             error = MissingView(options.compareFile, then, mode);
             if (!error.empty()) return UsageError(error);
@@ -341,11 +407,16 @@ int main(int argc, char** argv) {
     // The saved document holds every view; the output, the views asked for.
     const bool saving = !options.saveFile.empty();
     std::vector<ResultView> views;
-    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYAGE; ++mode) {
         if (saving || std::find(modes.begin(), modes.end(), mode) != modes.end())
-            views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+            views.push_back(mode == VIEW_BYAGE ? AgeViewOf(survey) : ViewOf(mode, TalliesOf(survey, mode)));
     }
     SurveyDocument report = DocumentOf(survey, std::move(views));
+    const bool showsFiles = !part && (options.view == VIEW_FILES || options.view == REPORT_ALL_VIEWS);
+    if (saving || showsFiles) {
+        report.hasFiles = true;
+        report.largestFiles = LargestFilesOf(survey);
+    }
     bool saved = true;
     if (saving) {
         std::string reason;
@@ -361,19 +432,26 @@ int main(int argc, char** argv) {
                                               return std::find(modes.begin(), modes.end(), view.mode) == modes.end();
                                           }),
                            report.views.end());
+        report.hasFiles = showsFiles;
     }
+    if (showsFiles) KeepFirstRows(report.largestFiles, options.top);
 
     if (comparing) {
         PrintComparison(then, report, modes, options);
     } else {
         std::string out;
-        if (part) {
+        if (part && options.view == VIEW_FILES) {
+            if (!FilesAskedFor(survey, platform, options, &report, &error)) return UsageError(error);
+            out = FormatReport(report, options.format);
+        } else if (part) {
             const std::unique_ptr<DrillDown> drill = PartAskedFor(survey, platform, options, &error);
             if (drill == nullptr) return UsageError(error);
             report = DocumentOfPart(survey, *drill);
             out = FormatReport(report, options.format);
         } else if (options.view == REPORT_CROSS_VIEW) {
             out = CrossCsvText(CrossTableOf(survey));
+        } else if (options.view == REPORT_AGE_CROSS_VIEW) {
+            out = AgeCrossCsvText(AgeCrossTableOf(survey));
         } else {
             out = FormatReport(report, options.format);
         }

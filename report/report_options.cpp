@@ -12,8 +12,14 @@ namespace {
 constexpr char kProgram[] = "plinkard-report";
 
 const std::map<std::string, int>& ViewNames() {
-    static const std::map<std::string, int> names = {
-        {"type", 1}, {"folder", 2}, {"root", 3}, {"all", REPORT_ALL_VIEWS}, {"cross", REPORT_CROSS_VIEW}};
+    static const std::map<std::string, int> names = {{"type", 1},
+                                                     {"folder", 2},
+                                                     {"root", 3},
+                                                     {"age", 4},
+                                                     {"files", 5},
+                                                     {"all", REPORT_ALL_VIEWS},
+                                                     {"cross", REPORT_CROSS_VIEW},
+                                                     {"age-cross", REPORT_AGE_CROSS_VIEW}};
     return names;
 }
 
@@ -47,7 +53,7 @@ const char kFooter[] =
     "         the format's number, the survey's start and end (UTC), the root as given\n"
     "         and as surveyed, whether it completed or was cancelled, each folder that\n"
     "         could not be read and why, the drive's capacity and free space, the totals\n"
-    "         and the rows of the view, or of all three with --view all. A name that is\n"
+    "         and the rows of the view, or of all five with --view all. A name that is\n"
     "         not UTF-8 holds U+FFFD and its exact bytes follow in hex (\"nameBytes\").\n"
     "Comparing (--compare OLD.json FOLDER, or OLD.json NEW.json without a survey): each view\n"
     "  has the columns name, Files then, Files now, Size then, Size now, Change (as Size:\n"
@@ -64,6 +70,15 @@ const char kFooter[] =
     "         beneath it; PATH as the folder rows name it, or below FOLDER.\n"
     "  --view cross --format csv  a row per root folder, a column per type (the largest\n"
     "         first), each cell the bytes of that type beneath that root folder.\n"
+    "  --view files [--top N]  the largest files (the survey keeps 1,000): Name, Folder,\n"
+    "         Type, Size, On Disk, Modified (local time); with --type NAME that type's\n"
+    "         largest (100 kept), with --folder PATH all of that folder's own files (read\n"
+    "         again from it), with --folder PATH --subtree a root folder's largest (100).\n"
+    "  --view age [--type NAME]  a row per period of last change, newest first: each of\n"
+    "         the last twelve months (\"2026-12\"), then years (\"2025\"); \"Unknown date\" for\n"
+    "         a file dated after the survey began or before 1980. With --type, that type's.\n"
+    "  --view age-cross --format csv  a row per type, a column per period (newest first),\n"
+    "         each cell the bytes of that type's files of that period.\n"
     "  A type or folder the survey did not meet is an error (exit 2).\n"
     "What is surveyed: every folder below FOLDER but links to folders and, unless\n"
     "  --dot-folders is given, folders whose name begins with '.' (the totals count them),\n"
@@ -79,9 +94,9 @@ const char kFooter[] =
 void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format, std::string& sort) {
     app.set_version_flag("--version", std::string(kProgram) + " " PROGRAM_VERSION);
     app.add_option("--view", view,
-                   "Which rows: by file type, by folder, by root folder, all three (json), or root folders by "
-                   "type (cross, csv)")
-        ->check(CLI::IsMember({"type", "folder", "root", "all", "cross"}))
+                   "Which rows: by file type, by folder, by root folder, by age, the largest files, all five "
+                   "(json), root folders by type (cross, csv) or types by period (age-cross, csv)")
+        ->check(CLI::IsMember({"type", "folder", "root", "age", "files", "all", "cross", "age-cross"}))
         ->default_str("type");
     app.add_option("--format", format, "How they are written")
         ->check(CLI::IsMember({"table", "tsv", "csv", "json"}))
@@ -117,6 +132,9 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
                               ->type_name("PATH")
                               ->excludes(type);
     app.add_flag("--subtree", options.subtree, "With --folder: the types of every file beneath it too")->needs(folder);
+    app.add_option("--top", options.top, "With --view files: at most N rows, the largest first")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 4000000000u));
     app.add_option("FOLDER", options.folder, "The folder to survey, or with --compare a saved survey")->required();
     app.footer(kFooter);
 }
@@ -153,10 +171,17 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     parsed.options.format = FormatNames().at(format);
     const bool comparing = !parsed.options.compareFile.empty();
     const char* misfit = nullptr;
-    if (parsed.options.byType && view != "folder" && view != "root") {
-        misfit = "--type goes with --view folder or root";
-    } else if (parsed.options.byFolder && view != "type") {
-        misfit = "--folder goes with --view type";
+    const bool files = view == "files";
+    if (parsed.options.byType && view != "folder" && view != "root" && !files && view != "age") {
+        misfit = "--type goes with --view folder, root, files or age";
+    } else if (parsed.options.byFolder && view != "type" && !files) {
+        misfit = "--folder goes with --view type or files";
+    } else if (app.count("--top") > 0 && !files) {
+        misfit = "--top goes with --view files";
+    } else if (parsed.options.view == REPORT_AGE_CROSS_VIEW && parsed.options.format != ReportFormat::Csv) {
+        misfit = "--view age-cross needs --format csv";
+    } else if (comparing && (files || parsed.options.view == REPORT_AGE_CROSS_VIEW)) {
+        misfit = "--compare compares the type, folder, root and age views, not --view files or age-cross";
     } else if ((parsed.options.byType || parsed.options.byFolder) && parsed.options.format == ReportFormat::Json) {
         misfit = "--type and --folder write table, tsv or csv";
     } else if (parsed.options.view == REPORT_CROSS_VIEW && parsed.options.format != ReportFormat::Csv) {

@@ -15,9 +15,14 @@ enum class ReportFormat { Table, Tsv, Csv, Json };
 constexpr int REPORT_ALL_VIEWS = 0;
 // --view cross: the root folders by type (csv only).
 constexpr int REPORT_CROSS_VIEW = -1;
+// --view age-cross: the types by period (csv only).
+constexpr int REPORT_AGE_CROSS_VIEW = -2;
 
 struct ReportOptions {
-    int view = 1; // a ViewMode (1 by type, 2 by folder, 3 by root folder), REPORT_ALL_VIEWS or REPORT_CROSS_VIEW
+    // A ViewMode (1 by type, 2 by folder, 3 by root folder, 4 by age, 5 the
+    // largest files), REPORT_ALL_VIEWS, REPORT_CROSS_VIEW or REPORT_AGE_CROSS_VIEW.
+    int view = 1;
+    uint32_t top = 0; // --top: with --view files, at most this many rows; 0 for all kept
     ReportFormat format = ReportFormat::Table;
     std::string folder;         // or, with --compare, a saved survey to compare with instead of a survey
     bool quiet = false;         // no progress line, even on a terminal
@@ -28,11 +33,13 @@ struct ReportOptions {
     std::string compareFile;    // --compare: the saved survey to compare with
     bool anyRoot = false;       // --any-root: compare surveys of different folders
     ComparedColumn sort = ComparedColumn::Change; // --sort, of a comparison's rows
-    // --type: the rows are the folders (or root folders) with files of this type.
+    // --type: the rows are the folders (or root folders) with files of this
+    // type, its largest files (--view files) or its periods (--view age).
     bool byType = false;
     std::string typeName;
     // --folder: the rows are the types of this folder's files; --subtree: of
-    // every file beneath it too.
+    // every file beneath it too. With --view files: the folder's own files,
+    // or with --subtree a root folder's largest.
     bool byFolder = false;
     std::string folderPath;
     bool subtree = false;

@@ -42,10 +42,10 @@ size_t DisplayWidth(const std::string& text) {
 
 void Pad(std::string* out, size_t count) { out->append(count, ' '); }
 
-// Aligned columns, the name left and the numbers right as in the window, a
-// blank line and the totals.
+// Aligned columns, the first `leftColumns` (the names) left and the numbers
+// right as in the window, a blank line and the totals.
 std::string AlignedText(const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& rows,
-                        const std::string& totals) {
+                        const std::string& totals, size_t leftColumns = 1) {
     const size_t columns = headers.size();
     std::vector<size_t> widths(columns);
     for (size_t c = 0; c < columns; ++c) widths[c] = DisplayWidth(headers[c]);
@@ -60,6 +60,12 @@ std::string AlignedText(const std::vector<std::string>& headers, const std::vect
         std::string text = texts[0];
         Pad(&text, widths[0] - DisplayWidth(texts[0]));
         for (size_t c = 1; c < columns; ++c) {
+            if (c < leftColumns) {
+                Pad(&text, 2);
+                text += texts[c];
+                Pad(&text, widths[c] - DisplayWidth(texts[c]));
+                continue;
+            }
             Pad(&text, 2 + widths[c] - DisplayWidth(texts[c]));
             text += texts[c];
         }
@@ -85,6 +91,17 @@ std::string TableText(const ResultView& view, const SurveyDocument& document) {
     return AlignedText(std::vector<std::string>(view.headers, view.headers + COLUMN_COUNT), rows, TotalsLine(document));
 }
 
+std::string FilesTable(const FileView& view, const SurveyDocument& document) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(view.rows.size());
+    for (const FileRow& row : view.rows) {
+        rows.emplace_back();
+        for (int c = 0; c < FILE_COLUMN_COUNT; ++c) rows.back().push_back(Readable(row.texts[c]));
+    }
+    // Name, folder and type to the left, sizes to the right, the time after them.
+    return AlignedText(FileHeaders(), rows, TotalsLine(document), FILE_SIZE);
+}
+
 std::string ComparedTable(const ComparedView& view, const SurveyComparison& comparison) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(view.rows.size());
@@ -104,6 +121,14 @@ std::string ComparedLines(const ComparedView& view, TextRule rule) {
 } // namespace
 
 std::string FormatReport(const SurveyDocument& document, ReportFormat format) {
+    if (document.views.empty() && document.hasFiles) {
+        switch (format) {
+        case ReportFormat::Table: return FilesTable(document.largestFiles, document);
+        case ReportFormat::Tsv: return FilesTsvText(document.largestFiles);
+        case ReportFormat::Csv: return FilesCsvText(document.largestFiles);
+        case ReportFormat::Json: return JsonText(document);
+        }
+    }
     static const ResultView none;
     const ResultView& view = document.views.empty() ? none : document.views.front();
     switch (format) {

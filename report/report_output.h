@@ -15,6 +15,8 @@
 // how fields are written; csv here has LF line ends and no byte-order mark,
 // as scripts reading a pipe expect). The table shows a text that is not
 // UTF-8 as tsv writes it. Json: the whole document with every view it holds.
+// A document whose only view is its files (SurveyDocument::hasFiles) gives
+// the files' six columns the same ways.
 std::string FormatReport(const SurveyDocument& document, ReportFormat format);
 
 // A comparison as `format` writes it, as FormatReport does a survey: its

@@ -12,6 +12,10 @@
 #define COLUMN_TITLE_SHARE_OF_DISK  "% Disk"
 #define COLUMN_TITLE_ON_DISK        "On Disk"
 #define COLUMN_TITLE_FOLDER         "Folder"
+/* The age view's first column, and the files view's own. */
+#define COLUMN_TITLE_PERIOD   "Period"
+#define COLUMN_TITLE_NAME     "Name"
+#define COLUMN_TITLE_MODIFIED "Modified"
 /* The column that a comparison with a saved survey adds. */
 #define COLUMN_TITLE_CHANGE "Change"
 
@@ -19,7 +23,20 @@
 // A column's header. The first seven are the columns in order; Folder takes
 // the place of Type in the folder views; Change follows the seven while a
 // comparison is shown.
-enum class ColumnTitle { Type, Files, Size, Average, ShareOfTotal, ShareOfDisk, OnDisk, Folder, Change };
+enum class ColumnTitle {
+    Type,
+    Files,
+    Size,
+    Average,
+    ShareOfTotal,
+    ShareOfDisk,
+    OnDisk,
+    Folder,
+    Change,
+    Period,
+    Name,
+    Modified
+};
 
 constexpr int COLUMN_COUNT = 7;
 // What the files take on disk, after the six the list always had.
@@ -41,6 +58,9 @@ inline const char* ColumnTitleText(ColumnTitle title) {
     case ColumnTitle::OnDisk: return COLUMN_TITLE_ON_DISK;
     case ColumnTitle::Folder: return COLUMN_TITLE_FOLDER;
     case ColumnTitle::Change: return COLUMN_TITLE_CHANGE;
+    case ColumnTitle::Period: return COLUMN_TITLE_PERIOD;
+    case ColumnTitle::Name: return COLUMN_TITLE_NAME;
+    case ColumnTitle::Modified: return COLUMN_TITLE_MODIFIED;
     }
     return "";
 }

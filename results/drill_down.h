@@ -24,7 +24,7 @@ struct PartScope {
 // numbers are those of the part: the status bar's totals. The rows name the
 // survey as their owner, so a drill-down must go before the survey's next Run.
 struct DrillDown {
-    enum class Kind { FoldersOfType, TypesOfFolder };
+    enum class Kind { FoldersOfType, TypesOfFolder, Ages, TypesOfPeriod, RootFoldersOfPeriod };
     Kind kind = Kind::FoldersOfType;
     // The view whose rows these are like: VIEW_BYFOLDER or VIEW_BYROOTFOLDER
     // for the folders of a type, VIEW_BYTYPE for the types of a folder.
@@ -35,8 +35,13 @@ struct DrillDown {
     // Named by the type or the folder, with the part's files and bytes.
     std::unique_ptr<TallyNode> whole;
     // How many folders the part covers: the rows of the folders of a type,
-    // the folder and all beneath it for a subtree, else 1.
+    // the folder and all beneath it for a subtree, else 1; the survey's for
+    // the ages and the parts of a period.
     uint32_t folderCount = 0;
+    // The ages: of this type, or of the whole survey when null. The parts of
+    // a period: its slot in the survey's AgePeriods.
+    const TallyNode* ofType = nullptr;
+    size_t period = 0;
     // In collection order: folders in the walk's order, types by name.
     std::vector<std::unique_ptr<TallyNode>> rows;
 

@@ -20,6 +20,8 @@ const char* ViewName(int mode) {
     case VIEW_BYTYPE: return "type";
     case VIEW_BYFOLDER: return "folder";
     case VIEW_BYROOTFOLDER: return "root";
+    case VIEW_BYAGE: return "age";
+    case VIEW_FILES: return "files";
     default: return "";
     }
 }
@@ -51,7 +53,8 @@ ResultRow RowOf(const TallyNode& node) {
 
 void SetViewHeaders(ResultView& view) {
     for (int c = 0; c < COLUMN_COUNT; ++c) view.headers[c] = ColumnTitleText(InitialColumnTitle(c));
-    if (view.mode != VIEW_BYTYPE) view.headers[0] = ColumnTitleText(ColumnTitle::Folder);
+    if (view.mode == VIEW_BYAGE) view.headers[0] = ColumnTitleText(ColumnTitle::Period);
+    else if (view.mode != VIEW_BYTYPE) view.headers[0] = ColumnTitleText(ColumnTitle::Folder);
 }
 
 ResultView ViewOf(int mode, const std::vector<const TallyNode*>& tallies) {

@@ -33,13 +33,14 @@ struct ResultView {
     std::vector<ResultRow> rows;
 };
 
-// "type", "folder" or "root"; "" for any other value.
+// "type", "folder", "root", "age" or "files"; "" for any other value.
 const char* ViewName(int mode);
 
 // The row of one tally, its texts by the display rules (results/tally_display.h).
 ResultRow RowOf(const TallyNode& node);
 
-// The column titles of view `mode`: Type, or Folder in the folder views, then the numbers'.
+// The column titles of view `mode`: Type, Folder in the folder views or
+// Period in the age view, then the numbers'.
 void SetViewHeaders(ResultView& view);
 
 // The view `mode` of these tallies, in this order, with that view's titles.

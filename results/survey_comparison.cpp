@@ -104,7 +104,7 @@ const char* ChangeStateText(ChangeState state) {
 }
 
 std::string_view ComparisonKey(int mode, std::string_view name, std::string_view root) {
-    if (mode == VIEW_BYTYPE) return name;
+    if (mode == VIEW_BYTYPE || mode == VIEW_BYAGE) return name;
     if (name.size() < root.size() || name.compare(0, root.size(), root) != 0) return name;
     std::string_view rest = name.substr(root.size());
     // A root such as "C:\" or "/" ends in its separator; any other is
@@ -226,7 +226,9 @@ void SortComparedRows(std::vector<ComparedRow>& rows, ComparedColumn column) {
 }
 
 std::vector<std::string> ComparedHeaders(int mode) {
-    return {mode == VIEW_BYTYPE ? COLUMN_TITLE_TYPE : COLUMN_TITLE_FOLDER,
+    return {mode == VIEW_BYTYPE  ? COLUMN_TITLE_TYPE
+            : mode == VIEW_BYAGE ? COLUMN_TITLE_PERIOD
+                                 : COLUMN_TITLE_FOLDER,
             "Files then",
             "Files now",
             "Size then",

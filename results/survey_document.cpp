@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
+#include "results/age_view.h"
 #include "results/export_text.h"
 #include "results/document_json.h"
 #include "results/format.h"
@@ -70,6 +72,36 @@ Json RowJson(const ResultRow& row) {
     return json;
 }
 
+Json FileJson(const FileRow& row) {
+    Json json = Json::object();
+    PutText(json, "name", row.name);
+    PutText(json, "folder", row.folder);
+    json["type"] = ValidUtf8(row.type);
+    json["bytes"] = row.size;
+    json["bytesOnDisk"] = row.bytesOnDisk;
+    json["modified"] = row.modified != 0 ? Json(IsoUtc(row.modified)) : Json(nullptr);
+    json["texts"] = TextsJson(row.texts);
+    return json;
+}
+
+FileRow FileFromJson(const ReadJson& json) {
+    FileRow row;
+    row.name = GetText(json, "name");
+    row.folder = GetText(json, "folder");
+    row.type = json.at("type").get<std::string>();
+    row.size = json.at("bytes").get<uint64_t>();
+    row.bytesOnDisk = json.at("bytesOnDisk").get<uint64_t>();
+    const ReadJson& modified = json.at("modified");
+    if (!modified.is_null() && !ParseIsoUtc(modified.get<std::string>(), &row.modified))
+        throw std::runtime_error("a file's time is not of the form 2026-12-22T09:48:00Z");
+    const ReadJson& texts = json.at("texts");
+    for (int c = 0; c < FILE_COLUMN_COUNT; ++c) row.texts[c] = texts.at(static_cast<size_t>(c)).get<std::string>();
+    // The texts of the name and folder are the exact ones.
+    row.texts[FILE_NAME] = row.name;
+    row.texts[FILE_FOLDER] = row.folder;
+    return row;
+}
+
 // A row of a document of `format`: format 1 has six texts and no size on disk.
 ResultRow RowFromJson(const ReadJson& json, int format) {
     ResultRow row;
@@ -128,6 +160,11 @@ bool ParseIsoUtc(const std::string& text, int64_t* seconds) {
         return false;
     *seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return true;
+}
+
+ResultView AgeViewOf(const Survey& survey) {
+    const std::unique_ptr<DrillDown> ages = AgesOf(survey);
+    return ViewOf(VIEW_BYAGE, ages->Tallies());
 }
 
 SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
@@ -209,6 +246,11 @@ std::string JsonText(const SurveyDocument& document) {
         for (const ResultRow& row : view.rows) rows.push_back(RowJson(row));
         views[ViewName(view.mode)] = std::move(rows);
     }
+    if (document.hasFiles) {
+        Json rows = Json::array();
+        for (const FileRow& row : document.largestFiles.rows) rows.push_back(FileJson(row));
+        views[ViewName(VIEW_FILES)] = std::move(rows);
+    }
     json["views"] = std::move(views);
     return json.dump(2) + "\n";
 }
@@ -276,8 +318,14 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
             read.totalTexts[4] = texts.at(3).get<std::string>();
         }
         for (const auto& [name, rows] : json.at("views").items()) {
+            if (read.format >= 3 && name == ViewName(VIEW_FILES)) {
+                read.hasFiles = true;
+                for (const ReadJson& row : rows) read.largestFiles.rows.push_back(FileFromJson(row));
+                continue;
+            }
             ResultView view;
-            for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
+            const int lastMode = read.format >= 3 ? VIEW_BYAGE : VIEW_BYROOTFOLDER;
+            for (int mode = VIEW_BYTYPE; mode <= lastMode; ++mode)
                 if (name == ViewName(mode)) view.mode = mode;
             if (name != ViewName(view.mode)) {
                 *error = "unknown view \"" + name + "\"";
@@ -293,6 +341,9 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
         *document = std::move(read);
         return true;
     } catch (const ReadJson::exception& problem) {
+        *error = problem.what();
+        return false;
+    } catch (const std::runtime_error& problem) {
         *error = problem.what();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/survey.h"
+#include "results/file_rows.h"
 #include "results/format.h"
 #include "results/result_rows.h"
 #include "results/survey_notes.h"
@@ -13,8 +14,9 @@
 // it back into the same rows. Its JSON form is versioned by `format`.
 struct SurveyDocument {
     // 2: sizes on disk, the survey's choices and what they left out; a
-    // document of format 1 reads with none on disk.
-    static constexpr int kFormat = 2;
+    // document of format 1 reads with none on disk. 3: the age view and the
+    // largest files; one of format 2 reads without them.
+    static constexpr int kFormat = 3;
 
     struct Unlisted {
         std::string folder;
@@ -43,11 +45,18 @@ struct SurveyDocument {
     SurveyChoices choices;                // what the survey was made with
     SurveyNotes notes;                    // what it counted once and left out
     std::string totalTexts[kTotalsTexts]; // the status bar's five texts
-    std::vector<ResultView> views;        // in the order written: type, folder, root, or the one asked for
+    std::vector<ResultView> views;        // in the order written: type, folder, root, age, or the one asked for
+    // The largest files of the survey (the view "files"), when the document holds them.
+    bool hasFiles = false;
+    FileView largestFiles;
 };
 
 // The document of `survey`'s last run with these views.
 SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
+
+// The age view of the survey as a document's view: a row per period with
+// files, newest first (results/age_view.h).
+ResultView AgeViewOf(const Survey& survey);
 
 // Sets the texts of the totals from the document's folders, files, bytes,
 // bytes on disk and seconds, as the status bar shows them.

@@ -8,4 +8,8 @@ enum ViewMode : int16_t {
     VIEW_BYTYPE = 1,
     VIEW_BYFOLDER = 2,
     VIEW_BYROOTFOLDER = 3,
+    // The survey's files and bytes by the period of their last change (rows of tallies too).
+    VIEW_BYAGE = 4,
+    // The largest files, one row a file (rows of their own: results/file_rows.h).
+    VIEW_FILES = 5,
 };

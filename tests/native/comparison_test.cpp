@@ -456,7 +456,8 @@ TEST(ReportComparison, SaveThenChangeThenCompareInEveryFormat) {
     SurveyDocument then;
     std::string error;
     ASSERT_TRUE(ReadJsonDocument(ReadAll(saved), &then, &error)) << error;
-    ASSERT_EQ(then.views.size(), 3u) << "every view is saved";
+    ASSERT_EQ(then.views.size(), 4u) << "every view is saved";
+    EXPECT_TRUE(then.hasFiles) << "and the largest files";
     EXPECT_EQ(then.root, root);
 
     // A file grown, a folder added with a type new here, a folder removed with its type.
@@ -528,7 +529,7 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         return out.Path(name);
     };
     std::string newer = text;
-    newer.replace(newer.find("\"format\": 2"), 11, "\"format\": 3");
+    newer.replace(newer.find("\"format\": 3"), 11, "\"format\": 4");
     const std::string damaged = write("damaged.json", text.substr(0, text.size() / 2));
     const std::string future = write("newer.json", newer);
     const Outcome typeView = RunReport({"--format", "json", "--quiet", root});
@@ -543,7 +544,7 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
     };
     const Case cases[] = {
         {"a damaged document", {"--compare", damaged, "--save", snapshot, root}, "damaged.json: not a saved survey"},
-        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 3 is newer"},
+        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 4 is newer"},
         {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read"},
         {"another root",
          {"--compare", good, "--save", snapshot, other},

@@ -204,7 +204,7 @@ print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc[
                                      json);
     std::string expected;
     for (const ResultRow& row : views[1].rows) expected += HexBytes(row.texts[0]) + "\n";
-    expected += "2 " + HexBytes("R/ \xff") + " access denied 250000\n";
+    expected += "3 " + HexBytes("R/ \xff") + " access denied 250000\n";
     EXPECT_EQ(names, expected);
 
     SurveyDocument read;
@@ -256,7 +256,7 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
     EXPECT_EQ(parsed["views"], nlohmann::json::object());
 
     nlohmann::json newer = parsed;
-    newer["format"] = 3;
+    newer["format"] = 4;
     nlohmann::json noTotals = parsed;
     noTotals.erase("totals");
     nlohmann::json badTime = parsed;
@@ -266,7 +266,7 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
         std::string error;
     };
     const Case cases[] = {
-        {newer.dump(), "format 3 is newer than this program reads (2)"},
+        {newer.dump(), "format 4 is newer than this program reads (3)"},
         {noTotals.dump(), "key 'totals' not found"},
         {badTime.dump(), "a time is not of the form 2026-12-22T09:48:00Z"},
         {json.substr(0, json.size() / 2), "parse error"},

@@ -54,15 +54,17 @@ TEST(ReportPartArguments, MisfitsAreUsageErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--type", "X", "--view", "type", "/x"}, "--type goes with --view folder or root"},
-        {{"--type", "X", "--view", "all", "--format", "json", "/x"}, "--type goes with --view folder or root"},
-        {{"--folder", "a", "--view", "folder", "/x"}, "--folder goes with --view type"},
-        {{"--folder", "a", "--view", "root", "/x"}, "--folder goes with --view type"},
+        {{"--type", "X", "--view", "type", "/x"}, "--type goes with --view folder, root, files or age"},
+        {{"--type", "X", "--view", "all", "--format", "json", "/x"},
+         "--type goes with --view folder, root, files or age"},
+        {{"--folder", "a", "--view", "folder", "/x"}, "--folder goes with --view type or files"},
+        {{"--folder", "a", "--view", "root", "/x"}, "--folder goes with --view type or files"},
         {{"--type", "X", "--format", "json", "/x"}, "--type and --folder write table, tsv or csv"},
         {{"--folder", "a", "--format", "json", "/x"}, "--type and --folder write table, tsv or csv"},
         {{"--view", "cross", "/x"}, "--view cross needs --format csv"},
         {{"--view", "cross", "--format", "tsv", "/x"}, "--view cross needs --format csv"},
-        {{"--view", "cross", "--format", "csv", "--type", "X", "/x"}, "--type goes with --view folder or root"},
+        {{"--view", "cross", "--format", "csv", "--type", "X", "/x"},
+         "--type goes with --view folder, root, files or age"},
         {{"--subtree", "/x"}, "--subtree requires --folder"},
         {{"--type", "X", "--folder", "a", "/x"}, "--type excludes --folder"},
         {{"--type", "/x"}, "FOLDER"},

@@ -31,6 +31,7 @@
 #include "temp_tree.h"
 #include "report/report_options.h"
 #include "report/report_output.h"
+#include "results/age_view.h"
 #include "results/column_titles.h"
 #include "results/fill_results.h"
 #include "results/result_rows.h"
@@ -103,7 +104,10 @@ Shown ShownInProcess(const std::string& root, int view) {
     survey.SetRoot(root.c_str());
     survey.Prepare();
     survey.Run();
-    FillResults(survey, &results, &status, view);
+    // The age view's rows are a part's, which lives while they are read.
+    const std::unique_ptr<DrillDown> ages = view == VIEW_BYAGE ? AgesOf(survey) : nullptr;
+    if (ages != nullptr) FillPart(*ages, &results, &status);
+    else FillResults(survey, &results, &status, view);
 
     Shown shown;
     for (const auto& [node, index] : results.rows) {
@@ -486,7 +490,7 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
                                               "views"}));
     EXPECT_EQ(doc["program"], "Plinkard");
     EXPECT_EQ(doc["version"], "1.0");
-    EXPECT_EQ(doc["format"], 2);
+    EXPECT_EQ(doc["format"], 3);
     EXPECT_EQ(doc["choices"].dump(), R"({"dotFolders":false,"oneFileSystem":false})");
     EXPECT_EQ(doc["leftOut"].dump(), R"({"dotFolders":0,"otherFileSystems":0})");
     int64_t started = 0, finished = 0;
@@ -514,10 +518,10 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
     EXPECT_EQ(doc["totals"]["texts"][1], "3 files");
     EXPECT_EQ(doc["totals"]["texts"][2], "10 Kb");
 
-    ASSERT_EQ(doc["views"].size(), 3u);
+    ASSERT_EQ(doc["views"].size(), 5u) << "type, folder, root, age and files";
     // Each view's rows add up to the totals, and hold the window's texts.
     for (const auto& [name, mode] : std::vector<std::pair<std::string, int>>{
-             {"type", VIEW_BYTYPE}, {"folder", VIEW_BYFOLDER}, {"root", VIEW_BYROOTFOLDER}}) {
+             {"type", VIEW_BYTYPE}, {"folder", VIEW_BYFOLDER}, {"root", VIEW_BYROOTFOLDER}, {"age", VIEW_BYAGE}}) {
         SCOPED_TRACE(name);
         const Shown shown = ShownInProcess(tree.root, mode);
         const nlohmann::ordered_json& rows = doc["views"][name];
@@ -557,7 +561,7 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
     const Case cases[] = {
         {{}, "FOLDER is required"},
         {{"--frob", tree.root}, "The following argument was not expected: --frob"},
-        {{"--view", "size", tree.root}, "--view: size not in {type,folder,root,all,cross}"},
+        {{"--view", "size", tree.root}, "--view: size not in {type,folder,root,age,files,all,cross,age-cross}"},
         {{"--view", "all", tree.root}, "--view all needs --format json"},
         {{tree.Path("plain.txt")}, "not a folder: " + tree.Path("plain.txt")},
         {{tree.Path("absent")}, "no such folder: " + tree.Path("absent")},
