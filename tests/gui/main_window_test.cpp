@@ -28,6 +28,7 @@
 #include "results/view_mode.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/gated_platform.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/real_input.h"
 
 namespace {
@@ -821,6 +822,8 @@ TEST(MainWindowDotFoldersTest, TheChoiceTakesEffectAtTheNextSurveyAndHoldsStillD
         std::vector<std::string> shown = {gui::StatusText(app, 0), gui::StatusText(app, 1)};
         if (gui::StatusEdges(app).size() > 5) shown.push_back(gui::StatusText(app, 5));
         EXPECT_EQ(shown, step.totals);
+        if (step.checked) items::Shoot(app, "main-dot-folders-surveyed");
+        else if (std::string(step.what) == "as the program starts") items::Shoot(app, "main-dot-folders-left-out");
         gui::Command(app, IDM_BYFOLDER);
         EXPECT_EQ(gui::RowNamed(app, tree.Path(".cache/deep")) >= 0, step.checked);
         gui::Command(app, IDM_BYTYPE);
