@@ -201,6 +201,10 @@ void OnInitMenu(HWND window, HMENU menu) {
         EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
     const bool compared = !busy && state != nullptr && state->comparison != nullptr;
     EnableMenuItem(menu, IDM_HIDECOMPARISON, MF_BYCOMMAND | (compared ? MF_ENABLED : MF_GRAYED));
+    // The choice a survey is made with holds still while it runs.
+    EnableMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (state != nullptr && !busy ? MF_ENABLED : MF_GRAYED));
+    const bool dotFolders = state != nullptr && state->includeDotFolders;
+    CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (dotFolders ? MF_CHECKED : MF_UNCHECKED));
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     // A drill-down is none of the three views.
     if (drilled) mode = 0;
@@ -292,6 +296,13 @@ void ChartRows(HWND window) {
     ShowGraph(title.c_str(), drill != nullptr ? drill->part->whole->totalBytes : survey->totalBytes, rows, window);
 }
 
+// Folders starting with '.' surveyed, or not, from the next survey on.
+void ToggleDotFolders(HWND window) {
+    MainWindowState* state = MainState(window);
+    if (state == nullptr || state->surveyBusy) return;
+    state->includeDotFolders = state->includeDotFolders ? 0 : 1;
+}
+
 bool OnCommand(HWND window, UINT command) {
     switch (command) {
     case IDM_NEW: ChooseFolderAndSurvey(window); break;
@@ -300,6 +311,7 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_SAVESURVEYAS: SaveSurveyAs(window); break;
     case IDM_COMPARE: CompareWithSavedSurvey(window); break;
     case IDM_HIDECOMPARISON: HideComparison(window); break;
+    case IDM_DOTFOLDERS: ToggleDotFolders(window); break;
     case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case IDM_COPY: CopyRows(window); break;
     case IDM_SELECTALL: SelectAllRows(window); break;
