@@ -7,8 +7,10 @@
 #include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "app/survey_driver.h"
+#include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "results/age_view.h"
 #include "results/column_titles.h"
 #include "results/fill_results.h"
 #include "results/view_mode.h"
@@ -39,14 +41,108 @@ void Show(HWND mainWindow, std::unique_ptr<DrillDown> part, const std::string& t
     FocusListIfActive(mainWindow);
 }
 
+// Shows `files` as the innermost drill-down, with `part`'s totals.
+void ShowFilesPart(HWND mainWindow, std::unique_ptr<DrillDown> part, std::unique_ptr<FileView> files,
+                   const std::string& title) {
+    MainWindowState* state = MainState(mainWindow);
+    ResultsList* results = MainResults(mainWindow);
+    if (state == nullptr || results == nullptr || part == nullptr || files == nullptr) return;
+    DrillLevel level;
+    level.cameFrom = results->SaveShown();
+    level.titleThen = WindowTitle(mainWindow);
+    level.title = title;
+    level.part = std::move(part);
+    level.files = std::move(files);
+    state->drillDowns.push_back(std::move(level));
+    ShowPartTotals(*state->drillDowns.back().part, MainStatusBar(mainWindow));
+    results->ShowFiles(state->drillDowns.back().files.get());
+    SetSurveyTitle(mainWindow, title.c_str());
+    FocusListIfActive(mainWindow);
+}
+
 std::string NameOf(const TallyNode& node) { return node.name != nullptr ? node.name->Text() : ""; }
 
+// The file row selected in a files view, or null after saying none is.
+const FileRow* SelectedFile(HWND mainWindow) {
+    ResultsList* results = MainResults(mainWindow);
+    if (results == nullptr || results->Files() == nullptr) return nullptr;
+    const std::vector<size_t> selected = results->ShownFiles(true);
+    if (selected.empty()) {
+        MessageBoxA(mainWindow, "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
+        return nullptr;
+    }
+    return &results->Files()->rows[selected.front()];
+}
+
 } // namespace
+
+void ShowFilesOfSelectedRow(HWND mainWindow) {
+    Survey* survey = MainSurvey(mainWindow);
+    ResultsList* results = MainResults(mainWindow);
+    if (!DrillDownsAvailable(mainWindow) || results->Files() != nullptr) return;
+    const int mode = results->viewMode;
+    if (mode != VIEW_BYTYPE && mode != VIEW_BYFOLDER && mode != VIEW_BYROOTFOLDER) return;
+    TallyNode* row = SelectedNode(mainWindow);
+    if (row == nullptr) return;
+    auto files = std::make_unique<FileView>();
+    std::unique_ptr<DrillDown> part;
+    if (mode == VIEW_BYTYPE) {
+        const TallyNode* type = FindType(*survey, NameOf(*row));
+        if (type == nullptr) return;
+        *files = LargestFilesOfType(*survey, *type);
+        part = FoldersOfType(*survey, *type, VIEW_BYFOLDER);
+    } else if (mode == VIEW_BYROOTFOLDER && !InDrillDown(mainWindow)) {
+        *files = LargestFilesOfRootFolder(*survey, *row);
+        part = TypesOfRootFolder(*survey, *row);
+    } else {
+        const TallyNode* folder = FindFolder(*survey, NameOf(*row));
+        if (folder == nullptr) return;
+        ListingProblem problem = ListingProblem::None;
+        if (!OwnFilesOf(*survey, *folder, files.get(), &problem)) {
+            const std::string text = NameOf(*folder) + " cannot be read again: " + ListingProblemText(problem) + ".";
+            MessageBoxA(mainWindow, text.c_str(), PROGRAM_NAME, MB_ICONINFORMATION);
+            return;
+        }
+        part = TypesOfFolder(*survey, *folder, false);
+    }
+    ShowFilesPart(mainWindow, std::move(part), std::move(files), NameOf(*row) + " - files");
+}
+
+void ShowAgesOfSelectedType(HWND mainWindow) {
+    Survey* survey = MainSurvey(mainWindow);
+    ResultsList* results = MainResults(mainWindow);
+    if (!DrillDownsAvailable(mainWindow) || results->viewMode != VIEW_BYTYPE || results->Files() != nullptr) return;
+    TallyNode* row = SelectedNode(mainWindow);
+    if (row == nullptr) return;
+    const TallyNode* type = FindType(*survey, NameOf(*row));
+    if (type == nullptr) return;
+    Show(mainWindow, AgesOf(*survey, type), NameOf(*type) + " by age");
+}
+
+void ShowTypesOfSelectedFilesFolder(HWND mainWindow) {
+    Survey* survey = MainSurvey(mainWindow);
+    if (!DrillDownsAvailable(mainWindow)) return;
+    const FileRow* file = SelectedFile(mainWindow);
+    if (file == nullptr) return;
+    const TallyNode* folder = FindFolder(*survey, file->folder);
+    if (folder == nullptr) return;
+    Show(mainWindow, TypesOfFolder(*survey, *folder, false), NameOf(*folder));
+}
 
 void ShowFoldersOfSelectedType(HWND mainWindow) {
     Survey* survey = MainSurvey(mainWindow);
     ResultsList* results = MainResults(mainWindow);
-    if (!DrillDownsAvailable(mainWindow) || results->viewMode != VIEW_BYTYPE) return;
+    if (!DrillDownsAvailable(mainWindow)) return;
+    if (results->viewMode == VIEW_BYAGE) {
+        // The root folders that hold the period's files.
+        TallyNode* period = SelectedNode(mainWindow);
+        size_t slot = 0;
+        if (period == nullptr || !PeriodNamed(*survey, NameOf(*period), &slot)) return;
+        Show(mainWindow, RootFoldersOfPeriod(*survey, slot), NameOf(*period) + " in " + survey->givenRoot);
+        results->SortBy(static_cast<int>(ColumnTitle::Size), 0);
+        return;
+    }
+    if (results->viewMode != VIEW_BYTYPE) return;
     TallyNode* row = SelectedNode(mainWindow);
     if (row == nullptr) return;
     // A type row of a part stands for the survey's type, looked for within that part's folder.
@@ -68,6 +164,19 @@ void ShowTypesOfSelectedFolder(HWND mainWindow) {
     Survey* survey = MainSurvey(mainWindow);
     ResultsList* results = MainResults(mainWindow);
     if (!DrillDownsAvailable(mainWindow) || results->viewMode == VIEW_BYTYPE) return;
+    if (results->Files() != nullptr) {
+        ShowTypesOfSelectedFilesFolder(mainWindow);
+        return;
+    }
+    if (results->viewMode == VIEW_BYAGE) {
+        // The types of the period's files, the largest first.
+        TallyNode* period = SelectedNode(mainWindow);
+        size_t slot = 0;
+        if (period == nullptr || !PeriodNamed(*survey, NameOf(*period), &slot)) return;
+        Show(mainWindow, TypesOfPeriod(*survey, slot), NameOf(*period) + " in " + survey->givenRoot);
+        results->SortBy(static_cast<int>(ColumnTitle::Size), 0);
+        return;
+    }
     TallyNode* row = SelectedNode(mainWindow);
     if (row == nullptr) return;
     std::unique_ptr<DrillDown> part;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/drill_down.h"
+#include "results/file_rows.h"
 #include "ui/results_list.h"
 
 // From a type to its folders and from a folder to its types, without a new
@@ -18,7 +19,10 @@
 // One drill-down shown: the part, and what the list and the title showed
 // before it, to go back to.
 struct DrillLevel {
+    // Its totals and, unless it shows files, its rows.
     std::unique_ptr<DrillDown> part;
+    // The files it shows instead (Show Files), or null.
+    std::unique_ptr<FileView> files;
     ShownRows cameFrom;
     std::string titleThen;
     std::string title; // the part's title, " - Plinkard" aside: the graph's too
@@ -32,6 +36,15 @@ void ShowFoldersOfSelectedType(HWND mainWindow);
 // Folder), or of all beneath it (By Root Folder), titled as a survey of that
 // folder would be.
 void ShowTypesOfSelectedFolder(HWND mainWindow);
+// Show Files on the selected row: a type's largest files, a folder's own
+// files (all of them, read again from the folder), a root folder's largest;
+// titled "<type or folder> - files".
+void ShowFilesOfSelectedRow(HWND mainWindow);
+// Show Ages on the selected type row: the type's files by period.
+void ShowAgesOfSelectedType(HWND mainWindow);
+// Show Types on a file row of the files views: the types of its folder's own files.
+void ShowTypesOfSelectedFilesFolder(HWND mainWindow);
+
 // View > Back: the list, title and status bar as they were before the last
 // drill-down, with the sort, selection and scroll position they had.
 void GoBack(HWND mainWindow);

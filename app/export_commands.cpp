@@ -12,6 +12,7 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/export_text.h"
+#include "results/file_rows.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "ui/results_list.h"
@@ -78,6 +79,16 @@ ResultView ShownView(ResultsList& results, bool selectedOnly) {
     return view;
 }
 
+// The files shown (or the selected ones), in the order shown.
+FileView ShownFiles(ResultsList& results, bool selectedOnly) {
+    FileView view;
+    if (results.Files() == nullptr) return view;
+    view.kind = results.Files()->kind;
+    view.subject = results.Files()->subject;
+    for (size_t row : results.ShownFiles(selectedOnly)) view.rows.push_back(results.Files()->rows[row]);
+    return view;
+}
+
 // Every view of the survey, the one shown (or that a drill-down came from)
 // in the order shown; what the survey found only, without the rows of a
 // comparison.
@@ -97,7 +108,11 @@ SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results)
         }
         views.push_back(ViewOf(mode, tallies));
     }
-    return DocumentOf(survey, std::move(views));
+    views.push_back(AgeViewOf(survey));
+    SurveyDocument document = DocumentOf(survey, std::move(views));
+    document.hasFiles = true;
+    document.largestFiles = LargestFilesOf(survey);
+    return document;
 }
 
 // "x" and a separator or the name's own extension: `name` as the dialog gave
@@ -169,6 +184,8 @@ void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& 
 
 } // namespace
 
+bool CopyTextToClipboard(HWND owner, const std::string& text) { return PutOnClipboard(owner, text); }
+
 bool ExportCommandsAvailable(HWND mainWindow) {
     MainWindowState* state = MainState(mainWindow);
     Survey* survey = MainSurvey(mainWindow);
@@ -180,7 +197,9 @@ void CopyRows(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     ResultsList& results = *MainResults(mainWindow);
     const bool selectedOnly = results.GetSelectedCount() > 0;
-    if (!PutOnClipboard(mainWindow, PasteText(ShownView(results, selectedOnly)))) {
+    const std::string text = results.Files() != nullptr ? FilesPasteText(ShownFiles(results, selectedOnly))
+                                                        : PasteText(ShownView(results, selectedOnly));
+    if (!PutOnClipboard(mainWindow, text)) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
                     MB_ICONWARNING);
     }
@@ -204,7 +223,7 @@ void SaveViewAs(HWND mainWindow) {
         "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
         "JSON (*.json)\0*.json\0",
         {SaveFormat::Csv, SaveFormat::Tsv, SaveFormat::Json},
-        drill != nullptr
+        drill != nullptr && results.Files() == nullptr
             ? SuggestedPartFileName(*drill->part, survey.rootPath->Text(), survey.platform.Separator(), SaveFormat::Csv)
             : SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(), mode, SaveFormat::Csv)};
     std::string chosen;
@@ -214,7 +233,11 @@ void SaveViewAs(HWND mainWindow) {
     const std::string path = WithExtension(chosen, format);
     SurveyDocument document = SurveyOnly(mainWindow, survey, results);
     // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
-    if (format != SaveFormat::Json) {
+    if (results.Files() != nullptr) {
+        // The files shown, as the list shows them, in every format.
+        document.largestFiles = ShownFiles(results, false);
+        if (format == SaveFormat::Json) document.views.clear();
+    } else if (format != SaveFormat::Json) {
         document.views.clear();
         document.views.push_back(ShownView(results, false));
     }

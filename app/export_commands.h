@@ -29,3 +29,6 @@ void SaveSurveyAs(HWND mainWindow);
 // A time as the window shows dates, in the local time zone:
 // "2026-12-22 09:48".
 std::string LocalDateText(int64_t secondsSince1970);
+
+// Puts `text` on the clipboard as text; false when it could not.
+bool CopyTextToClipboard(HWND owner, const std::string& text);

@@ -5,6 +5,7 @@
 
 #include "app/compare_commands.h"
 #include "app/drill_commands.h"
+#include "app/export_commands.h"
 #include "app/find_window.h"
 #include "app/main_window.h"
 #include "app/main_window_state.h"
@@ -15,6 +16,7 @@
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
+#include "results/file_rows.h"
 #include "ui/results_list.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -88,6 +90,34 @@ void OpenSelectedFolder(HWND mainWindow) {
     Launch(mainWindow, nullptr, path);
 }
 
+namespace {
+
+const FileRow* SelectedFileRow(HWND mainWindow) {
+    ResultsList* results = MainResults(mainWindow);
+    const std::vector<size_t> selected = results != nullptr && results->Files() != nullptr ? results->ShownFiles(true)
+                                                                                           : std::vector<size_t>();
+    if (selected.empty()) {
+        MessageBoxA(mainWindow, "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
+        return nullptr;
+    }
+    return &results->Files()->rows[selected.front()];
+}
+
+} // namespace
+
+void OpenSelectedFilesFolder(HWND mainWindow) {
+    if (const FileRow* file = SelectedFileRow(mainWindow)) Launch(mainWindow, nullptr, file->folder.c_str());
+}
+
+void CopySelectedFilePath(HWND mainWindow) {
+    const FileRow* file = SelectedFileRow(mainWindow);
+    if (file == nullptr) return;
+    const Survey* survey = MainSurvey(mainWindow);
+    const char separator = survey != nullptr ? survey->platform.Separator() : '\\';
+    if (!CopyTextToClipboard(mainWindow, file->folder + separator + file->name))
+        MessageBoxA(mainWindow, "The path could not be copied.", PROGRAM_NAME, MB_ICONWARNING);
+}
+
 void StartFromSelectedFolder(HWND mainWindow) {
     TallyNode* node = SelectedNode(mainWindow);
     if (!node) return;
@@ -158,16 +188,26 @@ void ShowItemMenu(HWND mainWindow, int viewMode, POINT at) {
     } else if (viewMode == VIEW_BYFOLDER || viewMode == VIEW_BYROOTFOLDER) {
         popup = GetSubMenu(menu, 1);
         SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
+    } else if (viewMode == VIEW_BYAGE) {
+        popup = GetSubMenu(menu, 2);
+        SetMenuContextHelpId(popup, HELPID_PERIODSMENU);
+    } else if (viewMode == VIEW_FILES) {
+        popup = GetSubMenu(menu, 3);
+        SetMenuContextHelpId(popup, HELPID_FILESMENU);
     }
     // The parts of a survey exist once one has ended, and not while the next runs.
     const UINT drill = DrillDownsAvailable(mainWindow) ? MF_ENABLED : MF_GRAYED;
-    for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES}) EnableMenuItem(menu, command, MF_BYCOMMAND | drill);
+    for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_SHOWFILES, IDM_SHOWAGES})
+        EnableMenuItem(menu, command, MF_BYCOMMAND | drill);
     if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, mainWindow, nullptr);
     DestroyMenu(menu);
 }
 
 void RunFirstItemCommand(HWND mainWindow, int viewMode) {
-    UINT command = viewMode == VIEW_BYTYPE ? IDM_FIND : IDM_OPEN;
+    UINT command = viewMode == VIEW_BYTYPE  ? IDM_FIND
+                   : viewMode == VIEW_BYAGE ? IDM_SHOWTYPES
+                   : viewMode == VIEW_FILES ? IDM_OPENCONTAINING
+                                            : IDM_OPEN;
     // Posted like a menu's choice, so that the list's key handling ends first.
     PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

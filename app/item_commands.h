@@ -17,9 +17,14 @@ TallyNode* SelectedNode(HWND mainWindow);
 void OpenSelectedFolder(HWND mainWindow);
 void StartFromSelectedFolder(HWND mainWindow);
 void FindSelectedType(HWND mainWindow);
+// On a file row of the files views: the folder that holds it, in a shell
+// window; its full path on the clipboard.
+void OpenSelectedFilesFolder(HWND mainWindow);
+void CopySelectedFilePath(HWND mainWindow);
 
 // The context menu of the results list in view `viewMode`: the Types popup
-// for the type view, the Folders popup for the folder views, at `at` (screen
+// for the type view, the Folders popup for the folder views, the Periods
+// popup for the age view and the Files popup for the files, at `at` (screen
 // coordinates); its command reaches the main window as WM_COMMAND.
 void ShowItemMenu(HWND mainWindow, int viewMode, POINT at);
 

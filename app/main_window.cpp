@@ -23,6 +23,7 @@
 #include "engine/wide_text.h"
 #include "ui/graph_request.h"
 #include "res/resource.h"
+#include "results/age_view.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
 #include "results/view_mode.h"
@@ -63,6 +64,9 @@ int ColumnTitleStringId(ColumnTitle title) {
     case ColumnTitle::OnDisk: return IDS_ONDISK;
     case ColumnTitle::Folder: return IDS_FOLDER;
     case ColumnTitle::Change: return IDS_CHANGE;
+    case ColumnTitle::Period: return IDS_PERIOD;
+    case ColumnTitle::Name: return IDS_NAME;
+    case ColumnTitle::Modified: return IDS_MODIFIED;
     }
     return 0;
 }
@@ -189,8 +193,11 @@ void OnInitMenu(HWND window, HMENU menu) {
     // File, Edit and View.
     for (UINT position = 0; position < 3; ++position) EnableMenuItem(menu, position, MF_BYPOSITION | enable);
     // The items too: an accelerator follows its own item's state, not its popup's.
-    for (UINT command : {IDM_NEW, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH})
+    for (UINT command : {IDM_NEW, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_LARGESTFILES, IDM_BYAGE, IDM_GRAPH})
         EnableMenuItem(menu, command, MF_BYCOMMAND | enable);
+    // A file is no slice of a pie.
+    ResultsList* list = MainResults(window);
+    if (list != nullptr && list->Files() != nullptr) EnableMenuItem(menu, IDM_GRAPH, MF_BYCOMMAND | MF_GRAYED);
     const bool drilled = InDrillDown(window);
     EnableMenuItem(menu, IDM_BACK, MF_BYCOMMAND | (drilled && !busy ? MF_ENABLED : MF_GRAYED));
     bool canRefresh = state != nullptr && !busy && !state->lastSurveyPath.empty();
@@ -205,12 +212,14 @@ void OnInitMenu(HWND window, HMENU menu) {
     EnableMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (state != nullptr && !busy ? MF_ENABLED : MF_GRAYED));
     const bool dotFolders = state != nullptr && state->includeDotFolders;
     CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (dotFolders ? MF_CHECKED : MF_UNCHECKED));
-    if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
-    // A drill-down is none of the three views.
+    if (mode < VIEW_BYTYPE || mode > VIEW_FILES) return;
+    // A drill-down is none of the views.
     if (drilled) mode = 0;
     CheckMenuItem(menu, IDM_BYTYPE, MF_BYCOMMAND | (mode == VIEW_BYTYPE ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYFOLDER, MF_BYCOMMAND | (mode == VIEW_BYFOLDER ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYROOTFOLDER, MF_BYCOMMAND | (mode == VIEW_BYROOTFOLDER ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, IDM_LARGESTFILES, MF_BYCOMMAND | (mode == VIEW_FILES ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, IDM_BYAGE, MF_BYCOMMAND | (mode == VIEW_BYAGE ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void ChooseFolderAndSurvey(HWND window) {
@@ -271,8 +280,22 @@ void FocusList(HWND window) {
 // another window meanwhile.
 void FillAndFocus(HWND window, Survey& survey, int mode) {
     MainWindowState* state = MainState(window);
-    FillResults(survey, MainResults(window), MainStatusBar(window), mode,
-                state != nullptr ? state->comparison.get() : nullptr);
+    ResultsList* results = MainResults(window);
+    if (state != nullptr && results != nullptr && mode == VIEW_BYAGE) {
+        // The periods are a part of the survey's own, shown as a view; the
+        // old part goes once the list has left its rows.
+        std::unique_ptr<DrillDown> ages = AgesOf(survey);
+        FillPart(*ages, results, MainStatusBar(window));
+        ShowSurveyTotals(survey, MainStatusBar(window), nullptr);
+        state->ageView = std::move(ages);
+    } else if (state != nullptr && results != nullptr && mode == VIEW_FILES) {
+        auto files = std::make_unique<FileView>(LargestFilesOf(survey));
+        ShowSurveyTotals(survey, MainStatusBar(window), nullptr);
+        results->ShowFiles(files.get());
+        state->filesView = std::move(files);
+    } else {
+        FillResults(survey, results, MainStatusBar(window), mode, state != nullptr ? state->comparison.get() : nullptr);
+    }
     // Once the view's rows are shown, nothing points at the drill-downs' rows.
     LeaveDrillDowns(window);
     FocusListIfActive(window);
@@ -288,7 +311,7 @@ void ChooseView(HWND window, int mode) {
 void ChartRows(HWND window) {
     Survey* survey = MainSurvey(window);
     ResultsList* results = MainResults(window);
-    if (survey == nullptr || results == nullptr) return;
+    if (survey == nullptr || results == nullptr || results->Files() != nullptr) return;
     ListRows rows(*results);
     // A drill-down's graph is of its part, titled as the part is.
     const DrillLevel* drill = ShownDrillDown(window);
@@ -318,6 +341,12 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_BYTYPE: ChooseView(window, VIEW_BYTYPE); break;
     case IDM_BYFOLDER: ChooseView(window, VIEW_BYFOLDER); break;
     case IDM_BYROOTFOLDER: ChooseView(window, VIEW_BYROOTFOLDER); break;
+    case IDM_LARGESTFILES: ChooseView(window, VIEW_FILES); break;
+    case IDM_BYAGE: ChooseView(window, VIEW_BYAGE); break;
+    case IDM_SHOWFILES: ShowFilesOfSelectedRow(window); break;
+    case IDM_SHOWAGES: ShowAgesOfSelectedType(window); break;
+    case IDM_OPENCONTAINING: OpenSelectedFilesFolder(window); break;
+    case IDM_COPYPATH: CopySelectedFilePath(window); break;
     case IDM_GRAPH: ChartRows(window); break;
     case IDM_FIND: FindSelectedType(window); break;
     case IDM_OPEN: OpenSelectedFolder(window); break;

@@ -9,6 +9,7 @@
 #include "app/item_commands.h"
 #include "app/progress_dialog.h"
 #include "engine/type_icons.h"
+#include "results/file_rows.h"
 
 class ListComparison;
 class StatusBar;
@@ -48,6 +49,11 @@ struct MainWindowState {
     // The drill-downs shown, the innermost last; empty while the list shows
     // one of the three views.
     std::vector<DrillLevel> drillDowns;
+    // The rows of View > By Age and View > Largest Files while either is
+    // the view: parts of the survey that the list shows, kept until the
+    // next fill replaces them (the survey's next Run comes after its Reset).
+    std::unique_ptr<DrillDown> ageView;
+    std::unique_ptr<FileView> filesView;
     // View > Include Folders Starting with '.': taken by each survey as it
     // starts (set only while none runs), kept until the program closes.
     std::atomic<int> includeDotFolders{0};

@@ -38,8 +38,14 @@
 #define IDM_SHOWTYPES      40020
 #define IDM_BACK           40021
 #define IDM_DOTFOLDERS     40022
+#define IDM_LARGESTFILES   40023
+#define IDM_BYAGE          40024
+#define IDM_SHOWFILES      40025
+#define IDM_SHOWAGES       40026
+#define IDM_OPENCONTAINING 40027
+#define IDM_COPYPATH       40028
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_DOTFOLDERS
+#define IDM_LAST           IDM_COPYPATH
 
 #define IDS_TYPE     1
 #define IDS_FILES    2
@@ -50,6 +56,9 @@
 #define IDS_FOLDER   7
 #define IDS_CHANGE   8
 #define IDS_ONDISK   9
+#define IDS_PERIOD   10
+#define IDS_NAME     11
+#define IDS_MODIFIED 12
 
 /* Help texts, in res/help_topics.rc. Contents topic k (from 0, ending at the
    first missing title) has its title at IDS_HELPTITLE_FIRST + k and its text
@@ -64,6 +73,8 @@
 #define HELPID_MAINMENU    200
 #define HELPID_TYPESMENU   400
 #define HELPID_FOLDERSMENU 401
+#define HELPID_PERIODSMENU 402
+#define HELPID_FILESMENU   403
 
 /* WM_USER is 1024 */
 #define UM_STARTSURVEY (1024 + 101)

@@ -152,6 +152,6 @@ int CompareFileRows(const FileRow& a, const FileRow& b, int column, bool ascendi
     return order;
 }
 
-std::string FilesTsvText(const FileView& view) { return Lines(view, TextRule::Tsv, {}); }
-std::string FilesCsvText(const FileView& view) { return Lines(view, TextRule::Csv, {}); }
+std::string FilesTsvText(const FileView& view, TextLayout layout) { return Lines(view, TextRule::Tsv, layout); }
+std::string FilesCsvText(const FileView& view, TextLayout layout) { return Lines(view, TextRule::Csv, layout); }
 std::string FilesPasteText(const FileView& view) { return Lines(view, TextRule::AsShown, TextLayout{true, false}); }

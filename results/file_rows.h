@@ -5,6 +5,7 @@
 
 #include "engine/platform.h"
 #include "engine/tally.h"
+#include "results/export_text.h"
 
 class Survey;
 class TallyNode;
@@ -66,6 +67,6 @@ int CompareFileRows(const FileRow& a, const FileRow& b, int column, bool ascendi
 
 // The headers and rows as tsv (the reversible form), csv, or as shown (the
 // clipboard's text, CR LF).
-std::string FilesTsvText(const FileView& view);
-std::string FilesCsvText(const FileView& view);
+std::string FilesTsvText(const FileView& view, TextLayout layout = {});
+std::string FilesCsvText(const FileView& view, TextLayout layout = {});
 std::string FilesPasteText(const FileView& view);

@@ -70,7 +70,9 @@ void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar
     results->SetViewMode(part.mode);
     // A comparison is of the three views only: a part has no saved rows to pair with.
     results->SetComparison(nullptr);
-    results->SetColumnTitle(0, part.mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
+    results->SetColumnTitle(0, part.mode == VIEW_BYTYPE  ? ColumnTitle::Type
+                               : part.mode == VIEW_BYAGE ? ColumnTitle::Period
+                                                         : ColumnTitle::Folder);
     int index = 0;
     for (TallyNode* node : part.Rows()) AddRow(*results, node, index++);
     results->EndBulkUpdate();

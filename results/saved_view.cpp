@@ -14,6 +14,8 @@ const char* ViewWords(int mode) {
     switch (mode) {
     case VIEW_BYFOLDER: return "by folder";
     case VIEW_BYROOTFOLDER: return "by root folder";
+    case VIEW_BYAGE: return "by age";
+    case VIEW_FILES: return "largest files";
     default: return "by type";
     }
 }
@@ -76,6 +78,9 @@ std::string SuggestedSurveyFileName(const std::string& rootPath, char separator,
 std::string SavedText(const SurveyDocument& document, int mode, SaveFormat format) {
     if (format == SaveFormat::Json) return JsonText(document);
     const TextLayout windowsFile{true, true};
+    if (mode == VIEW_FILES)
+        return format == SaveFormat::Csv ? FilesCsvText(document.largestFiles, windowsFile)
+                                         : FilesTsvText(document.largestFiles, windowsFile);
     for (const ResultView& view : document.views) {
         if (view.mode != mode) continue;
         return format == SaveFormat::Csv ? CsvText(view, windowsFile) : TsvText(view, windowsFile);

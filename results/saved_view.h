@@ -35,6 +35,7 @@ std::string SuggestedPartFileName(const DrillDown& part, const std::string& root
 std::string SuggestedSurveyFileName(const std::string& rootPath, char separator, const std::string& date);
 
 // The file's bytes: csv and tsv hold the rows of view `mode` of `document`
+// (VIEW_FILES: its files)
 // (UTF-8 with a byte-order mark, CR LF line ends, as Windows programs read
 // them); json holds the whole document.
 std::string SavedText(const SurveyDocument& document, int mode, SaveFormat format);

@@ -9,6 +9,7 @@
 #include "engine/type_icons.h"
 #include "engine/wide_text.h"
 #include "ui/cell_tip.h"
+#include "results/file_rows.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "results/tally_display.h"
@@ -106,9 +107,14 @@ bool ResultsList::InsertColumn(int index, ColumnTitle titleId) {
     if (setup.titleText) lstrcpynA(title, setup.titleText(titleId).c_str(), sizeof title);
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    // The name on the left, the numbers on the right.
-    column.fmt = index == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
-    column.cx = index == 0 ? kNameColumnWidth : kValueColumnWidth;
+    // The names on the left, the numbers on the right.
+    const bool text = index == 0 || titleId == ColumnTitle::Folder || titleId == ColumnTitle::Type;
+    column.fmt = text ? LVCFMT_LEFT : LVCFMT_RIGHT;
+    column.cx = index == 0                         ? kNameColumnWidth
+                : titleId == ColumnTitle::Folder   ? 2 * kNameColumnWidth
+                : titleId == ColumnTitle::Modified ? kNameColumnWidth * 4 / 5
+                : text                             ? kNameColumnWidth * 4 / 5
+                                                   : kValueColumnWidth;
     column.pszText = title;
     column.iSubItem = index;
     return SendMessageA(listWindow, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column)) != -1;
@@ -123,12 +129,62 @@ void ResultsList::CreateImageLists() {
     AddIcon(defaultFile, 0);
 }
 
+void ResultsList::UseColumns(bool forFiles) {
+    if ((files != nullptr) == forFiles && (forFiles || columnCount >= COLUMN_COUNT)) return;
+    // Column 0 stays (a list view keeps its first column in place); the others are made anew.
+    for (int column = columnCount - 1; column >= 1; --column) SendMessageA(listWindow, LVM_DELETECOLUMN, column, 0);
+    if (forFiles) {
+        const ColumnTitle titles[] = {ColumnTitle::Folder, ColumnTitle::Type, ColumnTitle::Size, ColumnTitle::OnDisk,
+                                      ColumnTitle::Modified};
+        for (int column = 1; column < FILE_COLUMN_COUNT; ++column) InsertColumn(column, titles[column - 1]);
+        columnCount = FILE_COLUMN_COUNT;
+        comparison = nullptr;
+    } else {
+        for (int column = 1; column < COLUMN_COUNT; ++column) InsertColumn(column, InitialColumnTitle(column));
+        columnCount = COLUMN_COUNT;
+    }
+}
+
+void ResultsList::ShowFiles(const FileView* shown) {
+    BeginBulkUpdate();
+    Reset(0);
+    OnListThread([this, shown] {
+        UseColumns(shown != nullptr);
+        files = shown;
+        fileOrder.clear();
+        if (files != nullptr)
+            for (size_t row = 0; row < files->rows.size(); ++row) fileOrder.push_back(row);
+        AddIconsOfRows();
+        SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageA(listWindow, LVM_SETITEMCOUNT, fileOrder.size(), 0);
+    });
+    viewMode = VIEW_FILES;
+    SetColumnTitle(0, ColumnTitle::Name);
+    incomingChanged = false;
+    EndBulkUpdate();
+    FitNameColumn();
+}
+
+std::vector<size_t> ResultsList::ShownFiles(bool selectedOnly) {
+    if (!selectedOnly) return fileOrder;
+    std::vector<size_t> shown;
+    for (int row : SelectedRows())
+        if (static_cast<size_t>(row) < fileOrder.size()) shown.push_back(fileOrder[static_cast<size_t>(row)]);
+    return shown;
+}
+
 void ResultsList::Reset(int recreateImageLists) {
     BeginBulkUpdate();
     // The rows go at once, on the list's thread: the caller may free their
     // tallies next.
     OnListThread([this, recreateImageLists] {
         rows.clear();
+        // Files are shown until the next rows of tallies come.
+        if (files != nullptr) {
+            UseColumns(false);
+            files = nullptr;
+            fileOrder.clear();
+        }
         SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
         // Tallies that are not the survey's may go with the rows, and new
         // ones come at their addresses.
@@ -156,6 +212,8 @@ void ResultsList::AddIconsOfRows() {
     if (setup.icons == nullptr) return;
     int32_t needed = 0;
     for (const TallyNode* node : rows) needed = std::max(needed, node->iconNumber + 1);
+    if (files != nullptr)
+        for (const FileRow& row : files->rows) needed = std::max(needed, row.iconNumber + 1);
     for (size_t number = imageOfIcons.size(); number < static_cast<size_t>(needed); ++number) {
         const TypeIcons::Pair pair = setup.icons->At(static_cast<int32_t>(number));
         // Both lists take the pair or neither keeps it, so that an index
@@ -169,8 +227,12 @@ void ResultsList::AddIconsOfRows() {
 
 int ResultsList::ImageOf(const TallyNode& node) const {
     if (viewMode == VIEW_BYTYPE && comparison != nullptr && comparison->IsGone(&node)) return -1;
-    const size_t number = static_cast<size_t>(node.iconNumber);
-    return node.iconNumber == kNoIcons || number >= imageOfIcons.size() ? 0 : imageOfIcons[number];
+    return ImageOfIcons(node.iconNumber);
+}
+
+int ResultsList::ImageOfIcons(int32_t iconNumber) const {
+    const size_t number = static_cast<size_t>(iconNumber);
+    return iconNumber == kNoIcons || number >= imageOfIcons.size() ? 0 : imageOfIcons[number];
 }
 
 int ResultsList::AddIcon(IconHandle icon, int large) {
@@ -272,6 +334,14 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         // units hold any path, where its 260 bytes for the A form would cut
         // a long UTF-8 name short.
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(notification)->item;
+        if (files != nullptr) {
+            if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= fileOrder.size()) break;
+            const FileRow& row = files->rows[fileOrder[static_cast<size_t>(item.iItem)]];
+            if (item.mask & LVIF_IMAGE) item.iImage = ImageOfIcons(row.iconNumber);
+            if ((item.mask & LVIF_TEXT) && item.iSubItem >= 0 && item.iSubItem < FILE_COLUMN_COUNT)
+                CopyAsWide(row.texts[item.iSubItem].c_str(), item.pszText, item.cchTextMax);
+            break;
+        }
         if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= rows.size()) break;
         const TallyNode& node = *rows[static_cast<size_t>(item.iItem)];
         if (item.mask & LVIF_IMAGE) item.iImage = ImageOf(node);
@@ -369,7 +439,7 @@ int ResultsList::GetRowCount() { return static_cast<int>(SendMessageA(listWindow
 int ResultsList::GetSelectedCount() { return static_cast<int>(SendMessageA(listWindow, LVM_GETSELECTEDCOUNT, 0, 0)); }
 
 int ResultsList::GetRow(int index, LVITEMA* item) {
-    if (item == nullptr || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
+    if (item == nullptr || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0; // files have no tallies
     item->mask = LVIF_STATE | LVIF_PARAM;
     item->iItem = index;
     item->iSubItem = 0;
@@ -387,13 +457,15 @@ std::vector<int> ResultsList::SelectedRows() {
     auto next = [this](int after) {
         return static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
     };
-    for (int row = next(-1); row >= 0 && static_cast<size_t>(row) < rows.size() && selected.size() < count;
+    const size_t shownCount = files != nullptr ? fileOrder.size() : rows.size();
+    for (int row = next(-1); row >= 0 && static_cast<size_t>(row) < shownCount && selected.size() < count;
          row = next(row))
         selected.push_back(row);
     return selected;
 }
 
 std::vector<const TallyNode*> ResultsList::ShownTallies(bool selectedOnly) {
+    if (files != nullptr) return {};
     if (!selectedOnly) return std::vector<const TallyNode*>(rows.begin(), rows.end());
     std::vector<const TallyNode*> tallies;
     for (int row : SelectedRows()) tallies.push_back(rows[static_cast<size_t>(row)]);
@@ -425,6 +497,27 @@ void ResultsList::SortBy(int column, int ascending) {
 }
 
 void ResultsList::SortShownRows() {
+    if (files != nullptr) {
+        // The selection goes with its files.
+        std::vector<size_t> selected = ShownFiles(true);
+        const int column = sortColumn;
+        const bool ascending = sortAscending != 0;
+        std::stable_sort(fileOrder.begin(), fileOrder.end(), [this, column, ascending](size_t a, size_t b) {
+            return CompareFileRows(files->rows[a], files->rows[b], column, ascending) < 0;
+        });
+        LVITEMA none{};
+        none.stateMask = LVIS_SELECTED;
+        SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+        std::sort(selected.begin(), selected.end());
+        for (size_t row = 0; row < fileOrder.size(); ++row) {
+            if (!std::binary_search(selected.begin(), selected.end(), fileOrder[row])) continue;
+            LVITEMA item{};
+            item.state = item.stateMask = LVIS_SELECTED;
+            SendMessageA(listWindow, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+        }
+        InvalidateRect(listWindow, nullptr, TRUE);
+        return;
+    }
     const RowSelection selection = SaveSelection();
     NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
     SortRows(rows, sortColumn, sortAscending, names, comparison);
@@ -488,6 +581,8 @@ void ResultsList::RestoreSelection(const RowSelection& saved) {
 ShownRows ResultsList::SaveShown() {
     ShownRows shown;
     shown.rows = rows;
+    shown.files = files;
+    shown.fileOrder = fileOrder;
     shown.viewMode = viewMode;
     shown.comparison = comparison;
     shown.sortColumn = sortColumn;
@@ -498,11 +593,27 @@ ShownRows ResultsList::SaveShown() {
 }
 
 void ResultsList::ShowAgain(const ShownRows& shown) {
+    if (shown.files != nullptr) {
+        ShowFiles(shown.files);
+        fileOrder = shown.fileOrder;
+        sortColumn = shown.sortColumn;
+        sortAscending = shown.sortAscending;
+        for (int row : shown.selection.selectedRows) {
+            LVITEMA item{};
+            item.state = item.stateMask = LVIS_SELECTED;
+            SendMessageA(listWindow, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+        }
+        if (shown.topRow > 0) SendMessageA(listWindow, LVM_ENSUREVISIBLE, shown.topRow, FALSE);
+        InvalidateRect(listWindow, nullptr, TRUE);
+        return;
+    }
     BeginBulkUpdate();
     Reset(0);
     SetViewMode(shown.viewMode);
     SetComparison(shown.comparison);
-    SetColumnTitle(0, shown.viewMode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
+    SetColumnTitle(0, shown.viewMode == VIEW_BYTYPE  ? ColumnTitle::Type
+                      : shown.viewMode == VIEW_BYAGE ? ColumnTitle::Period
+                                                     : ColumnTitle::Folder);
     incoming = shown.rows;
     incomingChanged = true;
     EndBulkUpdate();
@@ -520,7 +631,7 @@ void ResultsList::ShowAgain(const ShownRows& shown) {
 }
 
 int ResultsList::FindRow(int start, const wchar_t* text, bool partial, bool wrap) const {
-    const int count = static_cast<int>(rows.size());
+    const int count = static_cast<int>(files != nullptr ? fileOrder.size() : rows.size());
     if (count == 0) return -1;
     if (start < 0 || start >= count) start = 0;
     const int length = lstrlenW(text);
@@ -529,8 +640,9 @@ int ResultsList::FindRow(int start, const wchar_t* text, bool partial, bool wrap
     for (int step = 0; step < count; ++step) {
         const int row = start + step;
         if (row >= count && !wrap) break;
-        const TallyNode& node = *rows[static_cast<size_t>(row % count)];
-        GetNameText(node, name, PATH_TEXT_SIZE);
+        if (files != nullptr)
+            lstrcpynA(name, files->rows[fileOrder[static_cast<size_t>(row % count)]].name.c_str(), sizeof name);
+        else GetNameText(*rows[static_cast<size_t>(row % count)], name, PATH_TEXT_SIZE);
         CopyAsWide(name, wide, PATH_TEXT_SIZE);
         const int nameLength = lstrlenW(wide);
         if (partial ? nameLength < length : nameLength != length) continue;

@@ -13,6 +13,7 @@
 
 class CellTip;
 class ListComparison;
+struct FileView;
 class Survey;
 class TallyNode;
 class TypeIcons;
@@ -53,6 +54,9 @@ struct RowSelection {
 // addresses only: they must still be alive when shown again.
 struct ShownRows {
     std::vector<TallyNode*> rows;
+    // The files shown instead of tallies, in this order of their rows; null for tallies.
+    const FileView* files = nullptr;
+    std::vector<size_t> fileOrder;
     int viewMode = 1;
     const ListComparison* comparison = nullptr;
     int sortColumn = -1;
@@ -88,6 +92,16 @@ public:
     void SetComparison(const ListComparison* comparison) override;
     void BeginBulkUpdate() override;
     void EndBulkUpdate() override;
+
+    // Shows the rows of `files` in the six columns of files (Name, Folder,
+    // Type, Size, On Disk, Modified), largest first, each with its type's
+    // icon, sorted by a header click as the tallies are. The view must
+    // outlive its rows in the list: any Reset or fill of tallies ends it.
+    // View mode VIEW_FILES. The main window's thread.
+    void ShowFiles(const FileView* files);
+    const FileView* Files() const { return files; }
+    // The files' rows in the order shown, or the selected ones only.
+    std::vector<size_t> ShownFiles(bool selectedOnly);
 
     // Learns the name order of every tally of `survey`, on the calling
     // thread, for the sorts by name of its rows; the survey's tallies must
@@ -162,6 +176,9 @@ private:
     // Column `index` with its title, its alignment and its first width;
     // false when the list view refused it.
     bool InsertColumn(int index, ColumnTitle titleId);
+    // The columns of tallies, or of files, in place of the others.
+    void UseColumns(bool forFiles);
+    int ImageOfIcons(int32_t iconNumber) const;
     void FitNameColumn();
     void FitNameColumn(int clientWidth);
     // The list's client width once the vertical scroll bar is there or not
@@ -184,6 +201,9 @@ private:
     // The image of each number of `setup.icons` added so far, -1 for a refused pair.
     std::vector<int> imageOfIcons;
     int columnCount = COLUMN_COUNT; // with the Change column, one more
-    int bulkDepth = 0;              // nested bulk updates; redrawing resumes at the outermost end
+    // The files shown (null while tallies are) and the order of their rows.
+    const FileView* files = nullptr;
+    std::vector<size_t> fileOrder;
+    int bulkDepth = 0; // nested bulk updates; redrawing resumes at the outermost end
     std::unique_ptr<CellTip> cellTip;
 };

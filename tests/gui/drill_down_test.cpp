@@ -159,7 +159,7 @@ TEST_F(DrillDownTest, ShowFoldersOfATypeAndBackKeepTheSortAndSelection) {
     for (WORD back : {WORD(VK_LEFT), WORD(VK_BACK)}) {
         SCOPED_TRACE(back == VK_LEFT ? "Alt+Left" : "Backspace");
         const std::vector<std::string> menu = ChooseFromContextMenu(ShiftF10, 'O');
-        EXPECT_EQ(menu, (std::vector<std::string>{"&Find", "Show F&olders"}));
+        EXPECT_EQ(menu, (std::vector<std::string>{"&Find", "Show F&olders", "Show F&iles", "Show &Ages"}));
         EXPECT_EQ(gui::WindowText(app), type + " in " + tree.Root() + " - Plinkard");
         if (back == VK_LEFT) items::Shoot(app, "show-folders");
         EXPECT_EQ(gui::Header(app, 0), "Folder");
@@ -223,7 +223,7 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     ASSERT_GE(docsRow, 0);
     const ResultRow docsOwn = RowNow(app, docsRow);
     EXPECT_EQ(ChooseFromContextMenu(RightClickOn(app, docsRow), 'T'),
-              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types"}));
+              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types", "Show F&iles"}));
     EXPECT_EQ(gui::WindowText(app), docs + " - Plinkard");
     EXPECT_EQ(gui::Header(app, 0), "Type");
     ASSERT_EQ(gui::RowCount(app), 2) << "its own .ini and .txt files";
@@ -371,7 +371,7 @@ TEST_F(DrillDownTest, InsideShowFoldersBackspaceEditsANameAndShowTypesGoesDeeper
     const int deep = RowNamed(app, tree.Path("docs/deep"));
     ASSERT_GE(deep, 0);
     EXPECT_EQ(ChooseFromContextMenu(RightClickOn(app, deep), 'T'),
-              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types"}));
+              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types", "Show F&iles"}));
     EXPECT_EQ(gui::WindowText(app), tree.Path("docs/deep") + " - Plinkard");
     ASSERT_EQ(gui::RowCount(app), 1);
     EXPECT_EQ(gui::Cell(app, 0, 1), "1");
@@ -413,7 +413,7 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     auto expectGray = [&](bool gray, const char* when) {
         SCOPED_TRACE(when);
         const Seen types = menuOf(IDM_BYTYPE);
-        EXPECT_EQ(types.texts, (std::vector<std::string>{"&Find", "Show F&olders"}));
+        EXPECT_EQ(types.texts, (std::vector<std::string>{"&Find", "Show F&olders", "Show F&iles", "Show &Ages"}));
         EXPECT_EQ(types.grayed, gray ? std::vector<UINT>{IDM_SHOWFOLDERS} : std::vector<UINT>{});
         if (!gui::SurveyBusy()) {
             const Seen folders = menuOf(IDM_BYFOLDER);

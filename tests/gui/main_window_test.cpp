@@ -264,17 +264,16 @@ TEST_F(MainWindowTest, ViewCommandsStoreTheModeAndCheckTheirItem) {
         const char* header;
     };
     const Case cases[] = {
-        {IDM_BYFOLDER, VIEW_BYFOLDER, "Folder"},
-        {IDM_BYROOTFOLDER, VIEW_BYROOTFOLDER, "Folder"},
-        {IDM_BYTYPE, VIEW_BYTYPE, "Type"},
-        {IDM_BYROOTFOLDER, VIEW_BYROOTFOLDER, "Folder"},
+        {IDM_BYFOLDER, VIEW_BYFOLDER, "Folder"}, {IDM_BYROOTFOLDER, VIEW_BYROOTFOLDER, "Folder"},
+        {IDM_BYTYPE, VIEW_BYTYPE, "Type"},       {IDM_LARGESTFILES, VIEW_FILES, "Name"},
+        {IDM_BYAGE, VIEW_BYAGE, "Period"},       {IDM_BYROOTFOLDER, VIEW_BYROOTFOLDER, "Folder"},
     };
     EXPECT_TRUE(gui::IsChecked(app, IDM_BYTYPE));
     for (const Case& c : cases) {
         gui::Command(app, c.command);
         EXPECT_EQ(MainViewMode(app), c.mode);
         EXPECT_EQ(gui::Header(app, 0), c.header);
-        for (UINT item : {IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER})
+        for (UINT item : {IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_LARGESTFILES, IDM_BYAGE})
             EXPECT_EQ(gui::IsChecked(app, item), item == c.command) << "item " << item << " after " << c.command;
     }
     // A number outside the program's commands changes nothing.
@@ -668,7 +667,7 @@ TEST(MainWindowInputBusyTest, RefreshAndTheKeysOfGrayedItemsDoNothing) {
     gui::StartSurvey(app, tree.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
     for (UINT command : {IDM_NEW, IDM_REFRESH, IDM_SAVEAS, IDM_COPY, IDM_SELECTALL, IDM_BYTYPE, IDM_BYFOLDER,
-                         IDM_BYROOTFOLDER, IDM_GRAPH}) {
+                         IDM_BYROOTFOLDER, IDM_LARGESTFILES, IDM_BYAGE, IDM_GRAPH}) {
         EXPECT_TRUE(IsItemGrayed(app, command)) << "item " << command;
     }
     EXPECT_FALSE(IsItemGrayed(app, IDM_HELPTOPICS));
@@ -676,7 +675,8 @@ TEST(MainWindowInputBusyTest, RefreshAndTheKeysOfGrayedItemsDoNothing) {
         gui::DialogWatcher browser("Browse for Folder", IDCANCEL);
         gui::DialogWatcher boxes("Plinkard", IDCANCEL);
         const std::pair<WORD, std::vector<WORD>> keys[] = {
-            {'N', {VK_CONTROL}}, {VK_F5, {}}, {'2', {VK_CONTROL}}, {'3', {VK_CONTROL}}, {'G', {VK_CONTROL}}};
+            {'N', {VK_CONTROL}}, {VK_F5, {}},         {'2', {VK_CONTROL}}, {'3', {VK_CONTROL}},
+            {'4', {VK_CONTROL}}, {'5', {VK_CONTROL}}, {'G', {VK_CONTROL}}};
         for (const auto& key : keys) {
             ASSERT_TRUE(input::BringToFront(app));
             input::PressAndPump(key.first, key.second, 300);

@@ -100,6 +100,8 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                    {{"By File &Type\tCtrl+1", IDM_BYTYPE},
                     {"By &Folder\tCtrl+2", IDM_BYFOLDER},
                     {"By Root Folder\tCtrl+3", IDM_BYROOTFOLDER},
+                    {"&Largest Files\tCtrl+4", IDM_LARGESTFILES},
+                    {"By &Age\tCtrl+5", IDM_BYAGE},
                     {"&Back\tAlt+Left", IDM_BACK},
                     {"", 0},
                     {"&Graph...\tCtrl+G", IDM_GRAPH},
@@ -109,10 +111,20 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                     {"&Include Folders Starting with '.'", IDM_DOTFOLDERS}},
                    {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
                });
-    ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
+    ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}, {"Periods", 0}, {"Files", 0}},
                {
-                   {{"&Find", IDM_FIND}, {"Show F&olders", IDM_SHOWFOLDERS}},
-                   {{"&Open", IDM_OPEN}, {"&Start from here", IDM_STARTHERE}, {"Show &Types", IDM_SHOWTYPES}},
+                   {{"&Find", IDM_FIND},
+                    {"Show F&olders", IDM_SHOWFOLDERS},
+                    {"Show F&iles", IDM_SHOWFILES},
+                    {"Show &Ages", IDM_SHOWAGES}},
+                   {{"&Open", IDM_OPEN},
+                    {"&Start from here", IDM_STARTHERE},
+                    {"Show &Types", IDM_SHOWTYPES},
+                    {"Show F&iles", IDM_SHOWFILES}},
+                   {{"Show &Types", IDM_SHOWTYPES}, {"Show F&olders", IDM_SHOWFOLDERS}},
+                   {{"&Open Containing Folder", IDM_OPENCONTAINING},
+                    {"Show &Types", IDM_SHOWTYPES},
+                    {"Copy &Path", IDM_COPYPATH}},
                });
 }
 
@@ -138,6 +150,7 @@ TEST(ResourcesTest, TheAcceleratorsAreTheKeysTheMenuShows) {
         {'A', FCONTROL, IDM_SELECTALL, "Ctrl+A"},
         {'1', FCONTROL, IDM_BYTYPE, "Ctrl+1"},       {'2', FCONTROL, IDM_BYFOLDER, "Ctrl+2"},
         {'3', FCONTROL, IDM_BYROOTFOLDER, "Ctrl+3"}, {'G', FCONTROL, IDM_GRAPH, "Ctrl+G"},
+        {'4', FCONTROL, IDM_LARGESTFILES, "Ctrl+4"}, {'5', FCONTROL, IDM_BYAGE, "Ctrl+5"},
         {VK_F1, 0, IDM_HELPTOPICS, "F1"},
         // Backspace goes Back too, as in a browser; the menu shows the first key.
         {VK_LEFT, FALT, IDM_BACK, "Alt+Left"},       {VK_BACK, 0, IDM_BACK, "Alt+Left"},

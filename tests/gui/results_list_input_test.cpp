@@ -210,10 +210,18 @@ TEST_F(ResultsListInputTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheFocusedRow) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"Shift+F10, by folder", IDM_BYFOLDER, VK_F10, {VK_SHIFT}, {"&Open", "&Start from here", "Show &Types"}},
-        {"Menu key, by root folder", IDM_BYROOTFOLDER, VK_APPS, {}, {"&Open", "&Start from here", "Show &Types"}},
-        {"Shift+F10, by type", IDM_BYTYPE, VK_F10, {VK_SHIFT}, {"&Find", "Show F&olders"}},
-        {"Menu key, by type", IDM_BYTYPE, VK_APPS, {}, {"&Find", "Show F&olders"}},
+        {"Shift+F10, by folder",
+         IDM_BYFOLDER,
+         VK_F10,
+         {VK_SHIFT},
+         {"&Open", "&Start from here", "Show &Types", "Show F&iles"}},
+        {"Menu key, by root folder",
+         IDM_BYROOTFOLDER,
+         VK_APPS,
+         {},
+         {"&Open", "&Start from here", "Show &Types", "Show F&iles"}},
+        {"Shift+F10, by type", IDM_BYTYPE, VK_F10, {VK_SHIFT}, {"&Find", "Show F&olders", "Show F&iles", "Show &Ages"}},
+        {"Menu key, by type", IDM_BYTYPE, VK_APPS, {}, {"&Find", "Show F&olders", "Show F&iles", "Show &Ages"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

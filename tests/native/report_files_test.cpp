@@ -71,11 +71,11 @@ struct AgesTree {
             int64_t modified;
         } files[] = {
             {"big.bin", 5000, LocalMoment(2020, 6, 15, 12)},
-            {"a/mid.txt", 3000, MonthStart(0)},             // this month, its first second
-            {"a/same1.dat", 2000, MonthStart(0) - 1},       // the month before, its last second
-            {"a/same2.dat", 2000, MonthStart(1) + 3600},    // the month before
-            {"a/b/small.txt", 1000, MonthStart(12) - 1},    // before the twelve months
-            {"b/x.txt", 1500, LocalMoment(2020, 1, 1, 0)},  // a year's first moment
+            {"a/mid.txt", 3000, MonthStart(0)},            // this month, its first second
+            {"a/same1.dat", 2000, MonthStart(0) - 1},      // the month before, its last second
+            {"a/same2.dat", 2000, MonthStart(1) + 3600},   // the month before
+            {"a/b/small.txt", 1000, MonthStart(12) - 1},   // before the twelve months
+            {"b/x.txt", 1500, LocalMoment(2020, 1, 1, 0)}, // a year's first moment
             {"b/future.txt", 700, time(nullptr) + 86400 * 30},
             {"b/old.txt", 300, LocalMoment(1975, 5, 5, 5)},
         };
@@ -209,8 +209,7 @@ TEST(ReportFiles, LargestFilesInOrderInEveryFormat) {
     EXPECT_EQ(CsvNames({"--folder", "a", "--subtree"}, root),
               (std::vector<std::string>{"mid.txt", "same1.dat", "same2.dat", "small.txt"}))
         << "the root folder a and all beneath it";
-    EXPECT_EQ(CsvNames({"--folder", "a"}, root),
-              (std::vector<std::string>{"mid.txt", "same1.dat", "same2.dat"}))
+    EXPECT_EQ(CsvNames({"--folder", "a"}, root), (std::vector<std::string>{"mid.txt", "same1.dat", "same2.dat"}))
         << "a folder's own files";
 }
 
@@ -240,9 +239,11 @@ TEST(ReportAges, PeriodsAddUpAndKeepTheirBoundaries) {
     const Json& age = all.at("views").at("age");
     std::map<std::string, uint64_t> bytes;
     for (const Json& row : age) bytes[row.at("name")] = row.at("bytes");
-    const std::map<std::string, uint64_t> expected = {
-        {MonthName(0), 3000}, {MonthName(1), 4000}, {"2020", 6500}, {"Unknown date", 1000},
-        {std::to_string(std::stoi(MonthName(12).substr(0, 4))), 1000}};
+    const std::map<std::string, uint64_t> expected = {{MonthName(0), 3000},
+                                                      {MonthName(1), 4000},
+                                                      {"2020", 6500},
+                                                      {"Unknown date", 1000},
+                                                      {std::to_string(std::stoi(MonthName(12).substr(0, 4))), 1000}};
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(age.front().at("name"), MonthName(0)) << "newest first";
     EXPECT_EQ(age.back().at("name"), "Unknown date");
