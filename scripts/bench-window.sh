@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speed of the main window on large trees, under Wine in a virtual display:
-# the fill after the walk, the view switches and the sorts (by Size twice,
+# the fill after the walk, the view switches (Largest Files and By Age too)
+# and the sorts (by Size twice,
 # then by name), each timed in the real window with its repaint, on 20,001
 # and on 100,001 folders; and the whole survey in the window (walk and fill)
 # against the report command's walk of the same tree, the two in turns, on
@@ -71,6 +72,8 @@ measure() { # TREE VIEWS(1: print the view figures)
     row "sort by Size again (descending)" sort_by_size_again_s "(target <= 0.1)"
     row "sort by name" sort_by_name_s "(target <= 0.1)"
     row "back to By File Type" switch_back_to_by_type_s "(target <= 0.1)"
+    row "switch to Largest Files" switch_to_largest_files_s "(target <= 0.1)"
+    row "switch to By Age" switch_to_by_age_s "(target <= 0.1)"
     row "repaint of the folder view alone" repaint_by_folder_s
   fi
   echo " Whole survey against the report command, in turns"

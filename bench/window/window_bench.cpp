@@ -1,6 +1,7 @@
 // Times the main window's own work on a large tree, in-process with the
 // real windows: the fill after the walk (By Folder, one row per folder), the
-// switches to By File Type, By Folder and back, sorts of every folder row by
+// switches to By File Type, By Folder and back, then to Largest Files and By
+// Age, sorts of every folder row by
 // Size (a header click, then a second one for the other direction) and by
 // name, and the whole survey from UM_STARTSURVEY until the list is filled.
 // Each figure includes the one repaint that follows it; the cost of that
@@ -112,7 +113,9 @@ int main(int argc, char** argv) {
                                    {"sort_by_size_again_s", {}},
                                    {"sort_by_name_s", {}},
                                    {"repaint_by_folder_s", {}},
-                                   {"switch_back_to_by_type_s", {}}};
+                                   {"switch_back_to_by_type_s", {}},
+                                   {"switch_to_largest_files_s", {}},
+                                   {"switch_to_by_age_s", {}}};
     int folderRows = 0, typeRows = 0;
     for (int run = 0; run <= runs; ++run) { // run 0 warms the file cache
         SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);
@@ -137,6 +140,8 @@ int main(int argc, char** argv) {
         times.push_back(Timed(main, [&] { ClickHeader(main, 0); }));
         times.push_back(Timed(main, [&] { InvalidateRect(List(main), nullptr, TRUE); }));
         times.push_back(Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYTYPE, 0); }));
+        times.push_back(Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_LARGESTFILES, 0); }));
+        times.push_back(Timed(main, [&] { SendMessageA(main, WM_COMMAND, IDM_BYAGE, 0); }));
         if (run == 0) continue;
         for (size_t i = 0; i < figures.size(); ++i) figures[i].values.push_back(times[i]);
     }

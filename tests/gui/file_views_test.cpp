@@ -144,9 +144,10 @@ TEST_F(FileViewsTest, LargestFilesAndByAgeByTheirKeys) {
     ASSERT_EQ(gui::ColumnCount(app), 6);
     const char* headers[] = {"Name", "Folder", "Type", "Size", "On Disk", "Modified"};
     for (int column = 0; column < 6; ++column) EXPECT_EQ(gui::Header(app, column), headers[column]);
-    EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{"big.txt", "mid.txt", "note.ini", "small.txt", "old.ini"}));
+    EXPECT_EQ(ColumnTexts(app, 0),
+              (std::vector<std::string>{"big.txt", "mid.txt", "note.ini", "small.txt", "old.ini"}));
     EXPECT_EQ(ColumnTexts(app, 1), (std::vector<std::string>{tree.Root(), tree.Path("docs"), tree.Path("docs"),
-                                                        tree.Path("docs/deep"), tree.Root()}));
+                                                             tree.Path("docs/deep"), tree.Root()}));
     EXPECT_EQ(gui::Cell(app, 0, 3), "9 Kb");
     EXPECT_EQ(gui::Cell(app, 0, 5), "2021-03-04 10:30") << "local time, as set";
     EXPECT_EQ(gui::Cell(app, 4, 5), "1975-01-02 03:04");
@@ -155,9 +156,11 @@ TEST_F(FileViewsTest, LargestFilesAndByAgeByTheirKeys) {
     EXPECT_GT(gui::RowImage(app, 0), 0) << "the type's icon";
     items::Shoot(app, "largest-files");
     gui::ClickHeader(app, 0);
-    EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{"big.txt", "mid.txt", "note.ini", "old.ini", "small.txt"}));
+    EXPECT_EQ(ColumnTexts(app, 0),
+              (std::vector<std::string>{"big.txt", "mid.txt", "note.ini", "old.ini", "small.txt"}));
     gui::ClickHeader(app, 0);
-    EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{"small.txt", "old.ini", "note.ini", "mid.txt", "big.txt"}));
+    EXPECT_EQ(ColumnTexts(app, 0),
+              (std::vector<std::string>{"small.txt", "old.ini", "note.ini", "mid.txt", "big.txt"}));
 
     ASSERT_TRUE(input::BringToFront(app));
     input::PressAndPump('5', {VK_CONTROL}, 400);
