@@ -197,8 +197,11 @@ void ShowItemMenu(HWND mainWindow, int viewMode, POINT at) {
     }
     // The parts of a survey exist once one has ended, and not while the next runs.
     const UINT drill = DrillDownsAvailable(mainWindow) ? MF_ENABLED : MF_GRAYED;
-    for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_SHOWFILES, IDM_SHOWAGES})
-        EnableMenuItem(menu, command, MF_BYCOMMAND | drill);
+    // In the popup shown: a command may stand in several of them.
+    if (popup != nullptr) {
+        for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_SHOWFILES, IDM_SHOWAGES})
+            EnableMenuItem(popup, command, MF_BYCOMMAND | drill);
+    }
     if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, mainWindow, nullptr);
     DestroyMenu(menu);
 }

@@ -133,7 +133,7 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     }
     const std::string saved = out.Path("then.json");
     const nlohmann::json document = nlohmann::json::parse(dialogs::FileBytes(saved));
-    EXPECT_EQ(document["views"].size(), 3u);
+    EXPECT_EQ(document["views"].size(), 5u);
     EXPECT_EQ(document["root"]["normalised"], tree.Root());
     int64_t savedAt = 0;
     ASSERT_TRUE(ParseIsoUtc(document["started"].get<std::string>(), &savedAt));
@@ -234,7 +234,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         return out.Path(name);
     };
     std::string newer = text;
-    newer.replace(newer.find("\"format\": 2"), 11, "\"format\": 7");
+    newer.replace(newer.find("\"format\": 3"), 11, "\"format\": 7");
     const std::string damaged = write("damaged.json", text.substr(0, text.size() - 40));
     const std::string future = write("newer.json", newer);
     nlohmann::json typesOnly = nlohmann::json::parse(text);
@@ -260,7 +260,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
     };
     const Case cases[] = {
         {"damaged", damaged, "It is not a survey saved by Plinkard that this version reads"},
-        {"newer", future, "format 7 is newer than this program reads (2)"},
+        {"newer", future, "format 7 is newer than this program reads (3)"},
         {"one view only", partial, "It holds no \"folder\" view"},
     };
     for (const Case& c : cases) {

@@ -414,10 +414,11 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
         SCOPED_TRACE(when);
         const Seen types = menuOf(IDM_BYTYPE);
         EXPECT_EQ(types.texts, (std::vector<std::string>{"&Find", "Show F&olders", "Show F&iles", "Show &Ages"}));
-        EXPECT_EQ(types.grayed, gray ? std::vector<UINT>{IDM_SHOWFOLDERS} : std::vector<UINT>{});
+        EXPECT_EQ(types.grayed,
+                  (gray ? std::vector<UINT>{IDM_SHOWFOLDERS, IDM_SHOWFILES, IDM_SHOWAGES} : std::vector<UINT>{}));
         if (!gui::SurveyBusy()) {
             const Seen folders = menuOf(IDM_BYFOLDER);
-            EXPECT_EQ(folders.grayed, gray ? std::vector<UINT>{IDM_SHOWTYPES} : std::vector<UINT>{});
+            EXPECT_EQ(folders.grayed, (gray ? std::vector<UINT>{IDM_SHOWTYPES, IDM_SHOWFILES} : std::vector<UINT>{}));
         }
         EXPECT_TRUE(IsBackGray(app));
     };

@@ -278,10 +278,10 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
             EXPECT_EQ(ReadCsv(bytes.substr(3)), shown);
         } else if (file.find(".json") != std::string::npos) {
             const nlohmann::json doc = nlohmann::json::parse(bytes);
-            EXPECT_EQ(doc["format"], 2);
+            EXPECT_EQ(doc["format"], 3);
             EXPECT_EQ(doc["root"]["normalised"], tree.Root());
             EXPECT_EQ(doc["complete"], true);
-            EXPECT_EQ(doc["views"].size(), 3u);
+            EXPECT_EQ(doc["views"].size(), 5u) << "type, folder, root, age and files";
             const nlohmann::json& rows = doc["views"]["folder"];
             ASSERT_EQ(rows.size() + 1, shown.size());
             for (size_t r = 0; r < rows.size(); ++r)
@@ -395,7 +395,7 @@ TEST_F(ExportTest, CopyAndSaveAsInsideShowFoldersTakeThePartsRows) {
         SaveThroughTheDialog(app, user);
     }
     const nlohmann::json doc = nlohmann::json::parse(dialogs::FileBytes(out.Path("whole.json")));
-    EXPECT_EQ(doc["views"].size(), 3u);
+    EXPECT_EQ(doc["views"].size(), 5u);
     const nlohmann::json& rows = doc["views"]["type"];
     ASSERT_EQ(rows.size() + 1, types.size());
     for (size_t r = 0; r < rows.size(); ++r)

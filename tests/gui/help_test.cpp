@@ -89,7 +89,9 @@ TEST(HelpLayer, PopupShowsTheTopicOfEachContextId) {
         {401, {"Folders", "Open", "Start from here"}},
         {0, {}},
         {201, {}},
-        {402, {}},
+        {402, {"Periods", "Show Types", "Show Folders"}},
+        {403, {"Files", "Open Containing Folder", "Copy Path"}},
+        {404, {}},
         {999, {}},
         {1000, {}},
         {6200, {}},
@@ -124,9 +126,8 @@ TEST(HelpLayer, PopupShowsTheTopicOfEachContextId) {
         EXPECT_GT(rect.bottom - rect.top, 20);
         if (c.contextId == HELPID_MAINMENU) items::Shoot(popup, "help-popup-200");
     }
-    ASSERT_EQ(topics.size(), 3u);
-    EXPECT_NE(topics[0], topics[1]);
-    EXPECT_NE(topics[1], topics[2]);
+    ASSERT_EQ(topics.size(), 5u);
+    for (size_t t = 1; t < topics.size(); ++t) EXPECT_NE(topics[t - 1], topics[t]);
     DestroyWindow(owner);
     gui::PumpPending();
 }

@@ -410,7 +410,10 @@ TEST(ResourcesTest, TheStringTableNamesTheColumns) {
                   {IDS_PCTDISK, ColumnTitle::ShareOfDisk},
                   {IDS_FOLDER, ColumnTitle::Folder},
                   {IDS_CHANGE, ColumnTitle::Change},
-                  {IDS_ONDISK, ColumnTitle::OnDisk}};
+                  {IDS_ONDISK, ColumnTitle::OnDisk},
+                  {IDS_PERIOD, ColumnTitle::Period},
+                  {IDS_NAME, ColumnTitle::Name},
+                  {IDS_MODIFIED, ColumnTitle::Modified}};
     for (const auto& title : titles) expected[title.id] = ColumnTitleText(title.title);
     // The columns' first headers are the first six strings, in order, then On Disk.
     const int stringOfColumn[] = {IDS_TYPE, IDS_FILES, IDS_SIZE, IDS_AVERAGE, IDS_PCTTOTAL, IDS_PCTDISK, IDS_ONDISK};

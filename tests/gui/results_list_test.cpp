@@ -605,10 +605,15 @@ TEST_F(ResultsListTest, RightClickOpensThePopupOfTheView) {
     };
     const Case cases[] = {
         // Before a survey there is nothing to show the folders of.
-        {0, {"&Find", "Show F&olders"}, HELPID_TYPESMENU, {IDM_SHOWFOLDERS}},
-        {IDM_BYFOLDER, {"&Open", "&Start from here", "Show &Types"}, HELPID_FOLDERSMENU, {}},
-        {IDM_BYROOTFOLDER, {"&Open", "&Start from here", "Show &Types"}, HELPID_FOLDERSMENU, {}},
-        {IDM_BYTYPE, {"&Find", "Show F&olders"}, HELPID_TYPESMENU, {}},
+        {0,
+         {"&Find", "Show F&olders", "Show F&iles", "Show &Ages"},
+         HELPID_TYPESMENU,
+         {IDM_SHOWFOLDERS, IDM_SHOWFILES, IDM_SHOWAGES}},
+        {IDM_BYFOLDER, {"&Open", "&Start from here", "Show &Types", "Show F&iles"}, HELPID_FOLDERSMENU, {}},
+        {IDM_BYROOTFOLDER, {"&Open", "&Start from here", "Show &Types", "Show F&iles"}, HELPID_FOLDERSMENU, {}},
+        {IDM_BYTYPE, {"&Find", "Show F&olders", "Show F&iles", "Show &Ages"}, HELPID_TYPESMENU, {}},
+        {IDM_BYAGE, {"Show &Types", "Show F&olders"}, HELPID_PERIODSMENU, {}},
+        {IDM_LARGESTFILES, {"&Open Containing Folder", "Show &Types", "Copy &Path"}, HELPID_FILESMENU, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("after command " + std::to_string(c.command));
