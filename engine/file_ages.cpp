@@ -27,9 +27,18 @@ AgePeriods::AgePeriods(const Platform& platform, int64_t now) : end(now + 1) {
         starts.push_back(platform.LocalMonthStart(year, 1));
         names.push_back(std::to_string(year));
     }
+    if (starts.empty() || names.size() >= kSearch) return;
+    firstDay = starts.back() / kDay;
+    const int64_t lastDay = end / kDay;
+    slotOfDay.resize(static_cast<size_t>(lastDay - firstDay + 1));
+    for (int64_t day = firstDay; day <= lastDay; ++day) {
+        const size_t first = SearchSlot(day * kDay);
+        const size_t last = SearchSlot(day * kDay + kDay - 1);
+        slotOfDay[static_cast<size_t>(day - firstDay)] = first == last ? static_cast<uint8_t>(first) : kSearch;
+    }
 }
 
-size_t AgePeriods::SlotOf(int64_t modified) const {
+size_t AgePeriods::SearchSlot(int64_t modified) const {
     if (modified >= end || starts.empty() || modified < starts.back()) return kUnknown;
     // The first start, from the newest, that the date is not before.
     const auto at = std::lower_bound(starts.begin(), starts.end(), modified,

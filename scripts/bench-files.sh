@@ -5,7 +5,9 @@
 # and under Wine, on a tree of 1,000,000 files in 25,001 folders with
 # modification times spread over twenty years. Prints the median, min and
 # max wall time of RUNS runs of each, the median peak memory of each, and
-# the ratios (targets: time <= 1.05, peak memory <= 1.25). Asserts nothing.
+# the ratios (targets: time <= 1.05, peak memory <= 1.25), and the CPU time
+# of all threads of each, which the load of other processes moves less.
+# Asserts nothing.
 #   scripts/bench-files.sh [--runs N] [--no-wine] [FOLDER...]
 # Each FOLDER (such as /usr/share) is measured after the made tree.
 set -euo pipefail
@@ -21,19 +23,23 @@ wine_too=1
 # the median peak memory of each, "with_mb" and "bare_mb".
 #   in_turns RUNNER PROGRAM FOLDER
 in_turns() {
-  local with=() bare=() with_mb=() bare_mb=() out
+  local with=() bare=() with_mb=() bare_mb=() with_cpu=() bare_cpu=() out
   for _ in $(seq "$runs"); do
     out=$($1 "$2" "$3" 2>/dev/null | tr -d '\r')
     with+=("$(sed -n 's/^seconds=//p' <<<"$out")")
     with_mb+=("$(sed -n 's/^peak_mb=//p' <<<"$out")")
+    with_cpu+=("$(sed -n 's/^cpu_s=//p' <<<"$out")")
     out=$($1 "$2" --bare "$3" 2>/dev/null | tr -d '\r')
     bare+=("$(sed -n 's/^seconds=//p' <<<"$out")")
     bare_mb+=("$(sed -n 's/^peak_mb=//p' <<<"$out")")
+    bare_cpu+=("$(sed -n 's/^cpu_s=//p' <<<"$out")")
   done
   echo "with $(spread_of "${with[@]}")"
   echo "bare $(spread_of "${bare[@]}")"
   echo "with_mb $(first "$(spread_of "${with_mb[@]}")")"
   echo "bare_mb $(first "$(spread_of "${bare_mb[@]}")")"
+  echo "with_cpu $(first "$(spread_of "${with_cpu[@]}")")"
+  echo "bare_cpu $(first "$(spread_of "${bare_cpu[@]}")")"
   echo "kept $($1 "$2" "$3" 2>/dev/null | tr -d '\r' | sed -n 's/^\(files\|folders\|kept\)=//p' | tr '\n' ' ')"
 }
 
@@ -112,6 +118,9 @@ print() { # TITLE FIGURES
     "$(first "$bare")" "$(cut -d' ' -f2 <<<"$bare")" "$(cut -d' ' -f3 <<<"$bare")" "$bare_mb"
   printf '  ratio: time %s (target <= 1.05), peak memory %s (target <= 1.25)\n' \
     "$(ratio "$(first "$with")" "$(first "$bare")")" "$(ratio "$with_mb" "$bare_mb")"
+  printf '  CPU time of all threads: %s s against %s s, ratio %s (less moved by the load of others)\n' \
+    "$(sed -n 's/^with_cpu //p' <<<"$2")" "$(sed -n 's/^bare_cpu //p' <<<"$2")" \
+    "$(ratio "$(sed -n 's/^with_cpu //p' <<<"$2")" "$(sed -n 's/^bare_cpu //p' <<<"$2")")"
 }
 
 all=("$tree" "${folders[@]}")

@@ -1,6 +1,7 @@
 // One survey of FOLDER, as the report makes it, with the largest files and
-// the ages kept or (--bare) without them. Prints the walk's wall time, the
-// process's peak memory and what was kept, one "key=value" a line.
+// the ages kept or (--bare) without them. Prints the survey's wall time (and
+// its count and walk apart), the process's peak memory and CPU time, and
+// what was kept, one "key=value" a line.
 //   files-bench [--bare] FOLDER
 #ifdef _WIN32
 #include <windows.h>
@@ -31,6 +32,24 @@ double PeakMegabytes() {
 #endif
 }
 
+// User and system time of every thread of the process so far, in seconds:
+// the work done, which other processes' load changes less than the wall time.
+double CpuSeconds() {
+#ifdef _WIN32
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+#else
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,10 +68,15 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     survey.SetRoot(folder);
     survey.Prepare();
+    const auto prepared = std::chrono::steady_clock::now();
     survey.Run();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("seconds=%.3f\n", seconds);
+    const auto end = std::chrono::steady_clock::now();
+    std::printf("seconds=%.3f\n", std::chrono::duration<double>(end - start).count());
+    // The count (with the listing threads' work up to then) and the walk apart.
+    std::printf("prepare_s=%.3f\nrun_s=%.3f\n", std::chrono::duration<double>(prepared - start).count(),
+                std::chrono::duration<double>(end - prepared).count());
     std::printf("peak_mb=%.1f\n", PeakMegabytes());
+    std::printf("cpu_s=%.3f\n", CpuSeconds());
     std::printf("files=%u\nfolders=%u\n", survey.fileCount, survey.foldersSearched);
     std::printf("kept=%zu\n", survey.Largest().Count());
     return 0;
