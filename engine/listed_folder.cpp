@@ -314,6 +314,13 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     thread_local std::vector<uint8_t> codedRoom;
     const AgePeriods* periods = rules.periods.get();
     into->withAges = periods != nullptr;
+    // A folder whose files counted already (listed by another path) keeps
+    // every name instead: its sizes must not count twice. Where the platform
+    // tells a folder's identity only later (Windows, which never enters a
+    // folder twice), they count.
+    FileIdentity folderIdentity;
+    const bool sized = periods == nullptr || rules.sizedFolders == nullptr || !listing->Identity(&folderIdentity) ||
+                       rules.sizedFolders->Insert(folderIdentity);
     into->BeginEntries(codedRoom);
     bool stopped = false;
     for (uint32_t read = 0; listing->Next(entry); ++read) {
@@ -359,7 +366,7 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             const uint64_t seenAs = identity != nullptr
                                         ? ((identity->fileId * 0x9E3779B97F4A7C15ull) ^ identity->volumeId) | 1
                                         : 0;
-            const bool mayBeLargest = keys.sizes.MayBeLargest(entry.size, number, into->rootFolder, seenAs);
+            const bool mayBeLargest = !sized || keys.sizes.MayBeLargest(entry.size, number, into->rootFolder, seenAs);
             into->AddFile(entry.size, entry.bytesOnDisk, entry.onlineOnly, number, identity,
                           static_cast<uint32_t>(periods->SlotOf(entry.modified)), mayBeLargest ? entry.name : nullptr,
                           entry.modified);

@@ -31,6 +31,23 @@ private:
     std::vector<Volume> volumes;
 };
 
+// The folders whose files have counted toward the listing threads' sizes
+// (SizesSeen), by identity, shared by every listing of one survey: a folder
+// listed twice (a bind mount inside the tree), whose files the walk counts
+// once, counts once there too. Any thread.
+class FoldersSeen {
+public:
+    // True when `identity` was not in the set; it is from now on.
+    bool Insert(const FileIdentity& identity) {
+        std::lock_guard<std::mutex> hold(lock);
+        return folders.Insert(identity);
+    }
+
+private:
+    std::mutex lock;
+    IdentitySet folders;
+};
+
 // What a listing leaves out, by the survey's choices.
 struct ListingRules {
     // Folders whose name begins with '.' are listed; else they are counted
@@ -44,6 +61,8 @@ struct ListingRules {
     // The periods that each file's age is told by, and whether the names of
     // files that may be among the largest are kept; null for neither.
     std::shared_ptr<const AgePeriods> periods;
+    // With the periods: the folders already counted toward the sizes seen.
+    std::shared_ptr<FoldersSeen> sizedFolders;
 };
 
 // How many of the largest files a survey keeps: of the whole tree, and of

@@ -500,6 +500,7 @@ void Survey::ForgetListings() {
     rules.dotFolders = choices.dotFolders;
     rules.oneFileSystem = choices.oneFileSystem;
     rules.periods = keepsFiles ? periods : nullptr;
+    rules.sizedFolders = keepsFiles ? std::make_shared<FoldersSeen>() : nullptr;
     countedFolders.Clear();
     keyTables.clear();
     // The first table is the survey thread's own.

@@ -386,3 +386,31 @@ TEST(Survey, KeepingNothingLeavesTheTalliesAlone) {
     EXPECT_EQ(bare.Periods().Count(), 1u);
     EXPECT_EQ(bare.KeptOfRootFolder(*bare.rootFolders->first), nullptr);
 }
+
+// A folder listed twice (a bind mount inside the tree) is walked once, and
+// its files are evidence once: the files that a type's list needs beyond
+// them keep their names.
+TEST(Survey, AFolderListedTwiceCountsOnceTowardTheLargest) {
+    for (uint32_t threads : {1u, 4u}) {
+        FakePlatform fs;
+        Types(fs);
+        fs.Type("bin", "BIN File");
+        fs.Folder("R").Folder("R/m");
+        for (int i = 0; i < 60; ++i) fs.File("R/m/big" + std::to_string(i) + ".dat", 10000 + i);
+        fs.BindMount("R/b", "R/m");
+        fs.Folder("R/w");
+        for (int i = 0; i < 1000; ++i) fs.File("R/w/w" + std::to_string(i) + ".bin", 30000);
+        fs.Folder("R/c");
+        for (int i = 0; i < 100; ++i) fs.File("R/c/huge" + std::to_string(i) + ".txt", 20000 + i);
+        for (int i = 0; i < 60; ++i) fs.File("R/c/mid" + std::to_string(i) + ".dat", 5000 + i);
+        fs.walkThreads = threads;
+        Survey survey(nullptr, nullptr, fs);
+        Survey_(survey, "R");
+        ASSERT_EQ(survey.repeatedFolders, 1u);
+        const std::vector<KeptFile> dat = survey.KeptOfType(*TypeNamed(survey, "DAT File"))->largest.Sorted();
+        ASSERT_EQ(dat.size(), 100u) << threads;
+        EXPECT_EQ(dat[59].size, 10000u);
+        EXPECT_EQ(dat[60].size, 5059u) << "the largest of the others follow the 60 walked once";
+        EXPECT_EQ(dat[99].size, 5020u);
+    }
+}
