@@ -81,7 +81,7 @@ void OpenComparison(HWND mainWindow, const std::string& path) {
     const std::string date = LocalDateText(saved.started);
     ShowComparison(mainWindow, std::make_unique<ListComparison>(std::move(saved), path, date));
     // What grew most comes first; a click on Change then turns the order.
-    if (ResultsList* results = MainResults(mainWindow)) results->SortBy(CHANGE_COLUMN, 0);
+    if (ResultsList* results = MainResults(mainWindow)) results->SortBy(CHANGE_COLUMN, false);
 }
 
 void HideComparison(HWND mainWindow) {

@@ -34,7 +34,8 @@ void Show(HWND mainWindow, std::unique_ptr<DrillDown> part, const std::string& t
     level.title = title;
     level.part = std::move(part);
     state->drillDowns.push_back(std::move(level));
-    FillPart(*state->drillDowns.back().part, results, MainStatusBar(mainWindow));
+    FillPart(*state->drillDowns.back().part, &results->Model(), MainStatusBar(mainWindow));
+    results->Draw();
     SetSurveyTitle(mainWindow, title.c_str());
     FocusListIfActive(mainWindow);
 }
@@ -46,7 +47,7 @@ std::string NameOf(const TallyNode& node) { return node.name != nullptr ? node.n
 void ShowFoldersOfSelectedType(HWND mainWindow) {
     Survey* survey = MainSurvey(mainWindow);
     ResultsList* results = MainResults(mainWindow);
-    if (!DrillDownsAvailable(mainWindow) || results->viewMode != VIEW_BYTYPE) return;
+    if (!DrillDownsAvailable(mainWindow) || results->Model().Mode() != VIEW_BYTYPE) return;
     TallyNode* row = SelectedNode(mainWindow);
     if (row == nullptr) return;
     // A type row of a part stands for the survey's type, looked for within that part's folder.
@@ -61,20 +62,20 @@ void ShowFoldersOfSelectedType(HWND mainWindow) {
     }
     Show(mainWindow, FoldersOfType(*survey, *type, VIEW_BYFOLDER, within), NameOf(*type) + " in " + where);
     // Where most of the type's space is, first.
-    results->SortBy(static_cast<int>(ColumnTitle::Size), 0);
+    results->SortBy(static_cast<int>(ColumnTitle::Size), false);
 }
 
 void ShowTypesOfSelectedFolder(HWND mainWindow) {
     Survey* survey = MainSurvey(mainWindow);
     ResultsList* results = MainResults(mainWindow);
-    if (!DrillDownsAvailable(mainWindow) || results->viewMode == VIEW_BYTYPE) return;
+    if (!DrillDownsAvailable(mainWindow) || results->Model().Mode() == VIEW_BYTYPE) return;
     TallyNode* row = SelectedNode(mainWindow);
     if (row == nullptr) return;
     std::unique_ptr<DrillDown> part;
     if (InDrillDown(mainWindow)) {
         // A folder row of a part counts the folder's own files, as By Folder does.
         if (const TallyNode* folder = FindFolder(*survey, NameOf(*row))) part = TypesOfFolder(*survey, *folder, false);
-    } else if (results->viewMode == VIEW_BYROOTFOLDER) {
+    } else if (results->Model().Mode() == VIEW_BYROOTFOLDER) {
         part = TypesOfRootFolder(*survey, *row);
     } else {
         part = TypesOfFolder(*survey, *row, false);
@@ -94,7 +95,7 @@ void GoBack(HWND mainWindow) {
     if (state->drillDowns.size() > 1) {
         ShowPartTotals(*state->drillDowns[state->drillDowns.size() - 2].part, MainStatusBar(mainWindow));
     } else {
-        ShowSurveyTotals(*survey, MainStatusBar(mainWindow), top.cameFrom.comparison);
+        ShowSurveyTotals(*survey, MainStatusBar(mainWindow), top.cameFrom.Comparison());
     }
     SetWindowTextA(mainWindow, top.titleThen.c_str());
     state->drillDowns.pop_back();
@@ -113,7 +114,7 @@ const DrillLevel* ShownDrillDown(HWND mainWindow) {
 std::vector<const TallyNode*> MainViewRows(HWND mainWindow) {
     MainWindowState* state = MainState(mainWindow);
     if (state == nullptr || state->drillDowns.empty()) return {};
-    const std::vector<TallyNode*>& rows = state->drillDowns.front().cameFrom.rows;
+    const std::vector<TallyNode*>& rows = state->drillDowns.front().cameFrom.Rows();
     return std::vector<const TallyNode*>(rows.begin(), rows.end());
 }
 

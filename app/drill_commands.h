@@ -19,7 +19,7 @@
 // before it, to go back to.
 struct DrillLevel {
     std::unique_ptr<DrillDown> part;
-    ShownRows cameFrom;
+    ShownList cameFrom;
     std::string titleThen;
     std::string title; // the part's title, " - Plinkard" aside: the graph's too
 };

@@ -64,16 +64,15 @@ const ListComparison* ShownComparison(HWND mainWindow) {
 // The rows shown (or the selected ones) as the list shows them: with a
 // comparison, the rows of what is gone too and the Change column; in a
 // drill-down, the part's rows.
-ResultView ShownView(ResultsList& results, bool selectedOnly) {
-    const std::vector<const TallyNode*> tallies = results.ShownTallies(selectedOnly);
-    ResultView view = ViewOf(results.viewMode, tallies);
-    if (const ListComparison* comparison = results.Comparison()) {
+ResultView ShownView(const ShownList& shown, bool selectedOnly) {
+    const std::vector<const TallyNode*> tallies = selectedOnly ? shown.SelectedTallies()
+                                                               : std::vector<const TallyNode*>(shown.Rows().begin(),
+                                                                                               shown.Rows().end());
+    ResultView view = ViewOf(shown.Mode(), tallies);
+    if (const ListComparison* comparison = shown.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
-        char change[32];
-        for (size_t i = 0; i < tallies.size(); ++i) {
-            comparison->GetChangeText(*tallies[i], change);
-            view.rows[i].extraTexts.push_back(change);
-        }
+        for (size_t i = 0; i < tallies.size(); ++i)
+            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i]));
     }
     return view;
 }
@@ -81,7 +80,7 @@ ResultView ShownView(ResultsList& results, bool selectedOnly) {
 // Every view of the survey, the one shown (or that a drill-down came from)
 // in the order shown; what the survey found only, without the rows of a
 // comparison.
-SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results) {
+SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, const ShownList& shownRows) {
     const int shown = MainViewMode(mainWindow);
     const ListComparison* comparison = ShownComparison(mainWindow);
     const bool drilled = InDrillDown(mainWindow);
@@ -89,7 +88,8 @@ SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results)
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         std::vector<const TallyNode*> tallies = mode != shown ? TalliesOf(survey, mode)
                                                 : drilled     ? MainViewRows(mainWindow)
-                                                              : results.ShownTallies(false);
+                                                              : std::vector<const TallyNode*>(shownRows.Rows().begin(),
+                                                                                          shownRows.Rows().end());
         if (comparison != nullptr) {
             tallies.erase(std::remove_if(tallies.begin(), tallies.end(),
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
@@ -178,9 +178,9 @@ bool ExportCommandsAvailable(HWND mainWindow) {
 
 void CopyRows(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
-    ResultsList& results = *MainResults(mainWindow);
-    const bool selectedOnly = results.GetSelectedCount() > 0;
-    if (!PutOnClipboard(mainWindow, PasteText(ShownView(results, selectedOnly)))) {
+    const ShownList& shown = MainResults(mainWindow)->Model();
+    const bool selectedOnly = shown.SelectedCount() > 0;
+    if (!PutOnClipboard(mainWindow, PasteText(ShownView(shown, selectedOnly)))) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
                     MB_ICONWARNING);
     }
@@ -194,8 +194,8 @@ void SelectAllRows(HWND mainWindow) {
 void SaveViewAs(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
-    const int mode = results.viewMode;
+    const ShownList& shown = MainResults(mainWindow)->Model();
+    const int mode = shown.Mode();
     // A drill-down is named after what it shows: its folder, or its type and where.
     const DrillLevel* drill = ShownDrillDown(mainWindow);
     const SaveChoice choice{
@@ -212,11 +212,11 @@ void SaveViewAs(HWND mainWindow) {
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     const SaveFormat format = SaveFormatFor(chosen, type);
     const std::string path = WithExtension(chosen, format);
-    SurveyDocument document = SurveyOnly(mainWindow, survey, results);
+    SurveyDocument document = SurveyOnly(mainWindow, survey, shown);
     // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
     if (format != SaveFormat::Json) {
         document.views.clear();
-        document.views.push_back(ShownView(results, false));
+        document.views.push_back(ShownView(shown, false));
     }
     WriteOrSayWhy(mainWindow, path, SavedText(document, mode, format), "results");
 }
@@ -224,7 +224,7 @@ void SaveViewAs(HWND mainWindow) {
 void SaveSurveyAs(HWND mainWindow) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
+    const ShownList& shown = MainResults(mainWindow)->Model();
     const SaveChoice choice{"Save Survey As",
                             "Saved survey (JSON) (*.json)\0*.json\0",
                             {SaveFormat::Json},
@@ -234,8 +234,8 @@ void SaveSurveyAs(HWND mainWindow) {
     SaveFormat type = SaveFormat::Json;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     // Always the document, whatever the name's extension says.
-    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json),
-                  JsonText(SurveyOnly(mainWindow, survey, results)), "survey");
+    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(mainWindow, survey, shown)),
+                  "survey");
 }
 
 std::string LocalDateText(int64_t secondsSince1970) {

@@ -64,16 +64,11 @@ bool PresetFindWindow(const char* patterns) {
 
 TallyNode* SelectedNode(HWND mainWindow) {
     if (ResultsList* results = MainResults(mainWindow)) {
-        int rows = results->GetRowCount();
-        for (int row = 0; row < rows; ++row) {
-            LVITEMA item{};
-            if (results->GetRow(row, &item) && (item.state & LVIS_SELECTED)) {
-                TallyNode* node = reinterpret_cast<TallyNode*>(item.lParam);
-                if (!IsGoneRow(mainWindow, node)) return node;
-                MessageBoxA(mainWindow, "This row is of the saved survey only: it is gone now.", PROGRAM_NAME,
-                            MB_ICONINFORMATION);
-                return nullptr;
-            }
+        if (TallyNode* node = results->Model().FirstSelected()) {
+            if (!IsGoneRow(mainWindow, node)) return node;
+            MessageBoxA(mainWindow, "This row is of the saved survey only: it is gone now.", PROGRAM_NAME,
+                        MB_ICONINFORMATION);
+            return nullptr;
         }
     }
     MessageBoxA(mainWindow, "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
@@ -83,9 +78,7 @@ TallyNode* SelectedNode(HWND mainWindow) {
 void OpenSelectedFolder(HWND mainWindow) {
     TallyNode* node = SelectedNode(mainWindow);
     if (!node) return;
-    char path[PATH_BUFFER] = "";
-    GetNameText(*node, path, PATH_BUFFER);
-    Launch(mainWindow, nullptr, path);
+    Launch(mainWindow, nullptr, NameText(*node, PATH_BUFFER).c_str());
 }
 
 void StartFromSelectedFolder(HWND mainWindow) {
@@ -98,7 +91,7 @@ void StartFromSelectedFolder(HWND mainWindow) {
         GlobalFree(block);
         return;
     }
-    GetNameText(*node, path, PATH_BUFFER);
+    CopyBoundedText(path, NameText(*node).c_str(), PATH_BUFFER);
     GlobalUnlock(block);
     // The drill-downs go before the survey they are parts of.
     DropDrillDowns(mainWindow);
@@ -115,7 +108,7 @@ void FindSelectedType(HWND mainWindow) {
     // Inside Show Types, the folder whose types the list shows.
     const DrillLevel* drill = ShownDrillDown(mainWindow);
     if (drill != nullptr && drill->part->scope.folder != nullptr) {
-        GetNameText(*drill->part->scope.folder, root, PATH_BUFFER);
+        CopyBoundedText(root, NameText(*drill->part->scope.folder).c_str(), PATH_BUFFER);
     } else if (Survey* survey = MainSurvey(mainWindow)) {
         if (survey->rootPath) survey->rootPath->CopyTo(root, PATH_BUFFER);
     }

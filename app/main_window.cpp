@@ -72,23 +72,22 @@ std::string LoadColumnTitle(ColumnTitle title) {
     return text;
 }
 
-// The rows of the main window's list, in its current display order.
+// The rows the main window's list shows, in their order.
 class ListRows final : public GraphRowSource {
 public:
-    explicit ListRows(ResultsList& list) : list(list) {}
+    explicit ListRows(const ShownList& shown) : shown(shown) {}
 
-    int32_t RowCount() override { return list.GetRowCount(); }
-    int32_t SelectedCount() override { return list.GetSelectedCount(); }
+    int32_t RowCount() override { return static_cast<int32_t>(shown.Size()); }
+    int32_t SelectedCount() override { return static_cast<int32_t>(shown.SelectedCount()); }
     int32_t ReadRow(int32_t index, bool& selected, TallyNode*& node) override {
-        LVITEMA item{};
-        if (list.GetRow(index, &item) == 0) return 0;
-        selected = (item.state & LVIS_SELECTED) != 0;
-        node = reinterpret_cast<TallyNode*>(item.lParam);
+        if (index < 0 || static_cast<size_t>(index) >= shown.Size()) return 0;
+        selected = shown.IsSelected(static_cast<size_t>(index));
+        node = &shown.Row(static_cast<size_t>(index));
         return 1;
     }
 
 private:
-    ResultsList& list;
+    const ShownList& shown;
 };
 
 void StartWorkerSurvey(HWND window, HGLOBAL block) {
@@ -266,8 +265,10 @@ void FocusList(HWND window) {
 // another window meanwhile.
 void FillAndFocus(HWND window, Survey& survey, int mode) {
     MainWindowState* state = MainState(window);
-    FillResults(survey, MainResults(window), MainStatusBar(window), mode,
+    ResultsList* results = MainResults(window);
+    FillResults(survey, results != nullptr ? &results->Model() : nullptr, MainStatusBar(window), mode,
                 state != nullptr ? state->comparison.get() : nullptr);
+    if (results != nullptr) results->Draw();
     // Once the view's rows are shown, nothing points at the drill-downs' rows.
     LeaveDrillDowns(window);
     FocusListIfActive(window);
@@ -284,7 +285,7 @@ void ChartRows(HWND window) {
     Survey* survey = MainSurvey(window);
     ResultsList* results = MainResults(window);
     if (survey == nullptr || results == nullptr) return;
-    ListRows rows(*results);
+    ListRows rows(results->Model());
     // A drill-down's graph is of its part, titled as the part is.
     const DrillLevel* drill = ShownDrillDown(window);
     const std::string title = drill != nullptr ? drill->title : survey->rootPath->Text();

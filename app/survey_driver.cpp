@@ -60,7 +60,7 @@ HWND RunSurvey(HGLOBAL block, bool onWorker) {
     }
 
     SetSurveyTitle(main, path);
-    if (results != nullptr) results->Reset(1);
+    if (results != nullptr) results->ForgetSurvey();
     state->lastSurveyPath = path;
     survey->SetRoot(path);
     survey->Prepare();

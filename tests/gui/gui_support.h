@@ -314,13 +314,12 @@ inline int SpareWidth(HWND main) {
     return spare;
 }
 
-// The tally behind a row, from the list's row query (the list view itself
-// holds no item values: its rows are the program's); null when none.
+// The tally behind a row, from the model the list draws (the list view
+// itself holds no item values: its rows are the program's); null when none.
 inline TallyNode* RowTally(HWND main, int row) {
     ResultsList* results = MainResults(main);
-    LVITEMA item{};
-    if (results == nullptr || results->GetRow(row, &item) == 0) return nullptr;
-    return reinterpret_cast<TallyNode*>(item.lParam);
+    if (results == nullptr || row < 0 || static_cast<size_t>(row) >= results->Model().Size()) return nullptr;
+    return &results->Model().Row(static_cast<size_t>(row));
 }
 
 // The image index the program gives a row.

@@ -241,9 +241,7 @@ TEST(Comparison, TextsOfAChange) {
                                 {-1025, "-2 Kb"},
                                 {1263616, "+1,234 Kb"},
                                 {INT64_MIN, "-9,007,199,254,740,992 Kb"}}) {
-        char text[32];
-        FormatChange(text, c.bytes);
-        EXPECT_STREQ(text, c.text) << c.bytes;
+        EXPECT_EQ(FormatChange(c.bytes), c.text) << c.bytes;
     }
     struct PercentCase {
         bool then, now;
@@ -387,8 +385,7 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
                                                                         : ExpectedRootFolders();
         std::map<std::string, std::string> shown, wanted;
         auto add = [&](const TallyNode& node) {
-            char change[32];
-            comparison.GetChangeText(node, change);
+            const std::string change = comparison.ChangeText(node);
             shown[std::string(ComparisonKey(mode, node.name->Text(), "/r"))] =
                 std::to_string(node.fileCount) + " " + change + (comparison.IsGone(&node) ? " gone" : "");
         };

@@ -78,12 +78,9 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
         for (size_t r = 0; r < tallies.size(); ++r) {
             const TallyNode& node = *tallies[r];
             const ResultRow& row = view.rows[r];
-            char text[64];
             EXPECT_EQ(row.texts[0], node.name->Text());
-            GetTotalText(node, text);
-            EXPECT_EQ(row.texts[2], text);
-            GetShareOfDiskText(node, text);
-            EXPECT_EQ(row.texts[5], text);
+            EXPECT_EQ(row.texts[2], TotalText(node));
+            EXPECT_EQ(row.texts[5], ShareOfDiskText(node));
             EXPECT_EQ(row.bytes, node.totalBytes);
             EXPECT_DOUBLE_EQ(row.shareOfDisk, static_cast<double>(node.totalBytes) / 1000000.0);
             files += row.files;

@@ -34,6 +34,7 @@
 #include "results/column_titles.h"
 #include "results/fill_results.h"
 #include "results/result_rows.h"
+#include "results/shown_list.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -95,7 +96,7 @@ struct Shown {
 };
 
 Shown ShownInProcess(const std::string& root, int view) {
-    fake::RecordingResults results;
+    ShownList results;
     fake::RecordingStatus status;
     TypeIcons icons(DefaultPlatform());
     Survey survey(&icons, nullptr, DefaultPlatform());
@@ -105,22 +106,9 @@ Shown ShownInProcess(const std::string& root, int view) {
     FillResults(survey, &results, &status, view);
 
     Shown shown;
-    for (const auto& [node, index] : results.rows) {
+    for (size_t row = 0; row < results.Size(); ++row) {
         std::vector<std::string> texts(6);
-        std::vector<char> name(PATH_MAX);
-        GetNameText(*node, name.data(), PATH_MAX);
-        texts[0] = name.data();
-        char text[64];
-        GetCountText(*node, text);
-        texts[1] = text;
-        GetTotalText(*node, text);
-        texts[2] = text;
-        GetAverageText(*node, text);
-        texts[3] = text;
-        GetShareOfTotalText(*node, text);
-        texts[4] = text;
-        GetShareOfDiskText(*node, text);
-        texts[5] = text;
+        for (int column = 0; column < 6; ++column) texts[static_cast<size_t>(column)] = results.CellText(row, column);
         shown.rows.push_back(texts);
     }
     for (const std::string& line : status.log) {

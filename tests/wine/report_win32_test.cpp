@@ -13,6 +13,7 @@
 
 #include "engine/survey.h"
 #include "results/fill_results.h"
+#include "results/shown_list.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
 #include "tests/native/fake_platform.h"
@@ -35,7 +36,7 @@ struct Shown {
 };
 
 Shown ShownInProcess(const std::string& root, int view) {
-    fake::RecordingResults results;
+    ShownList results;
     fake::RecordingStatus status;
     TypeIcons icons(DefaultPlatform());
     Survey survey(&icons, nullptr, DefaultPlatform());
@@ -46,17 +47,11 @@ Shown ShownInProcess(const std::string& root, int view) {
     Shown shown;
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
                           "\tFiles\tSize\tAverage\t% Total\t% Disk");
-    for (const auto& [node, index] : results.rows) {
-        char name[PATH_TEXT_SIZE];
-        char text[6][64];
-        GetNameText(*node, name);
-        GetCountText(*node, text[1]);
-        GetTotalText(*node, text[2]);
-        GetAverageText(*node, text[3]);
-        GetShareOfTotalText(*node, text[4]);
-        GetShareOfDiskText(*node, text[5]);
-        std::string line = name;
-        for (int c = 1; c < 6; ++c) line += std::string("\t") + text[c];
+    for (const TallyNode* node : results.Rows()) {
+        std::string line = NameText(*node, PATH_TEXT_SIZE);
+        for (const std::string& text :
+             {CountText(*node), TotalText(*node), AverageText(*node), ShareOfTotalText(*node), ShareOfDiskText(*node)})
+            line += "\t" + text;
         shown.lines.push_back(line);
     }
     for (const std::string& entry : status.log) {
