@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/drill_commands.h"
-#include "app/main_window_state.h"
+#include "app/date_text.h"
+#include "app/main_controller.h"
 #include "engine/saved_files.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
@@ -55,12 +54,6 @@ bool PutOnClipboard(HWND owner, const std::string& text) {
     return put;
 }
 
-// The comparison the list shows, or null.
-const ListComparison* ShownComparison(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    return state != nullptr ? state->comparison.get() : nullptr;
-}
-
 // The rows shown (or the selected ones) as the list shows them: with a
 // comparison, the rows of what is gone too and the Change column; in a
 // drill-down, the part's rows.
@@ -80,14 +73,15 @@ ResultView ShownView(const ShownList& shown, bool selectedOnly) {
 // Every view of the survey, the one shown (or that a drill-down came from)
 // in the order shown; what the survey found only, without the rows of a
 // comparison.
-SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, const ShownList& shownRows) {
-    const int shown = MainViewMode(mainWindow);
-    const ListComparison* comparison = ShownComparison(mainWindow);
-    const bool drilled = InDrillDown(mainWindow);
+SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
+    const ShownList& shownRows = main.Shown();
+    const int shown = main.ViewMode();
+    const ListComparison* comparison = main.Comparison();
+    const bool drilled = main.InDrillDown();
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         std::vector<const TallyNode*> tallies = mode != shown ? TalliesOf(survey, mode)
-                                                : drilled     ? MainViewRows(mainWindow)
+                                                : drilled     ? main.MainViewRows()
                                                               : std::vector<const TallyNode*>(shownRows.Rows().begin(),
                                                                                           shownRows.Rows().end());
         if (comparison != nullptr) {
@@ -169,16 +163,10 @@ void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& 
 
 } // namespace
 
-bool ExportCommandsAvailable(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    Survey* survey = MainSurvey(mainWindow);
-    return state != nullptr && !state->surveyBusy && survey != nullptr && survey->finishedAt != 0 &&
-           MainResults(mainWindow) != nullptr;
-}
-
-void CopyRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    const ShownList& shown = MainResults(mainWindow)->Model();
+void CopyRows(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const ShownList& shown = main.Shown();
     const bool selectedOnly = shown.SelectedCount() > 0;
     if (!PutOnClipboard(mainWindow, PasteText(ShownView(shown, selectedOnly)))) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
@@ -186,18 +174,19 @@ void CopyRows(HWND mainWindow) {
     }
 }
 
-void SelectAllRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    MainResults(mainWindow)->SelectAll();
+void SelectAllRows(MainController& main) {
+    if (!main.CanExport()) return;
+    main.Results().SelectAll();
 }
 
-void SaveViewAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    const ShownList& shown = MainResults(mainWindow)->Model();
+void SaveViewAs(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
+    const ShownList& shown = main.Shown();
     const int mode = shown.Mode();
     // A drill-down is named after what it shows: its folder, or its type and where.
-    const DrillLevel* drill = ShownDrillDown(mainWindow);
+    const DrillLevel* drill = main.ShownDrillDown();
     const SaveChoice choice{
         nullptr,
         "CSV (comma-separated) (*.csv)\0*.csv\0"
@@ -212,7 +201,7 @@ void SaveViewAs(HWND mainWindow) {
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     const SaveFormat format = SaveFormatFor(chosen, type);
     const std::string path = WithExtension(chosen, format);
-    SurveyDocument document = SurveyOnly(mainWindow, survey, shown);
+    SurveyDocument document = SurveyOnly(main, survey);
     // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
     if (format != SaveFormat::Json) {
         document.views.clear();
@@ -221,10 +210,10 @@ void SaveViewAs(HWND mainWindow) {
     WriteOrSayWhy(mainWindow, path, SavedText(document, mode, format), "results");
 }
 
-void SaveSurveyAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    const ShownList& shown = MainResults(mainWindow)->Model();
+void SaveSurveyAs(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
     const SaveChoice choice{"Save Survey As",
                             "Saved survey (JSON) (*.json)\0*.json\0",
                             {SaveFormat::Json},
@@ -234,18 +223,5 @@ void SaveSurveyAs(HWND mainWindow) {
     SaveFormat type = SaveFormat::Json;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     // Always the document, whatever the name's extension says.
-    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(mainWindow, survey, shown)),
-                  "survey");
-}
-
-std::string LocalDateText(int64_t secondsSince1970) {
-    // FILETIME counts 100 ns from 1601.
-    const uint64_t ticks = (static_cast<uint64_t>(secondsSince1970) + 11644473600ull) * 10000000ull;
-    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    FILETIME local{};
-    SYSTEMTIME time{};
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return IsoUtc(secondsSince1970);
-    char text[32];
-    wsprintfA(text, "%04u-%02u-%02u %02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
-    return text;
+    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(main, survey)), "survey");
 }

@@ -14,15 +14,15 @@
 #include "results/tally_display.h"
 #include "results/view_mode.h"
 #include "ui/cell_tip.h"
+#include "ui/window_messages.h"
 
 namespace {
 
 constexpr int kNameColumnWidth = 150;
 constexpr int kValueColumnWidth = 90;
-// The list's own subclass (the cell tip has another) and its message, which
-// carries a piece of work from another thread to the list's.
+// The list's own subclass (the cell tip has another), whose message
+// LM_RUNONLISTTHREAD carries a piece of work from another thread to the list's.
 constexpr UINT_PTR kRowsSubclass = 2;
-constexpr UINT kRunOnListThread = WM_APP + 0x2a0;
 
 } // namespace
 
@@ -71,7 +71,7 @@ ResultsList::~ResultsList() {
 }
 
 LRESULT CALLBACK ResultsList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == kRunOnListThread) {
+    if (message == LM_RUNONLISTTHREAD) {
         (*reinterpret_cast<const std::function<void()>*>(lParam))();
         return 1;
     }
@@ -83,7 +83,7 @@ void ResultsList::OnListThread(const std::function<void()>& work) {
     if (GetWindowThreadProcessId(listWindow, nullptr) == GetCurrentThreadId()) {
         work();
     } else {
-        SendMessageA(listWindow, kRunOnListThread, 0, reinterpret_cast<LPARAM>(&work));
+        SendMessageA(listWindow, LM_RUNONLISTTHREAD, 0, reinterpret_cast<LPARAM>(&work));
     }
 }
 

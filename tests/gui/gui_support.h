@@ -19,7 +19,8 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
+#include "ui/window_messages.h"
 #include "app/process_state.h"
 #include "res/resource.h"
 #include "ui/results_list.h"
@@ -192,16 +193,18 @@ inline void StartSurvey(HWND main, const std::string& path) {
 }
 
 // The state of the main window that exists now; null when there is none.
-inline MainWindowState* CurrentState() { return IsWindow(MainWindowHandle) ? MainState(MainWindowHandle) : nullptr; }
+inline MainController* CurrentState() {
+    return IsWindow(MainWindowHandle) ? MainControllerOf(MainWindowHandle) : nullptr;
+}
 // Worker surveys of that window not yet done; 0 without a window.
 inline int WorkersRunning() {
-    MainWindowState* state = CurrentState();
-    return state != nullptr ? state->workerSurveysRunning.load() : 0;
+    MainController* state = CurrentState();
+    return state != nullptr ? state->WorkersRunning() : 0;
 }
 // Whether that window has a survey running (File and View gray).
 inline int SurveyBusy() {
-    MainWindowState* state = CurrentState();
-    return state != nullptr ? state->surveyBusy.load() : 0;
+    MainController* state = CurrentState();
+    return state != nullptr && state->Busy() ? 1 : 0;
 }
 
 // Pumps until every worker survey has ended (counted itself off), then once

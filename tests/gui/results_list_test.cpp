@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
 #include "app/process_state.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
@@ -235,7 +235,7 @@ TEST_F(ResultsListTest, ImageListsKeepTheirOwnCopiesOfTheIcons) {
     // types, beside the default one.
     const int images = 1 + ShellPictures({"x.txt", "x.ini", "x.html"});
     ASSERT_EQ(ImageList_GetImageCount(small), images);
-    MainState(app)->icons.Clear();
+    MainControllerOf(app)->Icons().Clear();
     for (int i = 0; i < images; ++i) EXPECT_TRUE(DrawsSomething(small, i)) << "image " << i;
 }
 
