@@ -5,6 +5,7 @@
 
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
+#include "results/drill_down.h"
 #include "results/export_text.h"
 #include "results/document_json.h"
 #include "results/format.h"
@@ -260,4 +261,15 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
         *error = problem.what();
         return false;
     }
+}
+
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
+    std::vector<ResultView> views;
+    views.push_back(ViewOf(drill.mode, drill.Tallies()));
+    SurveyDocument document = DocumentOf(survey, std::move(views));
+    document.folders = drill.folderCount;
+    document.files = drill.whole->fileCount;
+    document.bytes = drill.whole->totalBytes;
+    SetTotalTexts(document);
+    return document;
 }

@@ -6,6 +6,7 @@
 #include "results/result_rows.h"
 
 class Survey;
+struct DrillDown;
 
 // Everything one survey found, as a saved document holds it: the window's
 // Save As with JSON and the report's json write it, and a later run can read
@@ -43,6 +44,11 @@ struct SurveyDocument {
 
 // The document of `survey`'s last run with these views.
 SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
+
+// The document of a part as the report prints it: the survey's, with the
+// part's rows as its one view and the part's totals (the folders it covers,
+// its files and bytes, the survey's time).
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill);
 
 // Sets the four texts of the totals from the document's folders, files,
 // bytes and seconds, as the status bar shows them.
