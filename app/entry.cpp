@@ -7,6 +7,7 @@
 #include "app/process_state.h"
 #include "engine/shared_texts.h"
 #include "ui/graph_window.h"
+#include "ui/window_messages.h"
 #include "res/resource.h"
 
 ATOM RegisterWindowClasses(HINSTANCE instance) {

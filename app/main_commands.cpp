@@ -57,7 +57,8 @@ const std::vector<MainCommand>& MainCommands() {
 bool RunMainCommand(MainController& main, UINT id) {
     for (const MainCommand& command : MainCommands()) {
         if (command.id != id) continue;
-        command.run(main);
+        // What the menu grays does nothing, however it is asked for.
+        if (command.enabled == nullptr || command.enabled(main)) command.run(main);
         return true;
     }
     return false;

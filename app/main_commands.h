@@ -18,7 +18,8 @@ struct MainCommand {
 // WM_COMMAND runs and what the menu bar grays.
 const std::vector<MainCommand>& MainCommands();
 
-// Runs command `id` (WM_COMMAND); false when it is none of them.
+// Runs command `id` (WM_COMMAND) when the table says it is enabled, and
+// does nothing when it is not; false when it is none of them.
 bool RunMainCommand(MainController& main, UINT id);
 
 // The menu bar as it opens (WM_INITMENU): each command enabled or grayed by
