@@ -170,17 +170,18 @@ private:
 
     HWND window;
     std::unique_ptr<StatusBar> statusBar;
-    // Stops every survey while set: a close came while a worker surveyed;
-    // the worker then shows nothing of its survey. Any thread.
+    // Stops the survey while set: a close came while it ran; nothing of it
+    // is shown, and the window goes when its end comes. Any thread.
     std::atomic<int> closeRequested{0};
     WindowProgress progress;
     TypeIcons icons;
-    std::unique_ptr<ResultsList> results;
     std::unique_ptr<Survey> survey;
+    // Goes before the survey whose tallies its rows point at.
+    std::unique_ptr<ResultsList> results;
     int viewMode;
     FindWindowWait findWait;
     std::string lastSurveyPath;
-    std::string title; // what the title names, " - Plinkard" aside; empty: the program's name alone
+    std::string title; // what the title names, " - Plinkard" aside; empty before the first survey
     // The saved survey that the list is compared with, kept across views
     // and surveys until View > Hide Comparison; null when none.
     std::unique_ptr<ListComparison> comparison;
