@@ -21,6 +21,7 @@
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
 #include "results/format.h"
 #include "results/view_mode.h"
 #include "ui/results_list.h"
@@ -331,7 +332,9 @@ TEST_F(ResultsListTest, BulkUpdatesNestAndEndWithRedrawingOn) {
 std::vector<uint64_t> ColumnValues(HWND main, int column) {
     std::vector<uint64_t> values;
     for (TallyNode* node : gui::RowTallies(gui::ListWindow(main)))
-        values.push_back(column == 1 ? node->fileCount : node->totalBytes);
+        values.push_back(column == 1                ? node->fileCount
+                         : column == ON_DISK_COLUMN ? node->bytesOnDisk
+                                                    : node->totalBytes);
     return values;
 }
 
@@ -354,8 +357,9 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
         int column;
         bool ascending;
     };
-    // Files, Files again, then Size: up, down, up.
-    const Click clicks[] = {{1, true}, {1, false}, {2, true}, {2, false}};
+    // Files, Files again, then Size and On Disk: up, down, up.
+    const Click clicks[] = {
+        {1, true}, {1, false}, {2, true}, {2, false}, {ON_DISK_COLUMN, true}, {ON_DISK_COLUMN, false}};
     for (const Click& click : clicks) {
         SCOPED_TRACE("column " + std::to_string(click.column) + (click.ascending ? " ascending" : " descending"));
         gui::ClickHeader(app, click.column);
@@ -371,6 +375,8 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
         EXPECT_EQ(MainResults(app)->sortAscending, click.ascending ? 1 : 0);
         EXPECT_EQ(gui::RowCount(app), 4);
     }
+    // Three small files take more room than one of more bytes.
+    EXPECT_EQ(gui::Names(app)[0], tree.Path("Cherry")) << "the most on disk first";
 
     // Names ignore case: the lower-case b stands between A and C.
     gui::ClickHeader(app, 0);
