@@ -2,18 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
+#include "results/document_reader.h"
 #include "results/export_text.h"
 #include "results/format.h"
 #include "results/survey_comparison.h"
 
-// Written in a fixed order of keys; read without one, which is faster.
+// Written in a fixed order of keys (results/document_reader reads them).
 using Json = nlohmann::ordered_json;
-using ReadJson = nlohmann::json;
 
 namespace {
 
@@ -26,6 +25,12 @@ int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
     const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
     const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
+}
+
+unsigned DaysInMonth(unsigned year, unsigned month) {
+    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day) {
@@ -46,23 +51,32 @@ void PutText(Json& object, const std::string& key, const std::string& text) {
     if (!IsUtf8(text)) object[key + "Bytes"] = HexBytes(text);
 }
 
-bool FromHex(const std::string& hex, std::string* bytes) {
-    if (hex.size() % 2 != 0) return false;
-    bytes->clear();
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        if (std::sscanf(hex.substr(i, 2).c_str(), "%2x", &value) != 1) return false;
-        bytes->push_back(static_cast<char>(value));
+// `json` with DEL and the C1 controls written as \u escapes, as the library
+// already writes the C0 ones, so that a document shown on a terminal cannot
+// drive it. Outside its texts a JSON document holds ASCII only.
+std::string EscapeControls(std::string json) {
+    auto control = [&json](size_t i) {
+        const unsigned char c = static_cast<unsigned char>(json[i]);
+        if (c == 0x7F) return 1;
+        const bool c1 = c == 0xC2 && i + 1 < json.size() && (static_cast<unsigned char>(json[i + 1]) & 0xE0) == 0x80;
+        return c1 ? 2 : 0;
+    };
+    size_t i = 0;
+    while (i < json.size() && control(i) == 0) ++i;
+    if (i == json.size()) return json;
+    std::string escaped = json.substr(0, i);
+    while (i < json.size()) {
+        const int length = control(i);
+        if (length == 0) {
+            escaped += json[i++];
+            continue;
+        }
+        char text[8];
+        std::snprintf(text, sizeof text, "\\u%04x", length == 1 ? 0x7F : static_cast<unsigned char>(json[i + 1]));
+        escaped += text;
+        i += static_cast<size_t>(length);
     }
-    return true;
-}
-
-// The exact text of `key` in `object`: its bytes where they were given.
-std::string GetText(const ReadJson& object, const std::string& key) {
-    const auto bytes = object.find(key + "Bytes");
-    std::string exact;
-    if (bytes != object.end() && bytes->is_string() && FromHex(bytes->get<std::string>(), &exact)) return exact;
-    return object.at(key).get<std::string>();
+    return escaped;
 }
 
 // The texts as they are shown, each made valid UTF-8.
@@ -83,19 +97,6 @@ Json RowJson(const ResultRow& row) {
     json["shareOfDisk"] = row.shareOfDisk;
     json["texts"] = TextsJson(row.texts);
     return json;
-}
-
-ResultRow RowFromJson(const ReadJson& json) {
-    ResultRow row;
-    const ReadJson& texts = json.at("texts");
-    for (int c = 1; c < COLUMN_COUNT; ++c) row.texts[c] = texts.at(static_cast<size_t>(c)).get<std::string>();
-    row.texts[0] = GetText(json, "name");
-    row.files = json.at("files").get<uint32_t>();
-    row.bytes = json.at("bytes").get<uint64_t>();
-    row.average = json.at("average").get<uint64_t>();
-    row.shareOfTotal = json.at("shareOfTotal").get<double>();
-    row.shareOfDisk = json.at("shareOfDisk").get<double>();
-    return row;
 }
 
 Json OptionalNumber(bool known, uint64_t value) { return known ? Json(value) : Json(nullptr); }
@@ -150,14 +151,22 @@ std::string IsoUtc(int64_t seconds) {
 }
 
 bool ParseIsoUtc(const std::string& text, int64_t* seconds) {
-    int year = 0;
-    unsigned month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char zone = 0;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2u:%2u:%2u%c%n", &year, &month, &day, &hour, &minute, &second, &zone,
-                    &used) != 7 ||
-        zone != 'Z' || static_cast<size_t>(used) != text.size() || text.size() != 20 || month < 1 || month > 12 ||
-        day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    // Exactly "2026-12-22T09:48:00Z": digits where the form has 'd', the rest as it is.
+    static const char kForm[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != sizeof kForm - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kForm[i] == 'd' ? !digit : text[i] != kForm[i]) return false;
+    }
+    auto number = [&text](size_t at, size_t length) {
+        unsigned value = 0;
+        for (size_t i = at; i < at + length; ++i) value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        return value;
+    };
+    const unsigned year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const unsigned hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    // Seconds since 1970 know no leap second, so no survey is dated in one.
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return false;
     *seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return true;
@@ -230,7 +239,7 @@ std::string JsonText(const SurveyDocument& document) {
         views[ViewName(view.mode)] = std::move(rows);
     }
     json["views"] = std::move(views);
-    return json.dump(2) + "\n";
+    return EscapeControls(json.dump(2) + "\n");
 }
 
 std::string ComparisonJsonText(const SurveyComparison& comparison) {
@@ -267,71 +276,12 @@ std::string ComparisonJsonText(const SurveyComparison& comparison) {
         text += view.rows.empty() ? "]" : "\n    ]";
     }
     text += comparison.views.empty() ? "}\n}\n" : "\n  }\n}\n";
-    return text;
+    return EscapeControls(std::move(text));
 }
 
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {
-    try {
-        const ReadJson json = ReadJson::parse(text);
-        if (json.is_object() && json.contains("comparison")) {
-            *error = "a comparison of two surveys, not a saved survey";
-            return false;
-        }
-        SurveyDocument read;
-        read.format = json.at("format").get<int>();
-        if (read.format < 1 || read.format > SurveyDocument::kFormat) {
-            *error = "format " + std::to_string(read.format) + " is newer than this program reads (" +
-                     std::to_string(SurveyDocument::kFormat) + ")";
-            return false;
-        }
-        read.program = json.at("program").get<std::string>();
-        read.version = json.at("version").get<std::string>();
-        if (!ParseIsoUtc(json.at("started").get<std::string>(), &read.started) ||
-            !ParseIsoUtc(json.at("finished").get<std::string>(), &read.finished)) {
-            *error = "a time is not of the form 2026-12-22T09:48:00Z";
-            return false;
-        }
-        const ReadJson& root = json.at("root");
-        read.givenRoot = GetText(root, "given");
-        read.root = GetText(root, "normalised");
-        read.complete = json.at("complete").get<bool>();
-        read.cancelled = json.at("cancelled").get<bool>();
-        for (const ReadJson& unlisted : json.at("errors"))
-            read.errors.push_back(
-                SurveyDocument::Unlisted{GetText(unlisted, "folder"), unlisted.at("reason").get<std::string>()});
-        const ReadJson& capacity = json.at("capacity");
-        read.capacityKnown = !capacity.is_null();
-        read.capacity = read.capacityKnown ? capacity.get<uint64_t>() : 0;
-        const ReadJson& free = json.at("free");
-        read.freeKnown = !free.is_null();
-        read.free = read.freeKnown ? free.get<uint64_t>() : 0;
-        const ReadJson& totals = json.at("totals");
-        read.folders = totals.at("folders").get<uint32_t>();
-        read.files = totals.at("files").get<uint32_t>();
-        read.bytes = totals.at("bytes").get<uint64_t>();
-        read.seconds = totals.at("seconds").get<uint32_t>();
-        read.repeatedLinks = totals.at("repeatedLinks").get<uint32_t>();
-        for (int t = 0; t < 4; ++t)
-            read.totalTexts[t] = totals.at("texts").at(static_cast<size_t>(t)).get<std::string>();
-        for (const auto& [name, rows] : json.at("views").items()) {
-            ResultView view;
-            for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
-                if (name == ViewName(mode)) view.mode = mode;
-            if (name != ViewName(view.mode)) {
-                *error = "unknown view \"" + name + "\"";
-                return false;
-            }
-            SetViewHeaders(view);
-            for (const ReadJson& row : rows) view.rows.push_back(RowFromJson(row));
-            read.views.push_back(std::move(view));
-        }
-        // In the order they are written, whatever order the reader keeps keys in.
-        std::sort(read.views.begin(), read.views.end(),
-                  [](const ResultView& a, const ResultView& b) { return a.mode < b.mode; });
-        *document = std::move(read);
-        return true;
-    } catch (const ReadJson::exception& problem) {
-        *error = problem.what();
-        return false;
-    }
+    DocumentProblem problem;
+    if (ReadSavedSurvey(text, document, &problem)) return true;
+    *error = ProblemText(problem);
+    return false;
 }

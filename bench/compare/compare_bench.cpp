@@ -23,6 +23,7 @@
 
 #include "engine/saved_files.h"
 #include "engine/tally.h"
+#include "results/document_reader.h"
 #include "results/format.h"
 #include "results/result_rows.h"
 #include "results/survey_comparison.h"
@@ -119,9 +120,9 @@ SurveyDocument Made(bool later) {
 }
 
 bool Load(const std::string& path, SurveyDocument* document) {
-    std::string bytes, error;
-    if (!ReadWholeFile(path, &bytes, &error) || !ReadJsonDocument(bytes, document, &error)) {
-        std::fprintf(stderr, "compare-bench: %s: %s\n", path.c_str(), error.c_str());
+    std::string refusal;
+    if (!LoadSavedSurvey(path, document, &refusal)) {
+        std::fprintf(stderr, "compare-bench: %s\n", refusal.c_str());
         return false;
     }
     return true;

@@ -538,21 +538,26 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         const char* what;
         std::vector<std::string> args;
         std::string mentions;
+        bool usage; // a usage error, which the usage line follows; else input that cannot be read
     };
     const Case cases[] = {
-        {"a damaged document", {"--compare", damaged, "--save", snapshot, root}, "damaged.json: not a saved survey"},
-        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 2 is newer"},
-        {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read"},
+        {"a damaged document",
+         {"--compare", damaged, "--save", snapshot, root},
+         "damaged.json: not a saved survey",
+         false},
+        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 2 is newer", false},
+        {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read", false},
         {"another root",
          {"--compare", good, "--save", snapshot, other},
-         "the saved survey is of " + root + ", this one of " + other},
-        {"a damaged new document", {"--compare", good, damaged}, "damaged.json: not a saved survey"},
-        {"a view not saved", {"--compare", typesOnly, "--view", "folder", root}, "holds no \"folder\" view"},
-        {"--save with two documents", {"--compare", good, "--save", snapshot, good}, "--save needs a folder"},
-        {"--save into no folder", {"--save", out.Path("none/x.json"), root}, "--save: no such folder"},
-        {"--sort alone", {"--sort", "name", root}, "--sort needs --compare"},
-        {"--any-root alone", {"--any-root", root}, "--any-root needs --compare"},
-        {"a bad column", {"--compare", good, "--sort", "size", root}, "size"},
+         "the saved survey is of " + root + ", this one of " + other,
+         true},
+        {"a damaged new document", {"--compare", good, damaged}, "damaged.json: not a saved survey", false},
+        {"a view not saved", {"--compare", typesOnly, "--view", "folder", root}, "holds no \"folder\" view", false},
+        {"--save with two documents", {"--compare", good, "--save", snapshot, good}, "--save needs a folder", true},
+        {"--save into no folder", {"--save", out.Path("none/x.json"), root}, "--save: no such folder", true},
+        {"--sort alone", {"--sort", "name", root}, "--sort needs --compare", true},
+        {"--any-root alone", {"--any-root", root}, "--any-root needs --compare", true},
+        {"a bad column", {"--compare", good, "--sort", "size", root}, "size", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -560,7 +565,8 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find(c.mentions), std::string::npos) << outcome.err;
-        EXPECT_EQ(Lines(outcome.err).size(), 2u) << "one line and the usage: " << outcome.err;
+        EXPECT_EQ(Lines(outcome.err).size(), c.usage ? 2u : 1u)
+            << "one line, and the usage after a usage error: " << outcome.err;
         EXPECT_FALSE(fs::exists(snapshot)) << "nothing is written";
     }
     EXPECT_EQ(ReadAll(good), text);
@@ -579,9 +585,7 @@ TEST(SavedFiles, ReplaceWholeOrLeaveAsItWas) {
     std::string reason;
     ASSERT_TRUE(ReplaceFileWith(path, "first", &reason)) << reason;
     ASSERT_TRUE(ReplaceFileWith(path, "second, longer", &reason)) << reason;
-    std::string read;
-    ASSERT_TRUE(ReadWholeFile(path, &read, &reason)) << reason;
-    EXPECT_EQ(read, "second, longer");
+    EXPECT_EQ(ReadAll(path), "second, longer");
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     const mode_t mask = umask(0);
@@ -592,9 +596,6 @@ TEST(SavedFiles, ReplaceWholeOrLeaveAsItWas) {
     EXPECT_FALSE(ReplaceFileWith(tree.Path("a folder"), "x", &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(fs::is_directory(tree.Path("a folder")));
-    EXPECT_FALSE(ReadWholeFile(tree.Path("a folder"), &read, &reason));
-    EXPECT_FALSE(ReadWholeFile(tree.Path("missing"), &read, &reason));
-    EXPECT_FALSE(reason.empty());
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(tree.root)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());

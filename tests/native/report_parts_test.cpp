@@ -318,7 +318,7 @@ TEST(ReportParts, AnUnknownTypeOrFolderIsAUsageError) {
     const Case cases[] = {
         {{"--type", "No Such Type"}, "no files of type \"No Such Type\" in " + tree.root},
         {{"--type", "Plain text"}, "no files of type \"Plain text\""},
-        {{"--folder", "missing"}, "no folder missing in the survey of " + tree.root},
+        {{"--folder", "missing"}, "no folder missing in " + tree.root + " "},
         {{"--folder", ".cache"}, "no folder .cache"},
         {{"--folder", "readme.txt", "--subtree"}, "no folder readme.txt"},
         {{"--folder", "/"}, "no folder /"},
