@@ -66,24 +66,25 @@ struct Field {
 
 // What an object or a list holds, and what is done as it begins and ends.
 struct Shape {
-    const char* words; // what it must be, for a message
     // An object: its fields.
     const Field* fields = nullptr;
     size_t fieldCount = 0;
-    // A list: what each element is and where it goes, and how many there must be (0: any).
+    // A list: what each element is and where it goes, and how many there
+    // must be (0: any), which `words` name for a message.
     Want element = Want::Object;
     StoreAt storeAt = nullptr;
     const Shape* elementShape = nullptr;
     size_t count = 0;
+    const char* words = nullptr;
     void (*open)(SurveyDocument&) = nullptr;
     // What is wrong with the whole once it is read, or an empty problem.
     DocumentProblem (*close)(const SurveyDocument&) = nullptr;
 };
 
 template <size_t N>
-Shape ObjectOf(const char* words, const Field (&fields)[N], void (*open)(SurveyDocument&) = nullptr,
+Shape ObjectOf(const Field (&fields)[N], void (*open)(SurveyDocument&) = nullptr,
                DocumentProblem (*close)(const SurveyDocument&) = nullptr) {
-    Shape shape{words};
+    Shape shape;
     shape.fields = fields;
     shape.fieldCount = N;
     shape.open = open;
@@ -91,9 +92,10 @@ Shape ObjectOf(const char* words, const Field (&fields)[N], void (*open)(SurveyD
     return shape;
 }
 
-Shape ListOf(const char* words, Want element, StoreAt storeAt, const Shape* elementShape, size_t count = 0,
+Shape ListOf(Want element, StoreAt storeAt, const Shape* elementShape, size_t count = 0, const char* words = nullptr,
              void (*open)(SurveyDocument&) = nullptr) {
-    Shape shape{words};
+    Shape shape;
+    shape.words = words;
     shape.element = element;
     shape.storeAt = storeAt;
     shape.elementShape = elementShape;
@@ -113,9 +115,9 @@ void OpenView(SurveyDocument& d) {
 }
 
 // The first text is the name as shown, until the name itself takes its place.
-const Shape kRowTexts = ListOf("a list of 6 texts", Want::Text,
-                               [](SurveyDocument& d, size_t i, Value& v) { LastRow(d).texts[i] = std::move(v.text); },
-                               nullptr, COLUMN_COUNT);
+const Shape kRowTexts = ListOf(
+    Want::Text, [](SurveyDocument& d, size_t i, Value& v) { LastRow(d).texts[i] = std::move(v.text); }, nullptr,
+    COLUMN_COUNT, "a list of 6 texts");
 
 const char* NameAsShown(const SurveyDocument& d, const std::string& name) {
     return ValidUtf8(name) == d.views.back().rows.back().texts[0] ? nullptr : "differs from the first of its texts";
@@ -132,11 +134,11 @@ const Field kRowFields[] = {
     {"shareOfDisk", Want::Ratio, [](SurveyDocument& d, Value& v) { LastRow(d).shareOfDisk = v.fraction; }},
     {"texts", Want::List, nullptr, &kRowTexts},
 };
-const Shape kRow = ObjectOf("an object, a row", kRowFields, [](SurveyDocument& d) { d.views.back().rows.emplace_back(); });
+const Shape kRow = ObjectOf(kRowFields, [](SurveyDocument& d) { d.views.back().rows.emplace_back(); });
 
-const Shape kTypeRows = ListOf("a list of rows", Want::Object, nullptr, &kRow, 0, OpenView<VIEW_BYTYPE>);
-const Shape kFolderRows = ListOf("a list of rows", Want::Object, nullptr, &kRow, 0, OpenView<VIEW_BYFOLDER>);
-const Shape kRootRows = ListOf("a list of rows", Want::Object, nullptr, &kRow, 0, OpenView<VIEW_BYROOTFOLDER>);
+const Shape kTypeRows = ListOf(Want::Object, nullptr, &kRow, 0, nullptr, OpenView<VIEW_BYTYPE>);
+const Shape kFolderRows = ListOf(Want::Object, nullptr, &kRow, 0, nullptr, OpenView<VIEW_BYFOLDER>);
+const Shape kRootRows = ListOf(Want::Object, nullptr, &kRow, 0, nullptr, OpenView<VIEW_BYROOTFOLDER>);
 
 // Any of the three views, each once.
 const Field kViewFields[] = {
@@ -144,11 +146,11 @@ const Field kViewFields[] = {
     {"folder", Want::List, nullptr, &kFolderRows, true},
     {"root", Want::List, nullptr, &kRootRows, true},
 };
-const Shape kViews = ObjectOf("an object of views", kViewFields);
+const Shape kViews = ObjectOf(kViewFields);
 
-const Shape kTotalTexts = ListOf("a list of 4 texts", Want::Text,
-                                 [](SurveyDocument& d, size_t i, Value& v) { d.totalTexts[i] = std::move(v.text); },
-                                 nullptr, 4);
+const Shape kTotalTexts = ListOf(
+    Want::Text, [](SurveyDocument& d, size_t i, Value& v) { d.totalTexts[i] = std::move(v.text); }, nullptr, 4,
+    "a list of 4 texts");
 
 const Field kTotalFields[] = {
     {"folders", Want::Count, [](SurveyDocument& d, Value& v) { d.folders = static_cast<uint32_t>(v.number); }},
@@ -159,15 +161,15 @@ const Field kTotalFields[] = {
      [](SurveyDocument& d, Value& v) { d.repeatedLinks = static_cast<uint32_t>(v.number); }},
     {"texts", Want::List, nullptr, &kTotalTexts},
 };
-const Shape kTotals = ObjectOf("an object", kTotalFields);
+const Shape kTotals = ObjectOf(kTotalFields);
 
 const Field kErrorFields[] = {
     {"folder", Want::Name, [](SurveyDocument& d, Value& v) { LastError(d).folder = std::move(v.text); }},
     {"folderBytes", Want::NameBytes, nullptr, nullptr, true},
     {"reason", Want::Text, [](SurveyDocument& d, Value& v) { LastError(d).reason = std::move(v.text); }},
 };
-const Shape kError = ObjectOf("an object", kErrorFields, [](SurveyDocument& d) { d.errors.emplace_back(); });
-const Shape kErrors = ListOf("a list of the folders not read", Want::Object, nullptr, &kError);
+const Shape kError = ObjectOf(kErrorFields, [](SurveyDocument& d) { d.errors.emplace_back(); });
+const Shape kErrors = ListOf(Want::Object, nullptr, &kError);
 
 const Field kRootFields[] = {
     {"given", Want::Name, [](SurveyDocument& d, Value& v) { d.givenRoot = std::move(v.text); }},
@@ -175,7 +177,7 @@ const Field kRootFields[] = {
     {"normalised", Want::Name, [](SurveyDocument& d, Value& v) { d.root = std::move(v.text); }},
     {"normalisedBytes", Want::NameBytes, nullptr, nullptr, true},
 };
-const Shape kRoot = ObjectOf("an object", kRootFields);
+const Shape kRoot = ObjectOf(kRootFields);
 
 // "format" first: a JSON object without it is no saved survey, and says so.
 const Field kTopFields[] = {
@@ -209,7 +211,7 @@ DocumentProblem ImpossibleSurvey(const SurveyDocument& d) {
     return {};
 }
 
-const Shape kTop = ObjectOf("a JSON object", kTopFields, nullptr, ImpossibleSurvey);
+const Shape kTop = ObjectOf(kTopFields, nullptr, ImpossibleSurvey);
 
 // ---- The values as JSON gives them ----
 
@@ -254,7 +256,7 @@ const char* Wanted(Want want) {
     case Want::List: return "a list";
     case Want::Text:
     case Want::Name: return "a text";
-    case Want::NameBytes: return "hexadecimal, two digits a byte";
+    case Want::NameBytes: return "lower-case hexadecimal, two digits a byte";
     case Want::Flag: return "true or false";
     case Want::Format: return "a whole number";
     case Want::Time: return "a UTC time such as 2026-12-22T09:48:00Z";
@@ -284,16 +286,17 @@ bool Number(const Token& token, double* number) {
     }
 }
 
+// A digit of the lower-case hexadecimal the writer uses, or -1.
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 // The format's number, or what is wrong with it.
 std::string CheckFormat(const Token& token, uint64_t* format) {
-    if (!WholeNumber(token, format)) return std::string("must be ") + Wanted(Want::Format) + ", not " + Described(token);
+    if (!WholeNumber(token, format))
+        return std::string("must be ") + Wanted(Want::Format) + ", not " + Described(token);
     if (*format == 0) return "0 is the format of no saved survey";
     if (*format > static_cast<uint64_t>(SurveyDocument::kFormat))
         return "format " + std::to_string(*format) + " is newer than this program reads (" +
@@ -317,7 +320,8 @@ std::string Check(Want want, const Token& token, Value* value) {
     case Want::NameBytes: {
         if (token.kind != Token::Text) return wrong;
         const std::string& hex = *token.text;
-        if (hex.size() % 2 != 0) return "must have an even number of hexadecimal digits, two a byte";
+        if (hex.size() % 2 != 0)
+            return "must have an even number of hexadecimal digits, two a byte, not " + std::to_string(hex.size());
         value->text.reserve(hex.size() / 2);
         for (size_t i = 0; i < hex.size(); i += 2) {
             const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
@@ -378,6 +382,7 @@ public:
         if (file != nullptr && !file->Rewind()) return false;
         before = 0;
         linesBefore = 0;
+        blankBefore = true;
         start = at = end = text != nullptr ? text->data() : piece.data();
         if (text != nullptr) end = start + text->size();
         return true;
@@ -394,13 +399,20 @@ public:
         const char* last = at > start ? at - 1 : at;
         return linesBefore + static_cast<uint64_t>(std::count(start, last, '\n'));
     }
+    // Whether every byte read so far is white space, as JSON has it.
+    bool BlankSoFar() const { return blankBefore && Blank(start, at); }
 
 private:
     static constexpr size_t kPiece = 1 << 16;
 
+    static bool Blank(const char* from, const char* to) {
+        return std::all_of(from, to, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    }
+
     void NextPiece() {
         before += static_cast<uint64_t>(end - start);
         linesBefore += static_cast<uint64_t>(std::count(start, end, '\n'));
+        blankBefore = blankBefore && Blank(start, end);
         start = at = piece.data();
         end = start + file->Read(piece.data(), piece.size());
     }
@@ -413,6 +425,7 @@ private:
     const char* end = nullptr;
     uint64_t before = 0;
     uint64_t linesBefore = 0;
+    bool blankBefore = true;
 };
 
 // The parser's way into a Source: one pass, every copy at the same place.
@@ -530,8 +543,10 @@ private:
     struct Frame {
         const Shape* shape;
         bool list;
-        // An object: the key of the value being read, its field, and the fields given.
+        // An object: the key of the value being read (while one is), its
+        // field, and the fields given.
         std::string key{};
+        bool atKey = false;
         int field = -1;
         uint64_t given = 0;
         // Its names and their bytes, kept until its end, where they are checked against each other.
@@ -550,7 +565,8 @@ private:
         std::string pointer;
         for (size_t f = 0; f < depth; ++f) {
             const Frame& frame = frames[f];
-            pointer += "/" + (frame.list ? std::to_string(frame.index) : PointerSegment(frame.key));
+            if (frame.list) pointer += "/" + std::to_string(frame.index);
+            else if (frame.atKey) pointer += "/" + PointerSegment(frame.key);
         }
         return pointer;
     }
@@ -567,8 +583,8 @@ private:
         const Frame& frame = frames.back();
         if (frame.list) {
             if (frame.shape->count != 0 && frame.index >= frame.shape->count)
-                return Refuse(PointerAt(frames.size() - 1), std::string("must be ") + frame.shape->words +
-                                                                ", not more");
+                return Refuse(PointerAt(frames.size() - 1),
+                              std::string("must be ") + frame.shape->words + ", not more");
             *want = frame.shape->element;
             *shape = frame.shape->elementShape;
             return true;
@@ -583,7 +599,6 @@ private:
         Want want;
         const Shape* shape = nullptr;
         if (!Expected(&want, &shape)) return false;
-        if (frames.empty()) return Refuse("", std::string("must be ") + kTop.words + ", not " + Described(token));
         Value value;
         const std::string wrong = Check(want, token, &value);
         if (!wrong.empty()) return Refuse(Pointer(), wrong);
@@ -595,6 +610,7 @@ private:
         } else {
             frame.shape->fields[frame.field].store(document, value);
         }
+        frame.atKey = false;
         return true;
     }
 
@@ -624,12 +640,13 @@ private:
 bool Reader::key(string_t& key) {
     Frame& frame = frames.back();
     frame.key = std::move(key);
+    frame.atKey = true;
     frame.field = -1;
     for (size_t f = 0; f < frame.shape->fieldCount; ++f) {
         if (frame.key == frame.shape->fields[f].key) frame.field = static_cast<int>(f);
     }
     if (frame.shape == &kTop && frame.key == "comparison")
-        return Refuse("", "a comparison of two surveys, not a saved survey");
+        return Refuse("", "a comparison of two surveys, not one survey");
     if (frame.field < 0 || frame.shape->fields[frame.field].since > format)
         return Refuse(Pointer(), "no such field in a saved survey of format " + std::to_string(format));
     const uint64_t bit = uint64_t{1} << frame.field;
@@ -648,8 +665,7 @@ bool Reader::ResolveNames(Frame& frame) {
             // Written only for a text that is not UTF-8, and then its exact bytes.
             if (IsUtf8(bytes)) return Refuse(FieldPointer(fields[other].key), "given for a text that is UTF-8");
             if (ValidUtf8(bytes) != text)
-                return Refuse(FieldPointer(fields[other].key),
-                              "not the bytes of " + FieldPointer(fields[field].key));
+                return Refuse(FieldPointer(fields[other].key), "not the bytes of " + FieldPointer(fields[field].key));
             text = std::move(bytes);
         }
         if (fields[field].check != nullptr) {
@@ -673,8 +689,8 @@ bool Reader::Close() {
         }
         if (!ResolveNames(frame)) return false;
     } else if (frame.shape->count != 0 && frame.index != frame.shape->count) {
-        return Refuse(PointerAt(frames.size() - 1), std::string("must be ") + frame.shape->words + ", not " +
-                                                        std::to_string(frame.index));
+        return Refuse(PointerAt(frames.size() - 1),
+                      std::string("must be ") + frame.shape->words + ", not " + std::to_string(frame.index));
     }
     if (frame.shape->close != nullptr) {
         const DocumentProblem wrong = frame.shape->close(document);
@@ -682,6 +698,7 @@ bool Reader::Close() {
     }
     frames.pop_back();
     if (!frames.empty() && frames.back().list) ++frames.back().index;
+    if (!frames.empty()) frames.back().atKey = false;
     return true;
 }
 
@@ -690,8 +707,7 @@ bool Reader::parse_error(std::size_t position, const std::string& last, const nl
     if (error.id == 406) return Refuse(Pointer(), Shown(last) + " is too large a number");
     // The parser counts the end of the input as one more byte read.
     if (position > source.Consumed()) {
-        if (source.Consumed() == 0 || (frames.empty() && last.find_first_not_of(" \t\r\n") == std::string::npos))
-            return Refuse("", "empty, not a saved survey");
+        if (source.BlankSoFar()) return Refuse("", "the document is empty");
         return Refuse(Pointer(), "the document ends here: it was cut short");
     }
     return Refuse(Pointer(), "not JSON at byte " + std::to_string(position) + " (line " +

@@ -362,7 +362,7 @@ TEST(Comparison, JsonCarriesBothSidesAndIsNoSavedSurvey) {
     // A comparison given where a saved survey belongs is refused by name.
     SurveyDocument read;
     EXPECT_FALSE(ReadJsonDocument(ComparisonJsonText(comparison), &read, &error));
-    EXPECT_EQ(error, "a comparison of two surveys, not a saved survey");
+    EXPECT_EQ(error, "a comparison of two surveys, not one survey");
 }
 
 // The window's half: the tallies shown paired with a saved survey, the gone
@@ -577,6 +577,53 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
     const Outcome anyRoot = RunReport({"--compare", good, "--any-root", "--view", "folder", "--format", "csv", other});
     ASSERT_EQ(anyRoot.exitCode, 0) << anyRoot.err;
     EXPECT_EQ(Lines(anyRoot.out)[1], other + "/sub,1,1,1 Kb,2 Kb,+2 Kb,\"+19,900 %\",grown");
+}
+
+// What is no file of a saved survey is refused at once, before any survey,
+// naming the file: a pipe (which would wait for a writer for ever), devices
+// (which never end), a folder, a file too large, an empty one. Nothing is
+// written.
+TEST(ReportComparison, WhatIsNoSavedSurveyFileIsRefusedAtOnce) {
+    temp::Tree tree;
+    temp::Tree out;
+    const std::string root = tree.Path("data");
+    tree.Folder("data");
+    tree.File("data/a.txt", 10);
+    const std::string good = out.Path("good.json");
+    ASSERT_EQ(RunReport({"--save", good, "--quiet", root}).exitCode, 0);
+    const std::string pipe = out.Path("pipe.json");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    out.Folder("folder.json");
+    out.SparseFile("huge.json", kLargestSavedFile + 1);
+    out.File("empty.json", 0);
+    const std::string snapshot = out.Path("snapshot.json");
+    std::ofstream(snapshot) << "saved before";
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {pipe, ": not a file but a device, pipe or socket, so no saved survey"},
+        {"/dev/zero", ": not a file but a device, pipe or socket, so no saved survey"},
+        {"/dev/urandom", ": not a file but a device, pipe or socket, so no saved survey"},
+        {out.Path("folder.json"), ": a folder, not a saved survey"},
+        {out.Path("huge.json"), ": larger than 2 GB, which no saved survey is"},
+        {out.Path("empty.json"), ": not a saved survey this program reads: the document is empty"},
+        {out.Path("none.json"), ": cannot be read: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome outcome = RunReport({"--compare", c.path, "--save", snapshot, root});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "plinkard-report: " + c.path + c.says + "\n");
+        EXPECT_EQ(ReadAll(snapshot), "saved before") << "nothing is written";
+        // Nor is any of them read as the newer of two saved surveys.
+        if (c.path == out.Path("folder.json") || c.path == out.Path("none.json")) continue;
+        const Outcome second = RunReport({"--compare", good, c.path});
+        EXPECT_EQ(second.exitCode, 2);
+        EXPECT_EQ(second.err, "plinkard-report: " + c.path + c.says + "\n");
+    }
 }
 
 TEST(SavedFiles, ReplaceWholeOrLeaveAsItWas) {
