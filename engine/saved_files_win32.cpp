@@ -11,7 +11,9 @@ std::string ErrorText(DWORD error) {
                    error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string reason = text != nullptr ? text : "";
     if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+    // A sentence of the program's ends it, as natively.
+    while (!reason.empty() &&
+           (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
         reason.pop_back();
     if (reason.empty()) reason = "error " + std::to_string(error);
     return reason;

@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -50,7 +51,8 @@ std::string SavedText() {
     survey.Run();
     survey.givenRoot = "R\xe9/";
     std::vector<ResultView> views;
-    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER}) views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER})
+        views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
     return JsonText(DocumentOf(survey, std::move(views)));
 }
 
@@ -115,8 +117,23 @@ Kind KindOf(const Place& place) {
 
 // Values to put in place of another, as JSON text.
 const char* const kCandidates[] = {
-    "null", "true", "0", "1", "-1", "0.5", "1.5", "1.0", "4294967295", "4294967296", "18446744073709551615",
-    "18446744073709551616", "1e30", "\"x\"", "\"2026-02-31T00:00:00Z\"", "[]", "{}",
+    "null",
+    "true",
+    "0",
+    "1",
+    "-1",
+    "0.5",
+    "1.5",
+    "1.0",
+    "4294967295",
+    "4294967296",
+    "18446744073709551615",
+    "18446744073709551616",
+    "1e30",
+    "\"x\"",
+    "\"2026-02-31T00:00:00Z\"",
+    "[]",
+    "{}",
 };
 
 // Whether `candidate` is a value the field of `kind` may have (Good) or not
@@ -155,8 +172,7 @@ void Places(const Json& json, const std::string& pointer, const std::string& key
     if (json.is_object()) {
         for (const auto& [name, value] : json.items()) Places(value, pointer + "/" + name, name, false, places);
     } else if (json.is_array()) {
-        for (size_t i = 0; i < json.size(); ++i)
-            Places(json[i], pointer + "/" + std::to_string(i), key, true, places);
+        for (size_t i = 0; i < json.size(); ++i) Places(json[i], pointer + "/" + std::to_string(i), key, true, places);
     }
 }
 
@@ -203,8 +219,7 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
         {"/capacity", "0.5", "/capacity: must be null or a whole number from 0 to 18446744073709551615, not 0.5"},
         {"/free", "-1", "/free: must be null or a whole number from 0 to 18446744073709551615, not -1"},
         {"/totals/seconds", "-2", "/totals/seconds: must be a whole number from 0 to 4294967295, not -2"},
-        {"/totals/repeatedLinks", "0.5",
-         "/totals/repeatedLinks: must be a whole number from 0 to 4294967295, not 0.5"},
+        {"/totals/repeatedLinks", "0.5", "/totals/repeatedLinks: must be a whole number from 0 to 4294967295, not 0.5"},
         {"/started", "\"2026-02-31T00:00:00Z\"",
          "/started: must be a UTC time such as 2026-12-22T09:48:00Z, not the text \"2026-02-31T00:00:00Z\""},
         {"/finished", "\"2026-12-31T23:59:60Z\"",
@@ -222,8 +237,7 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
          "/views/folder/0/nameBytes: must be lower-case hexadecimal, two digits a byte, not the text \"52E9\""},
         {"/views/folder/0/nameBytes", "\"520065\"", "/views/folder/0/nameBytes: holds a NUL byte, which no name can"},
         {"/views/folder/0/nameBytes", "\"52c3a9\"", "/views/folder/0/nameBytes: given for a text that is UTF-8"},
-        {"/views/folder/0/nameBytes", "\"53e9\"",
-         "/views/folder/0/nameBytes: not the bytes of /views/folder/0/name"},
+        {"/views/folder/0/nameBytes", "\"53e9\"", "/views/folder/0/nameBytes: not the bytes of /views/folder/0/name"},
         {"/views/folder/0/name", "\"R\\u0000\"",
          "/views/folder/0/name: holds a NUL character, which no text of a survey can"},
         {"/views/type/0/name", "\"Another\"", "/views/type/0/name: differs from the first of its texts"},
@@ -399,4 +413,79 @@ TEST(DocumentReader, RandomDamageIsReadExactlyOrRefused) {
         }
     }
     EXPECT_GT(taken, 0u) << "some damage leaves a document, such as a digit for a digit";
+}
+
+// A file is read in pieces, and reads as its text does, wherever a piece
+// ends; a problem past the first piece is placed by byte and line.
+TEST(SavedSurveyFile, ReadsInPiecesAsItsTextReads) {
+    fake::FakePlatform fs;
+    fs.Type("txt", "Text Document").Folder("R");
+    for (int i = 0; i < 1500; ++i)
+        fs.Folder("R/folder " + std::to_string(i)).File("R/folder " + std::to_string(i) + "/a.txt", 10u + i);
+    Survey survey(nullptr, nullptr, fs);
+    survey.SetRoot("R");
+    survey.Prepare();
+    survey.Run();
+    std::vector<ResultView> views;
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER})
+        views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+    const std::string text = JsonText(DocumentOf(survey, std::move(views)));
+    ASSERT_GT(text.size(), 10u * 65536) << "many pieces";
+    temp::Tree tree;
+    auto load = [&](const std::string& bytes, SurveyDocument* read) {
+        const std::string path = tree.Path("saved.json");
+        std::ofstream(path, std::ios::binary) << bytes;
+        std::string refusal;
+        return LoadSavedSurvey(path, read, &refusal) ? std::string() : refusal;
+    };
+    SurveyDocument fromFile, fromText;
+    ASSERT_EQ(load(text, &fromFile), "");
+    ASSERT_EQ(Outcome(text, &fromText), "");
+    EXPECT_EQ(JsonText(fromFile), JsonText(fromText));
+    EXPECT_EQ(JsonText(fromFile), text);
+
+    const std::string prefix = tree.Path("saved.json") + ": not a saved survey this program reads: ";
+    // A value made wrong far into the file.
+    std::string wrong = text;
+    wrong.replace(wrong.find("\"files\": ", text.size() / 2) + 9, 0, "-");
+    EXPECT_EQ(load(wrong, nullptr), prefix + Outcome(wrong));
+    EXPECT_NE(Outcome(wrong).find("/files: must be a whole number from 0 to 4294967295, not -"), std::string::npos);
+    // A byte that is no JSON, after a line break, at every offset of a piece's end.
+    for (size_t at : {size_t{65536 * 3 - 1}, size_t{65536 * 3}, size_t{65536 * 3 + 1}, text.size() - 3}) {
+        const size_t gap = text.find('\n', at);
+        std::string broken = text;
+        broken.insert(gap + 1, "#");
+        const size_t line = static_cast<size_t>(std::count(broken.begin(), broken.begin() + gap + 1, '\n')) + 1;
+        const std::string said = load(broken, nullptr);
+        EXPECT_EQ(said.substr(said.find(": not JSON")),
+                  ": not JSON at byte " + std::to_string(gap + 2) + " (line " + std::to_string(line) + ")")
+            << said;
+        EXPECT_EQ(said, prefix + Outcome(broken));
+    }
+}
+
+// What is no regular file is refused before it is read, however it behaves.
+TEST(SavedSurveyFile, OnlyARegularFileIsRead) {
+    temp::Tree tree;
+    const std::string socketPath = tree.Path("socket.json");
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const std::string& path : {socketPath, std::string("/dev/null"), std::string("/dev/tty")}) {
+        SurveyDocument read;
+        std::string refusal;
+        EXPECT_FALSE(LoadSavedSurvey(path, &read, &refusal));
+        EXPECT_EQ(refusal, path + ": not a file but a device, pipe or socket, so no saved survey");
+    }
+    close(listening);
+    SavedFileReader folder(tree.root);
+    EXPECT_EQ(folder.problem(), SavedFileReader::Problem::Folder);
+    char buffer[8];
+    EXPECT_EQ(folder.Read(buffer, sizeof buffer), 0u);
+    SavedFileReader missing(tree.Path("none"));
+    EXPECT_EQ(missing.problem(), SavedFileReader::Problem::CannotOpen);
+    EXPECT_EQ(missing.reason(), strerror(ENOENT));
 }
