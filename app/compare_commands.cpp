@@ -14,8 +14,9 @@
 #include "engine/tally.h"
 #include "results/document_reader.h"
 #include "results/list_comparison.h"
-#include "results/results_list.h"
+#include "ui/results_list.h"
 #include "results/survey_comparison.h"
+#include "results/view_mode.h"
 
 namespace {
 

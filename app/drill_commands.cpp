@@ -11,7 +11,8 @@
 #include "engine/tally.h"
 #include "results/column_titles.h"
 #include "results/fill_results.h"
-#include "results/status_bar.h"
+#include "results/view_mode.h"
+#include "ui/status_bar.h"
 
 namespace {
 

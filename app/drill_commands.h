@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "results/drill_down.h"
-#include "results/results_list.h"
+#include "ui/results_list.h"
 
 // From a type to its folders and from a folder to its types, without a new
 // survey: the context menu's Show Folders and Show Types, and View > Back.

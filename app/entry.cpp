@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/process_state.h"
 #include "engine/shared_texts.h"
-#include "graph/graph_window.h"
+#include "ui/graph_window.h"
 #include "res/resource.h"
 
 ATOM RegisterWindowClasses(HINSTANCE instance) {

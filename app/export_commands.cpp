@@ -14,8 +14,9 @@
 #include "results/export_text.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
-#include "results/results_list.h"
+#include "ui/results_list.h"
 #include "results/saved_view.h"
+#include "results/view_mode.h"
 
 namespace {
 

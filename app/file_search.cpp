@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/find_window.h"
 #include "engine/platform.h"
 #include "engine/tally.h"
 

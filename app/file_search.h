@@ -18,6 +18,11 @@ class Platform;
 constexpr UINT FM_FOUND = WM_APP + 1; // results are waiting (FileSearch::TakeFound)
 constexpr UINT FM_DONE = WM_APP + 2;  // the search has ended
 
+// A seam for tests: called on the search thread as each folder is entered,
+// with the search's stop flag. Process-wide; set it while no search runs.
+using FindFolderHook = void (*)(const char* folder, const std::atomic<bool>& stopRequested);
+void SetFindFolderHook(FindFolderHook hook);
+
 // `folder` and `name` joined by one backslash.
 std::string JoinPath(const std::string& folder, const char* name);
 

@@ -2,8 +2,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <atomic>
-
 // The program's own file search window, which stands in for the shell's Find
 // Files dialog: a top-level window titled "Find: All Files" holding a child
 // page titled "Name && Location" with the name field (the patterns, as
@@ -44,15 +42,12 @@ HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns);
 // front with the new fields.
 HWND ShowFindWindow(HWND owner, const char* lookIn, const char* patterns);
 
-// Seams for tests. The launcher replaces ShellExecuteExA for every launch
+// A seam for tests. The launcher replaces ShellExecuteExA for every launch
 // other than Find, the opening of a found file included; null restores it.
-// The folder hook is called on the search thread as each folder is entered,
-// with the search's stop flag. Both are process-wide; set them while no
-// search runs.
+// Process-wide; set it while no search runs (the search's own seam is
+// SetFindFolderHook, app/file_search.h).
 using ShellLauncher = BOOL (*)(SHELLEXECUTEINFOA* info);
 void SetShellLauncher(ShellLauncher launcher);
-using FindFolderHook = void (*)(const char* folder, const std::atomic<bool>& stopRequested);
-void SetFindFolderHook(FindFolderHook hook);
 
 // Search threads that have started and not yet ended, over every window.
 int LiveFindSearches();

@@ -15,13 +15,13 @@
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
-#include "results/results_list.h"
+#include "ui/results_list.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 
 namespace {
 
 constexpr int PATH_BUFFER = PATH_TEXT_SIZE;
-constexpr int PATTERNS_BUFFER = 260; // what GetExtensionsText writes
 constexpr DWORD FIND_WAIT_MS = 15000;
 constexpr UINT FIND_RETRY_MS = 50;
 
@@ -110,9 +110,8 @@ void StartFromSelectedFolder(HWND mainWindow) {
 void FindSelectedType(HWND mainWindow) {
     TallyNode* node = SelectedNode(mainWindow);
     if (!node) return;
-    char patterns[PATTERNS_BUFFER] = "";
+    const std::string patterns = PatternsText(*node);
     char root[PATH_BUFFER] = "";
-    node->GetExtensionsText(patterns);
     // Inside Show Types, the folder whose types the list shows.
     const DrillLevel* drill = ShownDrillDown(mainWindow);
     if (drill != nullptr && drill->part->scope.folder != nullptr) {
@@ -122,7 +121,7 @@ void FindSelectedType(HWND mainWindow) {
     }
     Launch(mainWindow, "Find", root);
     // The search window may open later than the launch returns.
-    PresetFindWindowWhenShown(mainWindow, patterns);
+    PresetFindWindowWhenShown(mainWindow, patterns.c_str());
 }
 
 void PresetFindWindowWhenShown(HWND mainWindow, const char* patterns) {

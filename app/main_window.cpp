@@ -21,17 +21,18 @@
 #include "engine/survey.h"
 #include "engine/text_string.h"
 #include "engine/wide_text.h"
-#include "graph/graph_request.h"
+#include "ui/graph_request.h"
 #include "res/resource.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
-#include "results/results_list.h"
-#include "results/status_bar.h"
+#include "results/view_mode.h"
+#include "ui/results_list.h"
+#include "ui/status_bar.h"
 
 Platform* MainWindowPlatform = nullptr;
 
-MainWindowState::MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar)
-    : progress(instance, window, statusBar, closeRequested) {}
+MainWindowState::MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar, Platform& platform)
+    : progress(instance, window, statusBar, closeRequested), icons(platform) {}
 
 MainWindowState::~MainWindowState() = default;
 
@@ -115,23 +116,24 @@ void StartWorkerSurvey(HWND window, HGLOBAL block) {
 
 LRESULT OnCreate(HWND window) {
     StatusBar* statusBar = new (std::nothrow) StatusBar(window, IDC_STATUS);
+    Platform& platform = MainWindowPlatform != nullptr ? *MainWindowPlatform : DefaultPlatform();
+    MainWindowState* state = new (std::nothrow) MainWindowState(AppInstance, window, statusBar, platform);
     ResultsListSetup setup;
     setup.listId = IDC_RESULTS;
     setup.statusBarId = IDC_STATUS;
     setup.defaultIconId = IDI_DEFAULTFILE;
     setup.titleText = LoadColumnTitle;
+    if (state != nullptr) setup.icons = &state->icons;
     setup.onContextMenu = [window](int viewMode, POINT at) { ShowItemMenu(window, viewMode, at); };
     setup.onEnter = [window](int viewMode) { RunFirstItemCommand(window, viewMode); };
     ResultsList* results = new (std::nothrow) ResultsList(AppInstance, window, std::move(setup));
-    MainWindowState* state = new (std::nothrow) MainWindowState(AppInstance, window, statusBar);
     if (results == nullptr || !results->created || state == nullptr) {
         delete state;
         delete results;
         delete statusBar;
         return -1;
     }
-    Platform& platform = MainWindowPlatform != nullptr ? *MainWindowPlatform : DefaultPlatform();
-    Survey* survey = new (std::nothrow) Survey(results, &state->progress, platform);
+    Survey* survey = new (std::nothrow) Survey(&state->icons, &state->progress, platform);
     if (statusBar != nullptr) statusBar->SetText("");
     SetSlot(window, SLOT_RESULTS, results);
     SetSlot(window, SLOT_SURVEY, survey);

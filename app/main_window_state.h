@@ -8,6 +8,7 @@
 #include "app/drill_commands.h"
 #include "app/item_commands.h"
 #include "app/progress_dialog.h"
+#include "engine/type_icons.h"
 
 class ListComparison;
 class StatusBar;
@@ -17,11 +18,13 @@ class StatusBar;
 // WM_DESTROY. The atomic members are also read and written by the survey's
 // worker thread; the others belong to the main window's thread.
 struct MainWindowState {
-    MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar);
+    MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar, Platform& platform);
     ~MainWindowState();
 
     // The progress dialog and status texts of the window's surveys.
     WindowProgress progress;
+    // The icons of the types of the window's last survey.
+    TypeIcons icons;
     // A survey runs (from the moment a worker is started): File and View are gray.
     std::atomic<int> surveyBusy{0};
     // Worker surveys started and not yet done with the window's objects;

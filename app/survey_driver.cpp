@@ -11,7 +11,7 @@
 #include "engine/survey.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
-#include "results/results_list.h"
+#include "ui/results_list.h"
 
 BOOL(WINAPI* PostToMainWindow)(HWND, UINT, WPARAM, LPARAM) = PostMessageA;
 

@@ -44,7 +44,7 @@ const char* ListingProblemText(ListingProblem problem) {
     return "could not be listed";
 }
 
-Survey::Survey(IconSink* icons, SurveyProgress* progress, Platform& platform)
+Survey::Survey(TypeIcons* icons, SurveyProgress* progress, Platform& platform)
     : platform(platform), icons(icons), progress(progress) {
     folders = new TallyList;
     rootFolders = new TallyList;
@@ -113,7 +113,8 @@ int32_t Survey::Run() {
     typesInOrderMet.clear();
     folderShareSlots.Clear();
     countedLinks.clear();
-    imageByIconKey.clear();
+    numberByIconKey.clear();
+    if (icons != nullptr) icons->Clear();
     repeatedLinks = 0;
     foldersSearched = 0;
     fileCount = 0;
@@ -276,10 +277,10 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName) {
             type->typeNumber = static_cast<uint32_t>(typesInOrderMet.size());
             typesInOrderMet.push_back(type);
             if (icons != nullptr) {
-                // A picture already in the lists serves every type that shows it.
-                auto shown = iconKey >= 0 ? imageByIconKey.find(iconKey) : imageByIconKey.end();
-                if (shown != imageByIconKey.end()) {
-                    type->SetIconIndex(shown->second);
+                // A picture already kept serves every type that shows it.
+                auto kept = iconKey >= 0 ? numberByIconKey.find(iconKey) : numberByIconKey.end();
+                if (kept != numberByIconKey.end()) {
+                    type->iconNumber = kept->second;
                 } else {
                     AddIconsOf(type, fullPath, iconKey);
                 }
@@ -294,13 +295,12 @@ void Survey::AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey) 
     IconHandle large = nullptr;
     IconHandle small = nullptr;
     platform.GetIcons(fullPath, &large, &small);
-    // Both lists take an icon or neither does, so an index means the
-    // same type in each; without both the row keeps the default icon.
+    // Both sizes or none, so that a type shows the same picture at either;
+    // without both the type has none of its own.
     if (large != nullptr && small != nullptr) {
-        icons->AddIcon(large, 1);
-        const int index = icons->AddIcon(small, 0);
-        type->SetIconIndex(index);
-        if (iconKey >= 0 && index >= 0) imageByIconKey.emplace(iconKey, index);
+        type->iconNumber = icons->Add(large, small);
+        if (iconKey >= 0) numberByIconKey.emplace(iconKey, type->iconNumber);
+        return;
     }
     if (large != nullptr) platform.DestroyIcon(large);
     if (small != nullptr) platform.DestroyIcon(small);

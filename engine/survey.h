@@ -12,6 +12,7 @@
 #include "engine/platform.h"
 #include "engine/survey_sinks.h"
 #include "engine/tally.h"
+#include "engine/type_icons.h"
 #include "engine/type_shares.h"
 
 // The state and results of the current or last survey of one folder tree.
@@ -21,9 +22,10 @@
 // business of the layers above, which read the fields below.
 class Survey final {
 public:
-    // `icons` receives the icons of each new file type and `progress` hears
-    // how the survey goes; neither is owned and either may be null.
-    Survey(IconSink* icons, SurveyProgress* progress, Platform& platform = DefaultPlatform());
+    // `icons` keeps the icons of each new file type (cleared as each walk
+    // begins; without it none are asked for) and `progress` hears how the
+    // survey goes; neither is owned and either may be null.
+    Survey(TypeIcons* icons, SurveyProgress* progress, Platform& platform = DefaultPlatform());
     ~Survey();
     Survey(const Survey&) = delete;
     Survey& operator=(const Survey&) = delete;
@@ -83,7 +85,7 @@ public:
     std::string givenRoot; // the path SetRoot was given
 
     Platform& platform;
-    IconSink* icons = nullptr;
+    TypeIcons* icons = nullptr;
     SurveyProgress* progress = nullptr;
 
     // How many threads list the folders: 0 for the platform's choice. With
@@ -122,7 +124,7 @@ private:
     TallyNode* MeetType(uint16_t table, uint32_t number);
     // The type tally of a file, as the platform names it.
     TallyNode* TypeTallyFor(const char* fullPath, const char* fileName);
-    // A new type's icons into the image lists.
+    // A new type's icons, kept in `icons`.
     void AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey);
     bool Cancelled(); // the flag, or the progress's answer latched into it
     void NotListed(const std::string& folder, ListingProblem problem);
@@ -134,8 +136,8 @@ private:
     // and by the number each listing thread gave a key.
     std::unordered_map<std::string, TallyNode*> typeByKey;
     std::unordered_map<std::string, TallyNode*> typeByName;
-    // The image index of each icon already added, by the platform's icon key.
-    std::unordered_map<int32_t, int32_t> imageByIconKey;
+    // The number in `icons` of each picture already kept, by the platform's icon key.
+    std::unordered_map<int32_t, int32_t> numberByIconKey;
     std::vector<std::vector<TallyNode*>> typeByNumber;
     // Every type tally by its typeNumber.
     std::vector<TallyNode*> typesInOrderMet;

@@ -4,18 +4,6 @@
 
 #include "engine/platform.h"
 
-// Where the walk puts the icons of each new file type: two image lists, one
-// of large and one of small icons, kept in step so that an index means the
-// same type in both. Calls come from the survey's thread.
-class IconSink {
-public:
-    // Appends to the large (non-zero) or small list; the new index, or -1.
-    virtual int AddIcon(IconHandle icon, int large) = 0;
-
-protected:
-    ~IconSink() = default;
-};
-
 enum class SurveyOutcome {
     Complete,  // every folder was listed
     Cancelled, // stopped on request; what was counted so far is kept

@@ -26,19 +26,12 @@ void FallbackTypeName(const char* fileName, char* typeName) {
 
 TallyNode::TallyNode(const TextString& folderPath, const Survey* owner) : owner(owner) {
     name = new TextString(0);
-    extensions = new TextString(0);
     name->Assign(folderPath);
 }
 
-TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner) {
-    name = new TextString(typeName);
-    extensions = new TextString(0);
-}
+TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner) { name = new TextString(typeName); }
 
-TallyNode::~TallyNode() {
-    delete name;
-    delete extensions;
-}
+TallyNode::~TallyNode() { delete name; }
 
 void TallyNode::Add(uint32_t files, uint64_t bytes) {
     if (files == 0) return;
@@ -53,32 +46,7 @@ void TallyNode::AddExtension(const char* extension) {
     std::string key(extension);
     UpperCaseInPlace(key.data(), key.size());
     if (!patternKeys) patternKeys = std::make_unique<std::unordered_set<std::string>>();
-    if (!patternKeys->insert(std::move(key)).second || patternsCut) return;
-
-    // The text grows by whole patterns only, and stops for good at the
-    // first that does not fit, so it costs nothing more however many come.
-    std::string text = extensions->Text();
-    const std::string pattern = std::string("*.") + extension;
-    const size_t limit = static_cast<size_t>(kPatternsTextLimit);
-    if (text.empty() && pattern.size() <= limit) {
-        text = pattern;
-    } else if (!text.empty() && text.size() + 1 + pattern.size() <= limit) {
-        text += ' ';
-        text += pattern;
-    } else {
-        static const char more[] = "...";
-        while (!text.empty() && text.size() + 1 + (sizeof more - 1) > limit) {
-            const size_t blank = text.rfind(' ');
-            text.erase(blank == std::string::npos ? 0 : blank);
-        }
-        text += text.empty() ? more : std::string(" ") + more;
-        patternsCut = true;
-    }
-    extensions->Assign(TextString(text.c_str()));
-}
-
-void TallyNode::GetExtensionsText(char* destination) const {
-    if (extensions != nullptr) extensions->CopyTo(destination, 260);
+    if (patternKeys->insert(std::move(key)).second) patterns.push_back(std::string("*.") + extension);
 }
 
 TallyList::~TallyList() { Clear(); }

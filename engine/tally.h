@@ -11,13 +11,6 @@
 class Survey;
 class TallyNode;
 
-// Which collection the results list shows.
-enum ViewMode : int16_t {
-    VIEW_BYTYPE = 1,
-    VIEW_BYFOLDER = 2,
-    VIEW_BYROOTFOLDER = 3,
-};
-
 // The step a traversal calls for each node with its running index from 0.
 class RowSink {
 public:
@@ -35,10 +28,6 @@ const char* ExtensionOf(const char* name);
 // or "File" when the name has no extension. `typeName` holds 80 bytes.
 void FallbackTypeName(const char* fileName, char* typeName);
 
-// The longest text of a type's patterns, as the list's cells hold at most
-// this many characters.
-constexpr int32_t kPatternsTextLimit = 259;
-
 // One type's part of a folder's files: how many there are and their size.
 // `type` is the type tally's number in its survey (Survey::TypeNumbered).
 struct TypeShare {
@@ -47,7 +36,11 @@ struct TypeShare {
     uint32_t type = 0;
 };
 
-// One sum of files: a file type (name = the shell's type name, extensions =
+// What a tally has for icons when it has none of its own (folders, types
+// the platform showed none for): no number of the survey's TypeIcons.
+constexpr int32_t kNoIcons = -1;
+
+// One sum of files: a file type (name = the shell's type name, patterns =
 // the "*."-patterns seen) or a folder (name = its full path). A node is in at
 // most one collection, which owns it; `owner` is the survey whose totals its
 // shares are taken of. How a node is shown is the results layer's
@@ -67,19 +60,15 @@ public:
     // Records a pattern "*." + extension once, however its case is written,
     // as Windows compares names; "*.htm" and "*.html" are two patterns.
     void AddExtension(const char* extension);
-    size_t PatternCount() const { return patternKeys ? patternKeys->size() : 0; }
-    void SetIconIndex(int32_t index) { iconIndex = index; }
-    void GetExtensionsText(char* destination) const; // buffer of 260 bytes
+    size_t PatternCount() const { return patterns.size(); }
 
-    int32_t GetIconIndex() const { return iconIndex; }
-
-    // The patterns in the order first seen, blank-separated and whole, as many
-    // as fit in kPatternsTextLimit characters; when some did not fit, the
-    // text ends with "..." and grows no more.
-    TextString* extensions = nullptr;
+    // Every pattern recorded, in the order first seen, as first written.
+    std::vector<std::string> patterns;
     uint64_t average = 0;
     const Survey* owner = nullptr;
-    int32_t iconIndex = 0;
+    // Type tallies: the number of their icons in the survey's TypeIcons, or
+    // kNoIcons.
+    int32_t iconNumber = kNoIcons;
     TextString* name = nullptr;
     uint64_t totalBytes = 0;
     uint32_t fileCount = 0;
@@ -100,7 +89,6 @@ private:
     // Every extension recorded, upper-cased; made with the first one, so
     // folder tallies carry none.
     std::unique_ptr<std::unordered_set<std::string>> patternKeys;
-    bool patternsCut = false;
 };
 
 // Folders in the order the walk entered them.

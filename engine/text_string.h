@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "engine/collation.h"
+
 // Raised when a string cannot get memory ("Out of memory") or is indexed past
 // its nominal length ("Invalid address"). Nothing catches it: the program ends.
 class TextStringError : public std::runtime_error {
@@ -14,20 +16,6 @@ public:
 // characters of any script in UTF-8 (a character that Windows counts as one
 // unit takes at most three bytes) and the terminator.
 constexpr int32_t PATH_TEXT_SIZE = 259 * 3 + 1;
-
-// Case-insensitive comparison of two zero-terminated texts, the one used for
-// every ordering of names (the type tree and the name column). On Windows
-// lstrcmpiA in the program's code page. Natively the texts are UTF-8: a
-// character of several bytes is one character, letters compare by their
-// lower case, and accents count only between names that are otherwise equal,
-// so "école" sorts right after "Ecole"; a byte that is not UTF-8
-// sorts after every character. Negative, 0 or positive.
-int CompareNoCase(const char* a, const char* b);
-
-// Upper-cases `length` bytes of `text` in place by the same rule of case that
-// CompareNoCase ignores: CharUpperBuffA on Windows; natively each UTF-8
-// character whose upper case takes as many bytes (all that matter do).
-void UpperCaseInPlace(char* text, size_t length);
 
 // Copies at most `capacity` bytes of `source`, terminator included, into
 // `destination`; a text that has to be cut is cut before a UTF-8 character

@@ -28,6 +28,7 @@
 #include "results/result_rows.h"
 #include "results/survey_comparison.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 
 namespace {
 
@@ -131,18 +132,6 @@ PathKind KindOf(const std::string& path) {
     return S_ISREG(st.st_mode) ? PathKind::File : PathKind::Other;
 }
 #endif
-
-// Numbers the icons of new types as the list's image lists would; the
-// report shows none.
-class CountedIcons final : public IconSink {
-public:
-    // The list's image lists start with the default icon at 0.
-    int AddIcon(IconHandle, int large) override { return large ? ++largeIcons : ++smallIcons; }
-
-private:
-    int largeIcons = 0;
-    int smallIcons = 0;
-};
 
 // The progress dialog's counter as one line on a terminal, and Ctrl-C as its
 // Cancel.
@@ -379,7 +368,9 @@ int main(int argc, char** argv) {
     error = Misfit(options, platform, root);
     if (!error.empty()) return UsageError(error);
 
-    CountedIcons icons;
+    // The report shows no icons, but asks for them as the window does, so
+    // that its survey does the window's work and the two time alike.
+    TypeIcons icons(platform);
     ConsoleProgress progress(!options.quiet && IsTerminal(stderr));
     Survey survey(&icons, &progress, platform);
     survey.walkThreads = options.threads;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "results/export_text.h"
+#include "results/comparison_json.h"
 #include "results/survey_comparison.h"
 
 namespace {

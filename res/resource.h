@@ -72,6 +72,6 @@
 #define UM_SURVEYENDED (1024 + 103)
 
 /* The graph window's own messages, GM_ADDSLICE and GM_SETTITLE. */
-#include "graph/graph_messages.h"
+#include "ui/graph_messages.h"
 
 #endif

@@ -12,6 +12,8 @@
 
 #include "engine/saved_files.h"
 #include "results/export_text.h"
+#include "results/survey_document.h"
+#include "results/view_mode.h"
 
 namespace {
 

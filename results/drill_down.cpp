@@ -6,6 +6,7 @@
 #include "engine/survey.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ std::unique_ptr<TallyNode> PartRow(const TallyNode& named, bool isType, const Su
     row->partOf = whole;
     if (isType) {
         // Its icon and patterns are the type's, so Find looks for the same files.
-        row->iconIndex = named.iconIndex;
-        if (named.extensions != nullptr) row->extensions->Assign(*named.extensions);
+        row->iconNumber = named.iconNumber;
+        row->patterns = named.patterns;
     }
     return row;
 }

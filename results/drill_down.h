@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/tally.h"
+#include "results/view_mode.h"
 
 class Survey;
 struct SurveyDocument;

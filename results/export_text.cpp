@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "results/drill_down.h"
+
 size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     size_t length = 0;

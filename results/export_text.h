@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "results/drill_down.h"
 #include "results/result_rows.h"
+
+struct CrossTable;
 
 // How a view is written as text: the reversible tab-separated form (the
 // clipboard, Save As, the report) and CSV as spreadsheets read it. The

@@ -8,6 +8,7 @@
 #include "results/format.h"
 #include "results/list_comparison.h"
 #include "results/results_sink.h"
+#include "results/view_mode.h"
 
 namespace {
 

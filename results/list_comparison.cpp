@@ -6,6 +6,7 @@
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "results/survey_comparison.h"
+#include "results/view_mode.h"
 
 ListComparison::ListComparison(SurveyDocument saved, std::string path, std::string dateText)
     : saved(std::move(saved)), path(std::move(path)), dateText(std::move(dateText)) {}
@@ -30,11 +31,9 @@ void ListComparison::Pair(int mode, const std::string& root, const std::vector<c
         if (match.thenOfNow[i] >= 0) bytesThen[tallies[i]] = view->rows[static_cast<size_t>(match.thenOfNow[i])].bytes;
     }
     for (uint32_t i : match.gone) {
-        // No survey owns it: its shares are 0, as its size is. A type's icon
-        // came from its files, which are gone: it has none (a folder keeps
-        // the folders' own).
+        // No survey owns it: its shares are 0, as its size is, and it has
+        // no icons (the list shows none for a type whose files are gone).
         auto node = std::make_unique<TallyNode>(view->rows[i].texts[0].c_str(), nullptr);
-        if (mode == VIEW_BYTYPE) node->SetIconIndex(-1);
         bytesThen[node.get()] = view->rows[i].bytes;
         goneSet.insert(node.get());
         gone.push_back(std::move(node));

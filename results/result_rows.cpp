@@ -3,6 +3,7 @@
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/survey_sinks.h"
 #include "results/column_titles.h"
 
 class ListComparison;
@@ -10,7 +9,7 @@ class TallyNode;
 // What the results layer writes to the results list: the list view in the
 // window, the collected rows in the report. Rows point at tallies that the
 // survey owns: every row goes (Reset) before the survey clears them.
-class ResultsSink : public IconSink {
+class ResultsSink {
 public:
     virtual void Reset(int recreateImageLists) = 0;
     virtual void SetColumnTitle(int column, ColumnTitle title) = 0;

@@ -11,34 +11,9 @@
 #include "results/list_comparison.h"
 #include "results/tally_display.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
 
 const char* NameOf(const TallyNode* node) { return node->name != nullptr ? node->name->Text() : ""; }
-
-#ifdef _WIN32
-// The system's sort key of a name, appended to `keys`: keys compare byte by
-// byte as CompareNoCase (lstrcmpiA: the thread's locale, case ignored, word
-// sort) compares the names, and each takes one call instead of one per
-// comparison.
-void AppendSortKey(const char* name, std::string& keys) {
-    const LCID locale = GetThreadLocale();
-    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    char key[2048];
-    int length = LCMapStringA(locale, flags, name, -1, key, sizeof key);
-    if (length > 0) {
-        keys.append(key, static_cast<size_t>(length));
-        return;
-    }
-    length = LCMapStringA(locale, flags, name, -1, nullptr, 0);
-    if (length <= 0) return; // no key: the name sorts first, as an empty one
-    std::string longer(static_cast<size_t>(length), '\0');
-    length = LCMapStringA(locale, flags, name, -1, &longer[0], length);
-    if (length > 0) keys.append(longer, 0, static_cast<size_t>(length));
-}
 
 // How many first bytes every name shares and can be left out of its key:
 // the folder rows of a view all begin with the root's path. The names are
@@ -46,7 +21,7 @@ void AppendSortKey(const char* name, std::string& keys) {
 // the one before it, and only in UTF-8, where that byte is never part of a
 // longer character. Names alike up to there compare as what follows does.
 size_t SharedStem(const std::vector<const TallyNode*>& nodes) {
-    if (GetACP() != CP_UTF8) return 0;
+    if (!TextsAreUtf8()) return 0;
     const char* first = NameOf(nodes[0]);
     size_t shared = std::strlen(first);
     for (const TallyNode* node : nodes) {
@@ -65,7 +40,6 @@ size_t SharedStem(const std::vector<const TallyNode*>& nodes) {
     while (shared > 0 && first[shared - 1] != '\\') --shared;
     return shared > 0 ? shared - 1 : 0; // before that backslash, which every name has there
 }
-#endif
 
 } // namespace
 
@@ -90,7 +64,7 @@ void NameOrder::LearnGroup(const std::vector<const TallyNode*>& tallies, uint32_
     for (const TallyNode* node : tallies)
         if (node != nullptr) nodes.push_back(node);
     if (nodes.empty()) return;
-#ifdef _WIN32
+    // Each name's sort key, once: a comparison of keys is a comparison of bytes.
     const size_t stem = SharedStem(nodes);
     std::string keys;
     std::vector<std::pair<uint32_t, uint32_t>> spans(nodes.size()); // offset, length of each node's key
@@ -107,9 +81,6 @@ void NameOrder::LearnGroup(const std::vector<const TallyNode*>& tallies, uint32_
         if (order != 0) return order;
         return x.second == y.second ? 0 : (x.second < y.second ? -1 : 1);
     };
-#else
-    auto compare = [&](uint32_t a, uint32_t b) { return CompareNoCase(NameOf(nodes[a]), NameOf(nodes[b])); };
-#endif
     std::vector<uint32_t> order(nodes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });

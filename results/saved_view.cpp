@@ -6,6 +6,7 @@
 #include "engine/tally.h"
 #include "results/drill_down.h"
 #include "results/export_text.h"
+#include "results/view_mode.h"
 
 namespace {
 

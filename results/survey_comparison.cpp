@@ -10,6 +10,7 @@
 #include "engine/text_string.h"
 #include "results/column_titles.h"
 #include "results/format.h"
+#include "results/view_mode.h"
 
 namespace {
 

@@ -1,18 +1,14 @@
 #include "results/survey_document.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/document_reader.h"
 #include "results/export_text.h"
+#include "results/document_json.h"
 #include "results/format.h"
-#include "results/survey_comparison.h"
-
-// Written in a fixed order of keys (results/document_reader reads them).
-using Json = nlohmann::ordered_json;
+#include "results/view_mode.h"
 
 namespace {
 
@@ -45,15 +41,22 @@ void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day) 
     *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
 }
 
-// `key` with the text, and `key` + "Bytes" with its exact bytes when it is not UTF-8.
-void PutText(Json& object, const std::string& key, const std::string& text) {
-    object[key] = ValidUtf8(text);
-    if (!IsUtf8(text)) object[key + "Bytes"] = HexBytes(text);
+Json RowJson(const ResultRow& row) {
+    Json json = Json::object();
+    PutText(json, "name", row.texts[0]);
+    json["files"] = row.files;
+    json["bytes"] = row.bytes;
+    json["average"] = row.average;
+    json["shareOfTotal"] = row.shareOfTotal;
+    json["shareOfDisk"] = row.shareOfDisk;
+    json["texts"] = TextsJson(row.texts);
+    return json;
 }
 
-// `json` with DEL and the C1 controls written as \u escapes, as the library
-// already writes the C0 ones, so that a document shown on a terminal cannot
-// drive it. Outside its texts a JSON document holds ASCII only.
+} // namespace
+
+// Outside its texts a JSON document holds ASCII only, so each such byte is
+// one of a text.
 std::string EscapeControls(std::string json) {
     auto control = [&json](size_t i) {
         const unsigned char c = static_cast<unsigned char>(json[i]);
@@ -79,24 +82,10 @@ std::string EscapeControls(std::string json) {
     return escaped;
 }
 
-// The texts as they are shown, each made valid UTF-8.
-template <typename Texts>
-Json TextsJson(const Texts& texts) {
-    Json json = Json::array();
-    for (const std::string& text : texts) json.push_back(ValidUtf8(text));
-    return json;
-}
-
-Json RowJson(const ResultRow& row) {
-    Json json = Json::object();
-    PutText(json, "name", row.texts[0]);
-    json["files"] = row.files;
-    json["bytes"] = row.bytes;
-    json["average"] = row.average;
-    json["shareOfTotal"] = row.shareOfTotal;
-    json["shareOfDisk"] = row.shareOfDisk;
-    json["texts"] = TextsJson(row.texts);
-    return json;
+// `key` with the text, and `key` + "Bytes" with its exact bytes when it is not UTF-8.
+void PutText(Json& object, const std::string& key, const std::string& text) {
+    object[key] = ValidUtf8(text);
+    if (!IsUtf8(text)) object[key + "Bytes"] = HexBytes(text);
 }
 
 Json OptionalNumber(bool known, uint64_t value) { return known ? Json(value) : Json(nullptr); }
@@ -107,35 +96,6 @@ Json RootJson(const std::string& given, const std::string& normalised) {
     PutText(root, "normalised", normalised);
     return root;
 }
-
-Json SideJson(const SurveyDocument& side) {
-    Json json = Json::object();
-    json["started"] = IsoUtc(side.started);
-    json["finished"] = IsoUtc(side.finished);
-    json["root"] = RootJson(side.givenRoot, side.root);
-    json["complete"] = side.complete;
-    json["cancelled"] = side.cancelled;
-    json["free"] = OptionalNumber(side.freeKnown, side.free);
-    json["totals"] = Json{{"folders", side.folders}, {"files", side.files}, {"bytes", side.bytes}};
-    return json;
-}
-
-Json ComparedRowJson(const ComparedRow& row) {
-    Json json = Json::object();
-    PutText(json, "name", *row.name);
-    json["state"] = ChangeStateText(row.State());
-    json["filesThen"] = row.filesThen;
-    json["filesNow"] = row.filesNow;
-    json["bytesThen"] = row.bytesThen;
-    json["bytesNow"] = row.bytesNow;
-    json["change"] = row.Change();
-    double percent = 0.0;
-    json["percent"] = row.Percent(&percent) ? Json(percent) : Json(nullptr);
-    json["texts"] = TextsJson(ComparedTexts(row));
-    return json;
-}
-
-} // namespace
 
 std::string IsoUtc(int64_t seconds) {
     const int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
@@ -240,43 +200,6 @@ std::string JsonText(const SurveyDocument& document) {
     }
     json["views"] = std::move(views);
     return EscapeControls(json.dump(2) + "\n");
-}
-
-std::string ComparisonJsonText(const SurveyComparison& comparison) {
-    Json json = Json::object();
-    json["program"] = PROGRAM_NAME;
-    json["version"] = PROGRAM_VERSION;
-    json["format"] = SurveyComparison::kFormat;
-    Json sides = Json::object();
-    const SurveyDocument& then = *comparison.then;
-    const SurveyDocument& now = *comparison.now;
-    sides["then"] = SideJson(then);
-    sides["now"] = SideJson(now);
-    sides["seconds"] = now.started - then.started;
-    Json change = Json::object();
-    change["files"] = static_cast<int64_t>(now.files) - static_cast<int64_t>(then.files);
-    change["bytes"] = static_cast<int64_t>(now.bytes - then.bytes);
-    change["free"] = then.freeKnown && now.freeKnown ? Json(static_cast<int64_t>(now.free - then.free)) : Json(nullptr);
-    sides["change"] = std::move(change);
-    sides["text"] = ValidUtf8(ComparisonTotalsLine(comparison));
-    json["comparison"] = std::move(sides);
-    json["views"] = Json::object();
-    // The rows are many: each is made and written on a line of its own, so
-    // that no tree of them all is ever built.
-    std::string text = json.dump(2);
-    text.erase(text.rfind("{}")); // the empty views, and what closes them
-    text += "{";
-    for (size_t v = 0; v < comparison.views.size(); ++v) {
-        const ComparedView& view = comparison.views[v];
-        text += std::string(v > 0 ? "," : "") + "\n    \"" + ViewName(view.mode) + "\": [";
-        for (size_t r = 0; r < view.rows.size(); ++r) {
-            text += r > 0 ? ",\n      " : "\n      ";
-            text += ComparedRowJson(view.rows[r]).dump();
-        }
-        text += view.rows.empty() ? "]" : "\n    ]";
-    }
-    text += comparison.views.empty() ? "}\n}\n" : "\n  }\n}\n";
-    return EscapeControls(std::move(text));
 }
 
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {

@@ -6,7 +6,6 @@
 #include "results/result_rows.h"
 
 class Survey;
-struct SurveyComparison;
 
 // Everything one survey found, as a saved document holds it: the window's
 // Save As with JSON and the report's json write it, and a later run can read
@@ -53,12 +52,6 @@ void SetTotalTexts(SurveyDocument& document);
 // U+FFFD for each byte of no sequence, and its exact bytes follow in hex
 // beside it ("givenBytes", "normalisedBytes", "folderBytes", "nameBytes").
 std::string JsonText(const SurveyDocument& document);
-
-// A comparison of two surveys as JSON (README: "Comparing with a saved
-// survey"): both sides' dates, roots, completeness and totals, the changes of
-// the totals, and each view's rows with both sides' numbers, the change, the
-// per cent (null without a size then), the state and the eight texts.
-std::string ComparisonJsonText(const SurveyComparison& comparison);
 
 // Reads a document that JsonText wrote (of this format or an older one),
 // strictly (results/document_reader.h). False with "FIELD: what is wrong"

@@ -41,6 +41,29 @@ double ShareOfTotal(const TallyNode& node) { return ShareRatio(node.totalBytes, 
 
 double ShareOfDisk(const TallyNode& node) { return ShareRatio(node.totalBytes, SurveyCapacity(node)); }
 
+std::string PatternsText(const TallyNode& node) {
+    const size_t limit = static_cast<size_t>(kPatternsTextLimit);
+    std::string text;
+    for (const std::string& pattern : node.patterns) {
+        if (text.empty() && pattern.size() <= limit) {
+            text = pattern;
+        } else if (!text.empty() && text.size() + 1 + pattern.size() <= limit) {
+            text += ' ';
+            text += pattern;
+        } else {
+            // Whole patterns only: back to a blank until "..." fits after them.
+            static const char more[] = "...";
+            while (!text.empty() && text.size() + 1 + (sizeof more - 1) > limit) {
+                const size_t blank = text.rfind(' ');
+                text.erase(blank == std::string::npos ? 0 : blank);
+            }
+            text += text.empty() ? more : std::string(" ") + more;
+            break;
+        }
+    }
+    return text;
+}
+
 int CompareTo(const TallyNode& node, const TallyNode& other, int column, int ascending) {
     int result = 0;
     switch (column) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/text_string.h"
 
@@ -22,6 +23,16 @@ void GetShareOfTotalText(const TallyNode& node, char* buffer);
 void GetShareOfDiskText(const TallyNode& node, char* buffer);
 double ShareOfTotal(const TallyNode& node);
 double ShareOfDisk(const TallyNode& node);
+
+// The longest text of a type's patterns that is handed on: the search
+// window's name field, as the list's cells, holds at most this many
+// characters.
+constexpr int32_t kPatternsTextLimit = 259;
+
+// The type's patterns in the order first seen, blank-separated and whole, as
+// many as fit in kPatternsTextLimit characters; when some do not, the text
+// ends with "..." after those that fit before the first that does not.
+std::string PatternsText(const TallyNode& node);
 
 // The order of two rows for a sort by `column` (0 to 5; any other gives 0):
 // negative when `node` sorts before `other`, reversed when `ascending` is 0.

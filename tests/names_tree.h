@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/collation.h"
 #include "results/format.h"
 
 namespace names {
@@ -115,6 +116,15 @@ std::vector<std::string> MisorderedPairs(Compare compare) {
         }
     }
     return wrong;
+}
+
+// Two names in the order of their sort keys (AppendSortKey): byte by byte
+// as unsigned values, a key that begins the other first.
+inline int SortKeyOrder(const char* a, const char* b) {
+    std::string x, y;
+    AppendSortKey(a, x);
+    AppendSortKey(b, y);
+    return x.compare(y);
 }
 
 struct Tally {

@@ -28,8 +28,10 @@
 #include "results/document_reader.h"
 #include "results/format.h"
 #include "results/result_rows.h"
+#include "results/comparison_json.h"
 #include "results/survey_comparison.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 
 namespace {
 

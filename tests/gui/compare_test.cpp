@@ -20,6 +20,7 @@
 #include "results/document_reader.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 #include "tests/gui/file_dialogs.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/items_shots.h"

@@ -25,6 +25,8 @@
 #include "res/resource.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
+#include "results/tally_display.h"
+#include "results/view_mode.h"
 #include "tests/gui/gated_platform.h"
 #include "tests/gui/graph_test_support.h"
 #include "tests/gui/gui_support.h"
@@ -46,9 +48,8 @@ using gui::SelectedRows;
 // The type row whose patterns are these, as the shell of this prefix names it.
 int TypeRowWithPatterns(HWND main, const std::string& patterns) {
     for (int row = 0, count = gui::RowCount(main); row < count; ++row) {
-        char text[260] = "";
-        if (TallyNode* node = gui::RowTally(main, row)) node->GetExtensionsText(text);
-        if (patterns == text) return row;
+        TallyNode* node = gui::RowTally(main, row);
+        if (node != nullptr && PatternsText(*node) == patterns) return row;
     }
     return -1;
 }

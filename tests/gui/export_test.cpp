@@ -22,6 +22,7 @@
 #include "engine/tally.h"
 #include "app/main_window.h"
 #include "res/resource.h"
+#include "results/tally_display.h"
 #include "tests/gui/file_dialogs.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/real_input.h"
@@ -359,9 +360,7 @@ TEST_F(ExportTest, CopyAndSaveAsInsideShowFoldersTakeThePartsRows) {
     const Table types = Shown(app);
     int textRow = -1;
     for (int row = 0; row < gui::RowCount(app); ++row) {
-        char patterns[260] = "";
-        gui::RowTally(app, row)->GetExtensionsText(patterns);
-        if (std::string(patterns) == "*.txt") textRow = row;
+        if (PatternsText(*gui::RowTally(app, row)) == "*.txt") textRow = row;
     }
     ASSERT_GE(textRow, 0);
     const std::string type = gui::Cell(app, textRow, 0);

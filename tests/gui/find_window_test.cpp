@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/file_search.h"
 #include "app/find_window.h"
 #include "engine/platform.h"
 #include "engine/tally.h"

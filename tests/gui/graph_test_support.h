@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/graph_window.h"
+#include "ui/graph_window.h"
 #include "graph/pie_chart.h"
 #include "res/resource.h"
 #include "tests/gui/gui_support.h"

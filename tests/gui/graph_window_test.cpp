@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph_layout.h"
-#include "graph/graph_window.h"
+#include "ui/graph_window.h"
 #include "graph/pie_chart.h"
 #include "tests/gui/graph_test_support.h"
 #include "tests/gui/gui_support.h"

@@ -22,7 +22,7 @@
 #include "app/main_window_state.h"
 #include "app/process_state.h"
 #include "res/resource.h"
-#include "results/results_list.h"
+#include "ui/results_list.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace gui {

@@ -19,6 +19,7 @@
 #include "app/find_window.h"
 #include "app/item_commands.h"
 #include "engine/tally.h"
+#include "results/tally_display.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/search_windows.h"
 #include "tests/gui/items_shots.h"
@@ -84,9 +85,8 @@ void SelectOnly(HWND main, const std::vector<int>& rows) {
 
 // The patterns the tally behind a row holds, read through the list.
 std::string RowPatterns(HWND main, int row) {
-    char patterns[260] = "";
-    if (TallyNode* node = gui::RowTally(main, row)) node->GetExtensionsText(patterns);
-    return patterns;
+    TallyNode* node = gui::RowTally(main, row);
+    return node != nullptr ? PatternsText(*node) : "";
 }
 
 std::string TypeNameOf(const fs::path& file) {

@@ -25,6 +25,7 @@
 #include "app/survey_driver.h"
 #include "engine/survey.h"
 #include "res/resource.h"
+#include "results/view_mode.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/gated_platform.h"
 #include "tests/gui/real_input.h"

@@ -16,8 +16,9 @@
 #include "app/find_window.h"
 #include "engine/tally.h"
 #include "engine/text_string.h"
-#include "results/results_list.h"
+#include "ui/results_list.h"
 #include "res/resource.h"
+#include "results/tally_display.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/items_shots.h"
 #include "tests/gui/real_input.h"
@@ -55,9 +56,8 @@ struct RecordLaunches {
 };
 
 std::string RowPatterns(HWND main, int row) {
-    char patterns[260] = "";
-    if (TallyNode* node = gui::RowTally(main, row)) node->GetExtensionsText(patterns);
-    return patterns;
+    TallyNode* node = gui::RowTally(main, row);
+    return node != nullptr ? PatternsText(*node) : "";
 }
 
 BOOL CALLBACK AddShownTip(HWND window, LPARAM texts) {

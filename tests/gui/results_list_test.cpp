@@ -14,15 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_window.h"
+#include "app/main_window_state.h"
 #include "app/process_state.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
 #include "results/format.h"
-#include "results/results_list.h"
+#include "results/view_mode.h"
+#include "ui/results_list.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/survey_reference.h"
+#include "tests/native/forwarding_platform.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace {
@@ -209,6 +213,8 @@ TEST_F(ResultsListTest, TypesShowTheirShellIconsAndFoldersTheDefaultIcon) {
     // A new survey starts the image lists again from the default icon.
     FixtureTree other({{"only.txt", 1}});
     ASSERT_TRUE(gui::RunSurvey(app, other.Root()));
+    EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), 1) << "no type is shown yet";
+    gui::Command(app, IDM_BYTYPE);
     EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), 2);
     EXPECT_EQ(gui::ImageCount(app, LVSIL_NORMAL), 2);
 }
@@ -232,27 +238,46 @@ bool DrawsSomething(HIMAGELIST list, int index) {
     return inked > 0;
 }
 
-// The walk destroys the shell's icon handles once the list has them; the
-// image lists keep pictures of their own.
+// The image lists keep pictures of their own: they still draw once the
+// survey has given the shell's handles back.
 TEST_F(ResultsListTest, ImageListsKeepTheirOwnCopiesOfTheIcons) {
-    ResultsList* results = MainResults(app);
-    HICON icon = static_cast<HICON>(LoadImageA(AppInstance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 16, 16, 0));
-    ASSERT_NE(icon, nullptr);
-    int index = results->AddIcon(icon, 0);
-    EXPECT_EQ(index, 1);
-    DestroyIcon(icon);
-    EXPECT_TRUE(DrawsSomething(results->smallImages, index));
-
     FixtureTree tree({{"one.txt", 10}, {"two.ini", 20}, {"three.html", 30}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     HIMAGELIST small = reinterpret_cast<HIMAGELIST>(
         SendMessageA(gui::ListWindow(app), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
-    EXPECT_EQ(small, results->smallImages);
     // One image for each different picture the shell shows for the three
     // types, beside the default one.
     const int images = 1 + ShellPictures({"x.txt", "x.ini", "x.html"});
     ASSERT_EQ(ImageList_GetImageCount(small), images);
+    MainState(app)->icons.Clear();
     for (int i = 0; i < images; ++i) EXPECT_TRUE(DrawsSomething(small, i)) << "image " << i;
+}
+
+// Icons that the image lists refuse show no picture, and the two lists stay
+// in step: neither keeps a pair the other refused.
+class RefusedIconsPlatform : public ForwardingPlatform {
+public:
+    RefusedIconsPlatform() : ForwardingPlatform(DefaultPlatform()) {}
+    void GetIcons(const char*, IconHandle* large, IconHandle* small) override {
+        *large = reinterpret_cast<IconHandle>(static_cast<uintptr_t>(0x7fff0001));
+        *small = reinterpret_cast<IconHandle>(static_cast<uintptr_t>(0x7fff0003));
+    }
+    void DestroyIcon(IconHandle) override {}
+};
+
+TEST(ResultsListIconsTest, IconsTheImageListsRefuseShowNoPicture) {
+    FixtureTree tree({{"one.txt", 10}, {"sub/two.ini", 20}});
+    RefusedIconsPlatform platform;
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    ASSERT_EQ(gui::RowCount(app), 2);
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(gui::RowImage(app, row), -1) << "row " << row;
+    EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), 1) << "the default picture only";
+    EXPECT_EQ(gui::ImageCount(app, LVSIL_NORMAL), 1);
+    gui::Command(app, IDM_BYFOLDER);
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(gui::RowImage(app, row), 0) << "a folder's default picture";
 }
 
 // The WM_SETREDRAW messages the list received, recorded by a subclass.

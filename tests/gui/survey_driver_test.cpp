@@ -17,6 +17,7 @@
 #include "app/process_state.h"
 #include "engine/survey.h"
 #include "res/resource.h"
+#include "results/view_mode.h"
 #include "tests/gui/gated_platform.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/real_input.h"

@@ -15,6 +15,7 @@
 
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "results/view_mode.h"
 #include "tests/gui/gui_support.h"
 
 namespace gui {

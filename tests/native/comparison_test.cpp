@@ -22,8 +22,10 @@
 #include "report/report_options.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
+#include "results/comparison_json.h"
 #include "results/survey_comparison.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 #include "run_report.h"
 #include "temp_tree.h"
 
@@ -393,8 +395,8 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
         for (const TallyNode* node : tallies) add(*node);
         for (const auto& node : comparison.GoneTallies()) {
             add(*node);
-            // A gone type has no icon left to show; a folder has the folders'.
-            EXPECT_EQ(node->GetIconIndex(), mode == VIEW_BYTYPE ? -1 : 0) << node->name->Text();
+            // Its files are gone, and with them any icons of its own.
+            EXPECT_EQ(node->iconNumber, kNoIcons) << node->name->Text();
         }
         for (const Expected& e : expected)
             wanted[e.key] = std::to_string(e.filesNow) + " " + e.change +

@@ -29,6 +29,7 @@
 #include "results/export_text.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
+#include "results/view_mode.h"
 #include "temp_tree.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "results/result_rows.h"
 #include "results/saved_view.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 
 using fake::FakePlatform;
 
@@ -149,8 +150,8 @@ TEST_F(SmallTreeDrillDown, TheTypesOfOneFolderAddUpToItsRow) {
     EXPECT_EQ(SumOf(*own->whole), SumOf(Folder(survey, "R/A/B")));
     EXPECT_EQ(own->folderCount, 1u);
     EXPECT_EQ(RowOf(*own->rows[1]).texts[4], " 99 %") << "of the folder's total";
-    EXPECT_STREQ(own->rows[1]->extensions->Text(), "*.txt *.log") << "the type's patterns, for Find";
-    EXPECT_EQ(own->rows[1]->iconIndex, Type(survey, "Text Document").iconIndex);
+    EXPECT_EQ(PatternsText(*own->rows[1]), "*.txt *.log") << "the type's patterns, for Find";
+    EXPECT_EQ(own->rows[1]->iconNumber, Type(survey, "Text Document").iconNumber);
 
     const auto subtree = TypesOfFolder(survey, Folder(survey, "R/A"), true);
     EXPECT_EQ(RowsText(*subtree), "Bitmap Image: 1/3\nText Document: 4/1110\n") << "R/AB lies beside R/A, not below";

@@ -15,6 +15,7 @@
 #include "results/saved_view.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 #include "run_python.h"
 #include "temp_tree.h"
 

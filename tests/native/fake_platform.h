@@ -284,23 +284,12 @@ private:
     }
 };
 
-// The results list: image lists that start with the default image at 0, the
-// rows inserted, and every call as a line of text.
+// The results list: the rows inserted, and every call as a line of text.
 class RecordingResults : public ResultsSink {
 public:
-    int AddIcon(IconHandle icon, int large) override {
-        std::vector<IconHandle>& list = large ? largeIcons : smallIcons;
-        if (refuseIcons) return -1;
-        list.push_back(icon);
-        return static_cast<int>(list.size()) - 1;
-    }
     void Reset(int recreateImageLists) override {
         Log("reset " + std::to_string(recreateImageLists));
         rows.clear();
-        if (recreateImageLists) {
-            largeIcons.assign(1, nullptr);
-            smallIcons.assign(1, nullptr);
-        }
     }
     void SetColumnTitle(int column, ColumnTitle title) override {
         Log("title " + std::to_string(column) + " " + ColumnTitleText(title));
@@ -318,10 +307,7 @@ public:
         if (shown != nullptr) Log("comparison");
     }
 
-    bool refuseIcons = false;
     const ListComparison* comparison = nullptr;
-    std::vector<IconHandle> largeIcons{nullptr}; // index 0: the default icon
-    std::vector<IconHandle> smallIcons{nullptr};
     std::vector<std::pair<TallyNode*, int>> rows;
     std::vector<std::string> log;
     std::vector<std::string>* alsoTo = nullptr; // a log shared with other sinks

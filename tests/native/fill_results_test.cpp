@@ -9,6 +9,7 @@
 #include "results/fill_results.h"
 #include "results/progress_texts.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 
 using fake::FakePlatform;
 using fake::RecordingResults;
@@ -47,7 +48,8 @@ TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     RecordingResults results;
     status.alsoTo = &log;
     results.alsoTo = &log;
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     log.clear();
     FillResults(survey, &results, &status, VIEW_BYTYPE);
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "simple 0", "parts 100 200 300 400", "part0 0 directories",
@@ -72,7 +74,8 @@ TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
     FakePlatform fs;
     SmallTree(fs);
     RecordingResults results;
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     survey.SetRoot("R");
     ASSERT_EQ(survey.Run(), 1);
     struct Case {
@@ -117,7 +120,8 @@ TEST(FillResults, OtherModesInsertNothingAndKeepTheTitle) {
     FakePlatform fs;
     SmallTree(fs);
     RecordingResults results;
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     survey.SetRoot("R");
     ASSERT_EQ(survey.Run(), 1);
     for (int mode : {0, 4, -1}) {
@@ -133,7 +137,8 @@ TEST(FillResults, MissingSinksAreSkipped) {
     FakePlatform fs;
     SmallTree(fs);
     RecordingResults results;
-    Survey rowsOnly(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey rowsOnly(&icons, nullptr, fs);
     rowsOnly.SetRoot("R");
     ASSERT_EQ(rowsOnly.Run(), 1);
     FillResults(rowsOnly, &results, nullptr, VIEW_BYFOLDER);
@@ -172,7 +177,8 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
         StatusBarProgress status;
         const Survey* survey = nullptr;
     } progress(&status);
-    Survey survey(&results, &progress, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, &progress, fs);
     progress.survey = &survey;
     survey.SetRoot("R");
     survey.Prepare();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/survey.h"
 #include "fake_platform.h"
@@ -171,9 +172,7 @@ TEST(TallyDisplay, SixColumnTexts) {
         EXPECT_STREQ(buffer, c.ofDisk) << c.capacity;
     }
     TallyNode folder(TextString("R"), &survey);
-    EXPECT_EQ(folder.GetIconIndex(), 0);
-    folder.SetIconIndex(-1);
-    EXPECT_EQ(folder.GetIconIndex(), -1);
+    EXPECT_EQ(folder.iconNumber, kNoIcons);
 }
 
 TEST(TallyDisplay, NameIsCutToTheBuffer) {
@@ -201,4 +200,43 @@ TEST(TallyDisplay, NameIsCutToTheBuffer) {
         EXPECT_EQ(std::string(buffer), name.substr(0, c.shown)) << c.length << " into " << c.capacity;
         EXPECT_EQ(buffer[c.shown + 1], '#');
     }
+}
+
+TEST(TallyDisplay, PatternsTextStopsAtWholePatternsAndSaysItWasCut) {
+    struct Case {
+        int count;
+        int width; // characters of each extension
+    } cases[] = {{60, 5}, {40, 10}, {3, 120}, {1, 257}, {2, 200}, {32, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " extensions of " + std::to_string(c.width));
+        TallyNode node("t", nullptr);
+        std::vector<std::string> patterns;
+        for (int i = 0; i < c.count; ++i) {
+            const std::string number = std::to_string(i);
+            const std::string extension = std::string(static_cast<size_t>(c.width) - number.size(), 'e') + number;
+            node.AddExtension(extension.c_str());
+            node.AddExtension(extension.c_str()); // a second time changes nothing
+            patterns.push_back("*." + extension);
+        }
+        // Expected: the most whole patterns that fit, with " ..." after them when any is left out.
+        std::string all;
+        for (const std::string& p : patterns) all += (all.empty() ? "" : " ") + p;
+        std::string expected = all;
+        if (all.size() > 259) {
+            expected.clear();
+            for (const std::string& p : patterns) {
+                std::string longer = expected + (expected.empty() ? "" : " ") + p;
+                if (longer.size() + 4 > 259) break;
+                expected = longer;
+            }
+            expected += expected.empty() ? "..." : " ...";
+        }
+        EXPECT_EQ(PatternsText(node), expected);
+        EXPECT_LE(PatternsText(node).size(), 259u);
+        EXPECT_EQ(node.PatternCount(), static_cast<size_t>(c.count)) << "every pattern is known, shown or not";
+        EXPECT_EQ(node.patterns, patterns) << "and kept whole";
+    }
+    TallyNode few("t", nullptr);
+    for (const char* extension : {"htm", "html", "HTM", ""}) few.AddExtension(extension);
+    EXPECT_EQ(PatternsText(few), "*.htm *.html *.");
 }

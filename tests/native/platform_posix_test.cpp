@@ -236,8 +236,8 @@ TEST(PosixPlatform, SurveyCountsWhatAnIndependentWalkCounts) {
     ReferenceWalk(tree.root, &reference);
     ASSERT_EQ(reference.folders.size(), 8u);
 
-    fake::RecordingResults results;
-    Survey survey(&results, nullptr, DefaultPlatform());
+    TypeIcons icons(DefaultPlatform());
+    Survey survey(&icons, nullptr, DefaultPlatform());
     ASSERT_EQ(SurveyOf(survey, tree.root), 1);
     EXPECT_EQ(survey.fileCount, reference.files);
     EXPECT_EQ(survey.totalBytes, reference.bytes);

@@ -38,6 +38,7 @@
 #include "results/result_rows.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 #include "tests/names_tree.h"
 
 namespace fs = std::filesystem;
@@ -98,7 +99,8 @@ struct Shown {
 Shown ShownInProcess(const std::string& root, int view) {
     fake::RecordingResults results;
     fake::RecordingStatus status;
-    Survey survey(&results, nullptr, DefaultPlatform());
+    TypeIcons icons(DefaultPlatform());
+    Survey survey(&icons, nullptr, DefaultPlatform());
     survey.SetRoot(root.c_str());
     survey.Prepare();
     survey.Run();

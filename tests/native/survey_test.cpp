@@ -17,10 +17,10 @@
 #include "fake_platform.h"
 #include "forwarding_platform.h"
 #include "results/progress_texts.h"
+#include "results/tally_display.h"
 
 using fake::FakePlatform;
 using fake::RecordingProgress;
-using fake::RecordingResults;
 using fake::RecordingStatus;
 
 namespace {
@@ -256,8 +256,8 @@ TEST(Survey, RootWithThreeFilesOfTwoTypes) {
     FakePlatform fs;
     UsualTypes(fs);
     fs.Folder("R").File("R/a.txt", 100).File("R/b.bmp", 2000).File("R/c.TXT", 1);
-    RecordingResults results;
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     EXPECT_EQ(Survey_(survey, "R"), 1);
     EXPECT_EQ(NamesOf(*survey.folders), std::vector<std::string>{"R"});
     EXPECT_EQ(NamesOf(*survey.rootFolders), std::vector<std::string>{"R"});
@@ -272,7 +272,7 @@ TEST(Survey, RootWithThreeFilesOfTwoTypes) {
     EXPECT_STREQ(types[1]->name->Text(), "Text Document");
     EXPECT_EQ(types[1]->fileCount, 2u);
     EXPECT_EQ(types[1]->totalBytes, 101u);
-    EXPECT_STREQ(types[1]->extensions->Text(), "*.txt");
+    EXPECT_EQ(types[1]->patterns, std::vector<std::string>{"*.txt"});
     ExpectMatchesReference(survey, fs, "R");
 }
 
@@ -314,9 +314,9 @@ TEST(Survey, DotFoldersAreSkippedAndDotFilesCounted) {
     EXPECT_EQ(survey.fileCount, 4u);
     EXPECT_EQ(survey.totalBytes, 26u);
     ASSERT_NE(TypeNamed(survey, "PROFILE File"), nullptr);
-    EXPECT_STREQ(TypeNamed(survey, "PROFILE File")->extensions->Text(), "*.profile");
+    EXPECT_EQ(TypeNamed(survey, "PROFILE File")->patterns, std::vector<std::string>{"*.profile"});
     ASSERT_NE(TypeNamed(survey, "File"), nullptr);
-    EXPECT_STREQ(TypeNamed(survey, "File")->extensions->Text(), "*.") << "README has the empty extension";
+    EXPECT_EQ(TypeNamed(survey, "File")->patterns, std::vector<std::string>{"*."}) << "README has the empty extension";
     EXPECT_EQ(TypeNamed(survey, "File")->fileCount, 2u);
     ExpectMatchesReference(survey, fs, "R");
 }
@@ -659,75 +659,78 @@ TEST(Survey, FirstFileOfANewTypeBringsItsIcons) {
     UsualTypes(fs);
     fs.Folder("R").File("R/a.txt", 1).File("R/b.txt", 2).File("R/c.bmp", 3).File("R/d.log", 4);
     fs.Folder("R/A").File("R/A/e.BMP", 5).File("R/A/f.htm", 6);
-    RecordingResults results;
-    results.Reset(1);
-    Survey survey(&results, nullptr, fs);
-    ASSERT_EQ(Survey_(survey, "R"), 1);
-    EXPECT_EQ(fs.iconQueries, (std::vector<std::string>{"R/a.txt", "R/c.bmp", "R/A/f.htm"}));
-    EXPECT_EQ(TypeNamed(survey, "Text Document")->iconIndex, 1);
-    EXPECT_EQ(TypeNamed(survey, "Bitmap Image")->iconIndex, 2);
-    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconIndex, 3);
-    ASSERT_EQ(results.largeIcons.size(), 4u);
-    ASSERT_EQ(results.smallIcons.size(), 4u);
-    for (size_t i = 1; i < 4; ++i) {
-        EXPECT_EQ(results.largeIcons[i], fs.createdIcons[2 * (i - 1)]) << i;
-        EXPECT_EQ(results.smallIcons[i], fs.createdIcons[2 * (i - 1) + 1]) << i;
+    std::vector<IconHandle> firstIcons;
+    {
+        TypeIcons icons(fs);
+        Survey survey(&icons, nullptr, fs);
+        ASSERT_EQ(Survey_(survey, "R"), 1);
+        EXPECT_EQ(fs.iconQueries, (std::vector<std::string>{"R/a.txt", "R/c.bmp", "R/A/f.htm"}));
+        EXPECT_EQ(TypeNamed(survey, "Text Document")->iconNumber, 0);
+        EXPECT_EQ(TypeNamed(survey, "Bitmap Image")->iconNumber, 1);
+        EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconNumber, 2);
+        ASSERT_EQ(icons.Count(), 3u);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(icons.At(i).large, fs.createdIcons[2 * i]) << i;
+            EXPECT_EQ(icons.At(i).small, fs.createdIcons[2 * i + 1]) << i;
+        }
+        EXPECT_EQ(icons.At(3).large, nullptr);
+        for (TallyNode* folder = survey.folders->first; folder; folder = folder->right)
+            EXPECT_EQ(folder->iconNumber, kNoIcons);
+        EXPECT_TRUE(fs.destroyedIcons.empty()) << "the survey keeps the handles for whoever shows its types";
+
+        // The next walk gives the last one's back and numbers its own from 0.
+        firstIcons = fs.createdIcons;
+        ASSERT_EQ(Survey_(survey, "R"), 1);
+        EXPECT_EQ(fs.destroyedIcons, firstIcons);
+        EXPECT_EQ(TypeNamed(survey, "Text Document")->iconNumber, 0);
+        EXPECT_EQ(icons.Count(), 3u);
     }
-    EXPECT_EQ(fs.destroyedIcons, fs.createdIcons) << "every handle is released once the lists have it";
-    for (TallyNode* folder = survey.folders->first; folder; folder = folder->right) EXPECT_EQ(folder->iconIndex, 0);
+    EXPECT_EQ(fs.destroyedIcons, fs.createdIcons) << "every handle is given back once, when the icons go";
 }
 
-// Types whose icons the platform says are the same picture share one image:
-// it is fetched and added once.
+// Types whose icons the platform says are the same picture share one pair:
+// it is fetched and kept once.
 TEST(Survey, TypesWithOneIconShareItsImage) {
     FakePlatform fs;
     UsualTypes(fs);
     fs.iconKeys = {{"txt", 3}, {"htm", 3}, {"html", 3}, {"bmp", 5}};
     fs.Folder("R").File("R/a.txt", 1).File("R/b.htm", 2).File("R/c.bmp", 3).File("R/d.dat", 4).File("R/e.exe", 5);
-    RecordingResults results;
-    results.Reset(1);
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     ASSERT_EQ(Survey_(survey, "R"), 1);
     EXPECT_EQ(fs.iconQueries, (std::vector<std::string>{"R/a.txt", "R/c.bmp", "R/d.dat", "R/e.exe"}))
         << "HTML Document shows the picture that Text Document brought";
-    EXPECT_EQ(TypeNamed(survey, "Text Document")->iconIndex, 1);
-    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconIndex, 1);
-    EXPECT_EQ(TypeNamed(survey, "Bitmap Image")->iconIndex, 2);
-    EXPECT_EQ(TypeNamed(survey, "DAT File")->iconIndex, 3) << "without a key, each type brings its own";
-    EXPECT_EQ(TypeNamed(survey, "application")->iconIndex, 4);
-    EXPECT_EQ(results.smallIcons.size(), 5u);
-    EXPECT_EQ(results.largeIcons.size(), 5u);
+    EXPECT_EQ(TypeNamed(survey, "Text Document")->iconNumber, 0);
+    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconNumber, 0);
+    EXPECT_EQ(TypeNamed(survey, "Bitmap Image")->iconNumber, 1);
+    EXPECT_EQ(TypeNamed(survey, "DAT File")->iconNumber, 2) << "without a key, each type brings its own";
+    EXPECT_EQ(TypeNamed(survey, "application")->iconNumber, 3);
+    EXPECT_EQ(icons.Count(), 4u);
 
-    results.Reset(1); // as before every survey: the lists start afresh, and so do the keys
+    // Every survey starts afresh, and so do the keys.
     ASSERT_EQ(Survey_(survey, "R"), 1);
-    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconIndex, 1);
-    EXPECT_EQ(results.smallIcons.size(), 5u);
+    EXPECT_EQ(TypeNamed(survey, "HTML Document")->iconNumber, 0);
+    EXPECT_EQ(icons.Count(), 4u);
 }
 
-TEST(Survey, IconsThatAreMissingOrRefused) {
+// A type keeps icons only when the platform gives both sizes; a lone one is
+// given back at once. (The image lists' refusal is the list's: see
+// tests/gui/results_list_test.cpp.)
+TEST(Survey, IconsThatAreMissing) {
     struct Case {
-        bool large, small, refuse;
-        int32_t index;
-        size_t added;
-    } cases[] = {
-        {true, true, true, -1, 0},
-        {false, true, false, 0, 0},
-        {true, false, false, 0, 0},
-        {false, false, false, 0, 0},
-    };
+        bool large, small;
+    } cases[] = {{false, true}, {true, false}, {false, false}};
     for (const Case& c : cases) {
         FakePlatform fs;
         UsualTypes(fs);
         fs.giveLargeIcons = c.large;
         fs.giveSmallIcons = c.small;
         fs.Folder("R").File("R/a.txt", 1);
-        RecordingResults results;
-        results.refuseIcons = c.refuse;
-        Survey survey(&results, nullptr, fs);
+        TypeIcons icons(fs);
+        Survey survey(&icons, nullptr, fs);
         ASSERT_EQ(Survey_(survey, "R"), 1);
-        EXPECT_EQ(TypeNamed(survey, "Text Document")->iconIndex, c.index) << c.large << c.small << c.refuse;
-        EXPECT_EQ(results.largeIcons.size(), 1 + c.added);
-        EXPECT_EQ(results.smallIcons.size(), results.largeIcons.size()) << "the two lists stay in step";
+        EXPECT_EQ(TypeNamed(survey, "Text Document")->iconNumber, kNoIcons) << c.large << c.small;
+        EXPECT_EQ(icons.Count(), 0u);
         EXPECT_EQ(fs.destroyedIcons, fs.createdIcons);
     }
 
@@ -765,7 +768,7 @@ std::ostream& operator<<(std::ostream& out, const TypeRow& r) {
 std::vector<TypeRow> TypeRows(const Survey& survey) {
     std::vector<TypeRow> rows;
     for (TallyNode* n : TypesOf(survey))
-        rows.push_back({n->name->Text(), n->extensions->Text(), n->fileCount, n->totalBytes, n->iconIndex});
+        rows.push_back({n->name->Text(), PatternsText(*n), n->fileCount, n->totalBytes, n->iconNumber});
     return rows;
 }
 
@@ -898,9 +901,10 @@ TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
         RandomTree(perFileFs, seed);
         PerFilePlatform perFile(perFileFs);
 
-        RecordingResults cachedResults, perFileResults;
-        Survey cached(&cachedResults, nullptr, cachedFs);
-        Survey everyFile(&perFileResults, nullptr, perFile);
+        TypeIcons cachedIcons(cachedFs);
+        Survey cached(&cachedIcons, nullptr, cachedFs);
+        TypeIcons perFileIcons(perFile);
+        Survey everyFile(&perFileIcons, nullptr, perFile);
         ASSERT_EQ(Survey_(cached, "R"), 1);
         ASSERT_EQ(Survey_(everyFile, "R"), 1);
 
@@ -941,24 +945,24 @@ TEST(Survey, AFileThePlatformCannotNameCountsUnderItsExtensionsName) {
     perFileFs.Folder("R").File("R/a.txt", 1).File("R/b.txt", 10).File("R/c.txt", 100);
     perFileFs.untypedPaths.insert("R/a.txt");
     PerFilePlatform perFile(perFileFs);
-    RecordingResults results;
-    Survey survey(&results, nullptr, perFile);
+    TypeIcons icons(perFile);
+    Survey survey(&icons, nullptr, perFile);
     ASSERT_EQ(Survey_(survey, "R"), 1);
     EXPECT_EQ(survey.fileCount, 3u) << "no file is dropped";
     EXPECT_EQ(survey.totalBytes, 111u);
     EXPECT_EQ(TypeRows(survey),
-              (std::vector<TypeRow>{{"Text Document", "*.txt", 2, 110, 2}, {"TXT File", "*.txt", 1, 1, 1}}));
+              (std::vector<TypeRow>{{"Text Document", "*.txt", 2, 110, 1}, {"TXT File", "*.txt", 1, 1, 0}}));
     EXPECT_EQ(perFileFs.typeNameQueries.size(), 3u);
 
     // Where names go by extension, the first answer, none too, holds for it.
     FakePlatform fs;
     fs.Type("txt", "Text Document");
     fs.Folder("R").File("R/a.qq", 1).File("R/b.QQ", 10).File("R/c.txt", 100);
-    RecordingResults byExtensionResults;
-    Survey byExtension(&byExtensionResults, nullptr, fs);
+    TypeIcons byExtensionIcons(fs);
+    Survey byExtension(&byExtensionIcons, nullptr, fs);
     ASSERT_EQ(Survey_(byExtension, "R"), 1);
     EXPECT_EQ(TypeRows(byExtension),
-              (std::vector<TypeRow>{{"QQ File", "*.qq", 2, 11, 1}, {"Text Document", "*.txt", 1, 100, 2}}));
+              (std::vector<TypeRow>{{"QQ File", "*.qq", 2, 11, 0}, {"Text Document", "*.txt", 1, 100, 1}}));
     EXPECT_EQ(fs.typeNameQueries, (std::vector<std::string>{"R/a.qq", "R/c.txt"}));
 }
 
@@ -967,11 +971,11 @@ TEST(Survey, TheTreeDecidesWhichNamesAreOneType) {
     fs.Type("htm", "HTML Document").Type("html", "HTML Document").Type("txt", "Text Document");
     fs.Type("text", "TEXT DOCUMENT").Type("md", "text document");
     fs.Folder("R").File("R/a.htm", 1).File("R/b.html", 2).File("R/c.txt", 4).File("R/d.text", 8).File("R/e.md", 16);
-    RecordingResults results;
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     ASSERT_EQ(Survey_(survey, "R"), 1);
-    std::vector<TypeRow> expected{{"HTML Document", "*.htm *.html", 2, 3, 1},
-                                  {"Text Document", "*.txt *.text *.md", 3, 28, 2}};
+    std::vector<TypeRow> expected{{"HTML Document", "*.htm *.html", 2, 3, 0},
+                                  {"Text Document", "*.txt *.text *.md", 3, 28, 1}};
     EXPECT_EQ(TypeRows(survey), expected);
     EXPECT_EQ(fs.iconQueries.size(), 2u);
 }
@@ -980,12 +984,13 @@ TEST(Survey, EachRunStartsAfresh) {
     FakePlatform fs;
     fs.Type("txt", "Text Document");
     fs.Folder("R").File("R/a.txt", 10).Folder("R/A").File("R/A/b.txt", 20);
-    RecordingResults results;
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     ASSERT_EQ(Survey_(survey, "R"), 1);
     fs.Type("txt", "Plain Text"); // what the platform says may change between surveys
     ASSERT_EQ(Survey_(survey, "R"), 1);
-    EXPECT_EQ(TypeRows(survey), (std::vector<TypeRow>{{"Plain Text", "*.txt", 2, 30, 2}}));
+    EXPECT_EQ(TypeRows(survey), (std::vector<TypeRow>{{"Plain Text", "*.txt", 2, 30, 0}}));
+    EXPECT_EQ(icons.Count(), 1u) << "the icons are the last run's only";
     EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/A"}));
     EXPECT_EQ(survey.foldersSearched, 2u);
     EXPECT_EQ(survey.fileCount, 2u);
@@ -1007,9 +1012,9 @@ TEST(Survey, FoldersArePulledFromThePlatformOncePerSurvey) {
         std::string deep = "R/d0";
         fs.Folder(deep);
         for (int level = 0; level < 10; ++level) fs.Folder(deep += "/x").File(deep + "/f.txt", level);
-        RecordingResults results;
         RecordingProgress progress(&fs);
-        Survey survey(&results, &progress, fs);
+        TypeIcons icons(fs);
+        Survey survey(&icons, &progress, fs);
         survey.walkThreads = c.threads;
         survey.SetRoot("R");
         if (c.prepared) survey.Prepare();
@@ -1048,16 +1053,16 @@ TEST(Survey, FilesWithoutATypeCountUnderTheNameOfTheirExtension) {
     fs.Type("txt", "Text Document");
     fs.Folder("R").File("R/a.txt", 1).File("R/b.unknown", 50).File("R/c.UNKNOWN", 60).File("R/README", 7);
     fs.Folder("R/A").File("R/A/d.qq", 100);
-    RecordingResults results;
-    Survey survey(&results, nullptr, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, nullptr, fs);
     EXPECT_EQ(Survey_(survey, "R"), 1);
     ExpectMatchesReference(survey, fs, "R");
     EXPECT_EQ(survey.fileCount, 5u);
     EXPECT_EQ(survey.totalBytes, 218u);
-    std::vector<TypeRow> expected{{"File", "*.", 1, 7, 3},
-                                  {"QQ File", "*.qq", 1, 100, 4},
-                                  {"Text Document", "*.txt", 1, 1, 1},
-                                  {"UNKNOWN File", "*.unknown", 2, 110, 2}};
+    std::vector<TypeRow> expected{{"File", "*.", 1, 7, 2},
+                                  {"QQ File", "*.qq", 1, 100, 3},
+                                  {"Text Document", "*.txt", 1, 1, 0},
+                                  {"UNKNOWN File", "*.unknown", 2, 110, 1}};
     EXPECT_EQ(TypeRows(survey), expected);
 }
 
@@ -1365,9 +1370,9 @@ Outcome SurveyWith(unsigned seed, uint32_t threads, bool prepared) {
     FakePlatform fs('/', 300);
     UsualTypes(fs);
     AwkwardTree(fs, seed);
-    RecordingResults results;
     RecordingProgress progress(&fs);
-    Survey survey(&results, &progress, fs);
+    TypeIcons icons(fs);
+    Survey survey(&icons, &progress, fs);
     survey.walkThreads = threads;
     survey.SetRoot("R");
     if (prepared) survey.Prepare();

@@ -63,10 +63,10 @@ TEST(TallyNode, ConstructorsStartEmpty) {
         EXPECT_EQ(node->fileCount, 0u);
         EXPECT_EQ(node->totalBytes, 0u);
         EXPECT_EQ(node->average, 0u);
-        EXPECT_EQ(node->iconIndex, 0);
+        EXPECT_EQ(node->iconNumber, kNoIcons);
         EXPECT_EQ(node->left, nullptr);
         EXPECT_EQ(node->right, nullptr);
-        EXPECT_EQ(node->extensions->Length(), 0);
+        EXPECT_TRUE(node->patterns.empty());
     }
     EXPECT_STREQ(folder.name->Text(), "C:\\Data");
     EXPECT_STREQ(type.name->Text(), "Text Document");
@@ -123,52 +123,10 @@ TEST(TallyNode, AddExtensionKeepsEachPatternOnceIgnoringCase) {
             for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             distinct.insert(key);
         }
-        EXPECT_STREQ(node.extensions->Text(), c.list) << sequence;
+        std::string joined;
+        for (const std::string& pattern : node.patterns) joined += (joined.empty() ? "" : " ") + pattern;
+        EXPECT_EQ(joined, c.list) << sequence;
         EXPECT_EQ(node.PatternCount(), distinct.size()) << sequence;
-
-        char buffer[260];
-        node.GetExtensionsText(buffer);
-        EXPECT_STREQ(buffer, c.list);
-    }
-}
-
-TEST(TallyNode, PatternsTextStopsAtWholePatternsAndSaysItWasCut) {
-    struct Case {
-        int count;
-        int width; // characters of each extension
-    } cases[] = {{60, 5}, {40, 10}, {3, 120}, {1, 257}, {2, 200}, {32, 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.count) + " extensions of " + std::to_string(c.width));
-        TallyNode node("t", nullptr);
-        std::vector<std::string> patterns;
-        for (int i = 0; i < c.count; ++i) {
-            const std::string number = std::to_string(i);
-            const std::string extension = std::string(static_cast<size_t>(c.width) - number.size(), 'e') + number;
-            node.AddExtension(extension.c_str());
-            node.AddExtension(extension.c_str()); // a second time changes nothing
-            patterns.push_back("*." + extension);
-        }
-        // Expected: the most whole patterns that fit, with " ..." after them when any is left out.
-        std::string all;
-        for (const std::string& p : patterns) all += (all.empty() ? "" : " ") + p;
-        std::string expected = all;
-        if (all.size() > 259) {
-            expected.clear();
-            for (const std::string& p : patterns) {
-                std::string longer = expected + (expected.empty() ? "" : " ") + p;
-                if (longer.size() + 4 > 259) break;
-                expected = longer;
-            }
-            expected += expected.empty() ? "..." : " ...";
-        }
-        EXPECT_EQ(std::string(node.extensions->Text()), expected);
-        EXPECT_LE(node.extensions->Length(), 259);
-        EXPECT_EQ(node.PatternCount(), static_cast<size_t>(c.count)) << "every pattern is known, shown or not";
-        char buffer[261];
-        buffer[259] = buffer[260] = '#';
-        node.GetExtensionsText(buffer);
-        EXPECT_EQ(std::string(buffer), expected);
-        EXPECT_EQ(buffer[260], '#');
     }
 }
 

@@ -129,39 +129,6 @@ TEST(TextString, CompareIgnoresCaseAndOperatorsFollowIt) {
     }
 }
 
-TEST(TextString, CompareNoCaseOrdersLikeLowerCasedBytes) {
-    // Independent reference: compare the lower-cased texts as unsigned bytes.
-    auto reference = [](std::string a, std::string b) {
-        for (std::string* s : {&a, &b})
-            for (char& c : *s)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        int r = std::memcmp(a.c_str(), b.c_str(), std::min(a.size(), b.size()) + 1);
-        return Sign(r);
-    };
-    const char* names[] = {"_x", "Zeta", "zeta", "[", "a", "A~", "\xe9t\xe9", "Eta", "e", "9", ""};
-    for (const char* a : names)
-        for (const char* b : names)
-            EXPECT_EQ(Sign(CompareNoCase(a, b)), reference(a, b)) << '"' << a << "\" vs \"" << b << '"';
-}
-
-TEST(TextString, CompareNoCaseTakesEachCharacterWholeAndAccentsLast) {
-    // The same order as the Windows build's (tests/names_tree.h).
-    EXPECT_EQ(names::MisorderedPairs(CompareNoCase), std::vector<std::string>{});
-    // Bytes that are not UTF-8 are characters of their own, after all others.
-    struct Case {
-        const char* a;
-        const char* b;
-        int sign;
-    } cases[] = {
-        {"caf\xe9", "caf\xc3\xa9", 1},   {"caf\xe9", "caf\xe8", 1},       {"caf\xe9", "CAF\xe9", 0},
-        {"\xe6\x97", "\xe6\x97\xa5", 1}, {"\xff", "\xf0\x9f\x98\x80", 1}, {"\xc3\xa9", "\xc3\x89", 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Sign(CompareNoCase(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
-        EXPECT_EQ(Sign(CompareNoCase(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
-    }
-}
-
 TEST(TextString, ContainsTriesEveryPositionIgnoringCase) {
     struct Case {
         const char* haystack;

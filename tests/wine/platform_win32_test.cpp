@@ -19,6 +19,7 @@
 #include "engine/survey.h"
 #include "engine/text_string.h"
 #include "engine/wide_text.h"
+#include "results/tally_display.h"
 #include "tests/native/fake_platform.h"
 #include "tests/native/forwarding_platform.h"
 #include "tests/wine/wine_fixture.h"
@@ -103,9 +104,7 @@ std::ostream& operator<<(std::ostream& out, const TypeRow& row) {
 std::vector<TypeRow> TypeRows(const Survey& survey) {
     struct Collect final : RowSink {
         void AddRow(TallyNode* node, int) override {
-            char extensions[260] = {};
-            node->GetExtensionsText(extensions);
-            rows.push_back(TypeRow{node->name->Text(), node->fileCount, node->totalBytes, extensions});
+            rows.push_back(TypeRow{node->name->Text(), node->fileCount, node->totalBytes, PatternsText(*node)});
         }
         std::vector<TypeRow> rows;
     } collect;
@@ -232,8 +231,8 @@ TEST(Win32Platform, ACodePageThatIsNotUtf8WalksLostNamesByTheirShortNames) {
 
     Reference reference;
     ReferenceWalk(tree.root, &reference);
-    fake::RecordingResults results;
-    Survey survey(&results, nullptr, *platform);
+    TypeIcons icons(*platform);
+    Survey survey(&icons, nullptr, *platform);
     ASSERT_EQ(SurveyOf(survey, root), 1) << "every folder was listed";
     EXPECT_EQ(survey.fileCount, reference.files);
     EXPECT_EQ(survey.totalBytes, reference.bytes);
@@ -275,6 +274,7 @@ TEST(Win32Platform, ACodePageThatIsNotUtf8WalksLostNamesByTheirShortNames) {
 
 TEST(Win32Platform, NamesSortAsTheNativeBuildSortsThem) {
     EXPECT_EQ(names::MisorderedPairs(CompareNoCase), std::vector<std::string>{}) << "lstrcmpiA in UTF-8";
+    EXPECT_EQ(names::MisorderedPairs(names::SortKeyOrder), std::vector<std::string>{}) << "the sort keys of names";
 }
 
 TEST(Win32Platform, FolderEndingInADotIsWalkedAsItselfNotItsNamesake) {

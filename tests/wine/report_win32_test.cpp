@@ -18,6 +18,7 @@
 #include "engine/survey.h"
 #include "results/fill_results.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 #include "tests/native/fake_platform.h"
 #include "tests/wine/wine_fixture.h"
 
@@ -47,7 +48,8 @@ struct Shown {
 Shown ShownInProcess(const std::string& root, int view) {
     fake::RecordingResults results;
     fake::RecordingStatus status;
-    Survey survey(&results, nullptr, DefaultPlatform());
+    TypeIcons icons(DefaultPlatform());
+    Survey survey(&icons, nullptr, DefaultPlatform());
     survey.SetRoot(root.c_str());
     survey.Prepare();
     EXPECT_EQ(survey.Run(), 1);

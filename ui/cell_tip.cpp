@@ -1,4 +1,4 @@
-#include "results/cell_tip.h"
+#include "ui/cell_tip.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

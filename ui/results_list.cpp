@@ -1,4 +1,4 @@
-#include "results/results_list.h"
+#include "ui/results_list.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -6,11 +6,13 @@
 
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "engine/type_icons.h"
 #include "engine/wide_text.h"
-#include "results/cell_tip.h"
+#include "ui/cell_tip.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "results/tally_display.h"
+#include "results/view_mode.h"
 
 namespace {
 
@@ -131,8 +133,9 @@ void ResultsList::Reset(int recreateImageLists) {
         // ones come at their addresses.
         rowNames.Forget();
         if (!recreateImageLists) return;
-        // The survey's tallies are about to go too.
+        // The survey's tallies are about to go too, and its icons.
         surveyNames.Forget();
+        imageOfIcons.clear();
         HIMAGELIST oldLarge = largeImages;
         HIMAGELIST oldSmall = smallImages;
         CreateImageLists();
@@ -146,6 +149,27 @@ void ResultsList::Reset(int recreateImageLists) {
     incoming.clear();
     incomingChanged = true;
     EndBulkUpdate();
+}
+
+void ResultsList::AddIconsOfRows() {
+    if (setup.icons == nullptr) return;
+    int32_t needed = 0;
+    for (const TallyNode* node : rows) needed = std::max(needed, node->iconNumber + 1);
+    for (size_t number = imageOfIcons.size(); number < static_cast<size_t>(needed); ++number) {
+        const TypeIcons::Pair pair = setup.icons->At(static_cast<int32_t>(number));
+        // Both lists take the pair or neither keeps it, so that an index
+        // means the same picture in each.
+        const int large = AddIcon(pair.large, 1);
+        const int small = large < 0 ? -1 : AddIcon(pair.small, 0);
+        if (large >= 0 && small < 0) ImageList_Remove(largeImages, large);
+        imageOfIcons.push_back(small);
+    }
+}
+
+int ResultsList::ImageOf(const TallyNode& node) const {
+    if (viewMode == VIEW_BYTYPE && comparison != nullptr && comparison->IsGone(&node)) return -1;
+    const size_t number = static_cast<size_t>(node.iconNumber);
+    return node.iconNumber == kNoIcons || number >= imageOfIcons.size() ? 0 : imageOfIcons[number];
 }
 
 int ResultsList::AddIcon(IconHandle icon, int large) {
@@ -202,6 +226,8 @@ void ResultsList::EndBulkUpdate() {
     if (changed) {
         OnListThread([this] {
             rows = std::move(incoming);
+            // The icons of the types among the new rows, on the list's own thread.
+            AddIconsOfRows();
             // A new set of rows starts with none selected or focused...
             SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
             SendMessageA(listWindow, LVM_SETITEMCOUNT, rows.size(), 0);
@@ -247,7 +273,7 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(notification)->item;
         if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= rows.size()) break;
         const TallyNode& node = *rows[static_cast<size_t>(item.iItem)];
-        if (item.mask & LVIF_IMAGE) item.iImage = node.GetIconIndex();
+        if (item.mask & LVIF_IMAGE) item.iImage = ImageOf(node);
         char text[PATH_TEXT_SIZE] = "";
         if (!(item.mask & LVIF_TEXT)) break;
         if (item.iSubItem == CHANGE_COLUMN && comparison != nullptr) {

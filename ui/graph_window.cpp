@@ -1,4 +1,4 @@
-#include "graph/graph_window.h"
+#include "ui/graph_window.h"
 
 #include <cstring>
 #include <new>

@@ -1,11 +1,11 @@
-#include "graph/graph_request.h"
+#include "ui/graph_request.h"
 
 #include <cstring>
 
 #include "engine/shared_texts.h"
 #include "engine/tally.h"
 #include "engine/text_string.h"
-#include "graph/graph_window.h"
+#include "ui/graph_window.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
 #include "results/results_sink.h"
 #include "results/row_order.h"
 
@@ -14,6 +15,7 @@ class CellTip;
 class ListComparison;
 class Survey;
 class TallyNode;
+class TypeIcons;
 
 // What the results list needs of the program that shows it: the numbers of
 // its resources and the program's answers, so that this layer knows nothing
@@ -22,6 +24,8 @@ struct ResultsListSetup {
     int listId = 0;        // the list view's child id
     int statusBarId = 0;   // the sibling below the list, whose height it leaves free
     int defaultIconId = 0; // the icon of image 0, from the instance's resources
+    // The icons of the types the rows show (TallyNode::iconNumber); may be null.
+    const TypeIcons* icons = nullptr;
     // A column's header text (the program's string table).
     std::function<std::string(ColumnTitle)> titleText;
     // The context menu asked for while the list shows view `viewMode`, to
@@ -62,7 +66,8 @@ struct ShownRows {
 // own (LVS_OWNERDATA): it knows how many there are and asks for the cells it
 // paints, row by row, from `rows`, so a fill or a sort of any size costs the
 // list view the same. Owns its two image lists (the list view releases the
-// attached ones when it goes) and the sort state.
+// attached ones when it goes), which take the types' icons whenever rows
+// are shown, and the sort state.
 // Reset and the bulk brackets may be called from a survey's worker thread;
 // `rows` is changed and read only on the list's thread, the other threads'
 // changes being sent there. The rest runs on the main window's thread.
@@ -71,8 +76,9 @@ public:
     ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup setup);
     ~ResultsList();
 
+    // Empties the list; with `recreateImageLists`, the image lists start
+    // again from the default picture, before a new survey's icons come.
     void Reset(int recreateImageLists) override;
-    int AddIcon(IconHandle icon, int large) override;
     // Inserts a row for `node` at `index` (at the end when beyond it); a
     // null node makes no row. In a bulk update the list shows the rows at its end.
     void InsertRow(TallyNode* node, int index) override;
@@ -144,6 +150,15 @@ private:
     // The selected rows, top to bottom.
     std::vector<int> SelectedRows();
     void CreateImageLists();
+    // Adds to the image lists the pairs of `setup.icons` that the rows show
+    // and the lists do not hold yet.
+    void AddIconsOfRows();
+    // The image of a row of `node`: its type's icons, the default picture
+    // (0), or none (-1) for a type that is gone since a saved survey or whose
+    // icons the lists refused.
+    int ImageOf(const TallyNode& node) const;
+    // Appends `icon` to the large (non-zero) or small list; the new index, or -1.
+    int AddIcon(IconHandle icon, int large);
     // Column `index` with its title, its alignment and its first width;
     // false when the list view refused it.
     bool InsertColumn(int index, ColumnTitle titleId);
@@ -166,6 +181,8 @@ private:
     NameOrder surveyNames;
     NameOrder rowNames;
     const ListComparison* comparison = nullptr;
+    // The image of each number of `setup.icons` added so far, -1 for a refused pair.
+    std::vector<int> imageOfIcons;
     int columnCount = COLUMN_COUNT; // with the Change column, one more
     int bulkDepth = 0;              // nested bulk updates; redrawing resumes at the outermost end
     std::unique_ptr<CellTip> cellTip;
