@@ -7,11 +7,13 @@
 #else
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -93,7 +95,28 @@ PathKind KindOf(const std::string& path) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
 }
 #else
-void OnCancel(int) { Interrupted.store(1); }
+// When the first stop signal was met, in milliseconds of the monotonic clock; -1 before.
+std::atomic<int64_t> FirstStopAt{-1};
+
+void OnCancel(int signal) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t at = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    int64_t first = -1;
+    if (FirstStopAt.compare_exchange_strong(first, at)) {
+        Interrupted.store(1);
+        return;
+    }
+    // One request that arrives twice (to the process and to its group, as
+    // timeout(1) sends it) cancels once; a second one later, while the walk
+    // winds down, ends the process as usual.
+    if (at - first < 500) return;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
 
 // Ctrl-C, and a request to end (SIGTERM) or the loss of the terminal
 // (SIGHUP), cancel the survey: what it found so far is printed, exit 1.
@@ -105,8 +128,6 @@ void CatchCancels() {
         if (previous.sa_handler == SIG_IGN) continue;
         struct sigaction action = {};
         action.sa_handler = OnCancel;
-        // A second one while the walk winds down ends the process as usual.
-        action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
         // One held back by a blocking parent arrives now, as a cancel.
@@ -406,7 +427,7 @@ int main(int argc, char** argv) {
         } else {
             reason.clear();
         }
-        if (!reason.empty()) Write(stderr, InputErrorText(options.saveFile + " not saved: " + reason));
+        if (!reason.empty()) Write(stderr, InputErrorText(Readable(options.saveFile) + " not saved: " + reason));
         report.views.erase(std::remove_if(report.views.begin(), report.views.end(),
                                           [&modes](const ResultView& view) {
                                               return std::find(modes.begin(), modes.end(), view.mode) == modes.end();

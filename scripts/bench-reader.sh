@@ -120,12 +120,29 @@ row() {
       mb, label, peak, peak - none, (peak - none) / mb, s }'
 }
 
+# One ratio line: SIZE "PEAK SECONDS"|failed (before) NOTHING_MB "PEAK SECONDS"|failed (after) NOTHING_MB
+ratios() {
+  if [ "$2" = failed ] || [ "$4" = failed ]; then
+    echo "                    after/before: none (a run failed)"
+    return
+  fi
+  local peak_b s_b peak_a s_a
+  read -r peak_b s_b <<<"$2"
+  read -r peak_a s_a <<<"$4"
+  awk -v pb="$peak_b" -v nb="$3" -v sb="$s_b" -v pa="$peak_a" -v na="$5" -v sa="$s_a" 'BEGIN {
+    printf "                    after/before: memory for the document %.2f, time %.2f\n",
+      (pa - na) / (pb - nb), (sb > 0 ? sa / sb : 0) }'
+}
+
 echo " Natively"
 none_before=$(nothing_mb "$before")
 none_after=$(nothing_mb "$after")
 for size in "${sizes[@]}"; do
-  row "$size" before "$(load_figures "$documents/$size" "$before")" "$none_before"
-  row "$size" after "$(load_figures "$documents/$size" "$after")" "$none_after"
+  b=$(load_figures "$documents/$size" "$before")
+  a=$(load_figures "$documents/$size" "$after")
+  row "$size" before "$b" "$none_before"
+  row "$size" after "$a" "$none_after"
+  ratios "$size" "$b" "$none_before" "$a" "$none_after"
 done
 
 if [ $wine_too = 1 ]; then
@@ -135,7 +152,10 @@ if [ $wine_too = 1 ]; then
   none_before=$(sed -n 's/^nothing before //p' <<<"$figures")
   none_after=$(sed -n 's/^nothing after //p' <<<"$figures")
   for size in "${sizes[@]}"; do
-    row "$size" before "$(sed -n "s/^load $size before //p" <<<"$figures")" "$none_before"
-    row "$size" after "$(sed -n "s/^load $size after //p" <<<"$figures")" "$none_after"
+    b=$(sed -n "s/^load $size before //p" <<<"$figures")
+    a=$(sed -n "s/^load $size after //p" <<<"$figures")
+    row "$size" before "$b" "$none_before"
+    row "$size" after "$a" "$none_after"
+    ratios "$size" "$b" "$none_before" "$a" "$none_after"
   done
 fi

@@ -780,6 +780,45 @@ TEST(ReportCommand, AStopSignalDuringTheWalkKeepsWhatWasFound) {
     }
 }
 
+// timeout(1) sends its signal to the program and then to the program's
+// process group, so that one request arrives twice, a moment apart: it
+// cancels once, and the program ends as a cancelled one does.
+TEST(ReportCommand, OneStopRequestSentTwiceCancelsOnce) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    TempTree tree;
+    constexpr int kFolders = 2000;
+    for (int i = 0; i < kFolders; ++i) {
+        tree.Folder("f" + std::to_string(i));
+        tree.File("f" + std::to_string(i) + "/x", 1);
+    }
+    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(stop));
+        RunOptions options;
+        options.entryStatError = EIO;
+        // Sent once 200 folders are walked, whose rows then fill the small
+        // pipe of stdout while the second is on its way: the program is
+        // still there to meet it.
+        options.signalWhen = [](const std::string& err) {
+            size_t lines = 0;
+            for (size_t at = err.find("could not be read"); at != std::string::npos;
+                 at = err.find("could not be read", at + 1))
+                ++lines;
+            return lines >= 200;
+        };
+        options.signalToSend = stop;
+        options.timesToSend = 2;
+        options.stdoutPipeSize = 4096;
+        const Outcome outcome = RunReport({"--threads", "1", "--view", "folder", "--format", "tsv", tree.root},
+                                          options);
+        EXPECT_FALSE(outcome.signalled) << "the second of one request does not end the program";
+        EXPECT_EQ(outcome.exitCode, 1);
+        const size_t rows = Lines(outcome.out).size() - 1;
+        EXPECT_GE(rows, 200u) << "the folders walked before the signal";
+        EXPECT_LT(rows, kFolders + 1u) << "the walk stopped";
+        EXPECT_EQ(Lines(outcome.err).back(), "Search cancelled or failed to complete");
+    }
+}
+
 // Output that cannot be written is exit 3, with a message naming where;
 // a --save that would replace what is no file is refused before the survey.
 TEST(ReportCommand, OutputThatCannotBeWrittenExitsWithThree) {

@@ -35,6 +35,12 @@ struct RunOptions {
     // can have written at most a pipe's worth beyond that point.
     std::function<bool(const std::string& err)> signalWhen;
     int signalToSend = 0;
+    // How many times, 50 ms apart: a moment, as timeout(1) sends one to the
+    // program and then one to its process group, but long enough for the
+    // program to have met the first (the same signal sent twice while the
+    // first is pending arrives once).
+    int timesToSend = 1;
+    int stdoutPipeSize = 0; // when set, the pipe of stdout holds only this many bytes
 };
 
 // The lines of an output, without their ends.
@@ -62,7 +68,10 @@ inline void Drain(int outFd, int errFd, Outcome* outcome, pid_t pid = 0, const R
             }
             (i == 0 ? outcome->out : outcome->err).append(buffer, static_cast<size_t>(got));
             if (i == 1 && !signalled && options.signalWhen && options.signalWhen(outcome->err)) {
-                kill(pid, options.signalToSend);
+                for (int n = 0; n < options.timesToSend; ++n) {
+                    if (n > 0) usleep(50000);
+                    kill(pid, options.signalToSend);
+                }
                 signalled = true;
             }
         }
@@ -72,6 +81,9 @@ inline void Drain(int outFd, int errFd, Outcome* outcome, pid_t pid = 0, const R
 inline Outcome RunReport(const std::vector<std::string>& args, const RunOptions& options = {}) {
     int outPipe[2], errPipe[2];
     EXPECT_EQ(0, pipe2(outPipe, O_CLOEXEC));
+    if (options.stdoutPipeSize > 0) {
+        EXPECT_GE(fcntl(outPipe[1], F_SETPIPE_SZ, options.stdoutPipeSize), 0);
+    }
     EXPECT_EQ(0, pipe2(errPipe, O_CLOEXEC));
     std::vector<std::string> argvText{PLINKARD_REPORT_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
