@@ -893,6 +893,19 @@ TEST(ReportCommand, ControlCharactersOfNamesNeverReachATerminal) {
                   std::string::npos)
             << screen;
     }
+    // And a comparison with a saved survey that holds such names.
+    TempTree out;
+    const std::string saved = out.Path("saved.json");
+    ASSERT_EQ(RunReport({"--quiet", "--save", saved, tree.root}).exitCode, 0);
+    for (const char* format : {"table", "tsv", "csv", "json"}) {
+        SCOPED_TRACE(std::string("compared, ") + format);
+        const std::string screen = onTerminal({"--compare", saved, "--view", "folder", "--format", format, tree.root});
+        EXPECT_FALSE(raw(screen)) << screen;
+        EXPECT_NE(screen.find(std::string(format) == "json" ? "\\u001b]0;pwned\\u0007\\u001b[2J"
+                                                            : "\\x1b]0;pwned\\x07\\x1b[2J"),
+                  std::string::npos)
+            << screen;
+    }
     // Messages on the terminal too.
     const std::string message = onTerminal({"--folder", hostile + "x", tree.root});
     EXPECT_FALSE(raw(message)) << message;
