@@ -122,7 +122,10 @@ const Shape kRowTexts = ListOf(
     COLUMN_COUNT, "a list of 6 texts");
 
 const char* NameAsShown(const SurveyDocument& d, const std::string& name) {
-    return ValidUtf8(name) == d.views.back().rows.back().texts[0] ? nullptr : "differs from the first of its texts";
+    const std::string& shown = d.views.back().rows.back().texts[0];
+    // Most names are UTF-8, and shown as they are.
+    const bool same = IsUtf8(name) ? name == shown : ValidUtf8(name) == shown;
+    return same ? nullptr : "differs from the first of its texts";
 }
 
 const Field kRowFields[] = {
@@ -308,56 +311,57 @@ std::string CheckFormat(const Token& token, uint64_t* format) {
 
 // Whether `token` is what `want` asks for, its value in `value`; else what is wrong.
 std::string Check(Want want, const Token& token, Value* value) {
-    const std::string wrong = std::string("must be ") + Wanted(want) + ", not " + Described(token);
+    // Made only for a value that is wrong: most are not, and a document has millions.
+    auto wrong = [want, &token] { return std::string("must be ") + Wanted(want) + ", not " + Described(token); };
     switch (want) {
-    case Want::Object: return token.kind == Token::Object ? "" : wrong;
-    case Want::List: return token.kind == Token::List ? "" : wrong;
+    case Want::Object: return token.kind == Token::Object ? std::string() : wrong();
+    case Want::List: return token.kind == Token::List ? std::string() : wrong();
     case Want::Text:
     case Want::Name:
-        if (token.kind != Token::Text) return wrong;
+        if (token.kind != Token::Text) return wrong();
         // No name can hold one, and a window would cut the text there.
         if (token.text->find('\0') != std::string::npos) return "holds a NUL character, which no text of a survey can";
         value->text = std::move(*token.text);
         return "";
     case Want::NameBytes: {
-        if (token.kind != Token::Text) return wrong;
+        if (token.kind != Token::Text) return wrong();
         const std::string& hex = *token.text;
         if (hex.size() % 2 != 0)
             return "must have an even number of hexadecimal digits, two a byte, not " + std::to_string(hex.size());
         value->text.reserve(hex.size() / 2);
         for (size_t i = 0; i < hex.size(); i += 2) {
             const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-            if (high < 0 || low < 0) return wrong;
+            if (high < 0 || low < 0) return wrong();
             if (high == 0 && low == 0) return "holds a NUL byte, which no name can";
             value->text.push_back(static_cast<char>(high * 16 + low));
         }
         return "";
     }
     case Want::Flag:
-        if (token.kind != Token::Flag) return wrong;
+        if (token.kind != Token::Flag) return wrong();
         value->flag = token.flag;
         return "";
     case Want::Format: return CheckFormat(token, &value->number);
     case Want::Time:
-        if (token.kind != Token::Text || !ParseIsoUtc(*token.text, &value->time)) return wrong;
+        if (token.kind != Token::Text || !ParseIsoUtc(*token.text, &value->time)) return wrong();
         return "";
     case Want::Count:
-        if (!WholeNumber(token, &value->number) || value->number > std::numeric_limits<uint32_t>::max()) return wrong;
+        if (!WholeNumber(token, &value->number) || value->number > std::numeric_limits<uint32_t>::max()) return wrong();
         return "";
     case Want::SizeOrNull:
         if (token.kind == Token::Null) return "";
         value->known = true;
-        return WholeNumber(token, &value->number) ? "" : wrong;
-    case Want::Size: return WholeNumber(token, &value->number) ? "" : wrong;
+        return WholeNumber(token, &value->number) ? std::string() : wrong();
+    case Want::Size: return WholeNumber(token, &value->number) ? std::string() : wrong();
     case Want::Share:
     case Want::Ratio: {
         // JSON has no infinity or NaN, and the parser refuses a number too large for a double.
-        if (!Number(token, &value->fraction) || value->fraction < 0.0) return wrong;
-        if (want == Want::Share && value->fraction > 1.0) return wrong;
+        if (!Number(token, &value->fraction) || value->fraction < 0.0) return wrong();
+        if (want == Want::Share && value->fraction > 1.0) return wrong();
         return "";
     }
     }
-    return wrong;
+    return wrong();
 }
 
 // "~" and "/" in a key as a JSON pointer writes them; safe to show.
