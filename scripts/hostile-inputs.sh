@@ -21,10 +21,16 @@ if [ "${1:-}" = "--under-wine" ]; then
     wine "$exe" "$@" >"$work/out" 2>"$work/err" || rc=$?
     printf '  %-44s exit %s  %s\n' "$label" "$rc" "$(cat "$work/err" "$work/out" | tr -d '\r' | head -n 1)"
   }
-  shown "/ROOT (a root that begins with /)" --quiet --format tsv "$work/tree"
-  wine "$exe" --format tsv --view folder "$work/tree" 2>/dev/null | tr -d '\r' | sed -n '2s/^/    its first row: /p'
-  shown "Z:\\...\\tree... (trailing dots)" --quiet "$wine_path..."
-  wine "$exe" --format tsv --view folder "$wine_path." 2>/dev/null | tr -d '\r' | sed -n '2s/^/    Z:\\...\\tree. first row: /p'
+  # LABEL ARGS...: the first row of the folder view, in tsv.
+  first_row() {
+    local label=$1 rc=0
+    shift
+    wine "$exe" --format tsv --view folder "$@" >"$work/out" 2>"$work/err" || rc=$?
+    printf '  %-44s exit %s  %s\n' "$label" "$rc" "$(tr -d '\r' <"$work/out" | sed -n 2p)$([ "$rc" = 0 ] || head -n 1 "$work/err")"
+  }
+  first_row "/ROOT (a root that begins with /)" "$work/tree"
+  first_row "Z:\\...\\tree. (a trailing dot)" "$wine_path."
+  first_row "Z:\\...\\tree... (trailing dots)" "$wine_path..."
   shown "-x (an unknown option)" -x "$wine_path"
   shown "/? (help)" "/?"
   shown "--compare NUL" --compare NUL "$wine_path"
