@@ -131,7 +131,7 @@ echo "Names that would drive a terminal (a folder ESC ] 0 ; pwned BEL ESC [ 2 J)
 mkdir "$work/tree/$(printf '\033]0;pwned\007\033[2J')"
 for format in table csv; do
   printf '  %-44s %s\n' "--format $format into a pipe" \
-    "$("$report" --quiet --format $format --view folder "$work/tree" | grep -a -m 1 pwned | cat -v | cut -c1-60)"
+    "$("$report" --quiet --format $format --view folder "$work/tree" 2>/dev/null | grep -a -m 1 pwned | cat -v | cut -c1-60)"
 done
 printf '  %-44s %s\n' "--format csv on a terminal" "$(python3 -c '
 import os, pty, sys
