@@ -270,7 +270,7 @@ TEST(Win32Report, ARootThatBeginsWithASlashIsAPath) {
     };
     const Case cases[] = {
         {"/?", 0, "Usage: plinkard-report [OPTIONS] FOLDER"},
-        {"-x", 2, "plinkard-report: The following argument was not expected: -x"},
+        {"-z", 2, "plinkard-report: The following argument was not expected: -z"},
         {"--frob " + slashes, 2, "plinkard-report: The following argument was not expected: --frob"},
         {"/nonexistent-plinkard", 2, "plinkard-report: no such folder: /nonexistent-plinkard"},
     };
