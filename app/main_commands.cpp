@@ -34,6 +34,7 @@ const std::vector<MainCommand>& MainCommands() {
         {IDM_SAVESURVEYAS,   SaveSurveyAs,              CanExport},
         {IDM_COMPARE,        CompareWithSavedSurvey,    CanExport},
         {IDM_HIDECOMPARISON, HideComparison,            Compared},
+        {IDM_DOTFOLDERS,     ToggleDotFolders,          Idle},
         {IDM_EXIT,           Exit,                      nullptr},
         {IDM_COPY,           CopyRows,                  CanExport},
         {IDM_SELECTALL,      SelectAllRows,             CanExport},
@@ -76,6 +77,7 @@ void UpdateMainMenu(const MainController& main, HMENU menu) {
         if (command.enabled == nullptr) continue;
         EnableMenuItem(menu, command.id, MF_BYCOMMAND | (command.enabled(main) ? MF_ENABLED : MF_GRAYED));
     }
+    CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (main.IncludesDotFolders() ? MF_CHECKED : MF_UNCHECKED));
     int mode = main.ViewMode();
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     // A drill-down is none of the three views.

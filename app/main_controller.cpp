@@ -183,6 +183,7 @@ void MainController::StartSurvey(const std::string& path) {
     auto request = std::make_unique<SurveyRequest>();
     request->path = path;
     request->view = viewMode;
+    request->dotFolders = includeDotFolders;
     if (survey != nullptr) {
         // The drill-downs are parts of the survey about to go, and the rows
         // point at its tallies: both go, here, before the worker frees them.
@@ -213,6 +214,7 @@ void MainController::StartSurvey(const std::string& path) {
 int MainController::RunSurvey(const SurveyRequest& request) {
     if (survey == nullptr) return SURVEY_NOT_RUN;
     survey->SetRoot(request.path.c_str());
+    survey->choices.dotFolders = request.dotFolders;
     survey->Prepare();
     return OutcomeOf(*survey, survey->Run());
 }

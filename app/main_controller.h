@@ -112,6 +112,10 @@ public:
     // The folder path of the last survey as it was given, for Refresh; empty
     // before the first. Written when a survey starts.
     const std::string& LastSurveyPath() const { return lastSurveyPath; }
+    // View > Include Folders Starting with '.': taken by each survey as it
+    // starts, kept until the program closes.
+    bool IncludesDotFolders() const { return includeDotFolders; }
+    void ToggleDotFolders() { includeDotFolders = !includeDotFolders; }
 
     // ---- The comparison ----
 
@@ -181,6 +185,7 @@ private:
     int viewMode;
     FindWindowWait findWait;
     std::string lastSurveyPath;
+    bool includeDotFolders = false;
     std::string title; // what the title names, " - Plinkard" aside; empty before the first survey
     // The saved survey that the list is compared with, kept across views
     // and surveys until View > Hide Comparison; null when none.

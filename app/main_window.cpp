@@ -30,6 +30,7 @@ int ColumnTitleStringId(ColumnTitle title) {
     case ColumnTitle::Average: return IDS_AVERAGE;
     case ColumnTitle::ShareOfTotal: return IDS_PCTTOTAL;
     case ColumnTitle::ShareOfDisk: return IDS_PCTDISK;
+    case ColumnTitle::OnDisk: return IDS_ONDISK;
     case ColumnTitle::Folder: return IDS_FOLDER;
     case ColumnTitle::Change: return IDS_CHANGE;
     }

@@ -72,6 +72,8 @@ void ShowTypesView(MainController& main) { main.ShowView(VIEW_BYTYPE); }
 void ShowFoldersView(MainController& main) { main.ShowView(VIEW_BYFOLDER); }
 void ShowRootFoldersView(MainController& main) { main.ShowView(VIEW_BYROOTFOLDER); }
 
+void ToggleDotFolders(MainController& main) { main.ToggleDotFolders(); }
+
 void ChartRows(MainController& main) {
     const Survey* survey = main.TheSurvey();
     if (survey == nullptr) return;

@@ -12,6 +12,8 @@ void Refresh(MainController& main);
 void ShowTypesView(MainController& main);
 void ShowFoldersView(MainController& main);
 void ShowRootFoldersView(MainController& main);
+// Folders starting with '.' surveyed, or not, from the next survey on.
+void ToggleDotFolders(MainController& main);
 // A chart of the rows shown; a drill-down's is of its part, titled as the
 // part is.
 void ChartRows(MainController& main);

@@ -10,6 +10,7 @@
 struct SurveyRequest {
     std::string path;
     int view = 0;
+    bool dotFolders = false; // folders starting with '.' surveyed too
 };
 
 // What a survey that was not run at all (the window has no Survey) posts

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/shared_texts.h"
+#include "results/export_text.h"
 
 namespace {
 
@@ -65,13 +66,22 @@ const char kFooter[] =
     "  --view cross --format csv  a row per root folder, a column per type (the largest\n"
     "         first), each cell the bytes of that type beneath that root folder.\n"
     "  A type or folder the survey did not meet is an error (exit 2).\n"
+    "What is surveyed: every folder below FOLDER but links to folders and, unless\n"
+    "  --dot-folders is given, folders whose name begins with '.' (the totals count them),\n"
+    "  also on other file systems unless -x is given (the totals count where one begins).\n"
+    "  A file with several names counts once, at the first name met. On Disk is what the\n"
+    "  files take on their drives; nothing is opened to learn it.\n"
     "Each folder that cannot be read is named on standard error as it is met.\n"
-    "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C) or incomplete,\n"
-    "2 for a usage error.";
+    "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C, or ended by a\n"
+    "signal to stop) or incomplete, 2 for a usage error or input that cannot be read\n"
+    "(a damaged saved survey, say), 3 when the output or the saved file could not be written.";
 
 // The options, on `app`, writing into `options`; the view and format are
 // read as names and turned into values once parsed.
 void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format, std::string& sort) {
+    // Options are the "--" ones in both builds: on Windows too a FOLDER may
+    // begin with "/", which separates names there as "\" does.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " PROGRAM_VERSION);
     app.add_option("--view", view,
                    "Which rows: by file type, by folder, by root folder, all three (json), or root folders by "
@@ -87,6 +97,11 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
                    "1 lists each folder as the walk reaches it (default: the cores, at most 8, natively; "
                    "at most 4 on Windows)")
         ->check(CLI::Range(uint32_t{1}, kMostReportThreads));
+    app.add_flag("--dot-folders", options.dotFolders,
+                 "Also survey folders whose name begins with '.' (else left out, and counted in the totals)");
+    app.add_flag("-x,--one-file-system", options.oneFileSystem,
+                 "Leave out folders on other file systems than FOLDER's, with all they hold (counted in the "
+                 "totals)");
     app.add_option("--save", options.saveFile,
                    "Also save the survey, all three views, as a JSON document in FILE (replaced whole)")
         ->type_name("FILE");
@@ -129,6 +144,11 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
         return parsed;
     } catch (const CLI::CallForVersion& version) {
         parsed.out = std::string(version.what()) + "\n";
+        return parsed;
+    } catch (const CLI::RequiredError& error) {
+        // An unknown option says more than the FOLDER it stood in for.
+        parsed.exitCode = 2;
+        parsed.err = UsageErrorText(app.remaining().empty() ? error.what() : CLI::ExtrasError(app.remaining()).what());
         return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.exitCode = 2;
@@ -175,6 +195,9 @@ std::string ReportUsage() {
     return std::string("usage: ") + kProgram + " [OPTIONS] FOLDER (--help lists the options)\n";
 }
 
-std::string UsageErrorText(const std::string& message) {
-    return std::string(kProgram) + ": " + message + "\n" + ReportUsage();
+std::string UsageErrorText(const std::string& message) { return InputErrorText(message) + ReportUsage(); }
+
+std::string InputErrorText(const std::string& message) {
+    // The message may quote what was typed, which no terminal should take for its own commands.
+    return std::string(kProgram) + ": " + Readable(message) + "\n";
 }

@@ -19,12 +19,14 @@ constexpr int REPORT_CROSS_VIEW = -1;
 struct ReportOptions {
     int view = 1; // a ViewMode (1 by type, 2 by folder, 3 by root folder), REPORT_ALL_VIEWS or REPORT_CROSS_VIEW
     ReportFormat format = ReportFormat::Table;
-    std::string folder;      // or, with --compare, a saved survey to compare with instead of a survey
-    bool quiet = false;      // no progress line, even on a terminal
-    uint32_t threads = 0;    // --threads: how many threads list folders; 0 the platform's choice
-    std::string saveFile;    // --save: the survey's document goes there too
-    std::string compareFile; // --compare: the saved survey to compare with
-    bool anyRoot = false;    // --any-root: compare surveys of different folders
+    std::string folder;         // or, with --compare, a saved survey to compare with instead of a survey
+    bool quiet = false;         // no progress line, even on a terminal
+    uint32_t threads = 0;       // --threads: how many threads list folders; 0 the platform's choice
+    bool dotFolders = false;    // --dot-folders: folders whose name begins with '.' are surveyed too
+    bool oneFileSystem = false; // -x, --one-file-system: folders on other file systems are left out
+    std::string saveFile;       // --save: the survey's document goes there too
+    std::string compareFile;    // --compare: the saved survey to compare with
+    bool anyRoot = false;       // --any-root: compare surveys of different folders
     ComparedColumn sort = ComparedColumn::Change; // --sort, of a comparison's rows
     // --type: the rows are the folders (or root folders) with files of this type.
     bool byType = false;
@@ -59,3 +61,7 @@ std::string ReportUsage();
 
 // "plinkard-report: MESSAGE" and the usage line, as every usage error reads.
 std::string UsageErrorText(const std::string& message);
+// "plinkard-report: MESSAGE" alone, for input that cannot be read and output
+// that cannot be written. Both make a control character of the message
+// harmless, as Readable does.
+std::string InputErrorText(const std::string& message);

@@ -10,6 +10,7 @@
 #include "results/list_comparison.h"
 #include "results/shown_list.h"
 #include "results/status_sink.h"
+#include "results/survey_notes.h"
 #include "results/view_mode.h"
 
 namespace {
@@ -21,14 +22,27 @@ public:
     std::vector<TallyNode*> tallies;
 };
 
-// The four totals, and a comparison's text in a fifth part when there is one.
-void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string* comparisonText) {
-    // A comparison's part takes the rest of the bar, however wide it grows.
-    int32_t edges[5] = {100, 200, 300, 400, -1};
+// The five totals; then, when there are, a comparison's text and the notes,
+// the last of them taking the rest of the bar, however wide it grows.
+void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string& comparisonText,
+                const std::string& notesText) {
+    int32_t edges[kTotalsTexts + 2] = {100, 200, 300, 440, 540};
+    std::vector<const std::string*> more;
+    if (!comparisonText.empty()) more.push_back(&comparisonText);
+    if (!notesText.empty()) more.push_back(&notesText);
+    int count = kTotalsTexts;
+    for (size_t i = 0; i < more.size(); ++i, ++count) edges[count] = i + 1 < more.size() ? edges[count - 1] + 360 : -1;
     statusBar.SetSimple(0);
-    statusBar.SetParts(comparisonText != nullptr ? 5 : 4, edges);
-    for (int part = 0; part < 4; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
-    if (comparisonText != nullptr) statusBar.SetPartText(4, comparisonText->c_str());
+    statusBar.SetParts(count, edges);
+    for (int part = 0; part < kTotalsTexts; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
+    for (size_t i = 0; i < more.size(); ++i)
+        statusBar.SetPartText(kTotalsTexts + static_cast<int>(i), more[i]->c_str());
+}
+
+std::string JoinedNotes(const SurveyNotes& notes) {
+    std::string joined;
+    for (const std::string& text : NoteTexts(notes)) joined += (joined.empty() ? "" : "; ") + text;
+    return joined;
 }
 
 } // namespace
@@ -36,16 +50,18 @@ void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::str
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes,
-                                            survey.elapsedSeconds);
-    const std::string change = comparison != nullptr ? comparison->StatusText(survey) : "";
-    ShowTotals(*statusBar, totals, comparison != nullptr ? &change : nullptr);
+                                            survey.totalBytesOnDisk, survey.elapsedSeconds);
+    ShowTotals(*statusBar, totals, comparison != nullptr ? comparison->StatusText(survey) : "",
+               JoinedNotes(NotesOf(survey)));
 }
 
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {
     if (statusBar == nullptr) return;
     const uint32_t seconds = part.whole->owner != nullptr ? part.whole->owner->elapsedSeconds : 0;
-    ShowTotals(*statusBar, FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, seconds),
-               nullptr);
+    ShowTotals(
+        *statusBar,
+        FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, part.whole->bytesOnDisk, seconds),
+        "", "");
 }
 
 void FillPart(const DrillDown& part, ShownList* shown, StatusSink* statusBar) {

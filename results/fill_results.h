@@ -6,21 +6,23 @@ class ShownList;
 class StatusSink;
 class Survey;
 
-// Shows the survey's four totals in the status bar and the tallies of view
+// Shows the survey's totals in the status bar and the tallies of view
 // `mode` in the list, in collection order (a ViewMode; any other value shows
 // no rows and keeps the view the list had). Either may be null. With a
 // `comparison`, the tallies are paired with its saved rows, the rows of what
 // is gone follow the others, the list shows the Change column and the status
-// bar a fifth part with the change of size since the saved survey.
+// bar a part with the change of size since the saved survey.
 void FillResults(const Survey& survey, ShownList* shown, StatusSink* statusBar, int mode,
                  ListComparison* comparison = nullptr);
 
-// The status bar's part of FillResults: the survey's four totals, and with a
-// comparison the change since the saved survey in a fifth part.
+// The status bar's part of FillResults: the survey's five totals (folders,
+// files, size, size on disk, time); with a comparison the change since the
+// saved survey in a part of its own; then, when there are any, the notes
+// (survey_notes.h) in one part, "; " between them.
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison);
 
 // Shows the totals of a part of the survey (the folders it covers, its files
-// and size, the survey's time) in the status bar's four parts and its rows
+// and size, the survey's time) in the status bar's five parts and its rows
 // in the list in their order, without a comparison's column. Either may be
 // null; the part must outlive its rows in the list.
 void FillPart(const DrillDown& part, ShownList* shown, StatusSink* statusBar);

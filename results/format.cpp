@@ -50,11 +50,12 @@ std::string FormatSearchedCounter(uint32_t folders) { return std::to_string(fold
 
 std::string FormatFoundCounter(uint32_t folders) { return std::to_string(folders) + " directories found"; }
 
-TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint32_t seconds) {
+TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t bytesOnDisk, uint32_t seconds) {
     TotalsTexts totals;
     totals.texts[0] = FormatFolderCounter(folders);
     totals.texts[1] = FormatFileCounter(files);
     totals.texts[2] = FormatKilobytes(bytes);
-    totals.texts[3] = FormatElapsed(seconds);
+    totals.texts[3] = FormatKilobytes(bytesOnDisk) + " on disk";
+    totals.texts[4] = FormatElapsed(seconds);
     return totals;
 }

@@ -32,9 +32,11 @@ ResultRow RowOf(const TallyNode& node) {
     row.texts[3] = AverageText(node);
     row.texts[4] = ShareOfTotalText(node);
     row.texts[5] = ShareOfDiskText(node);
+    row.texts[ON_DISK_COLUMN] = OnDiskText(node);
     row.files = node.fileCount;
     row.bytes = node.totalBytes;
     row.average = node.average;
+    row.bytesOnDisk = node.bytesOnDisk;
     row.shareOfTotal = ShareOfTotal(node);
     row.shareOfDisk = ShareOfDisk(node);
     return row;

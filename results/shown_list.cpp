@@ -40,6 +40,7 @@ std::string ShownList::CellText(size_t row, int column) const {
     case 3: return AverageText(node);
     case 4: return ShareOfTotalText(node);
     case 5: return ShareOfDiskText(node);
+    case ON_DISK_COLUMN: return OnDiskText(node);
     case CHANGE_COLUMN: return comparison != nullptr ? comparison->ChangeText(node) : "";
     default: return "";
     }

@@ -3,16 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/survey.h"
+#include "results/format.h"
 #include "results/result_rows.h"
+#include "results/survey_notes.h"
 
-class Survey;
 struct DrillDown;
 
 // Everything one survey found, as a saved document holds it: the window's
 // Save As with JSON and the report's json write it, and a later run can read
 // it back into the same rows. Its JSON form is versioned by `format`.
 struct SurveyDocument {
-    static constexpr int kFormat = 1;
+    // 2: sizes on disk, the survey's choices and what they left out; a
+    // document of format 1 reads with none on disk.
+    static constexpr int kFormat = 2;
 
     struct Unlisted {
         std::string folder;
@@ -36,10 +40,12 @@ struct SurveyDocument {
     uint32_t folders = 0;
     uint32_t files = 0;
     uint64_t bytes = 0;
+    uint64_t bytesOnDisk = 0;
     uint32_t seconds = 0;
-    uint32_t repeatedLinks = 0;    // names of hard-linked files not counted again
-    std::string totalTexts[4];     // the status bar's four texts
-    std::vector<ResultView> views; // in the order written: type, folder, root, or the one asked for
+    SurveyChoices choices;                // what the survey was made with
+    SurveyNotes notes;                    // what it counted once and left out
+    std::string totalTexts[kTotalsTexts]; // the status bar's five texts
+    std::vector<ResultView> views;        // in the order written: type, folder, root, or the one asked for
 };
 
 // The document of `survey`'s last run with these views.
@@ -50,8 +56,8 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
 // its files and bytes, the survey's time).
 SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill);
 
-// Sets the four texts of the totals from the document's folders, files,
-// bytes and seconds, as the status bar shows them.
+// Sets the texts of the totals from the document's folders, files, bytes,
+// bytes on disk and seconds, as the status bar shows them.
 void SetTotalTexts(SurveyDocument& document);
 
 // The document as JSON, always valid UTF-8: a text that is not UTF-8 holds
@@ -59,12 +65,12 @@ void SetTotalTexts(SurveyDocument& document);
 // beside it ("givenBytes", "normalisedBytes", "folderBytes", "nameBytes").
 std::string JsonText(const SurveyDocument& document);
 
-// Reads a document that JsonText wrote (of this format or an older one).
-// False with a message in `error` for text that is no such document, or one
-// of a newer format.
+// Reads a document that JsonText wrote (of this format or an older one),
+// strictly (results/document_reader.h). False with "FIELD: what is wrong"
+// in `error` for text that is no such document, or one of a newer format.
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error);
 
 // "2026-12-22T09:48:00Z" for seconds since 1970, and back (false when the
-// text is not of that form).
+// text is not of exactly that form, or no real time: 2026-02-31, 23:59:60).
 std::string IsoUtc(int64_t seconds);
 bool ParseIsoUtc(const std::string& text, int64_t* seconds);

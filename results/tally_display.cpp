@@ -4,6 +4,7 @@
 
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "results/column_titles.h"
 #include "results/format.h"
 
 namespace {
@@ -40,6 +41,8 @@ std::string AverageText(const TallyNode& node) { return FormatKilobytes(node.ave
 std::string ShareOfTotalText(const TallyNode& node) { return FormatShare(node.totalBytes, SurveyTotal(node)); }
 
 std::string ShareOfDiskText(const TallyNode& node) { return FormatShare(node.totalBytes, SurveyCapacity(node)); }
+
+std::string OnDiskText(const TallyNode& node) { return FormatKilobytes(node.bytesOnDisk); }
 
 double ShareOfTotal(const TallyNode& node) { return ShareRatio(node.totalBytes, SurveyTotal(node)); }
 
@@ -79,6 +82,7 @@ int CompareTo(const TallyNode& node, const TallyNode& other, int column, int asc
     // denominator gives every share 0, so all such rows tie.
     case 4: result = Order(static_cast<float>(ShareOfTotal(node)), static_cast<float>(ShareOfTotal(other))); break;
     case 5: result = Order(static_cast<float>(ShareOfDisk(node)), static_cast<float>(ShareOfDisk(other))); break;
+    case ON_DISK_COLUMN: result = Order(node.bytesOnDisk, other.bytesOnDisk); break;
     default: result = 0; break;
     }
     return ascending ? result : -result;

@@ -6,7 +6,7 @@
 
 class TallyNode;
 
-// How a tally is shown in the six columns of the results list (and by the
+// How a tally is shown in the seven columns of the results list (and by the
 // report). The share of the
 // total is taken of the tally the node is part of (TallyNode::partOf), else
 // of its survey's total; that of the disk of the survey's capacity. A node
@@ -21,6 +21,8 @@ std::string TotalText(const TallyNode& node);
 std::string AverageText(const TallyNode& node);
 std::string ShareOfTotalText(const TallyNode& node);
 std::string ShareOfDiskText(const TallyNode& node);
+// What the files take on disk, in kilobytes as the Size column shows sizes.
+std::string OnDiskText(const TallyNode& node);
 double ShareOfTotal(const TallyNode& node);
 double ShareOfDisk(const TallyNode& node);
 
@@ -34,6 +36,6 @@ constexpr int32_t kPatternsTextLimit = 259;
 // ends with "..." after those that fit before the first that does not.
 std::string PatternsText(const TallyNode& node);
 
-// The order of two rows for a sort by `column` (0 to 5; any other gives 0):
+// The order of two rows for a sort by `column` (0 to 6; any other gives 0):
 // negative when `node` sorts before `other`, reversed when `ascending` is 0.
 int CompareTo(const TallyNode& node, const TallyNode& other, int column, int ascending);

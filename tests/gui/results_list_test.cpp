@@ -21,6 +21,7 @@
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
 #include "results/format.h"
 #include "results/view_mode.h"
 #include "ui/results_list.h"
@@ -69,7 +70,7 @@ protected:
     AppWindow app;
 };
 
-TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
+TEST_F(ResultsListTest, StartsWithSevenColumnsAndNoRows) {
     ASSERT_TRUE(app.Created());
     struct Expected {
         const char* text;
@@ -79,9 +80,10 @@ TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
     const Expected columns[] = {
         {"Type", LVCFMT_LEFT, 150},    {"Files", LVCFMT_RIGHT, 90},   {"Size", LVCFMT_RIGHT, 90},
         {"Average", LVCFMT_RIGHT, 90}, {"% Total", LVCFMT_RIGHT, 90}, {"% Disk", LVCFMT_RIGHT, 90},
+        {"On Disk", LVCFMT_RIGHT, 90},
     };
-    ASSERT_EQ(gui::ColumnCount(app), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(gui::ColumnCount(app), 7);
+    for (int i = 0; i < 7; ++i) {
         gui::ColumnInfo column = gui::Column(app, i);
         EXPECT_EQ(column.text, columns[i].text) << "column " << i;
         EXPECT_EQ(column.format, columns[i].format) << "column " << i;
@@ -101,9 +103,9 @@ TEST_F(ResultsListTest, ViewBeforeAnySurveyShowsZeroTotalsAndNoRows) {
     gui::Command(app, IDM_BYFOLDER);
     EXPECT_EQ(gui::Header(app, 0), "Folder");
     EXPECT_EQ(gui::RowCount(app), 0);
-    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 400}));
-    const char* texts[] = {"0 directories", "0 files", "0 Kb", "0 m, 0 s"};
-    for (int part = 0; part < 4; ++part) EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
+    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 440, 540}));
+    const char* texts[] = {"0 directories", "0 files", "0 Kb", "0 Kb on disk", "0 m, 0 s"};
+    for (int part = 0; part < 5; ++part) EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
     gui::Command(app, IDM_BYTYPE);
     EXPECT_EQ(gui::Header(app, 0), "Type");
 }
@@ -148,15 +150,20 @@ TEST_F(ResultsListTest, EveryViewShowsTheTalliesOfAnIndependentWalk) {
             EXPECT_EQ(row[3], Kilobytes(tally.files ? tally.bytes / tally.files : 0)) << row[0];
             EXPECT_EQ(row[4], Share(tally.bytes, reference.bytes)) << row[0];
             EXPECT_EQ(row[5], Share(tally.bytes, capacity)) << row[0];
+            EXPECT_EQ(row[6], Kilobytes(tally.bytesOnDisk)) << row[0];
         }
     }
+    // Small files take whole clusters, an empty one none: the two sizes differ.
+    EXPECT_NE(Kilobytes(reference.bytesOnDisk), Kilobytes(reference.bytes));
 
-    // The totals: four parts of 100 pixels.
-    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 400}));
+    // The totals, both sizes, and then what the survey left out, to the bar's end.
+    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 440, 540, -1}));
     EXPECT_EQ(gui::StatusText(app, 0), Grouped(reference.folders.size()) + " directories");
     EXPECT_EQ(gui::StatusText(app, 1), Grouped(reference.files) + " files");
     EXPECT_EQ(gui::StatusText(app, 2), Kilobytes(reference.bytes));
-    EXPECT_EQ(gui::StatusText(app, 3), FormatElapsed(survey->elapsedSeconds));
+    EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(reference.bytesOnDisk) + " on disk");
+    EXPECT_EQ(gui::StatusText(app, 4), FormatElapsed(survey->elapsedSeconds));
+    EXPECT_EQ(gui::StatusText(app, 5), "1 folder starting with '.' not surveyed");
 }
 
 // How many different pictures the shell shows for these names' types (by
@@ -310,7 +317,9 @@ TEST_F(ResultsListTest, ShowingRowsRedrawsOnceAndEndsWithRedrawingOn) {
 std::vector<uint64_t> ColumnValues(HWND main, int column) {
     std::vector<uint64_t> values;
     for (TallyNode* node : gui::RowTallies(gui::ListWindow(main)))
-        values.push_back(column == 1 ? node->fileCount : node->totalBytes);
+        values.push_back(column == 1                ? node->fileCount
+                         : column == ON_DISK_COLUMN ? node->bytesOnDisk
+                                                    : node->totalBytes);
     return values;
 }
 
@@ -333,8 +342,9 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
         int column;
         bool ascending;
     };
-    // Files, Files again, then Size: up, down, up.
-    const Click clicks[] = {{1, true}, {1, false}, {2, true}, {2, false}};
+    // Files, Files again, then Size and On Disk: up, down, up.
+    const Click clicks[] = {
+        {1, true}, {1, false}, {2, true}, {2, false}, {ON_DISK_COLUMN, true}, {ON_DISK_COLUMN, false}};
     for (const Click& click : clicks) {
         SCOPED_TRACE("column " + std::to_string(click.column) + (click.ascending ? " ascending" : " descending"));
         gui::ClickHeader(app, click.column);
@@ -350,6 +360,8 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
         EXPECT_EQ(MainResults(app)->Model().SortAscending(), click.ascending);
         EXPECT_EQ(gui::RowCount(app), 4);
     }
+    // Three small files take more room than one of more bytes.
+    EXPECT_EQ(gui::Names(app)[0], tree.Path("Cherry")) << "the most on disk first";
 
     // Names ignore case: the lower-case b stands between A and C.
     gui::ClickHeader(app, 0);
@@ -617,7 +629,12 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     EXPECT_EQ(row[3], "2,621,440 Kb"); // the whole-byte average, 2.5 GB
     EXPECT_EQ(row[4], "100 %");
     EXPECT_EQ(row[5], Share(fiveGigabytes + 1, DriveCapacity(tree.Root())));
+    // The big file is made by setting its end, so it holds no data blocks.
+    const uint64_t onDisk = gui::AllocationOf(tree.Path("big.txt")) + gui::AllocationOf(tree.Path("small.txt"));
+    EXPECT_LT(onDisk, fiveGigabytes);
+    EXPECT_EQ(row[6], Kilobytes(onDisk));
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
+    EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(onDisk) + " on disk");
 }
 
 // The list asks for each cell of a row in UTF-16 with a buffer of its own
@@ -636,6 +653,7 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     ASSERT_EQ(gui::RowCount(app), 2);
     const std::wstring name = win32test::Wide(tree.Root());
     const std::wstring size = win32test::Wide(Kilobytes(123456789));
+    const std::wstring onDisk = win32test::Wide(Kilobytes(gui::AllocationOf(tree.Path("a.txt"))));
     struct Case {
         int row;
         int column;
@@ -645,7 +663,8 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     // clang-format off
     const Case cases[] = {
         {0, 0, 1, L""}, {0, 0, 5, name.substr(0, 4)}, {0, 0, 260, name}, {0, 2, 4, size.substr(0, 3)},
-        {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 10, L""},
+        {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 64, onDisk},
+        {0, 7, 10, L""},
         {1, 0, 260, L"C:\\\u65e5\u672c\\\U0001F600"},
         {1, 0, 7, L"C:\\\u65e5\u672c\\"},
         {1, 0, 8, L"C:\\\u65e5\u672c\\"}, // the emoji takes two units: both or none

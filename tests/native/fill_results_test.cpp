@@ -7,6 +7,7 @@
 #include "engine/survey.h"
 #include "fake_platform.h"
 #include "results/fill_results.h"
+#include "results/list_comparison.h"
 #include "results/progress_texts.h"
 #include "results/shown_list.h"
 #include "results/tally_display.h"
@@ -49,12 +50,13 @@ TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     TypeIcons icons(fs);
     Survey survey(&icons, nullptr, fs);
     FillResults(survey, &shown, &status, VIEW_BYTYPE);
-    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 100 200 300 400", "part0 0 directories",
-                                                    "part1 0 files", "part2 0 Kb", "part3 0 m, 0 s"}));
+    EXPECT_EQ(status.log,
+              (std::vector<std::string>{"simple 0", "parts 100 200 300 440 540", "part0 0 directories", "part1 0 files",
+                                        "part2 0 Kb", "part3 0 Kb on disk", "part4 0 m, 0 s"}));
     EXPECT_EQ(shown.Size(), 0u);
     EXPECT_EQ(shown.Mode(), VIEW_BYTYPE);
     EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Type);
-    EXPECT_EQ(shown.ColumnCount(), 6);
+    EXPECT_EQ(shown.ColumnCount(), 7);
 }
 
 TEST(FillResults, StatusPartsShowTheTotals) {
@@ -64,10 +66,37 @@ TEST(FillResults, StatusPartsShowTheTotals) {
     survey.foldersSearched = 1234;
     survey.fileCount = 56789;
     survey.totalBytes = 2345678ull * 1024 - 5;
+    survey.totalBytesOnDisk = 2400000ull * 1024;
     survey.elapsedSeconds = 125;
     FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
-    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 100 200 300 400", "part0 1,234 directories",
-                                                    "part1 56,789 files", "part2 2,345,678 Kb", "part3 2 m, 5 s"}));
+    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 100 200 300 440 540", "part0 1,234 directories",
+                                                    "part1 56,789 files", "part2 2,345,678 Kb",
+                                                    "part3 2,400,000 Kb on disk", "part4 2 m, 5 s"}));
+}
+
+// What the survey left out or counted once follows the totals in one part
+// that takes the rest of the bar; with a comparison, after its part.
+TEST(FillResults, NotesFollowTheTotals) {
+    FakePlatform fs;
+    RecordingStatus status;
+    Survey survey(nullptr, nullptr, fs);
+    survey.dotFoldersLeftOut = 3;
+    survey.repeatedLinks = 1;
+    survey.onlineOnlyFiles = 1234;
+    FillResults(survey, nullptr, &status, VIEW_BYTYPE);
+    ASSERT_EQ(status.log.size(), 8u);
+    EXPECT_EQ(status.log[1], "parts 100 200 300 440 540 -1");
+    EXPECT_EQ(status.log[7], "part5 3 folders starting with '.' not surveyed; 1 more name of hard-linked files not "
+                             "counted again; 1,234 files online only");
+
+    SurveyDocument saved;
+    ListComparison comparison(saved, "saved.json", "2026-12-19 08:11");
+    status.log.clear();
+    ShowSurveyTotals(survey, &status, &comparison);
+    ASSERT_EQ(status.log.size(), 9u);
+    EXPECT_EQ(status.log[1], "parts 100 200 300 440 540 900 -1");
+    EXPECT_EQ(status.log[7].rfind("part5 0 Kb since 2026-12-19 08:11", 0), 0u) << status.log[7];
+    EXPECT_EQ(status.log[8].rfind("part6 3 folders starting with '.'", 0), 0u) << status.log[8];
 }
 
 TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
@@ -145,7 +174,7 @@ TEST(FillResults, MissingSinksAreSkipped) {
     ASSERT_EQ(statusOnly.Run(), 1);
     FillResults(statusOnly, nullptr, &status, VIEW_BYTYPE);
     FillResults(statusOnly, nullptr, nullptr, VIEW_BYTYPE); // nothing to fill at all
-    ASSERT_EQ(status.log.size(), 6u);
+    ASSERT_EQ(status.log.size(), 7u);
     EXPECT_EQ(status.log[2], "part0 4 directories");
     EXPECT_EQ(status.log[3], "part1 7 files");
 }
@@ -183,8 +212,8 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     ASSERT_EQ(shown.Size(), 2u);
     EXPECT_STREQ(shown.Row(0).name->Text(), "R");
     EXPECT_STREQ(shown.Row(1).name->Text(), "R/A");
-    EXPECT_EQ(status.log[status.log.size() - 4], "part0 2 directories");
-    EXPECT_EQ(status.log[status.log.size() - 3], "part1 5 files");
+    EXPECT_EQ(status.log[status.log.size() - 5], "part0 2 directories");
+    EXPECT_EQ(status.log[status.log.size() - 4], "part1 5 files");
 }
 
 TEST(CompareTo, EachColumnBothWays) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -132,7 +134,7 @@ uint64_t Number(std::string text) {
 std::vector<std::string> Totals(const std::string& err) {
     std::vector<std::string> texts;
     const std::string line = err.substr(0, err.find('\n'));
-    for (size_t at = 0; texts.size() < 3 && at < line.size();) {
+    for (size_t at = 0; texts.size() < 4 && at < line.size();) {
         const size_t gap = line.find("   ", at);
         texts.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
         if (gap == std::string::npos) break;
@@ -169,7 +171,7 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
             ASSERT_EQ(part.exitCode, 0) << part.err;
             uint64_t files = 0;
             for (const auto& row : TsvRows(part.out)) {
-                ASSERT_EQ(row.size(), 6u);
+                ASSERT_EQ(row.size(), 7u);
                 files += Number(row[1]);
                 if (std::string(view) == "folder") {
                     EXPECT_EQ(folderNames.count(row[0]), 1u) << row[0];
@@ -177,9 +179,10 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
             }
             EXPECT_EQ(files, type.at("files").get<uint64_t>());
             const std::vector<std::string> totals = Totals(part.err);
-            ASSERT_EQ(totals.size(), 3u) << part.err;
+            ASSERT_EQ(totals.size(), 4u) << part.err;
             EXPECT_EQ(totals[1], type.at("texts")[1].get<std::string>() + " files");
             EXPECT_EQ(totals[2], type.at("texts")[2].get<std::string>()) << "the type's bytes, to the byte";
+            EXPECT_EQ(totals[3], type.at("texts")[6].get<std::string>() + " on disk") << "and on disk";
             EXPECT_EQ(Number(totals[0]), TsvRows(part.out).size()) << "a folder a row";
         }
     }
@@ -220,8 +223,9 @@ TEST(ReportParts, TheTypesOfAFolderAddUpToItsRow) {
         for (const auto& type : TsvRows(part.out)) files += Number(type[1]);
         EXPECT_EQ(files, row.at("files").get<uint64_t>());
         const std::vector<std::string> totals = Totals(part.err);
-        ASSERT_EQ(totals.size(), 3u) << part.err;
+        ASSERT_EQ(totals.size(), 4u) << part.err;
         EXPECT_EQ(totals[2], row.at("texts")[2].get<std::string>());
+        EXPECT_EQ(totals[3], row.at("texts")[6].get<std::string>() + " on disk");
     };
     for (const Json& folder : ViewRows(all, "folder")) {
         const std::string name = folder.at("name");
@@ -307,7 +311,8 @@ TEST(ReportParts, ListingThreadsChangeNoPart) {
 }
 
 // A type or folder that the survey did not meet is an error: one line that
-// names it, the usage line, exit 2 and nothing on standard output.
+// names it, the usage line, exit 2, nothing on standard output and nothing
+// saved.
 TEST(ReportParts, AnUnknownTypeOrFolderIsAUsageError) {
     temp::Tree tree;
     PartsTree(tree);
@@ -318,19 +323,26 @@ TEST(ReportParts, AnUnknownTypeOrFolderIsAUsageError) {
     const Case cases[] = {
         {{"--type", "No Such Type"}, "no files of type \"No Such Type\" in " + tree.root},
         {{"--type", "Plain text"}, "no files of type \"Plain text\""},
-        {{"--folder", "missing"}, "no folder missing in the survey of " + tree.root},
+        {{"--folder", "missing"}, "no folder missing in " + tree.root + " "},
         {{"--folder", ".cache"}, "no folder .cache"},
         {{"--folder", "readme.txt", "--subtree"}, "no folder readme.txt"},
         {{"--folder", "/"}, "no folder /"},
         {{"--folder", "SRC"}, "no folder SRC"},
     };
+    // The survey saved before is left whole, whether the part could be
+    // found missing before the survey or only after it.
+    temp::Tree out;
+    const std::string saved = out.Path("saved.json");
+    std::ofstream(saved) << "the survey saved before";
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
-        args.push_back(tree.root);
+        args.insert(args.end(), {"--save", saved, tree.root});
         const Outcome outcome = RunReport(args);
         EXPECT_EQ(outcome.exitCode, 2) << c.message;
         EXPECT_EQ(outcome.out, "") << c.message;
         EXPECT_EQ(outcome.err.rfind("plinkard-report: " + c.message, 0), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find(ReportUsage()), std::string::npos) << outcome.err;
+        std::ifstream in(saved);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the survey saved before") << c.message;
     }
 }

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -46,7 +48,7 @@ namespace {
 
 ResultRow Row(std::vector<std::string> texts) {
     ResultRow row;
-    for (size_t c = 0; c < 6 && c < texts.size(); ++c) row.texts[c] = texts[c];
+    for (size_t c = 0; c < static_cast<size_t>(COLUMN_COUNT) && c < texts.size(); ++c) row.texts[c] = texts[c];
     return row;
 }
 
@@ -57,12 +59,13 @@ struct SampleReport : SurveyDocument {
         views.resize(1);
         views[0].mode = VIEW_BYFOLDER;
         SetViewHeaders(views[0]);
-        rows().push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %"}));
-        rows().push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+        rows().push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %", "4,096 Kb"}));
+        rows().push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
         totalTexts[0] = "2 directories";
         totalTexts[1] = "1,031 files";
         totalTexts[2] = "2,049 Kb";
-        totalTexts[3] = "0 m, 3 s";
+        totalTexts[3] = "4,124 Kb on disk";
+        totalTexts[4] = "0 m, 3 s";
         complete = true;
     }
     std::vector<ResultRow>& rows() { return views[0].rows; }
@@ -87,7 +90,7 @@ void Populate(const TempTree& tree) {
 }
 
 // What the window would show: the same survey in this process, its rows'
-// texts from the display operations, and the status bar's four totals.
+// texts from the display operations, and the status bar's five totals.
 struct Shown {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> totals;
@@ -107,12 +110,13 @@ Shown ShownInProcess(const std::string& root, int view) {
 
     Shown shown;
     for (size_t row = 0; row < results.Size(); ++row) {
-        std::vector<std::string> texts(6);
-        for (int column = 0; column < 6; ++column) texts[static_cast<size_t>(column)] = results.CellText(row, column);
+        std::vector<std::string> texts(COLUMN_COUNT);
+        for (int column = 0; column < COLUMN_COUNT; ++column)
+            texts[static_cast<size_t>(column)] = results.CellText(row, column);
         shown.rows.push_back(texts);
     }
     for (const std::string& line : status.log) {
-        if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '3') {
+        if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '4') {
             shown.totals.push_back(line.substr(6));
         }
     }
@@ -142,12 +146,14 @@ std::string TsvLine(const std::vector<std::string>& texts) {
     return line;
 }
 
-// The first three totals are fixed by the tree; the time may differ by a second.
-void ExpectTotals(const std::string& line, const std::vector<std::string>& totals) {
-    ASSERT_EQ(totals.size(), 4u);
-    const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   ";
+// The first four totals are fixed by the tree; the time may differ by a
+// second; the notes follow (Populate's tree has a dot folder).
+void ExpectTotals(const std::string& line, const std::vector<std::string>& totals,
+                  const std::string& notes = "   1 folder starting with '.' not surveyed") {
+    ASSERT_EQ(totals.size(), 5u);
+    const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   " + totals[3] + "   ";
     EXPECT_EQ(line.substr(0, fixed.size()), fixed);
-    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()), std::regex("[0-9]+ m, [0-9]+ s"))) << line;
+    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()), std::regex("[0-9]+ m, [0-9]+ s" + notes))) << line;
 }
 
 } // namespace
@@ -160,6 +166,8 @@ TEST(ReportArguments, AcceptedForms) {
         std::string folder;
         bool quiet;
         uint32_t threads = 0;
+        bool dotFolders = false;
+        bool oneFileSystem = false;
     };
     const Case cases[] = {
         {{"/x"}, 1, ReportFormat::Table, "/x", false},
@@ -169,6 +177,9 @@ TEST(ReportArguments, AcceptedForms) {
         {{"--quiet", "--format", "json", "--", "--odd name"}, 1, ReportFormat::Json, "--odd name", true},
         {{"--threads", "1", "/x"}, 1, ReportFormat::Table, "/x", false, 1},
         {{"/x", "--threads=64"}, 1, ReportFormat::Table, "/x", false, 64},
+        {{"--dot-folders", "/x"}, 1, ReportFormat::Table, "/x", false, 0, true},
+        {{"-x", "/x"}, 1, ReportFormat::Table, "/x", false, 0, false, true},
+        {{"/x", "--one-file-system", "--dot-folders"}, 1, ReportFormat::Table, "/x", false, 0, true, true},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -178,6 +189,8 @@ TEST(ReportArguments, AcceptedForms) {
         EXPECT_EQ(parsed.options.folder, c.folder) << c.args[0];
         EXPECT_EQ(parsed.options.quiet, c.quiet) << c.args[0];
         EXPECT_EQ(parsed.options.threads, c.threads) << c.args[0];
+        EXPECT_EQ(parsed.options.dotFolders, c.dotFolders) << c.args[0];
+        EXPECT_EQ(parsed.options.oneFileSystem, c.oneFileSystem) << c.args[0];
         EXPECT_EQ(parsed.out + parsed.err, "") << c.args[0];
     }
 }
@@ -207,6 +220,9 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
         {{}, "FOLDER"},
         {{"--view", "folder"}, "FOLDER"},
         {{"--bogus", "/x"}, "--bogus"},
+        // An unknown option is named even where it leaves no FOLDER.
+        {{"-z"}, "The following argument was not expected: -z"},
+        {{"--view", "folder", "--frob"}, "--frob"},
         {{"/x", "--view"}, "--view"},
         {{"--view", "size", "/x"}, "size"},
         {{"--format=xml", "/x"}, "xml"},
@@ -232,21 +248,25 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
 
 TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
     SampleReport report;
-    report.rows().push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %", "4 Kb"}));
+    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %", "8 Kb"}));
     struct Case {
         ReportFormat format;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
         {ReportFormat::Tsv,
-         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk", "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %",
-          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %", "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %",
-          "/data/x\\\\ny\\r\\xe9\t2\t1 Kb\t1 Kb\t  0 %\t  0 %"}},
+         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk",
+          "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %\t4,096 Kb",
+          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %\t28 Kb",
+          "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %\t4 Kb",
+          "/data/x\\\\ny\\r\\xe9\t2\t1 Kb\t1 Kb\t  0 %\t  0 %\t8 Kb"}},
         {ReportFormat::Csv,
-         {"Folder,Files,Size,Average,% Total,% Disk", "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %",
-          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %", "\"/data/a,b \"\"c\"\"\td", "e\",1,1 Kb,1 Kb,  0 %,  0 %",
-          "/data/x\\\\ny\\r\\xe9,2,1 Kb,1 Kb,  0 %,  0 %"}}, // not UTF-8: written as in tsv
+         {"Folder,Files,Size,Average,% Total,% Disk,On Disk",
+          "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %,\"4,096 Kb\"",
+          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %,28 Kb", "\"/data/a,b \"\"c\"\"\td",
+          "e\",1,1 Kb,1 Kb,  0 %,  0 %,4 Kb",
+          "/data/x\\\\ny\\r\\xe9,2,1 Kb,1 Kb,  0 %,  0 %,8 Kb"}}, // not UTF-8: written as in tsv
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(FormatReport(report, c.format)), c.lines);
@@ -255,11 +275,11 @@ TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
 
 TEST(ReportOutput, TableAlignsColumnsAndEndsWithTheTotals) {
     const std::vector<std::string> expected = {
-        "Folder      Files      Size  Average  % Total  % Disk",
-        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
-        "/data/caf\xc3\xa9      7      1 Kb     1 Kb      0 %     0 %",
+        "Folder      Files      Size  Average  % Total  % Disk   On Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %  4,096 Kb",
+        "/data/caf\xc3\xa9      7      1 Kb     1 Kb      0 %     0 %     28 Kb",
         "",
-        "2 directories   1,031 files   2,049 Kb   0 m, 3 s",
+        "2 directories   1,031 files   2,049 Kb   4,124 Kb on disk   0 m, 3 s",
     };
     EXPECT_EQ(Lines(FormatReport(SampleReport(), ReportFormat::Table)), expected);
 }
@@ -269,27 +289,27 @@ TEST(ReportOutput, TableAlignsNamesByTheColumnsTheyTakeOnScreen) {
     report.rows().resize(1);
     // Two columns for each Japanese character and the emoji, none for the
     // combining accent.
-    report.rows().push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
     const std::vector<std::string> lines = Lines(FormatReport(report, ReportFormat::Table));
     const std::vector<std::string> expected = {
-        "Folder      Files      Size  Average  % Total  % Disk",
-        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
-        "/data/\xe6\x97\xa5\xe6\x9c\xac      7      1 Kb     1 Kb      0 %     0 %",
-        "/data/e\xcc\x81t\xc3\xa9       7      1 Kb     1 Kb      0 %     0 %",
-        "/data/\xf0\x9f\x98\x80        7      1 Kb     1 Kb      0 %     0 %",
+        "Folder      Files      Size  Average  % Total  % Disk   On Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %  4,096 Kb",
+        "/data/\xe6\x97\xa5\xe6\x9c\xac      7      1 Kb     1 Kb      0 %     0 %     28 Kb",
+        "/data/e\xcc\x81t\xc3\xa9       7      1 Kb     1 Kb      0 %     0 %     28 Kb",
+        "/data/\xf0\x9f\x98\x80        7      1 Kb     1 Kb      0 %     0 %     28 Kb",
     };
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
 
     // A name that is not UTF-8 is shown as tsv writes it: the table stays
     // UTF-8, and names that differ in a byte still differ.
     report.rows().resize(1);
-    report.rows().push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
     const std::vector<std::string> escaped = Lines(FormatReport(report, ReportFormat::Table));
-    EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %");
-    EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %");
+    EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %     28 Kb");
+    EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %     28 Kb");
 }
 
 TEST(ReportOutput, JsonIsTheWholeDocument) {
@@ -311,7 +331,7 @@ TEST(ReportOutput, HeadersViewsAndProgress) {
     const Case headers[] = {
         {ColumnTitle::Type, "Type"},       {ColumnTitle::Files, "Files"},          {ColumnTitle::Size, "Size"},
         {ColumnTitle::Average, "Average"}, {ColumnTitle::ShareOfTotal, "% Total"}, {ColumnTitle::ShareOfDisk, "% Disk"},
-        {ColumnTitle::Folder, "Folder"}};
+        {ColumnTitle::OnDisk, "On Disk"},  {ColumnTitle::Folder, "Folder"}};
     for (const Case& c : headers) EXPECT_STREQ(ColumnTitleText(c.title), c.text) << c.text;
     for (int column = 0; column < COLUMN_COUNT; ++column)
         EXPECT_STREQ(ColumnTitleText(InitialColumnTitle(column)), headers[column].text) << "column " << column;
@@ -343,8 +363,8 @@ TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
 
         std::vector<std::string> expected;
-        expected.push_back(
-            c.line({c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average", "% Total", "% Disk"}));
+        expected.push_back(c.line(
+            {c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average", "% Total", "% Disk", "On Disk"}));
         for (const std::vector<std::string>& row : shown.rows) expected.push_back(c.line(row));
         EXPECT_EQ(Lines(outcome.out), expected);
         const std::vector<std::string> errLines = Lines(outcome.err);
@@ -454,10 +474,13 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
     std::vector<std::string> keys;
     for (const auto& item : doc.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"program", "version", "format", "started", "finished", "root", "complete",
-                                              "cancelled", "errors", "capacity", "free", "totals", "views"}));
+                                              "cancelled", "errors", "capacity", "free", "choices", "leftOut", "totals",
+                                              "views"}));
     EXPECT_EQ(doc["program"], "Plinkard");
     EXPECT_EQ(doc["version"], "1.0");
-    EXPECT_EQ(doc["format"], 1);
+    EXPECT_EQ(doc["format"], 2);
+    EXPECT_EQ(doc["choices"].dump(), R"({"dotFolders":false,"oneFileSystem":false})");
+    EXPECT_EQ(doc["leftOut"].dump(), R"({"dotFolders":0,"otherFileSystems":0})");
     int64_t started = 0, finished = 0;
     ASSERT_TRUE(ParseIsoUtc(doc["started"], &started)) << doc["started"];
     ASSERT_TRUE(ParseIsoUtc(doc["finished"], &finished)) << doc["finished"];
@@ -662,7 +685,7 @@ TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {
     // The folder whose entry would pass the limit, named as it is met.
     EXPECT_EQ(errLines[0].rfind("plinkard-report: " + tree.root + "/ddd", 0), 0u) << errLines[0];
     EXPECT_EQ(errLines[0].substr(errLines[0].size() - 15), ": path too long") << errLines[0];
-    ExpectTotals(errLines[1], shown.totals);
+    ExpectTotals(errLines[1], shown.totals, "");
     EXPECT_EQ(errLines[2], "Search cancelled or failed to complete");
     EXPECT_EQ(Lines(outcome.out).size(), 1 + shown.rows.size());
 }
@@ -707,17 +730,229 @@ TEST(ReportCommand, AnEntryThatCannotBeMeasuredMakesTheSurveyIncomplete) {
     }
 }
 
-TEST(ReportCommand, CtrlCCancelsTheWalk) {
+// Dot folders are left out and counted, or with --dot-folders surveyed; the
+// saved document says which, and what was left out.
+TEST(ReportCommand, DotFoldersAreCountedOrSurveyedOnRequest) {
     TempTree tree;
     Populate(tree);
-    RunOptions options;
-    options.holdInterrupt = true;
-    const Outcome outcome = RunReport({"--format", "tsv", tree.root}, options);
-    EXPECT_FALSE(outcome.signalled) << "the interrupt cancels the walk instead of ending the process";
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
-    EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk"})
-        << "cancelled before the root was listed";
+    tree.Folder(".config/deeper");
+    const Outcome plain = RunReport({"--view", "all", "--format", "json", tree.root});
+    const Outcome dots = RunReport({"--view", "all", "--format", "json", "--dot-folders", tree.root});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(dots.exitCode, 0) << dots.err;
+    const nlohmann::json without = nlohmann::json::parse(plain.out);
+    const nlohmann::json with = nlohmann::json::parse(dots.out);
+    EXPECT_EQ(without["choices"]["dotFolders"], false);
+    EXPECT_EQ(without["leftOut"]["dotFolders"], 2) << ".cache and .config, not what they hold";
+    EXPECT_EQ(with["choices"]["dotFolders"], true);
+    EXPECT_EQ(with["leftOut"]["dotFolders"], 0);
+    EXPECT_EQ(with["totals"]["files"].get<uint64_t>(), without["totals"]["files"].get<uint64_t>() + 1);
+    EXPECT_EQ(with["totals"]["bytes"].get<uint64_t>(), without["totals"]["bytes"].get<uint64_t>() + 999);
+    EXPECT_EQ(with["totals"]["folders"].get<uint64_t>(), without["totals"]["folders"].get<uint64_t>() + 3);
+    const std::string line = Lines(RunReport({"--format", "tsv", tree.root}).err).at(0);
+    EXPECT_NE(line.find("   2 folders starting with '.' not surveyed"), std::string::npos) << line;
+    EXPECT_EQ(Lines(RunReport({"--format", "tsv", "--dot-folders", tree.root}).err).at(0).find("'.'"),
+              std::string::npos);
+}
+
+// Ctrl-C, SIGTERM and SIGHUP cancel the walk rather than end the process:
+// what it found is printed, exit 1.
+TEST(ReportCommand, StopSignalsCancelTheWalk) {
+    TempTree tree;
+    Populate(tree);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
+        RunOptions options;
+        options.heldSignal = stop;
+        const Outcome outcome = RunReport({"--format", "tsv", tree.root}, options);
+        EXPECT_FALSE(outcome.signalled) << "the signal cancels the walk instead of ending the process";
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
+        EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk"})
+            << "cancelled before the root was listed";
+    }
+}
+
+// A stop signal in the middle of the walk: the folders walked until then are
+// printed, and the survey is not saved, the file saved before left whole.
+TEST(ReportCommand, AStopSignalDuringTheWalkKeepsWhatWasFound) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    // Each folder's one file cannot be measured, so each folder is named on
+    // stderr as it is walked: more than a pipe holds, so the walk waits for
+    // the test once it has read the first.
+    TempTree tree;
+    constexpr int kFolders = 2000;
+    for (int i = 0; i < kFolders; ++i) {
+        tree.Folder("f" + std::to_string(i));
+        tree.File("f" + std::to_string(i) + "/x", 1);
+    }
+    TempTree out;
+    const std::string saved = out.Path("saved.json");
+    std::ofstream(saved) << "saved before";
+    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(stop));
+        RunOptions options;
+        options.entryStatError = EIO;
+        options.signalWhen = [](const std::string& err) {
+            return err.find("an entry could not be read") != std::string::npos;
+        };
+        options.signalToSend = stop;
+        const Outcome outcome = RunReport(
+            {"--threads", "1", "--view", "folder", "--format", "tsv", "--save", saved, tree.root}, options);
+        EXPECT_FALSE(outcome.signalled);
+        EXPECT_EQ(outcome.exitCode, 1);
+        const size_t rows = Lines(outcome.out).size() - 1;
+        EXPECT_GE(rows, 1u) << "the folders walked before the signal";
+        EXPECT_LT(rows, kFolders + 1u) << "the walk stopped";
+        EXPECT_NE(outcome.err.find(saved + " not saved: the survey was cancelled"), std::string::npos) << outcome.err;
+        EXPECT_EQ(Lines(outcome.err).back(), "Search cancelled or failed to complete");
+        std::ifstream in(saved);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "saved before");
+    }
+}
+
+// timeout(1) sends its signal to the program and then to the program's
+// process group, so that one request arrives twice, a moment apart: it
+// cancels once, and the program ends as a cancelled one does.
+TEST(ReportCommand, OneStopRequestSentTwiceCancelsOnce) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    TempTree tree;
+    constexpr int kFolders = 2000;
+    for (int i = 0; i < kFolders; ++i) {
+        tree.Folder("f" + std::to_string(i));
+        tree.File("f" + std::to_string(i) + "/x", 1);
+    }
+    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(stop));
+        RunOptions options;
+        options.entryStatError = EIO;
+        // Sent once 200 folders are walked, whose rows then fill the small
+        // pipe of stdout while the second is on its way: the program is
+        // still there to meet it.
+        options.signalWhen = [](const std::string& err) {
+            size_t lines = 0;
+            for (size_t at = err.find("could not be read"); at != std::string::npos;
+                 at = err.find("could not be read", at + 1))
+                ++lines;
+            return lines >= 200;
+        };
+        options.signalToSend = stop;
+        options.timesToSend = 2;
+        options.stdoutPipeSize = 4096;
+        const Outcome outcome = RunReport({"--threads", "1", "--view", "folder", "--format", "tsv", tree.root},
+                                          options);
+        EXPECT_FALSE(outcome.signalled) << "the second of one request does not end the program";
+        EXPECT_EQ(outcome.exitCode, 1);
+        const size_t rows = Lines(outcome.out).size() - 1;
+        EXPECT_GE(rows, 200u) << "the folders walked before the signal";
+        EXPECT_LT(rows, kFolders + 1u) << "the walk stopped";
+        EXPECT_EQ(Lines(outcome.err).back(), "Search cancelled or failed to complete");
+    }
+}
+
+// Output that cannot be written is exit 3, with a message naming where;
+// a --save that would replace what is no file is refused before the survey.
+TEST(ReportCommand, OutputThatCannotBeWrittenExitsWithThree) {
+    TempTree tree;
+    Populate(tree);
+    RunOptions full;
+    full.stdoutFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full.stdoutFd, 0);
+    const Outcome noSpace = RunReport({"--format", "tsv", tree.root}, full);
+    close(full.stdoutFd);
+    EXPECT_EQ(noSpace.exitCode, 3);
+    EXPECT_EQ(noSpace.err, "plinkard-report: the report could not be written to standard output: " +
+                               std::string(strerror(ENOSPC)) + "\n");
+
+    // A folder that takes no new file, whoever runs the test.
+    const Outcome notSaved = RunReport({"--save", "/proc/plinkard-saved.json", "--format", "tsv", tree.root});
+    EXPECT_EQ(notSaved.exitCode, 3);
+    EXPECT_EQ(Lines(notSaved.err)[0].rfind("plinkard-report: /proc/plinkard-saved.json not saved: ", 0), 0u)
+        << notSaved.err;
+    EXPECT_EQ(Lines(notSaved.out).size(), 1u + 5u) << "the report itself is written";
+
+    const Outcome device = RunReport({"--save", "/dev/null", tree.root});
+    EXPECT_EQ(device.exitCode, 2);
+    EXPECT_EQ(Lines(device.err)[0], "plinkard-report: --save: not a regular file: /dev/null");
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "left as it was";
+}
+
+// A name made to drive a terminal (set its title, clear its screen) reaches
+// it only as escapes, in every format; into a pipe csv keeps its bytes.
+TEST(ReportCommand, ControlCharactersOfNamesNeverReachATerminal) {
+    TempTree tree;
+    const std::string hostile = "\x1b]0;pwned\x07\x1b[2J";
+    const std::string c1 = "csi\xc2\x9b"
+                           "31m del\x7f";
+    tree.Folder(hostile);
+    tree.Folder(c1);
+    tree.File(hostile + "/a.txt", 10);
+    auto raw = [](const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return true;
+            if (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80)
+                return true;
+        }
+        return false;
+    };
+    // What the report writes to a terminal that is its standard output and error.
+    auto onTerminal = [&](const std::vector<std::string>& args) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master, 0);
+        grantpt(master);
+        unlockpt(master);
+        RunOptions options;
+        options.stdoutFd = options.stderrFd = open(ptsname(master), O_RDWR | O_NOCTTY);
+        const Outcome outcome = RunReport(args, options);
+        close(options.stdoutFd);
+        std::string screen;
+        char buffer[4096];
+        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+            screen.append(buffer, static_cast<size_t>(got));
+        close(master);
+        return screen;
+    };
+    for (const char* format : {"table", "tsv", "csv", "json"}) {
+        SCOPED_TRACE(format);
+        const std::string screen = onTerminal({"--view", "folder", "--format", format, tree.root});
+        EXPECT_FALSE(raw(screen)) << screen;
+        EXPECT_NE(screen.find(std::string(format) == "json" ? "\\u001b]0;pwned\\u0007\\u001b[2J"
+                                                            : "\\x1b]0;pwned\\x07\\x1b[2J"),
+                  std::string::npos)
+            << screen;
+    }
+    // And a comparison with a saved survey that holds such names.
+    TempTree out;
+    const std::string saved = out.Path("saved.json");
+    ASSERT_EQ(RunReport({"--quiet", "--save", saved, tree.root}).exitCode, 0);
+    for (const char* format : {"table", "tsv", "csv", "json"}) {
+        SCOPED_TRACE(std::string("compared, ") + format);
+        const std::string screen = onTerminal({"--compare", saved, "--view", "folder", "--format", format, tree.root});
+        EXPECT_FALSE(raw(screen)) << screen;
+        EXPECT_NE(screen.find(std::string(format) == "json" ? "\\u001b]0;pwned\\u0007\\u001b[2J"
+                                                            : "\\x1b]0;pwned\\x07\\x1b[2J"),
+                  std::string::npos)
+            << screen;
+    }
+    // Messages on the terminal too.
+    const std::string message = onTerminal({"--folder", hostile + "x", tree.root});
+    EXPECT_FALSE(raw(message)) << message;
+    EXPECT_NE(message.find("no folder \\x1b]0;pwned\\x07\\x1b[2Jx in "), std::string::npos) << message;
+
+    // Into a pipe, csv quotes such a name and keeps its exact bytes; tsv and
+    // json write their escapes, which read back to them.
+    const Outcome csv = RunReport({"--view", "folder", "--format", "csv", tree.root});
+    EXPECT_NE(csv.out.find("\n\"" + tree.Path(hostile) + "\",1,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\n\"" + tree.Path(c1) + "\",0,"), std::string::npos) << csv.out;
+    const Outcome json = RunReport({"--view", "folder", "--format", "json", tree.root});
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    std::set<std::string> names;
+    for (const auto& row : document["views"]["folder"]) names.insert(row["name"]);
+    EXPECT_EQ(names, (std::set<std::string>{tree.root, tree.Path(hostile), tree.Path(c1)}));
+    EXPECT_FALSE(raw(json.out));
 }
 
 TEST(ReportCommand, ProgressLineOnlyOnATerminal) {

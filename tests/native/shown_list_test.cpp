@@ -170,7 +170,7 @@ TEST_F(ShownListTest, AComparisonsRowsAndColumnFollowEveryView) {
         SCOPED_TRACE(ViewName(c.mode));
         FillResults(survey, &shown, nullptr, c.mode, &comparison);
         EXPECT_EQ(shown.Comparison(), &comparison);
-        EXPECT_EQ(shown.ColumnCount(), 7);
+        EXPECT_EQ(shown.ColumnCount(), COLUMN_COUNT + 1);
         EXPECT_EQ(shown.TitleOf(CHANGE_COLUMN), ColumnTitle::Change);
         const size_t present = TalliesOf(survey, c.mode).size();
         ASSERT_EQ(shown.Size(), present + (c.mode == VIEW_BYTYPE ? 0 : 1));
@@ -210,7 +210,7 @@ TEST_F(ShownListTest, AComparisonsRowsAndColumnFollowEveryView) {
 
     FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
     EXPECT_EQ(shown.Comparison(), nullptr);
-    EXPECT_EQ(shown.ColumnCount(), 6);
+    EXPECT_EQ(shown.ColumnCount(), COLUMN_COUNT);
     EXPECT_EQ(shown.CellText(0, CHANGE_COLUMN), "");
 }
 
