@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/drill_commands.h"
-#include "app/main_window_state.h"
+#include "app/date_text.h"
+#include "app/main_controller.h"
 #include "engine/saved_files.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/export_text.h"
-#include "results/file_rows.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "ui/results_list.h"
@@ -56,51 +54,36 @@ bool PutOnClipboard(HWND owner, const std::string& text) {
     return put;
 }
 
-// The comparison the list shows, or null.
-const ListComparison* ShownComparison(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    return state != nullptr ? state->comparison.get() : nullptr;
-}
-
 // The rows shown (or the selected ones) as the list shows them: with a
 // comparison, the rows of what is gone too and the Change column; in a
 // drill-down, the part's rows.
-ResultView ShownView(ResultsList& results, bool selectedOnly) {
-    const std::vector<const TallyNode*> tallies = results.ShownTallies(selectedOnly);
-    ResultView view = ViewOf(results.viewMode, tallies);
-    if (const ListComparison* comparison = results.Comparison()) {
+ResultView ShownView(const ShownList& shown, bool selectedOnly) {
+    const std::vector<const TallyNode*> tallies = selectedOnly ? shown.SelectedTallies()
+                                                               : std::vector<const TallyNode*>(shown.Rows().begin(),
+                                                                                               shown.Rows().end());
+    ResultView view = ViewOf(shown.Mode(), tallies);
+    if (const ListComparison* comparison = shown.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
-        char change[32];
-        for (size_t i = 0; i < tallies.size(); ++i) {
-            comparison->GetChangeText(*tallies[i], change);
-            view.rows[i].extraTexts.push_back(change);
-        }
+        for (size_t i = 0; i < tallies.size(); ++i)
+            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i]));
     }
-    return view;
-}
-
-// The files shown (or the selected ones), in the order shown.
-FileView ShownFiles(ResultsList& results, bool selectedOnly) {
-    FileView view;
-    if (results.Files() == nullptr) return view;
-    view.kind = results.Files()->kind;
-    view.subject = results.Files()->subject;
-    for (size_t row : results.ShownFiles(selectedOnly)) view.rows.push_back(results.Files()->rows[row]);
     return view;
 }
 
 // Every view of the survey, the one shown (or that a drill-down came from)
 // in the order shown; what the survey found only, without the rows of a
 // comparison.
-SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results) {
-    const int shown = MainViewMode(mainWindow);
-    const ListComparison* comparison = ShownComparison(mainWindow);
-    const bool drilled = InDrillDown(mainWindow);
+SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
+    const ShownList& shownRows = main.Shown();
+    const int shown = main.ViewMode();
+    const ListComparison* comparison = main.Comparison();
+    const bool drilled = main.InDrillDown();
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         std::vector<const TallyNode*> tallies = mode != shown ? TalliesOf(survey, mode)
-                                                : drilled     ? MainViewRows(mainWindow)
-                                                              : results.ShownTallies(false);
+                                                : drilled     ? main.MainViewRows()
+                                                              : std::vector<const TallyNode*>(shownRows.Rows().begin(),
+                                                                                          shownRows.Rows().end());
         if (comparison != nullptr) {
             tallies.erase(std::remove_if(tallies.begin(), tallies.end(),
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
@@ -108,11 +91,7 @@ SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results)
         }
         views.push_back(ViewOf(mode, tallies));
     }
-    views.push_back(AgeViewOf(survey));
-    SurveyDocument document = DocumentOf(survey, std::move(views));
-    document.hasFiles = true;
-    document.largestFiles = LargestFilesOf(survey);
-    return document;
+    return DocumentOf(survey, std::move(views));
 }
 
 // "x" and a separator or the name's own extension: `name` as the dialog gave
@@ -184,46 +163,37 @@ void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& 
 
 } // namespace
 
-bool CopyTextToClipboard(HWND owner, const std::string& text) { return PutOnClipboard(owner, text); }
-
-bool ExportCommandsAvailable(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    Survey* survey = MainSurvey(mainWindow);
-    return state != nullptr && !state->surveyBusy && survey != nullptr && survey->finishedAt != 0 &&
-           MainResults(mainWindow) != nullptr;
-}
-
-void CopyRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    ResultsList& results = *MainResults(mainWindow);
-    const bool selectedOnly = results.GetSelectedCount() > 0;
-    const std::string text = results.Files() != nullptr ? FilesPasteText(ShownFiles(results, selectedOnly))
-                                                        : PasteText(ShownView(results, selectedOnly));
-    if (!PutOnClipboard(mainWindow, text)) {
+void CopyRows(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const ShownList& shown = main.Shown();
+    const bool selectedOnly = shown.SelectedCount() > 0;
+    if (!PutOnClipboard(mainWindow, PasteText(ShownView(shown, selectedOnly)))) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
                     MB_ICONWARNING);
     }
 }
 
-void SelectAllRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    MainResults(mainWindow)->SelectAll();
+void SelectAllRows(MainController& main) {
+    if (!main.CanExport()) return;
+    main.Results().SelectAll();
 }
 
-void SaveViewAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
-    const int mode = results.viewMode;
+void SaveViewAs(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
+    const ShownList& shown = main.Shown();
+    const int mode = shown.Mode();
     // A drill-down is named after what it shows: its folder, or its type and where.
-    const DrillLevel* drill = ShownDrillDown(mainWindow);
+    const DrillLevel* drill = main.ShownDrillDown();
     const SaveChoice choice{
         nullptr,
         "CSV (comma-separated) (*.csv)\0*.csv\0"
         "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
         "JSON (*.json)\0*.json\0",
         {SaveFormat::Csv, SaveFormat::Tsv, SaveFormat::Json},
-        drill != nullptr && results.Files() == nullptr
+        drill != nullptr
             ? SuggestedPartFileName(*drill->part, survey.rootPath->Text(), survey.platform.Separator(), SaveFormat::Csv)
             : SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(), mode, SaveFormat::Csv)};
     std::string chosen;
@@ -231,23 +201,19 @@ void SaveViewAs(HWND mainWindow) {
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     const SaveFormat format = SaveFormatFor(chosen, type);
     const std::string path = WithExtension(chosen, format);
-    SurveyDocument document = SurveyOnly(mainWindow, survey, results);
+    SurveyDocument document = SurveyOnly(main, survey);
     // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
-    if (results.Files() != nullptr) {
-        // The files shown, as the list shows them, in every format.
-        document.largestFiles = ShownFiles(results, false);
-        if (format == SaveFormat::Json) document.views.clear();
-    } else if (format != SaveFormat::Json) {
+    if (format != SaveFormat::Json) {
         document.views.clear();
-        document.views.push_back(ShownView(results, false));
+        document.views.push_back(ShownView(shown, false));
     }
     WriteOrSayWhy(mainWindow, path, SavedText(document, mode, format), "results");
 }
 
-void SaveSurveyAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
+void SaveSurveyAs(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
     const SaveChoice choice{"Save Survey As",
                             "Saved survey (JSON) (*.json)\0*.json\0",
                             {SaveFormat::Json},
@@ -257,18 +223,5 @@ void SaveSurveyAs(HWND mainWindow) {
     SaveFormat type = SaveFormat::Json;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     // Always the document, whatever the name's extension says.
-    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json),
-                  JsonText(SurveyOnly(mainWindow, survey, results)), "survey");
-}
-
-std::string LocalDateText(int64_t secondsSince1970) {
-    // FILETIME counts 100 ns from 1601.
-    const uint64_t ticks = (static_cast<uint64_t>(secondsSince1970) + 11644473600ull) * 10000000ull;
-    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    FILETIME local{};
-    SYSTEMTIME time{};
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return IsoUtc(secondsSince1970);
-    char text[32];
-    wsprintfA(text, "%04u-%02u-%02u %02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
-    return text;
+    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(main, survey)), "survey");
 }

@@ -130,7 +130,7 @@ AgeCrossTable AgeCrossTableOf(const Survey& survey) {
     return table;
 }
 
-std::string AgeCrossCsvText(const AgeCrossTable& table) {
+std::string AgeCrossCsvText(const AgeCrossTable& table, TextLayout layout) {
     std::vector<std::string> headers{COLUMN_TITLE_TYPE};
     headers.insert(headers.end(), table.periods.begin(), table.periods.end());
     return LinesText(
@@ -140,5 +140,5 @@ std::string AgeCrossCsvText(const AgeCrossTable& table) {
             for (uint64_t bytes : table.bytes[row]) texts.push_back(std::to_string(bytes));
             return texts;
         },
-        TextRule::Csv);
+        TextRule::Csv, layout);
 }

@@ -45,4 +45,4 @@ AgeCrossTable AgeCrossTableOf(const Survey& survey);
 
 // The cross table as CSV: "Type" and the periods, then a line per type with
 // its name and the bytes of each period, plain integers.
-std::string AgeCrossCsvText(const AgeCrossTable& table);
+std::string AgeCrossCsvText(const AgeCrossTable& table, TextLayout layout = {});

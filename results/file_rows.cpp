@@ -14,14 +14,11 @@
 namespace {
 
 void SetTexts(const Survey& survey, FileRow& row) {
-    char text[32];
     row.texts[FILE_NAME] = row.name;
     row.texts[FILE_FOLDER] = row.folder;
     row.texts[FILE_TYPE] = row.type;
-    FormatKilobytes(text, row.size);
-    row.texts[FILE_SIZE] = text;
-    FormatKilobytes(text, row.bytesOnDisk);
-    row.texts[FILE_ON_DISK] = text;
+    row.texts[FILE_SIZE] = FormatKilobytes(row.size);
+    row.texts[FILE_ON_DISK] = FormatKilobytes(row.bytesOnDisk);
     row.texts[FILE_MODIFIED] = ModifiedText(survey.platform, row.modified);
 }
 

@@ -14,10 +14,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/export_commands.h"
+#include "app/date_text.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "results/column_titles.h"
+#include "results/document_reader.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
 #include "results/view_mode.h"
@@ -253,14 +254,20 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
     const std::vector<std::string> changes = ColumnCells(app, CHANGE_COLUMN);
     EXPECT_EQ(changes, (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
 
+    // The report's own sentence: the file, the field and what is wrong.
+    std::string cutShort;
+    SurveyDocument unread;
+    EXPECT_FALSE(LoadSavedSurvey(damaged, &unread, &cutShort));
+    EXPECT_NE(cutShort.find(": /views/"), std::string::npos) << cutShort;
     struct Case {
         const char* what;
         std::string path;
         std::string says;
     };
     const Case cases[] = {
-        {"damaged", damaged, "It is not a survey saved by Plinkard that this version reads"},
-        {"newer", future, "format 7 is newer than this program reads (3)"},
+        {"damaged", damaged, "\n\n" + cutShort + ".\n\n"},
+        {"newer", future,
+         future + ": not a saved survey this program reads: /format: format 7 is newer than this program reads (3)"},
         {"one view only", partial, "It holds no \"folder\" view"},
     };
     for (const Case& c : cases) {

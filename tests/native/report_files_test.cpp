@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "report/report_options.h"
+#include "results/document_reader.h"
 #include "results/survey_document.h"
 #include "run_python.h"
 #include "run_report.h"
