@@ -434,8 +434,9 @@ std::string Check(Want want, const Token& token, Value* value) {
         return "";
     case Want::TimeOrNull:
         if (token.kind == Token::Null) return "";
-        // 0 stands for an unknown time, which is written as null.
-        if (token.kind != Token::Text || !ParseIsoUtc(*token.text, &value->time) || value->time == 0) return wrong();
+        if (token.kind != Token::Text || !ParseIsoUtc(*token.text, &value->time)) return wrong();
+        // The moment 0 stands for an unknown time, which is written as null.
+        if (value->time == 0) return "must be null for an unknown time, not the first moment of 1970";
         return "";
     case Want::Count:
         if (!WholeNumber(token, &value->number) || value->number > std::numeric_limits<uint32_t>::max()) return wrong();

@@ -27,6 +27,7 @@
 #include "fake_platform.h"
 #include "results/document_reader.h"
 #include "results/export_text.h"
+#include "results/file_rows.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
 #include "results/view_mode.h"
@@ -38,7 +39,7 @@ using Json = nlohmann::ordered_json;
 
 // A saved survey that uses every field: names that are not UTF-8 (so every
 // kind of "...Bytes"), a folder that could not be read, the drive's sizes,
-// all three views.
+// all five views, with a file of unknown time among the largest.
 std::string SavedText() {
     fake::FakePlatform fs;
     fs.Type("txt", "Text Document").Type("png", "PNG image");
@@ -46,6 +47,9 @@ std::string SavedText() {
     fs.Folder("R\xe9/caf\xe9").File("R\xe9/caf\xe9/b.png", 2000).File("R\xe9/caf\xe9/c.txt", 5);
     fs.Folder("R\xe9/plain").File("R\xe9/plain/d.txt", 70000);
     fs.Folder("R\xe9/l\xe9").Unreadable("R\xe9/l\xe9");
+    fs.File("R\xe9/caf\xe9/n\xe9.png", 300);
+    fs.Modified("R\xe9/a.txt", 1700000000).Modified("R\xe9/plain/d.txt", 1500000000);
+    fs.Modified("R\xe9/caf\xe9/n\xe9.png", 1790000000);
     Survey survey(nullptr, nullptr, fs);
     survey.SetRoot("R\xe9/");
     survey.Prepare();
@@ -54,7 +58,11 @@ std::string SavedText() {
     std::vector<ResultView> views;
     for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER})
         views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
-    return JsonText(DocumentOf(survey, std::move(views)));
+    views.push_back(AgeViewOf(survey));
+    SurveyDocument document = DocumentOf(survey, std::move(views));
+    document.hasFiles = true;
+    document.largestFiles = LargestFilesOf(survey);
+    return JsonText(document);
 }
 
 const std::string& Saved() {
@@ -87,7 +95,7 @@ std::string Dumped(const Json& json) { return json.dump(2); }
 
 // ---- What each field may be, as the README describes the document ----
 
-enum class Kind { Format, Text, Hex, Time, Flag, Count, Size, SizeOrNull, Share, Ratio, Object, List };
+enum class Kind { Format, Text, Hex, Time, TimeOrNull, Flag, Count, Size, SizeOrNull, Share, Ratio, Object, List };
 
 // Every value of the document, with its pointer, its key (or its list's)
 // and whether it is a list's element.
@@ -105,6 +113,7 @@ Kind KindOf(const Place& place) {
     if (key == "format") return Kind::Format;
     if (key.size() > 5 && key.compare(key.size() - 5, 5, "Bytes") == 0) return Kind::Hex;
     if (key == "started" || key == "finished") return Kind::Time;
+    if (key == "modified") return Kind::TimeOrNull;
     if (key == "complete" || key == "cancelled" || key == "sizesTooLarge") return Kind::Flag;
     if (place.pointer.rfind("/choices/", 0) == 0) return Kind::Flag;
     if (place.pointer.rfind("/leftOut/", 0) == 0) return Kind::Count;
@@ -159,6 +168,7 @@ Verdict Judge(Kind kind, const std::string& key, const nlohmann::json& candidate
     // Neither text of the candidates is hexadecimal or a real time.
     case Kind::Hex:
     case Kind::Time: return Verdict::Bad;
+    case Kind::TimeOrNull: return candidate.is_null() ? Verdict::Good : Verdict::Bad;
     case Kind::Flag: return candidate.is_boolean() ? Verdict::Skip : Verdict::Bad;
     case Kind::Count: return whole && candidate.get<uint64_t>() <= UINT32_MAX ? Verdict::Good : Verdict::Bad;
     case Kind::Size: return whole ? Verdict::Good : Verdict::Bad;
@@ -220,11 +230,13 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
         {"/totals/bytes", "18446744073709551616",
          "/totals/bytes: must be a whole number from 0 to 18446744073709551615, not 18446744073709551616"},
         {"/views/root/1/files", "2.7", "/views/root/1/files: must be a whole number from 0 to 4294967295, not 2.7"},
-        {"/format", "4294967297", "/format: format 4294967297 is newer than this program reads (2)"},
+        {"/format", "4294967297", "/format: format 4294967297 is newer than this program reads (3)"},
         {"/format", "1.9", "/format: must be a whole number, not 1.9"},
         {"/format", "0", "/format: 0 is the format of no saved survey"},
         {"/format", "-1", "/format: must be a whole number, not -1"},
-        {"/format", "3", "/format: format 3 is newer than this program reads (2)"},
+        {"/format", "4", "/format: format 4 is newer than this program reads (3)"},
+        // Format 2 had neither the age view nor the files.
+        {"/format", "2", "/views/age: no such field in a saved survey of format 2"},
         // Format 1 had no size on disk, nor the survey's choices.
         {"/format", "1", "/choices: no such field in a saved survey of format 1"},
         {"/capacity", "-5", "/capacity: must be null or a whole number from 0 to 18446744073709551615, not -5"},
@@ -267,6 +279,25 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
         {"/cancelled", "true", ""}, // cancelled, with a folder that could not be read: a survey may be both
         {"/views/type/0/files", "1e400", "/views/type/0/files: 1e400 is too large a number"},
         {"/program", "7", "/program: must be a text, not 7"},
+        {"/views/age/0/texts", "[\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]",
+         "/views/age/0/texts: must be a list of 7 texts, not 6"},
+        {"/views/age/0/name", "\"Another\"", "/views/age/0/name: differs from the first of its texts"},
+        {"/views/files/0/texts", "[\"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\"]",
+         "/views/files/0/texts: must be a list of 6 texts, not more"},
+        {"/views/files/0/name", "\"other.txt\"", "/views/files/0/name: differs from its text among the row's texts"},
+        {"/views/files/0/texts/1", "\"R\"", "/views/files/0/folder: differs from its text among the row's texts"},
+        {"/views/files/0/folderBytes", "\"53e9\"",
+         "/views/files/0/folderBytes: not the bytes of /views/files/0/folder"},
+        {"/views/files/0/modified", "\"yesterday\"",
+         "/views/files/0/modified: must be null or a UTC time such as 2026-12-22T09:48:00Z, not the text "
+         "\"yesterday\""},
+        {"/views/files/0/modified", "\"1970-01-01T00:00:00Z\"",
+         "/views/files/0/modified: must be null for an unknown time, not the first moment of 1970"},
+        {"/views/files/0/modified", "null", ""},
+        {"/views/files/0/bytesOnDisk", "-1",
+         "/views/files/0/bytesOnDisk: must be a whole number from 0 to 18446744073709551615, not -1"},
+        {"/views/files/0/type", "[]", "/views/files/0/type: must be a text, not a list"},
+        {"/views/files", "{}", "/views/files: must be a list, not an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pointer) + " = " + c.value);
@@ -295,7 +326,7 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
     EXPECT_EQ(Outcome(" \n"), "the document is empty");
     EXPECT_EQ(Outcome("[1, 2]"), "must be an object, not a list");
     EXPECT_EQ(Outcome("\"Plinkard\""), "must be an object, not the text \"Plinkard\"");
-    EXPECT_EQ(Outcome("{\"name\": \"package\"}"), "/name: no such field in a saved survey of format 2");
+    EXPECT_EQ(Outcome("{\"name\": \"package\"}"), "/name: no such field in a saved survey of format 3");
     EXPECT_EQ(Outcome("{}"), "/format: missing");
     const size_t lines = static_cast<size_t>(std::count(Saved().begin(), Saved().end(), '\n'));
     EXPECT_EQ(Outcome(Saved() + "x"),
@@ -362,11 +393,11 @@ TEST(DocumentReader, EveryFieldLeftOutGivenTwiceOrJoinedByAnUnknownOne) {
         if (!saved[Json::json_pointer(place.pointer)].is_object()) continue;
         Json joined = saved;
         joined[Json::json_pointer(place.pointer)]["size"] = 1;
-        EXPECT_EQ(Outcome(Dumped(joined)), place.pointer + "/size: no such field in a saved survey of format 2");
+        EXPECT_EQ(Outcome(Dumped(joined)), place.pointer + "/size: no such field in a saved survey of format 3");
     }
     Json top = saved;
     top["bytesOnDisk"] = 1;
-    EXPECT_EQ(Outcome(Dumped(top)), "/bytesOnDisk: no such field in a saved survey of format 2");
+    EXPECT_EQ(Outcome(Dumped(top)), "/bytesOnDisk: no such field in a saved survey of format 3");
     // A comparison is no saved survey, and says so.
     Json comparison = Json::object();
     comparison["program"] = "Plinkard";
@@ -402,7 +433,7 @@ TEST(DocumentReader, DeepNestingIsRefusedWhereItBegins) {
     EXPECT_EQ(Outcome(inView), "/views/type/0: must be an object, not a list");
     std::string unknown = Saved();
     unknown.replace(unknown.find("\"totals\": ") + 10, 0, "{\"x\": " + std::string(1000000, '{'));
-    EXPECT_EQ(Outcome(unknown), "/totals/x: no such field in a saved survey of format 2");
+    EXPECT_EQ(Outcome(unknown), "/totals/x: no such field in a saved survey of format 3");
 }
 
 // Random damage: whatever the bytes, the reader returns, and a document it
