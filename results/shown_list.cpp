@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "engine/tally.h"
+#include "results/file_rows.h"
 #include "results/list_comparison.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
 
 void ShownList::Show(int viewMode, std::vector<TallyNode*> shown, const ListComparison* shownComparison) {
     mode = viewMode;
+    files.reset();
+    fileOrder.clear();
     rows = std::move(shown);
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
     comparison = shownComparison;
@@ -24,14 +27,59 @@ void ShownList::Show(int viewMode, std::vector<TallyNode*> shown, const ListComp
 
 void ShownList::Clear() { Show(mode, {}, comparison); }
 
-int ShownList::ColumnCount() const { return comparison != nullptr ? COLUMN_COUNT + 1 : COLUMN_COUNT; }
+void ShownList::ShowFiles(std::shared_ptr<const FileView> shownFiles) {
+    Show(VIEW_FILES, {}, nullptr);
+    files = std::move(shownFiles);
+    if (files == nullptr) return;
+    fileOrder.resize(files->rows.size());
+    for (size_t row = 0; row < fileOrder.size(); ++row) fileOrder[row] = row;
+    selected.assign(fileOrder.size(), 0);
+}
+
+const FileRow& ShownList::File(size_t row) const { return files->rows[fileOrder[row]]; }
+
+FileView ShownList::ShownFiles(bool selectedOnly) const {
+    FileView view;
+    if (files == nullptr) return view;
+    view.kind = files->kind;
+    view.subject = files->subject;
+    for (size_t row = 0; row < fileOrder.size(); ++row)
+        if (!selectedOnly || selected[row] != 0) view.rows.push_back(File(row));
+    return view;
+}
+
+const FileRow* ShownList::FirstSelectedFile() const {
+    for (size_t row = 0; row < fileOrder.size() && selectedCount > 0; ++row)
+        if (selected[row] != 0) return &File(row);
+    return nullptr;
+}
+
+const void* ShownList::KeyOf(size_t row) const {
+    if (files != nullptr) return &File(row);
+    return rows[row];
+}
+
+std::string ShownList::NameOf(size_t row) const { return files != nullptr ? File(row).name : NameText(*rows[row]); }
+
+int ShownList::ColumnCount() const {
+    if (files != nullptr) return FILE_COLUMN_COUNT;
+    return comparison != nullptr ? COLUMN_COUNT + 1 : COLUMN_COUNT;
+}
 
 ColumnTitle ShownList::TitleOf(int column) const {
-    if (column == 0) return mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder;
+    if (files != nullptr) {
+        static const ColumnTitle titles[FILE_COLUMN_COUNT] = {ColumnTitle::Name,   ColumnTitle::Folder,
+                                                              ColumnTitle::Type,   ColumnTitle::Size,
+                                                              ColumnTitle::OnDisk, ColumnTitle::Modified};
+        return column >= 0 && column < FILE_COLUMN_COUNT ? titles[column] : ColumnTitle::Name;
+    }
+    if (column == 0)
+        return mode == VIEW_BYTYPE ? ColumnTitle::Type : mode == VIEW_BYAGE ? ColumnTitle::Period : ColumnTitle::Folder;
     return column == CHANGE_COLUMN ? ColumnTitle::Change : InitialColumnTitle(column);
 }
 
 std::string ShownList::CellText(size_t row, int column) const {
+    if (files != nullptr) return column >= 0 && column < FILE_COLUMN_COUNT ? File(row).texts[column] : "";
     const TallyNode& node = *rows[row];
     switch (column) {
     case 0: return NameText(node);
@@ -46,9 +94,15 @@ std::string ShownList::CellText(size_t row, int column) const {
     }
 }
 
-bool ShownList::IsGone(size_t row) const { return comparison != nullptr && comparison->IsGone(rows[row]); }
+bool ShownList::IsGone(size_t row) const {
+    return files == nullptr && comparison != nullptr && comparison->IsGone(rows[row]);
+}
 
 int32_t ShownList::PictureOf(size_t row) const {
+    if (files != nullptr) {
+        const int32_t icons = File(row).iconNumber;
+        return icons == kNoIcons ? kDefaultPicture : icons;
+    }
     // A type whose files are gone has none left to show.
     if (mode == VIEW_BYTYPE && IsGone(row)) return kNoPicture;
     const int32_t icons = rows[row]->iconNumber;
@@ -68,32 +122,41 @@ void ShownList::SortBy(int column, bool ascending) {
 }
 
 void ShownList::Sort() {
-    const bool all = selectedCount == rows.size();
-    std::unordered_set<const TallyNode*> chosen;
+    const size_t count = Size();
+    const bool all = selectedCount == count;
+    std::unordered_set<const void*> chosen;
     if (!all) {
-        for (size_t row = 0; row < rows.size(); ++row)
-            if (selected[row]) chosen.insert(rows[row]);
+        for (size_t row = 0; row < count; ++row)
+            if (selected[row]) chosen.insert(KeyOf(row));
     }
-    NameOrder& names = surveyNames != nullptr && surveyNames->KnowsAll(rows) ? *surveyNames : rowNames;
-    SortRows(rows, sortColumn, sortAscending ? 1 : 0, names, comparison);
+    if (files != nullptr) {
+        const int column = sortColumn;
+        const bool ascending = sortAscending;
+        std::stable_sort(fileOrder.begin(), fileOrder.end(), [this, column, ascending](size_t a, size_t b) {
+            return CompareFileRows(files->rows[a], files->rows[b], column, ascending) < 0;
+        });
+    } else {
+        NameOrder& names = surveyNames != nullptr && surveyNames->KnowsAll(rows) ? *surveyNames : rowNames;
+        SortRows(rows, sortColumn, sortAscending ? 1 : 0, names, comparison);
+    }
     // The selection stays with its rows.
     if (!all) {
-        for (size_t row = 0; row < rows.size(); ++row) selected[row] = chosen.count(rows[row]) != 0 ? 1 : 0;
+        for (size_t row = 0; row < count; ++row) selected[row] = chosen.count(KeyOf(row)) != 0 ? 1 : 0;
     }
 }
 
 void ShownList::UseNameOrder(std::shared_ptr<NameOrder> names) { surveyNames = std::move(names); }
 
 void ShownList::Select(size_t row, bool on) {
-    if (row >= rows.size() || (selected[row] != 0) == on) return;
+    if (row >= Size() || (selected[row] != 0) == on) return;
     selected[row] = on ? 1 : 0;
     if (on) ++selectedCount;
     else --selectedCount;
 }
 
 void ShownList::SelectAll(bool on) {
-    selected.assign(rows.size(), on ? 1 : 0);
-    selectedCount = on ? rows.size() : 0;
+    selected.assign(Size(), on ? 1 : 0);
+    selectedCount = on ? Size() : 0;
 }
 
 std::vector<const TallyNode*> ShownList::SelectedTallies() const {

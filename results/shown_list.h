@@ -10,6 +10,8 @@
 
 class ListComparison;
 class TallyNode;
+struct FileRow;
+struct FileView;
 
 // What a row shows for a picture, besides its type's icons (a number of the
 // survey's TypeIcons, 0 and up): the program's own picture of a file, or none.
@@ -33,15 +35,34 @@ public:
     void Show(int mode, std::vector<TallyNode*> rows, const ListComparison* comparison = nullptr);
     // No rows; the view, comparison and sort stay.
     void Clear();
+    // Shows the rows of `files` in their order instead of tallies: view
+    // VIEW_FILES, six columns of their own (Name, Folder, Type, Size, On
+    // Disk, Modified), no comparison, none selected. Copies share the files.
+    void ShowFiles(std::shared_ptr<const FileView> files);
+    bool ShowsFiles() const { return files != nullptr; }
+    // The files shown, whatever their order (null while tallies are).
+    const FileView* Files() const { return files.get(); }
+    // The file of a row, in the files' rows.
+    const FileRow& File(size_t row) const;
+    // The files shown in their order, or the selected ones only, as a view
+    // of the same kind and subject.
+    FileView ShownFiles(bool selectedOnly) const;
+    // The file of the lowest selected row, or null.
+    const FileRow* FirstSelectedFile() const;
 
     int Mode() const { return mode; }
     const ListComparison* Comparison() const { return comparison; }
-    size_t Size() const { return rows.size(); }
-    // The rows, top to bottom.
+    size_t Size() const { return files != nullptr ? fileOrder.size() : rows.size(); }
+    // The rows of tallies, top to bottom (none while files are shown).
     const std::vector<TallyNode*>& Rows() const { return rows; }
     TallyNode& Row(size_t row) const { return *rows[row]; }
+    // What a row stands for, the same wherever a sort moves it: its tally or its file.
+    const void* KeyOf(size_t row) const;
+    // The name that typing in the list looks for: the tally's or the file's.
+    std::string NameOf(size_t row) const;
 
-    // Six columns, and the Change column after them with a comparison.
+    // Seven columns, and the Change column after them with a comparison;
+    // six for files.
     int ColumnCount() const;
     // Type or Folder by the view for column 0, then the numbers' and Change.
     ColumnTitle TitleOf(int column) const;
@@ -81,8 +102,8 @@ public:
     // the anchor of a Shift selection and the top row scrolled to. Kept
     // with a copy, so that Back shows the list as it was.
     struct Place {
-        const TallyNode* focused = nullptr;
-        const TallyNode* mark = nullptr;
+        const void* focused = nullptr; // KeyOf the row
+        const void* mark = nullptr;
         size_t topRow = 0;
     };
     Place place;
@@ -92,6 +113,9 @@ private:
 
     int mode = 1;
     std::vector<TallyNode*> rows;
+    // The files shown instead, and the order of their rows; null for tallies.
+    std::shared_ptr<const FileView> files;
+    std::vector<size_t> fileOrder;
     std::vector<char> selected; // one per row
     size_t selectedCount = 0;
     const ListComparison* comparison = nullptr;

@@ -15,6 +15,7 @@
 #include "fake_platform.h"
 #include "results/document_reader.h"
 #include "results/document_json.h"
+#include "results/file_rows.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
@@ -251,4 +252,80 @@ TEST_F(ShownListTest, ACopyKeepsWhatTheListShowed) {
     shown.SortOnClick(2);
     EXPECT_TRUE(shown.SortAscending());
     EXPECT_EQ(shown.SelectedCount(), 1u);
+}
+
+// Files stand in the list in place of tallies: six columns of their own,
+// largest first, sorts that keep the selection with its files, no tallies
+// to act on, and a copy that shows them again after tallies have come.
+TEST_F(ShownListTest, FilesAreRowsOfTheirOwn) {
+    FillResults(survey, &shown, nullptr, VIEW_BYTYPE);
+    shown.ShowFiles(std::make_shared<FileView>(LargestFilesOf(survey)));
+    ASSERT_TRUE(shown.ShowsFiles());
+    EXPECT_EQ(shown.Mode(), VIEW_FILES);
+    EXPECT_EQ(shown.Comparison(), nullptr);
+    ASSERT_EQ(shown.Size(), 5u);
+    EXPECT_TRUE(shown.Rows().empty());
+    ASSERT_EQ(shown.ColumnCount(), FILE_COLUMN_COUNT);
+    const ColumnTitle titles[] = {ColumnTitle::Name, ColumnTitle::Folder, ColumnTitle::Type,
+                                  ColumnTitle::Size, ColumnTitle::OnDisk, ColumnTitle::Modified};
+    for (int column = 0; column < FILE_COLUMN_COUNT; ++column) EXPECT_EQ(shown.TitleOf(column), titles[column]);
+    auto names = [this] {
+        std::vector<std::string> all;
+        for (size_t row = 0; row < shown.Size(); ++row) all.push_back(shown.NameOf(row));
+        return all;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "s.mp3", "b.png", "keep.txt", "c.txt"}));
+    // Largest first, each cell the file's own text.
+    EXPECT_EQ(shown.File(0).name, "a.txt");
+    EXPECT_EQ(shown.CellText(0, FILE_FOLDER), "/r/banana");
+    EXPECT_EQ(shown.CellText(0, FILE_TYPE), "Text");
+    EXPECT_EQ(shown.CellText(0, FILE_SIZE), shown.File(0).texts[FILE_SIZE]);
+    EXPECT_EQ(shown.CellText(0, FILE_COLUMN_COUNT), "");
+    EXPECT_EQ(shown.File(1).name, "s.mp3");
+    EXPECT_FALSE(shown.IsGone(0));
+    EXPECT_EQ(shown.PictureOf(0), kDefaultPicture) << "the fake platform gives no icons";
+
+    // The selection goes with its file through a sort by name, ignoring case.
+    shown.Select(1, true);
+    shown.SortOnClick(FILE_NAME);
+    const std::vector<std::string> byName = names();
+    std::vector<std::string> sorted = byName;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(byName, sorted);
+    ASSERT_NE(shown.FirstSelectedFile(), nullptr);
+    EXPECT_EQ(shown.FirstSelectedFile()->name, "s.mp3");
+    const FileView chosen = shown.ShownFiles(true);
+    ASSERT_EQ(chosen.rows.size(), 1u);
+    EXPECT_EQ(chosen.rows[0].name, "s.mp3");
+    EXPECT_EQ(shown.ShownFiles(false).rows.size(), 5u);
+    EXPECT_EQ(shown.ShownFiles(false).rows[0].name, byName[0]) << "in the order shown";
+    // Nothing of them is a tally.
+    EXPECT_TRUE(shown.SelectedTallies().empty());
+    EXPECT_EQ(shown.FirstSelected(), nullptr);
+    shown.SelectAll(true);
+    EXPECT_EQ(shown.SelectedCount(), 5u);
+
+    // Shown again after tallies, in the order and with the selection it had.
+    shown.SelectAll(false);
+    shown.Select(0, true);
+    shown.place.focused = shown.KeyOf(0);
+    const ShownList copy = shown;
+    FillResults(survey, &shown, nullptr, VIEW_BYTYPE);
+    EXPECT_FALSE(shown.ShowsFiles());
+    EXPECT_EQ(shown.ColumnCount(), COLUMN_COUNT);
+    EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Type);
+    shown = copy;
+    EXPECT_EQ(names(), byName);
+    EXPECT_EQ(shown.FirstSelectedFile()->name, byName[0]);
+    EXPECT_EQ(shown.place.focused, shown.KeyOf(0));
+    // The next click on Name turns the order round.
+    shown.SortOnClick(FILE_NAME);
+    EXPECT_EQ(shown.NameOf(0), byName.back());
+}
+
+// The age view's rows are periods: its first column says so.
+TEST_F(ShownListTest, TheAgeViewsFirstColumnIsThePeriod) {
+    shown.Show(VIEW_BYAGE, {}, nullptr);
+    EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Period);
+    EXPECT_EQ(shown.ColumnCount(), COLUMN_COUNT);
 }
