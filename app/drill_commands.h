@@ -17,6 +17,14 @@ void ShowFoldersOfSelectedType(MainController& main);
 // Folder), or of all beneath it (By Root Folder), titled as a survey of that
 // folder would be.
 void ShowTypesOfSelectedFolder(MainController& main);
+// Show Files on the selected row: a type's largest files, a folder's own
+// files (all of them, read again from the folder), a root folder's largest;
+// titled "<type or folder> - files". On a period of By Age, Show Types and
+// Show Folders give the types of its files and the root folders that hold
+// them; on a file, Show Types gives the types of its folder's own files.
+void ShowFilesOfSelectedRow(MainController& main);
+// Show Ages on the selected type row: the type's files by period.
+void ShowAgesOfSelectedType(MainController& main);
 // View > Back: the list, title and status bar as they were before the last
 // drill-down, with the sort, selection and scroll position they had.
 void GoBack(MainController& main);

@@ -11,6 +11,7 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/export_text.h"
+#include "results/file_rows.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "ui/results_list.h"
@@ -91,7 +92,11 @@ SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
         }
         views.push_back(ViewOf(mode, tallies));
     }
-    return DocumentOf(survey, std::move(views));
+    views.push_back(AgeViewOf(survey));
+    SurveyDocument document = DocumentOf(survey, std::move(views));
+    document.hasFiles = true;
+    document.largestFiles = LargestFilesOf(survey);
+    return document;
 }
 
 // "x" and a separator or the name's own extension: `name` as the dialog gave
@@ -163,12 +168,16 @@ void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& 
 
 } // namespace
 
+bool CopyTextToClipboard(HWND owner, const std::string& text) { return PutOnClipboard(owner, text); }
+
 void CopyRows(MainController& main) {
     if (!main.CanExport()) return;
     const HWND mainWindow = main.Window();
     const ShownList& shown = main.Shown();
     const bool selectedOnly = shown.SelectedCount() > 0;
-    if (!PutOnClipboard(mainWindow, PasteText(ShownView(shown, selectedOnly)))) {
+    const std::string text = shown.ShowsFiles() ? FilesPasteText(shown.ShownFiles(selectedOnly))
+                                                : PasteText(ShownView(shown, selectedOnly));
+    if (!PutOnClipboard(mainWindow, text)) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
                     MB_ICONWARNING);
     }
@@ -193,7 +202,7 @@ void SaveViewAs(MainController& main) {
         "Tab-separated text (*.txt;*.tsv)\0*.txt;*.tsv\0"
         "JSON (*.json)\0*.json\0",
         {SaveFormat::Csv, SaveFormat::Tsv, SaveFormat::Json},
-        drill != nullptr
+        drill != nullptr && !shown.ShowsFiles()
             ? SuggestedPartFileName(*drill->part, survey.rootPath->Text(), survey.platform.Separator(), SaveFormat::Csv)
             : SuggestedFileName(survey.rootPath->Text(), survey.platform.Separator(), mode, SaveFormat::Csv)};
     std::string chosen;
@@ -203,7 +212,11 @@ void SaveViewAs(MainController& main) {
     const std::string path = WithExtension(chosen, format);
     SurveyDocument document = SurveyOnly(main, survey);
     // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
-    if (format != SaveFormat::Json) {
+    if (shown.ShowsFiles()) {
+        // The files shown, as the list shows them, in every format.
+        document.largestFiles = shown.ShownFiles(false);
+        if (format == SaveFormat::Json) document.views.clear();
+    } else if (format != SaveFormat::Json) {
         document.views.clear();
         document.views.push_back(ShownView(shown, false));
     }

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 class MainController;
 
 // The commands that let the results leave the program: Edit > Copy, Edit >
@@ -22,3 +24,6 @@ void SaveViewAs(MainController& main);
 // File > Save Survey As...: the same dialog for the whole survey as a JSON
 // document, which File > Compare with Saved Survey... reads back later.
 void SaveSurveyAs(MainController& main);
+
+// Puts `text` on the clipboard as text; false when it could not.
+bool CopyTextToClipboard(HWND owner, const std::string& text);

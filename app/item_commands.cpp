@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "app/export_commands.h"
 #include "app/find_window.h"
 #include "app/main_controller.h"
 #include "app/process_state.h"
@@ -11,6 +12,7 @@
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
+#include "results/file_rows.h"
 #include "ui/results_list.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -62,6 +64,29 @@ void OpenSelectedFolder(MainController& main) {
     TallyNode* node = main.SelectedRow();
     if (!node) return;
     Launch(main.Window(), nullptr, NameText(*node, PATH_BUFFER).c_str());
+}
+
+namespace {
+
+const FileRow* SelectedFileRow(MainController& main) {
+    const FileRow* file = main.Shown().FirstSelectedFile();
+    if (file == nullptr) MessageBoxA(main.Window(), "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
+    return file;
+}
+
+} // namespace
+
+void OpenSelectedFilesFolder(MainController& main) {
+    if (const FileRow* file = SelectedFileRow(main)) Launch(main.Window(), nullptr, file->folder.c_str());
+}
+
+void CopySelectedFilePath(MainController& main) {
+    const FileRow* file = SelectedFileRow(main);
+    if (file == nullptr) return;
+    const Survey* survey = main.TheSurvey();
+    const char separator = survey != nullptr ? survey->platform.Separator() : '\\';
+    if (!CopyTextToClipboard(main.Window(), file->folder + separator + file->name))
+        MessageBoxA(main.Window(), "The path could not be copied.", PROGRAM_NAME, MB_ICONWARNING);
 }
 
 void StartFromSelectedFolder(MainController& main) {
@@ -121,16 +146,29 @@ void ShowItemMenu(MainController& main, int viewMode, POINT at) {
     } else if (viewMode == VIEW_BYFOLDER || viewMode == VIEW_BYROOTFOLDER) {
         popup = GetSubMenu(menu, 1);
         SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
+    } else if (viewMode == VIEW_BYAGE) {
+        popup = GetSubMenu(menu, 2);
+        SetMenuContextHelpId(popup, HELPID_PERIODSMENU);
+    } else if (viewMode == VIEW_FILES) {
+        popup = GetSubMenu(menu, 3);
+        SetMenuContextHelpId(popup, HELPID_FILESMENU);
     }
-    // The parts of a survey exist once one has ended, and not while the next runs.
+    // The parts of a survey exist once one has ended, and not while the next
+    // runs; in the popup shown, as a command may stand in several of them.
     const UINT drill = main.CanExport() ? MF_ENABLED : MF_GRAYED;
-    for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES}) EnableMenuItem(menu, command, MF_BYCOMMAND | drill);
+    if (popup != nullptr) {
+        for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_SHOWFILES, IDM_SHOWAGES})
+            EnableMenuItem(popup, command, MF_BYCOMMAND | drill);
+    }
     if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, main.Window(), nullptr);
     DestroyMenu(menu);
 }
 
 void RunFirstItemCommand(MainController& main, int viewMode) {
-    UINT command = viewMode == VIEW_BYTYPE ? IDM_FIND : IDM_OPEN;
+    UINT command = viewMode == VIEW_BYTYPE  ? IDM_FIND
+                   : viewMode == VIEW_BYAGE ? IDM_SHOWTYPES
+                   : viewMode == VIEW_FILES ? IDM_OPENCONTAINING
+                                            : IDM_OPEN;
     // Posted like a menu's choice, so that the list's key handling ends first.
     PostMessageA(main.Window(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

@@ -10,9 +10,14 @@ class MainController;
 void OpenSelectedFolder(MainController& main);
 void StartFromSelectedFolder(MainController& main);
 void FindSelectedType(MainController& main);
+// On a file row of the files views: the folder that holds it, in a shell
+// window; its full path on the clipboard.
+void OpenSelectedFilesFolder(MainController& main);
+void CopySelectedFilePath(MainController& main);
 
 // The context menu of the results list in view `viewMode`: the Types popup
-// for the type view, the Folders popup for the folder views, at `at` (screen
+// for the type view, the Folders popup for the folder views, the Periods
+// popup for the age view and the Files popup for the files, at `at` (screen
 // coordinates); its command reaches the main window as WM_COMMAND.
 void ShowItemMenu(MainController& main, int viewMode, POINT at);
 

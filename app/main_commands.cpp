@@ -18,6 +18,8 @@ bool CanExport(const MainController& main) { return main.CanExport(); }
 bool CanGoBack(const MainController& main) { return main.InDrillDown() && !main.Busy(); }
 bool CanRefresh(const MainController& main) { return !main.Busy() && !main.LastSurveyPath().empty(); }
 bool Compared(const MainController& main) { return !main.Busy() && main.Comparison() != nullptr; }
+// A file is no slice of a pie.
+bool CanChart(const MainController& main) { return !main.Busy() && !main.Shown().ShowsFiles(); }
 
 void Exit(MainController& main) { SendMessageA(main.Window(), WM_CLOSE, 0, 0); }
 void HelpTopics(MainController& main) { ShowHelpTopics(main.Window()); }
@@ -41,13 +43,19 @@ const std::vector<MainCommand>& MainCommands() {
         {IDM_BYTYPE,         ShowTypesView,             Idle},
         {IDM_BYFOLDER,       ShowFoldersView,           Idle},
         {IDM_BYROOTFOLDER,   ShowRootFoldersView,       Idle},
-        {IDM_GRAPH,          ChartRows,                 Idle},
+        {IDM_LARGESTFILES,   ShowLargestFilesView,      Idle},
+        {IDM_BYAGE,          ShowAgeView,               Idle},
+        {IDM_GRAPH,          ChartRows,                 CanChart},
         {IDM_BACK,           GoBack,                    CanGoBack},
         {IDM_FIND,           FindSelectedType,          nullptr},
         {IDM_OPEN,           OpenSelectedFolder,        nullptr},
         {IDM_STARTHERE,      StartFromSelectedFolder,   nullptr},
         {IDM_SHOWFOLDERS,    ShowFoldersOfSelectedType, nullptr},
         {IDM_SHOWTYPES,      ShowTypesOfSelectedFolder, nullptr},
+        {IDM_SHOWFILES,      ShowFilesOfSelectedRow,    nullptr},
+        {IDM_SHOWAGES,       ShowAgesOfSelectedType,    nullptr},
+        {IDM_OPENCONTAINING, OpenSelectedFilesFolder,   nullptr},
+        {IDM_COPYPATH,       CopySelectedFilePath,      nullptr},
         {IDM_HELPTOPICS,     HelpTopics,                nullptr},
         {IDM_ABOUT,          About,                     nullptr},
     };
@@ -79,9 +87,11 @@ void UpdateMainMenu(const MainController& main, HMENU menu) {
     }
     CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (main.IncludesDotFolders() ? MF_CHECKED : MF_UNCHECKED));
     int mode = main.ViewMode();
-    if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
-    // A drill-down is none of the three views.
+    if (mode < VIEW_BYTYPE || mode > VIEW_FILES) return;
+    // A drill-down is none of the views.
     if (main.InDrillDown()) mode = 0;
+    CheckMenuItem(menu, IDM_LARGESTFILES, MF_BYCOMMAND | (mode == VIEW_FILES ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, IDM_BYAGE, MF_BYCOMMAND | (mode == VIEW_BYAGE ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYTYPE, MF_BYCOMMAND | (mode == VIEW_BYTYPE ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYFOLDER, MF_BYCOMMAND | (mode == VIEW_BYFOLDER ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, IDM_BYROOTFOLDER, MF_BYCOMMAND | (mode == VIEW_BYROOTFOLDER ? MF_CHECKED : MF_UNCHECKED));

@@ -9,6 +9,8 @@
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
+#include "results/age_view.h"
+#include "results/file_rows.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
 #include "results/view_mode.h"
@@ -91,8 +93,22 @@ bool MainController::IsGoneRow(const TallyNode* node) const {
 void MainController::ShowView(int mode) {
     if (survey == nullptr) return;
     viewMode = mode;
-    FillResults(*survey, &results->Model(), statusBar.get(), mode, comparison.get());
-    results->Draw();
+    if (mode == VIEW_BYAGE) {
+        // The old periods go once the list has left their rows, and no way back points at them.
+        std::unique_ptr<DrillDown> ages = AgesOf(*survey);
+        FillPart(*ages, &results->Model(), statusBar.get());
+        ShowSurveyTotals(*survey, statusBar.get(), nullptr);
+        results->Draw();
+        LeaveDrillDowns();
+        ageView = std::move(ages);
+    } else if (mode == VIEW_FILES) {
+        results->Model().ShowFiles(std::make_shared<FileView>(LargestFilesOf(*survey)));
+        ShowSurveyTotals(*survey, statusBar.get(), nullptr);
+        results->Draw();
+    } else {
+        FillResults(*survey, &results->Model(), statusBar.get(), mode, comparison.get());
+        results->Draw();
+    }
     // Once the view's rows are shown, nothing points at the drill-downs' rows.
     LeaveDrillDowns();
     // After a fill the keys work on the rows at once, unless the user is in
@@ -132,6 +148,22 @@ void MainController::ShowDrillDown(std::unique_ptr<DrillDown> part, const std::s
     level.part = std::move(part);
     drillDowns.push_back(std::move(level));
     FillPart(*drillDowns.back().part, &results->Model(), statusBar.get());
+    results->Draw();
+    SetTitle(partTitle);
+    FocusListIfActive();
+}
+
+void MainController::ShowFilesDrillDown(std::unique_ptr<DrillDown> part, std::shared_ptr<const FileView> files,
+                                        const std::string& partTitle) {
+    if (part == nullptr || files == nullptr) return;
+    DrillLevel level;
+    level.cameFrom = results->SaveShown();
+    level.titleThen = title;
+    level.title = partTitle;
+    level.part = std::move(part);
+    drillDowns.push_back(std::move(level));
+    ShowPartTotals(*drillDowns.back().part, statusBar.get());
+    results->Model().ShowFiles(std::move(files));
     results->Draw();
     SetTitle(partTitle);
     FocusListIfActive();
@@ -189,6 +221,7 @@ void MainController::StartSurvey(const std::string& path) {
         // point at its tallies: both go, here, before the worker frees them.
         DropDrillDowns();
         results->ForgetSurvey();
+        ageView.reset();
         SetTitle(path);
         lastSurveyPath = path;
     }

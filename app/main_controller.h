@@ -15,6 +15,7 @@
 #include "ui/results_list.h"
 
 class ListComparison;
+struct FileView;
 class Platform;
 class StatusBar;
 class Survey;
@@ -100,7 +101,9 @@ public:
     // Whether `node` is a row of what is gone since the saved survey.
     bool IsGoneRow(const TallyNode* node) const;
     // Fills the list again in view `mode`, with the comparison when there is
-    // one; the drill-downs are left; the list gets the keys.
+    // one (the three views of tallies only); the drill-downs are left; the
+    // list gets the keys. By Age shows the periods, Largest Files the
+    // survey's largest files, each with the survey's totals.
     void ShowView(int mode);
     // The same in the view chosen.
     void Refill();
@@ -129,6 +132,10 @@ public:
     // Shows `part` as the innermost drill-down, titled `partTitle`; what the
     // list and the title show now is kept to go back to.
     void ShowDrillDown(std::unique_ptr<DrillDown> part, const std::string& partTitle);
+    // The same for `files`, shown in place of the part's rows with its totals
+    // (Show Files).
+    void ShowFilesDrillDown(std::unique_ptr<DrillDown> part, std::shared_ptr<const FileView> files,
+                            const std::string& partTitle);
     // The list, title and status bar as they were before the last
     // drill-down; false when there is none.
     bool GoBack();
@@ -191,8 +198,12 @@ private:
     // and surveys until View > Hide Comparison; null when none.
     std::unique_ptr<ListComparison> comparison;
     // The drill-downs shown, the innermost last; empty while the list shows
-    // one of the three views.
+    // one of the views.
     std::vector<DrillLevel> drillDowns;
+    // The periods of View > By Age, a part of the survey that the list's
+    // rows (or a drill-down's way back) point at; replaced by the next
+    // showing of that view, gone with the survey's tallies.
+    std::unique_ptr<DrillDown> ageView;
     // The last survey's job, until the next one starts or the window goes
     // (joined then), and whether the window has been told of its end.
     std::unique_ptr<SurveyJob> job;

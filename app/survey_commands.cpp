@@ -71,12 +71,15 @@ void Refresh(MainController& main) {
 void ShowTypesView(MainController& main) { main.ShowView(VIEW_BYTYPE); }
 void ShowFoldersView(MainController& main) { main.ShowView(VIEW_BYFOLDER); }
 void ShowRootFoldersView(MainController& main) { main.ShowView(VIEW_BYROOTFOLDER); }
+void ShowLargestFilesView(MainController& main) { main.ShowView(VIEW_FILES); }
+void ShowAgeView(MainController& main) { main.ShowView(VIEW_BYAGE); }
 
 void ToggleDotFolders(MainController& main) { main.ToggleDotFolders(); }
 
 void ChartRows(MainController& main) {
     const Survey* survey = main.TheSurvey();
-    if (survey == nullptr) return;
+    // A file is no slice of a pie.
+    if (survey == nullptr || main.Shown().ShowsFiles()) return;
     ListRows rows(main.Shown());
     const DrillLevel* drill = main.ShownDrillDown();
     const std::string title = drill != nullptr ? drill->title : survey->rootPath->Text();

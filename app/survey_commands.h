@@ -3,7 +3,7 @@
 class MainController;
 
 // The commands of the survey and its views: File > New... and Refresh, the
-// three views of the View menu, and View > Graph.... The main window's thread.
+// views of the View menu, and View > Graph.... The main window's thread.
 
 // The folder browser, then a survey of the folder chosen.
 void ChooseFolderAndSurvey(MainController& main);
@@ -12,8 +12,11 @@ void Refresh(MainController& main);
 void ShowTypesView(MainController& main);
 void ShowFoldersView(MainController& main);
 void ShowRootFoldersView(MainController& main);
+// View > Largest Files and View > By Age.
+void ShowLargestFilesView(MainController& main);
+void ShowAgeView(MainController& main);
 // Folders starting with '.' surveyed, or not, from the next survey on.
 void ToggleDotFolders(MainController& main);
 // A chart of the rows shown; a drill-down's is of its part, titled as the
-// part is.
+// part is. None of files.
 void ChartRows(MainController& main);

@@ -8,6 +8,7 @@
 #include "engine/text_string.h"
 #include "engine/type_icons.h"
 #include "engine/wide_text.h"
+#include "results/file_rows.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "results/row_order.h"
@@ -92,9 +93,13 @@ bool ResultsList::InsertColumn(int index, ColumnTitle titleId) {
     if (setup.titleText) lstrcpynA(title, setup.titleText(titleId).c_str(), sizeof title);
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    // The name on the left, the numbers on the right.
-    column.fmt = index == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
-    column.cx = index == 0 ? kNameColumnWidth : kValueColumnWidth;
+    // The names on the left, the numbers on the right.
+    const bool text = index == 0 || titleId == ColumnTitle::Folder || titleId == ColumnTitle::Type;
+    column.fmt = text ? LVCFMT_LEFT : LVCFMT_RIGHT;
+    column.cx = index == 0                                 ? kNameColumnWidth
+                : titleId == ColumnTitle::Folder           ? 2 * kNameColumnWidth
+                : text || titleId == ColumnTitle::Modified ? kNameColumnWidth * 4 / 5
+                                                           : kValueColumnWidth;
     column.pszText = title;
     column.iSubItem = index;
     return SendMessageA(listWindow, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column)) != -1;
@@ -109,8 +114,19 @@ void ResultsList::CreateImageLists() {
     AddIcon(defaultFile, 0);
 }
 
+void ResultsList::UseFileColumns(bool wanted) {
+    if (wanted == fileColumns) return;
+    // Column 0 stays (a list view keeps its first column in place); the others are made anew.
+    for (int column = columnCount - 1; column >= 1; --column) SendMessageA(listWindow, LVM_DELETECOLUMN, column, 0);
+    fileColumns = wanted;
+    columnCount = wanted ? FILE_COLUMN_COUNT : COLUMN_COUNT;
+    for (int column = 1; column < columnCount; ++column)
+        InsertColumn(column, wanted ? shown.TitleOf(column) : InitialColumnTitle(column));
+}
+
 void ResultsList::Draw() {
     SendMessageA(listWindow, WM_SETREDRAW, FALSE, 0);
+    UseFileColumns(shown.ShowsFiles());
     SetColumnTitle(0, shown.TitleOf(0));
     ShowChangeColumn(shown.Comparison() != nullptr);
     // The icons of the types among the new rows, on the list's own thread.
@@ -167,6 +183,8 @@ void ResultsList::AddIconsOfRows() {
     if (setup.icons == nullptr) return;
     int32_t needed = 0;
     for (const TallyNode* node : shown.Rows()) needed = std::max(needed, node->iconNumber + 1);
+    for (size_t row = 0; shown.ShowsFiles() && row < shown.Size(); ++row)
+        needed = std::max(needed, shown.File(row).iconNumber + 1);
     for (size_t number = imageOfIcons.size(); number < static_cast<size_t>(needed); ++number) {
         const TypeIcons::Pair pair = setup.icons->At(static_cast<int32_t>(number));
         // Both lists take the pair or neither keeps it, so that an index
@@ -385,8 +403,8 @@ void ResultsList::SortDrawn(const std::function<void()>& sort) {
 }
 
 ShownList::Place ResultsList::PlaceNow() {
-    auto tallyAt = [this](LRESULT row) -> const TallyNode* {
-        return row >= 0 && static_cast<size_t>(row) < shown.Size() ? &shown.Row(static_cast<size_t>(row)) : nullptr;
+    auto tallyAt = [this](LRESULT row) -> const void* {
+        return row >= 0 && static_cast<size_t>(row) < shown.Size() ? shown.KeyOf(static_cast<size_t>(row)) : nullptr;
     };
     ShownList::Place place;
     place.focused = tallyAt(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
@@ -413,7 +431,7 @@ void ResultsList::DrawSelection(const std::vector<size_t>& before, const ShownLi
     int focusedRow = -1;
     int markRow = -1;
     for (size_t row = 0; row < count && (place.focused != nullptr || place.mark != nullptr); ++row) {
-        const TallyNode* node = &shown.Row(row);
+        const void* node = shown.KeyOf(row);
         if (node == place.focused) focusedRow = static_cast<int>(row);
         if (node == place.mark) markRow = static_cast<int>(row);
     }
@@ -457,7 +475,7 @@ int ResultsList::FindRow(int start, const wchar_t* text, bool partial, bool wrap
     for (int step = 0; step < count; ++step) {
         const int row = start + step;
         if (row >= count && !wrap) break;
-        CopyAsWide(NameText(shown.Row(static_cast<size_t>(row % count)), PATH_TEXT_SIZE).c_str(), wide, PATH_TEXT_SIZE);
+        CopyAsWide(shown.NameOf(static_cast<size_t>(row % count)).c_str(), wide, PATH_TEXT_SIZE);
         const int nameLength = lstrlenW(wide);
         if (partial ? nameLength < length : nameLength != length) continue;
         if (CompareStringOrdinal(wide, length, text, length, TRUE) == CSTR_EQUAL) return row % count;

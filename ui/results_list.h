@@ -125,6 +125,8 @@ private:
     void SetColumnTitle(int column, ColumnTitle title);
     // The Change column while the model has a comparison.
     void ShowChangeColumn(bool wanted);
+    // The six columns of files, or the columns of tallies, in place of the others.
+    void UseFileColumns(bool wanted);
     void FitNameColumn();
     void FitNameColumn(int clientWidth);
     // The list's client width once the vertical scroll bar is there or not
@@ -141,6 +143,7 @@ private:
     bool drawingSelection = false;
     // The image of each number of `setup.icons` added so far, -1 for a refused pair.
     std::vector<int> imageOfIcons;
-    int columnCount = COLUMN_COUNT; // with the Change column, one more
+    int columnCount = COLUMN_COUNT; // with the Change column, one more; FILE_COLUMN_COUNT for files
+    bool fileColumns = false;
     std::unique_ptr<CellTip> cellTip;
 };
