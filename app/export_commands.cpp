@@ -66,13 +66,15 @@ const ListComparison* ShownComparison(HWND mainWindow) {
 // drill-down, the part's rows.
 ResultView ShownView(ResultsList& results, bool selectedOnly) {
     const std::vector<const TallyNode*> tallies = results.ShownTallies(selectedOnly);
-    ResultView view = ViewOf(results.viewMode, tallies);
+    ResultView view = ViewOf(results.viewMode, tallies, results.units);
     if (const ListComparison* comparison = results.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
+        view.extraNumberHeaders.push_back(CHANGE_BYTES_HEADER);
         char change[32];
         for (size_t i = 0; i < tallies.size(); ++i) {
-            comparison->GetChangeText(*tallies[i], change);
+            comparison->GetChangeText(*tallies[i], change, results.units);
             view.rows[i].extraTexts.push_back(change);
+            view.rows[i].extraNumbers.push_back(comparison->ChangeOf(*tallies[i]));
         }
     }
     return view;
@@ -95,9 +97,9 @@ SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results)
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
                           tallies.end());
         }
-        views.push_back(ViewOf(mode, tallies));
+        views.push_back(ViewOf(mode, tallies, results.units));
     }
-    return DocumentOf(survey, std::move(views));
+    return DocumentOf(survey, std::move(views), results.units);
 }
 
 // "x" and a separator or the name's own extension: `name` as the dialog gave

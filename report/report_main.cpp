@@ -217,7 +217,7 @@ void PrintComparison(const SurveyDocument& then, const SurveyDocument& now, cons
     std::string error;
     CompareDocuments(then, now, modes, &comparison, &error); // both were checked for every view
     for (ComparedView& view : comparison.views) SortComparedRows(view.rows, options.sort);
-    Write(stdout, FormatComparison(comparison, options.format));
+    Write(stdout, FormatComparison(comparison, options.format, options.units));
     std::fflush(stdout);
     if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv)
         Write(stderr, ComparisonTotalsLine(comparison) + "\n");
@@ -341,9 +341,9 @@ int main(int argc, char** argv) {
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         if (saving || std::find(modes.begin(), modes.end(), mode) != modes.end())
-            views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+            views.push_back(ViewOf(mode, TalliesOf(survey, mode), options.units));
     }
-    SurveyDocument report = DocumentOf(survey, std::move(views));
+    SurveyDocument report = DocumentOf(survey, std::move(views), options.units);
     bool saved = true;
     if (saving) {
         std::string reason;
@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
         if (part) {
             const std::unique_ptr<DrillDown> drill = PartAskedFor(survey, platform, options, &error);
             if (drill == nullptr) return UsageError(error);
-            report = DocumentOfPart(survey, *drill);
+            report = DocumentOfPart(survey, *drill, options.units);
             out = FormatReport(report, options.format);
         } else if (options.view == REPORT_CROSS_VIEW) {
             out = CrossCsvText(CrossTableOf(survey));

@@ -11,7 +11,7 @@
 
 // Everything the format writes to standard output. Table: the first view's
 // columns aligned, a blank line and the totals. Tsv and csv: the first
-// view's header line and one line per row, nothing else (export_text.h says
+// view's header line and one line per row of numbers, nothing else (export_text.h says
 // how fields are written; csv here has LF line ends and no byte-order mark,
 // as scripts reading a pipe expect). The table shows a text that is not
 // UTF-8 as tsv writes it. Json: the whole document with every view it holds.
@@ -20,7 +20,9 @@ std::string FormatReport(const SurveyDocument& document, ReportFormat format);
 // A comparison as `format` writes it, as FormatReport does a survey: its
 // first view's eight columns (table, tsv, csv), the table ending with the
 // comparison's totals line; json, every view of it.
-std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format);
+// Its tsv and csv carry numbers: counts, bytes and the change as a fraction.
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format,
+                             SizeUnits units = SizeUnits::Automatic);
 
 // The four totals on one line, as the table ends with them, and how many
 // names of hard-linked files were not counted again, when any.

@@ -247,13 +247,13 @@ CrossTable CrossTableOf(const Survey& survey) {
     return table;
 }
 
-SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill, SizeUnits units) {
     std::vector<ResultView> views;
-    views.push_back(ViewOf(drill.mode, drill.Tallies()));
-    SurveyDocument document = DocumentOf(survey, std::move(views));
+    views.push_back(ViewOf(drill.mode, drill.Tallies(), units));
+    SurveyDocument document = DocumentOf(survey, std::move(views), units);
     document.folders = drill.folderCount;
     document.files = drill.whole->fileCount;
     document.bytes = drill.whole->totalBytes;
-    SetTotalTexts(document);
+    SetTotalTexts(document, units);
     return document;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/tally.h"
+#include "results/format.h"
 #include "results/view_mode.h"
 
 class Survey;
@@ -84,4 +85,4 @@ CrossTable CrossTableOf(const Survey& survey);
 // The document of a part as the report prints it: the survey's, with the
 // part's rows as its one view and the part's totals (the folders it covers,
 // its files and bytes, the survey's time).
-SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill);
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill, SizeUnits units = SizeUnits::Automatic);

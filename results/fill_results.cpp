@@ -21,8 +21,14 @@ public:
 
 // The four totals, and a comparison's text in a fifth part when there is one.
 void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string* comparisonText) {
-    // A comparison's part takes the rest of the bar, however wide it grows.
-    int32_t edges[5] = {100, 200, 300, 400, -1};
+    // Each total as wide as its text; a comparison's part takes the rest of
+    // the bar, however wide it grows.
+    int32_t edges[5] = {0, 0, 0, 0, -1};
+    int32_t right = 0;
+    for (int part = 0; part < 4; ++part) {
+        right += statusBar.PartWidth(totals.texts[part].c_str());
+        edges[part] = right;
+    }
     statusBar.SetSimple(0);
     statusBar.SetParts(comparisonText != nullptr ? 5 : 4, edges);
     for (int part = 0; part < 4; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
@@ -34,16 +40,18 @@ void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::str
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes,
-                                            survey.elapsedSeconds);
-    const std::string change = comparison != nullptr ? comparison->StatusText(survey) : "";
+                                            survey.elapsedMilliseconds, statusBar->Units());
+    const std::string change = comparison != nullptr ? comparison->StatusText(survey, statusBar->Units()) : "";
     ShowTotals(*statusBar, totals, comparison != nullptr ? &change : nullptr);
 }
 
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {
     if (statusBar == nullptr) return;
-    const uint32_t seconds = part.whole->owner != nullptr ? part.whole->owner->elapsedSeconds : 0;
-    ShowTotals(*statusBar, FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, seconds),
-               nullptr);
+    const uint32_t milliseconds = part.whole->owner != nullptr ? part.whole->owner->elapsedMilliseconds : 0;
+    ShowTotals(
+        *statusBar,
+        FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, milliseconds, statusBar->Units()),
+        nullptr);
 }
 
 void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar) {

@@ -24,15 +24,15 @@ const char* ViewName(int mode) {
     }
 }
 
-ResultRow RowOf(const TallyNode& node) {
+ResultRow RowOf(const TallyNode& node, SizeUnits units) {
     ResultRow row;
     row.texts[0] = node.name != nullptr ? node.name->Text() : "";
     char text[64];
     GetCountText(node, text);
     row.texts[1] = text;
-    GetTotalText(node, text);
+    GetTotalText(node, text, units);
     row.texts[2] = text;
-    GetAverageText(node, text);
+    GetAverageText(node, text, units);
     row.texts[3] = text;
     GetShareOfTotalText(node, text);
     row.texts[4] = text;
@@ -51,12 +51,12 @@ void SetViewHeaders(ResultView& view) {
     if (view.mode != VIEW_BYTYPE) view.headers[0] = ColumnTitleText(ColumnTitle::Folder);
 }
 
-ResultView ViewOf(int mode, const std::vector<const TallyNode*>& tallies) {
+ResultView ViewOf(int mode, const std::vector<const TallyNode*>& tallies, SizeUnits units) {
     ResultView view;
     view.mode = mode;
     SetViewHeaders(view);
     view.rows.reserve(tallies.size());
-    for (const TallyNode* node : tallies) view.rows.push_back(RowOf(*node));
+    for (const TallyNode* node : tallies) view.rows.push_back(RowOf(*node, units));
     return view;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "results/column_titles.h"
+#include "results/format.h"
 
 class ListComparison;
 class TallyNode;
@@ -36,6 +38,11 @@ public:
     virtual void SetText(const char* text) = 0; // part 0, then repaint
     virtual void SetSimple(int on) = 0;
     virtual void SetPartText(int part, const char* text) = 0;
+    // How wide `text` is drawn in a part, in the edges' units, the part's
+    // borders included; a part of the totals is sized to its text.
+    virtual int32_t PartWidth(const char* text) const { return 16 + 7 * static_cast<int32_t>(std::strlen(text)); }
+    // How the totals show the size, as the list does.
+    virtual SizeUnits Units() const { return SizeUnits::Automatic; }
 
 protected:
     ~StatusSink() = default;

@@ -84,9 +84,9 @@ std::string Grouped(uint64_t value) {
     return text;
 }
 
-std::string Kilobytes(uint64_t bytes) {
+std::string SizeText(uint64_t bytes, SizeUnits units) {
     char text[32];
-    FormatKilobytes(text, bytes);
+    FormatSize(text, bytes, units);
     return text;
 }
 
@@ -236,24 +236,24 @@ std::vector<std::string> ComparedHeaders(int mode) {
             "State"};
 }
 
-std::vector<std::string> ComparedTexts(const ComparedRow& row) {
+std::vector<std::string> ComparedTexts(const ComparedRow& row, SizeUnits units) {
     char change[32];
-    FormatChange(change, row.Change());
+    FormatChange(change, row.Change(), units);
     return {*row.name,
             Grouped(row.filesThen),
             Grouped(row.filesNow),
-            Kilobytes(row.bytesThen),
-            Kilobytes(row.bytesNow),
+            SizeText(row.bytesThen, units),
+            SizeText(row.bytesNow, units),
             change,
             PercentText(row),
             ChangeStateText(row.State())};
 }
 
-void FormatChange(char* buffer, int64_t bytes) {
+void FormatChange(char* buffer, int64_t bytes, SizeUnits units) {
     const uint64_t magnitude = bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
     // 2^64 bytes are "18,014,398,509,481,984 Kb": 26 bytes and the sign.
     buffer[0] = bytes > 0 ? '+' : '-';
-    FormatKilobytes(buffer + (bytes != 0 ? 1 : 0), magnitude);
+    FormatSize(buffer + (bytes != 0 ? 1 : 0), magnitude, units);
 }
 
 void FormatSignedCount(char* buffer, int64_t count) {

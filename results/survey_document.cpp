@@ -126,7 +126,7 @@ bool ParseIsoUtc(const std::string& text, int64_t* seconds) {
     return true;
 }
 
-SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
+SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, SizeUnits units) {
     SurveyDocument document;
     document.program = PROGRAM_NAME;
     document.version = PROGRAM_VERSION;
@@ -146,15 +146,17 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
     document.files = survey.fileCount;
     document.bytes = survey.totalBytes;
     document.seconds = survey.elapsedSeconds;
+    document.milliseconds = survey.elapsedMilliseconds;
     document.repeatedLinks = survey.repeatedLinks;
-    SetTotalTexts(document);
+    SetTotalTexts(document, units);
     document.views = std::move(views);
     return document;
 }
 
-void SetTotalTexts(SurveyDocument& document) {
+void SetTotalTexts(SurveyDocument& document, SizeUnits units) {
     // The status bar's texts, by the same rules.
-    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.seconds);
+    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.milliseconds,
+                                            units);
     for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
 }
 
@@ -236,6 +238,7 @@ bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::st
         read.files = totals.at("files").get<uint32_t>();
         read.bytes = totals.at("bytes").get<uint64_t>();
         read.seconds = totals.at("seconds").get<uint32_t>();
+        read.milliseconds = uint64_t{read.seconds} * 1000;
         read.repeatedLinks = totals.at("repeatedLinks").get<uint32_t>();
         for (int t = 0; t < 4; ++t)
             read.totalTexts[t] = totals.at("texts").at(static_cast<size_t>(t)).get<std::string>();

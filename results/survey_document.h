@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "results/format.h"
 #include "results/result_rows.h"
 
 class Survey;
@@ -36,17 +37,20 @@ struct SurveyDocument {
     uint32_t files = 0;
     uint64_t bytes = 0;
     uint32_t seconds = 0;
+    // Not saved (the document keeps whole seconds): the tenths of the time
+    // text, read back as the seconds' thousands.
+    uint64_t milliseconds = 0;
     uint32_t repeatedLinks = 0;    // names of hard-linked files not counted again
     std::string totalTexts[4];     // the status bar's four texts
     std::vector<ResultView> views; // in the order written: type, folder, root, or the one asked for
 };
 
 // The document of `survey`'s last run with these views.
-SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
+SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, SizeUnits units = SizeUnits::Automatic);
 
 // Sets the four texts of the totals from the document's folders, files,
-// bytes and seconds, as the status bar shows them.
-void SetTotalTexts(SurveyDocument& document);
+// bytes and milliseconds, as the status bar shows them.
+void SetTotalTexts(SurveyDocument& document, SizeUnits units = SizeUnits::Automatic);
 
 // The document as JSON, always valid UTF-8: a text that is not UTF-8 holds
 // U+FFFD for each byte of no sequence, and its exact bytes follow in hex

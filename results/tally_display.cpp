@@ -25,9 +25,9 @@ void GetNameText(const TallyNode& node, char* buffer, int32_t capacity) {
 
 void GetCountText(const TallyNode& node, char* buffer) { FormatGrouped(buffer, node.fileCount); }
 
-void GetTotalText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.totalBytes); }
+void GetTotalText(const TallyNode& node, char* buffer, SizeUnits units) { FormatSize(buffer, node.totalBytes, units); }
 
-void GetAverageText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.average); }
+void GetAverageText(const TallyNode& node, char* buffer, SizeUnits units) { FormatSize(buffer, node.average, units); }
 
 void GetShareOfTotalText(const TallyNode& node, char* buffer) {
     FormatShare(buffer, node.totalBytes, SurveyTotal(node));

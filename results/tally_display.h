@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/text_string.h"
+#include "results/format.h"
 
 class TallyNode;
 
@@ -17,8 +18,8 @@ class TallyNode;
 void GetNameText(const TallyNode& node, char* buffer, int32_t capacity = PATH_TEXT_SIZE);
 // Buffers of at least 32 bytes.
 void GetCountText(const TallyNode& node, char* buffer);
-void GetTotalText(const TallyNode& node, char* buffer);
-void GetAverageText(const TallyNode& node, char* buffer);
+void GetTotalText(const TallyNode& node, char* buffer, SizeUnits units = SizeUnits::Automatic);
+void GetAverageText(const TallyNode& node, char* buffer, SizeUnits units = SizeUnits::Automatic);
 void GetShareOfTotalText(const TallyNode& node, char* buffer);
 void GetShareOfDiskText(const TallyNode& node, char* buffer);
 double ShareOfTotal(const TallyNode& node);

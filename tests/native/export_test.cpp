@@ -62,6 +62,41 @@ std::string HexLines(const ResultView& view) {
     return lines;
 }
 
+std::string Exact(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// What the readers below print of a file of numbers: the header names, each
+// row's name in hex and its numbers read as a spreadsheet would (integers
+// and doubles), then the sums of the files and bytes columns.
+std::string NumberLines(const ResultView& view) {
+    std::string lines;
+    for (const std::string& header : NumberHeaders(view)) lines += header + "|";
+    lines += "\n";
+    uint64_t files = 0, bytes = 0;
+    for (const ResultRow& row : view.rows) {
+        lines += HexBytes(row.texts[0]) + " " + std::to_string(row.files) + " " + std::to_string(row.bytes) + " " +
+                 std::to_string(row.average) + " " + Exact(row.shareOfTotal) + " " + Exact(row.shareOfDisk) + "\n";
+        files += row.files;
+        bytes += row.bytes;
+    }
+    lines += "sum " + std::to_string(files) + " " + std::to_string(bytes) + "\n";
+    return lines;
+}
+
+const char kPrintNumbers[] = R"PY(
+files = total = 0
+print(''.join(h + '|' for h in header))
+for row in rows:
+    name = row[0]
+    n, b, a = int(row[1]), int(row[2]), int(row[3])
+    files += n; total += b
+    print(name.hex(), n, b, a, '%.17g' % float(row[4]), '%.17g' % float(row[5]))
+print('sum', files, total)
+)PY";
+
 } // namespace
 
 TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
@@ -98,25 +133,25 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
         << "collection order: the walk's";
 }
 
-// Python's own csv reader gets back every field exactly, BOM and CRLF or not.
+// Python's own csv reader gets back every name exactly and every number as
+// a number, BOM and CRLF or not, and the columns add up to the survey's totals.
 TEST(ExportText, CsvAndTsvReadBackExactlyWithIndependentReaders) {
     AwkwardSurvey awkward;
     const ResultView view = ViewOf(VIEW_BYFOLDER, TalliesOf(awkward.survey, VIEW_BYFOLDER));
-    const std::string expected = HexLines(view);
     const std::string csvReader = R"PY(
 import csv, io, sys
 text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
-for row in csv.reader(io.StringIO(text, newline='')):
-    print(' '.join(field.encode('utf-8').hex() for field in row))
-)PY";
+lines = list(csv.reader(io.StringIO(text, newline='')))
+header, rows = lines[0], [[row[0].encode('utf-8')] + row[1:] for row in lines[1:]]
+)PY" + std::string(kPrintNumbers);
     const std::string tsvReader = R"PY(
 import csv, sys
 )PY" + std::string(PYTHON_TSV_UNESCAPE) +
                                   R"PY(
 text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
-for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
-    print(' '.join(unescape(f).hex() for f in line.split('\t')))
-)PY";
+lines = [line.split('\t') for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]]
+header, rows = lines[0], [[unescape(row[0])] + row[1:] for row in lines[1:]]
+)PY" + std::string(kPrintNumbers);
     for (const TextLayout layout : {TextLayout{false, false}, TextLayout{true, true}}) {
         SCOPED_TRACE(layout.crlf);
         const std::string csv = CsvText(view, layout);
@@ -124,9 +159,14 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
         // csv writes a name that is not UTF-8 as tsv does, so compare with that.
         ResultView readable = view;
         for (ResultRow& row : readable.rows) row.texts[0] = Readable(row.texts[0]);
-        EXPECT_EQ(Python(csvReader, csv), HexLines(readable));
-        EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), expected);
+        EXPECT_EQ(Python(csvReader, csv), NumberLines(readable));
+        EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), NumberLines(view));
     }
+    const std::string sums = "sum " + std::to_string(awkward.survey.fileCount) + " " +
+                             std::to_string(awkward.survey.totalBytes) + "\n";
+    EXPECT_NE(NumberLines(view).find(sums), std::string::npos) << "the columns add up to the survey's totals";
+    EXPECT_EQ(CsvText(view).substr(0, 62), "Folder,Files,Bytes,Average bytes,Share of total,Share of disk\n");
+
     // The clipboard's text holds the texts as shown, only tabs and line
     // breaks made blanks.
     const std::string pasted = PasteText(view);
@@ -143,8 +183,14 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
     EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
     EXPECT_EQ(CsvField("cr\rhere"), "\"cr\rhere\"");
     EXPECT_EQ(CsvField("tab\tkept"), "tab\tkept");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 40), "Folder,Files,Size,Average,% Total,% Disk");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(40, 2), "\r\n");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 61),
+              "Folder,Files,Bytes,Average bytes,Share of total,Share of disk");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(61, 2), "\r\n");
+    // Shares as the shortest fraction that reads back to the same double.
+    for (double share : {0.0, 1.0, 0.25, 1.0 / 3.0, 1e-5, 0.1 + 0.2})
+        EXPECT_EQ(std::stod(FractionText(share)), share) << FractionText(share);
+    EXPECT_EQ(FractionText(0.25), "0.25");
+    EXPECT_EQ(FractionText(1.0), "1");
 }
 
 TEST(SurveyDocument, TimesAreUtcIso8601) {
@@ -313,5 +359,5 @@ TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
     EXPECT_EQ(SavedText(document, VIEW_BYTYPE, SaveFormat::Json), JsonText(document))
         << "every view, whichever is shown";
     EXPECT_EQ(SavedText(DocumentOf(awkward.survey, {}), VIEW_BYTYPE, SaveFormat::Csv),
-              "\xEF\xBB\xBFType,Files,Size,Average,% Total,% Disk\r\n");
+              "\xEF\xBB\xBFType,Files,Bytes,Average bytes,Share of total,Share of disk\r\n");
 }

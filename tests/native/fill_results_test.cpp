@@ -52,8 +52,8 @@ TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     Survey survey(&icons, nullptr, fs);
     log.clear();
     FillResults(survey, &results, &status, VIEW_BYTYPE);
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "simple 0", "parts 100 200 300 400", "part0 0 directories",
-                                             "part1 0 files", "part2 0 Kb", "part3 0 m, 0 s", "reset 0", "mode 1",
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "simple 0", "parts 107 172 237 288", "part0 0 directories",
+                                             "part1 0 files", "part2 0 bytes", "part3 0.0 s", "reset 0", "mode 1",
                                              "title 0 Type", "end"}));
 }
 
@@ -65,9 +65,16 @@ TEST(FillResults, StatusPartsShowTheTotals) {
     survey.fileCount = 56789;
     survey.totalBytes = 2345678ull * 1024 - 5;
     survey.elapsedSeconds = 125;
+    survey.elapsedMilliseconds = 125400;
+    // Each part as wide as its text (the sink's measure: 16 and 7 a character).
     FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
-    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 100 200 300 400", "part0 1,234 directories",
-                                                    "part1 56,789 files", "part2 2,345,678 Kb", "part3 2 m, 5 s"}));
+    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 300 372", "part0 1,234 directories",
+                                                    "part1 56,789 files", "part2 2.23 GB", "part3 2 m 05 s"}));
+    status.log.clear();
+    status.units = SizeUnits::Kilobytes;
+    FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
+    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 335 407", "part0 1,234 directories",
+                                                    "part1 56,789 files", "part2 2,345,678 Kb", "part3 2 m 05 s"}));
 }
 
 TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
