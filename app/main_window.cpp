@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <windowsx.h>
 
@@ -146,6 +147,7 @@ LRESULT OnCreate(HWND window) {
     SetMenuContextHelpId(bar, HELPID_MAINMENU);
     for (int i = 0, count = GetMenuItemCount(bar); i < count; ++i)
         SetMenuContextHelpId(GetSubMenu(bar, i), HELPID_MAINMENU);
+    DragAcceptFiles(window, TRUE);
     return 0;
 }
 
@@ -200,6 +202,9 @@ void OnInitMenu(HWND window, HMENU menu) {
         EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
     const bool compared = !busy && state != nullptr && state->comparison != nullptr;
     EnableMenuItem(menu, IDM_HIDECOMPARISON, MF_BYCOMMAND | (compared ? MF_ENABLED : MF_GRAYED));
+    const ResultsList* results = MainResults(window);
+    const bool kilobytes = results != nullptr && results->units == SizeUnits::Kilobytes;
+    CheckMenuItem(menu, IDM_SIZESINKB, MF_BYCOMMAND | (kilobytes ? MF_CHECKED : MF_UNCHECKED));
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     // A drill-down is none of the three views.
     if (drilled) mode = 0;
@@ -291,6 +296,58 @@ void ChartRows(HWND window) {
     ShowGraph(title.c_str(), drill != nullptr ? drill->part->whole->totalBytes : survey->totalBytes, rows, window);
 }
 
+// View > Sizes in Kb: the list, the status bar and what leaves the window
+// read sizes in kilobytes, or again in units of 1,024.
+void ToggleSizeUnits(HWND window) {
+    ResultsList* results = MainResults(window);
+    StatusBar* statusBar = MainStatusBar(window);
+    Survey* survey = MainSurvey(window);
+    MainWindowState* state = MainState(window);
+    if (results == nullptr || statusBar == nullptr || survey == nullptr || state == nullptr) return;
+    const SizeUnits units = results->units == SizeUnits::Automatic ? SizeUnits::Kilobytes : SizeUnits::Automatic;
+    results->units = units;
+    statusBar->units = units;
+    InvalidateRect(results->listWindow, nullptr, TRUE);
+    // The totals again, unless a survey runs and the bar tells of it.
+    if (state->surveyBusy || survey->finishedAt == 0) return;
+    if (const DrillLevel* drill = ShownDrillDown(window)) {
+        ShowPartTotals(*drill->part, statusBar);
+    } else {
+        ShowSurveyTotals(*survey, statusBar, results->Comparison());
+    }
+}
+
+// A folder dropped on the window is surveyed as File > New... would; a file,
+// or anything while a survey runs, is not.
+void OnDropFiles(HWND window, HDROP drop) {
+    wchar_t path[MAX_PATH] = L"";
+    const bool one = DragQueryFileW(drop, 0, path, MAX_PATH) > 0;
+    DragFinish(drop);
+    MainWindowState* state = MainState(window);
+    if (!one || state == nullptr || state->surveyBusy) return;
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    std::string text;
+    if (!NarrowText(path, ProgramCodePage(), &text) || text.size() >= static_cast<size_t>(PATH_TEXT_SIZE)) return;
+    HGLOBAL block = MakePathBlock(text.c_str(), text.size() + 1);
+    if (block != nullptr) StartWorkerSurvey(window, block);
+    SetForegroundWindow(window);
+}
+
+// Small enough for a small screen, large enough that the menu bar keeps one
+// line and every column of numbers stays in sight beside a name.
+void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), TRUE,
+                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+    const LONG frameWidth = frame.right - frame.left;
+    const LONG frameHeight = frame.bottom - frame.top;
+    ResultsList* results = MainResults(window);
+    const LONG listWidth = results != nullptr ? results->MinimumWidth() : 620;
+    info->ptMinTrackSize.x = listWidth + frameWidth;
+    info->ptMinTrackSize.y = 220 + frameHeight;
+}
+
 bool OnCommand(HWND window, UINT command) {
     switch (command) {
     case IDM_NEW: ChooseFolderAndSurvey(window); break;
@@ -312,6 +369,7 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_SHOWFOLDERS: ShowFoldersOfSelectedType(window); break;
     case IDM_SHOWTYPES: ShowTypesOfSelectedFolder(window); break;
     case IDM_BACK: GoBack(window); break;
+    case IDM_SIZESINKB: ToggleSizeUnits(window); break;
     case IDM_HELPTOPICS: ShowHelpTopics(window); break;
     case IDM_ABOUT: ShowAboutBox(); break;
     default: return false;
@@ -397,6 +455,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (DeferCloseForWorker(window)) return 0;
         break;
     case WM_TIMER: OnTimer(window, wParam); return 0;
+    case WM_DROPFILES: OnDropFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case UM_STARTSURVEY: OnStartSurvey(window, lParam); return 0;
     case UM_SURVEYDONE: CloseIfWorkersDone(window); return 0;
     case UM_SURVEYENDED: ShowSurveyOutcome(window, static_cast<int>(wParam), static_cast<int>(lParam)); return 0;

@@ -19,6 +19,8 @@ struct FolderEntry {
     // with its own size rather than its target's.
     bool isLink = false;
     uint64_t size = 0; // the whole size, both halves
+    // When it was last written, in seconds since 1970 (UTC); 0 when unknown.
+    int64_t modified = 0;
     // Another name that opens the same folder where `name` does not (the
     // Windows short name); empty when there is none.
     const char* shortName = "";

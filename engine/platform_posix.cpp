@@ -67,6 +67,7 @@ public:
             entry.isFolder = false;
             entry.isLink = false;
             entry.size = 0;
+            entry.modified = 0;
             entry.linkCount = 1;
             entry.volumeId = 0;
             entry.fileId = 0;
@@ -92,6 +93,7 @@ public:
             entry.isFolder = S_ISDIR(st.st_mode);
             entry.isLink = S_ISLNK(st.st_mode);
             entry.size = entry.isFolder ? 0 : static_cast<uint64_t>(st.st_size);
+            entry.modified = static_cast<int64_t>(st.st_mtime);
             if (!entry.isFolder && st.st_nlink > 1) {
                 entry.linkCount = static_cast<uint32_t>(st.st_nlink);
                 entry.volumeId = static_cast<uint64_t>(st.st_dev);

@@ -94,6 +94,10 @@ public:
         entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.size = entry.isFolder ? 0 : WholeFileSize(data.nFileSizeHigh, data.nFileSizeLow);
+        // FILETIME counts 100 ns from 1601.
+        const uint64_t ticks = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                               data.ftLastWriteTime.dwLowDateTime;
+        entry.modified = ticks != 0 ? static_cast<int64_t>(ticks / 10000000) - 11644473600LL : 0;
         // The wide name is whole whatever its length; the A structures would
         // cut one whose UTF-8 form passes 259 bytes. A folder whose name the
         // code page cannot hold, or that a path cannot hold, cannot be opened

@@ -37,8 +37,9 @@
 #define IDM_SHOWFOLDERS    40019
 #define IDM_SHOWTYPES      40020
 #define IDM_BACK           40021
+#define IDM_SIZESINKB      40022
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_BACK
+#define IDM_LAST           IDM_SIZESINKB
 
 #define IDS_TYPE     1
 #define IDS_FILES    2
@@ -71,7 +72,7 @@
    outcome (wParam: the SurveyOutcome, lParam: the view to fill). */
 #define UM_SURVEYENDED (1024 + 103)
 
-/* The graph window's own messages, GM_ADDSLICE and GM_SETTITLE. */
+/* The graph window's own messages, GM_ADDSLICE, GM_SETTITLE and GM_ADDOTHERS. */
 #include "ui/graph_messages.h"
 
 #endif

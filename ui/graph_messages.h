@@ -7,5 +7,8 @@
 #define GM_ADDSLICE (1024 + 110)
 /* lParam: the chart's title, a NUL-terminated text, sent. */
 #define GM_SETTITLE (1024 + 111)
+/* lParam: a SliceRecord* whose value is that of the rest of the rows, sent:
+   the "Others" slice, in its own colour. */
+#define GM_ADDOTHERS (1024 + 112)
 
 #endif

@@ -18,18 +18,19 @@ namespace {
 
 constexpr int kNameColumnWidth = 150;
 constexpr int kValueColumnWidth = 90;
+constexpr int kSizeColumn = 2;
 // The list's own subclass (the cell tip has another) and its message, which
 // carries a piece of work from another thread to the list's.
 constexpr UINT_PTR kRowsSubclass = 2;
 constexpr UINT kRunOnListThread = WM_APP + 0x2a0;
 
 // The text of one cell of `node`'s row; none for a column beyond the six.
-bool CellText(const TallyNode& node, int column, char* text) {
+bool CellText(const TallyNode& node, int column, char* text, SizeUnits units) {
     switch (column) {
     case 0: GetNameText(node, text, PATH_TEXT_SIZE); return true;
     case 1: GetCountText(node, text); return true;
-    case 2: GetTotalText(node, text); return true;
-    case 3: GetAverageText(node, text); return true;
+    case 2: GetTotalText(node, text, units); return true;
+    case 3: GetAverageText(node, text, units); return true;
     case 4: GetShareOfTotalText(node, text); return true;
     case 5: GetShareOfDiskText(node, text); return true;
     default: return false;
@@ -47,9 +48,8 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
 
     CreateImageLists();
 
-    listWindow = CreateWindowExA(0, "SysListView32", "",
-                                 WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT | LVS_OWNERDATA, 0, 0,
-                                 client.right, client.bottom, parentWindow,
+    listWindow = CreateWindowExA(0, "SysListView32", "", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA,
+                                 0, 0, client.right, client.bottom, parentWindow,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(this->setup.listId)), instance, nullptr);
     if (listWindow == nullptr) {
         // Nothing holds the image lists yet.
@@ -200,6 +200,8 @@ void ResultsList::SetColumnTitle(int column, ColumnTitle titleId) {
 void ResultsList::SetViewMode(int mode) { viewMode = mode; }
 
 void ResultsList::SetComparison(const ListComparison* shown) {
+    // A comparison newly shown opens by its Change again.
+    if (shown != comparison && !restoring) comparisonSortChosen = false;
     comparison = shown;
     const bool wanted = shown != nullptr;
     if (wanted == (columnCount > COLUMN_COUNT)) return;
@@ -211,6 +213,7 @@ void ResultsList::SetComparison(const ListComparison* shown) {
         columnCount = COLUMN_COUNT;
     }
     FitNameColumn();
+    ShowSortArrow();
 }
 
 void ResultsList::BeginBulkUpdate() {
@@ -226,6 +229,16 @@ void ResultsList::EndBulkUpdate() {
     if (changed) {
         OnListThread([this] {
             rows = std::move(incoming);
+            // Rows of a fill open in their view's order: a comparison's by the
+            // change (or as the user sorted it since), the rest largest first.
+            if (!restoring) {
+                if (comparison == nullptr || !comparisonSortChosen) {
+                    sortColumn = comparison != nullptr ? CHANGE_COLUMN : kSizeColumn;
+                    sortAscending = 0;
+                }
+                NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
+                SortRows(rows, sortColumn, sortAscending, names, comparison);
+            }
             // The icons of the types among the new rows, on the list's own thread.
             AddIconsOfRows();
             // A new set of rows starts with none selected or focused...
@@ -250,7 +263,23 @@ void ResultsList::EndBulkUpdate() {
     if (changed) SendMessageA(listWindow, LVM_ENSUREVISIBLE, 0, FALSE);
     // The rows may have brought or taken away the vertical scroll bar.
     FitNameColumn();
+    if (changed) ShowSortArrow();
     InvalidateRect(listWindow, nullptr, TRUE);
+}
+
+void ResultsList::ShowSortArrow() {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(listWindow, LVM_GETHEADER, 0, 0));
+    if (header == nullptr) return;
+    for (int column = 0; column < columnCount; ++column) {
+        HDITEMA item{};
+        item.mask = HDI_FORMAT;
+        if (!SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item))) continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (column == sortColumn) format |= sortAscending ? HDF_SORTUP : HDF_SORTDOWN;
+        if (format == item.fmt) continue;
+        item.fmt = format;
+        SendMessageA(header, HDM_SETITEMA, column, reinterpret_cast<LPARAM>(&item));
+    }
 }
 
 void ResultsList::LearnNameOrder(const Survey& survey) {
@@ -277,9 +306,9 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         char text[PATH_TEXT_SIZE] = "";
         if (!(item.mask & LVIF_TEXT)) break;
         if (item.iSubItem == CHANGE_COLUMN && comparison != nullptr) {
-            comparison->GetChangeText(node, text);
+            comparison->GetChangeText(node, text, units);
             CopyAsWide(text, item.pszText, item.cchTextMax);
-        } else if (CellText(node, item.iSubItem, text)) {
+        } else if (CellText(node, item.iSubItem, text, units)) {
             CopyAsWide(text, item.pszText, item.cchTextMax);
         }
         break;
@@ -304,6 +333,10 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
     case NM_RETURN:
         if (setup.onEnter) setup.onEnter(viewMode);
         break;
+    case NM_DBLCLK:
+        // On a row only: a double click on the empty space below runs nothing.
+        if (reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem >= 0 && setup.onEnter) setup.onEnter(viewMode);
+        break;
     default: break;
     }
     return 0;
@@ -315,6 +348,11 @@ void ResultsList::Resize(int width, int height) {
     if (status != nullptr) GetClientRect(status, &bar);
     MoveWindow(listWindow, 0, 0, width, height - bar.bottom, TRUE);
     FitNameColumn();
+}
+
+int ResultsList::MinimumWidth() const {
+    return kNameColumnWidth + (columnCount - 1) * kValueColumnWidth + GetSystemMetrics(SM_CXVSCROLL) +
+           2 * GetSystemMetrics(SM_CXEDGE);
 }
 
 void ResultsList::FitNameColumn() {
@@ -411,9 +449,11 @@ void ResultsList::SortOnClick(int column) {
     if (column == sortColumn) {
         sortAscending = sortAscending ? 0 : 1;
     } else {
-        sortAscending = 1;
+        // Names from A to Z, numbers from the largest down.
+        sortAscending = column == 0 ? 1 : 0;
         sortColumn = column;
     }
+    if (comparison != nullptr) comparisonSortChosen = true;
     SortShownRows();
 }
 
@@ -428,6 +468,7 @@ void ResultsList::SortShownRows() {
     NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
     SortRows(rows, sortColumn, sortAscending, names, comparison);
     RestoreSelection(selection);
+    ShowSortArrow();
     InvalidateRect(listWindow, nullptr, TRUE);
 }
 
@@ -497,6 +538,8 @@ ShownRows ResultsList::SaveShown() {
 }
 
 void ResultsList::ShowAgain(const ShownRows& shown) {
+    // In the order they had, not that of a new fill.
+    restoring = true;
     BeginBulkUpdate();
     Reset(0);
     SetViewMode(shown.viewMode);
@@ -504,9 +547,10 @@ void ResultsList::ShowAgain(const ShownRows& shown) {
     SetColumnTitle(0, shown.viewMode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
     incoming = shown.rows;
     incomingChanged = true;
-    EndBulkUpdate();
     sortColumn = shown.sortColumn;
     sortAscending = shown.sortAscending;
+    EndBulkUpdate();
+    restoring = false;
     RestoreSelection(shown.selection);
     // The old top row at the top: the page below it first, then the row itself.
     const int count = static_cast<int>(rows.size());

@@ -32,7 +32,7 @@ struct ResultsListSetup {
     // open at `screenPoint`: the mouse's for a right click, the focused
     // row's for Shift+F10 and the Menu key.
     std::function<void(int viewMode, POINT screenPoint)> onContextMenu;
-    // Enter on the list while it shows view `viewMode`.
+    // Enter, or a double click on a row, while the list shows view `viewMode`.
     std::function<void(int viewMode)> onEnter;
 };
 
@@ -97,6 +97,9 @@ public:
     int OnNotify(HWND window, UINT message, WPARAM controlId, LPARAM notification);
     // Column 0 takes the width the other columns leave (at least 150 pixels).
     void Resize(int width, int height);
+    // The narrowest the list can be with every column in sight and a
+    // vertical scroll bar.
+    int MinimumWidth() const;
     // Asks for the context menu at the focused row, else at the first
     // selected one, else at the top of the list: Shift+F10 and the Menu key.
     void ShowContextMenuAtFocusedRow();
@@ -133,10 +136,14 @@ public:
     int created = 0;
     HIMAGELIST smallImages = nullptr;
     HIMAGELIST largeImages = nullptr;
-    // The column of the last sort (-1: none yet) and its direction; kept
-    // while the rows change, so a click goes on from the last one.
-    int sortColumn = -1;
-    int sortAscending = 1;
+    // The column of the last sort and its direction. Each fill sorts by
+    // Size, largest first, or a comparison's by its Change until the user
+    // sorts it otherwise; a click on another column sorts a name from A to Z
+    // and a number from the largest down, on the same column the other way.
+    int sortColumn = 2;
+    int sortAscending = 0;
+    // How the sizes read (View > Sizes in Kb).
+    SizeUnits units = SizeUnits::Automatic;
 
 private:
     static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -145,6 +152,8 @@ private:
     // round, another sorts ascending.
     void SortOnClick(int column);
     void SortShownRows();
+    // The header's arrow on the sorted column, up for ascending.
+    void ShowSortArrow();
     // Runs `work` on the list's thread, at once when called there.
     void OnListThread(const std::function<void()>& work);
     // The selected rows, top to bottom.
@@ -183,7 +192,9 @@ private:
     const ListComparison* comparison = nullptr;
     // The image of each number of `setup.icons` added so far, -1 for a refused pair.
     std::vector<int> imageOfIcons;
-    int columnCount = COLUMN_COUNT; // with the Change column, one more
-    int bulkDepth = 0;              // nested bulk updates; redrawing resumes at the outermost end
+    int columnCount = COLUMN_COUNT;    // with the Change column, one more
+    int bulkDepth = 0;                 // nested bulk updates; redrawing resumes at the outermost end
+    bool restoring = false;            // rows shown again keep their order
+    bool comparisonSortChosen = false; // the user sorted the comparison shown by a column of choice
     std::unique_ptr<CellTip> cellTip;
 };
