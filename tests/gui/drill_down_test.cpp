@@ -342,10 +342,10 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     EXPECT_FALSE(InDrillDown(app));
 }
 
-// Inside Show Folders: Backspace in a name being edited in place deletes a
-// character of it and does not go back; Show Types on a folder of the part
-// gives that folder's own types, and Back goes out one step at a time.
-TEST_F(DrillDownTest, InsideShowFoldersBackspaceEditsANameAndShowTypesGoesDeeper) {
+// Inside Show Folders: a second click on a name opens no edit box; Show
+// Types on a folder of the part gives that folder's own types, and Back goes
+// out one step at a time.
+TEST_F(DrillDownTest, InsideShowFoldersNoNameIsEditedAndShowTypesGoesDeeper) {
     const int textRow = TypeRowWithPatterns(app, "*.txt");
     ASSERT_GE(textRow, 0);
     FocusRowByKeys(app, textRow);
@@ -354,20 +354,15 @@ TEST_F(DrillDownTest, InsideShowFoldersBackspaceEditsANameAndShowTypesGoesDeeper
     const std::vector<std::vector<std::string>> folders = gui::Rows(app);
     ASSERT_EQ(folders.size(), 3u);
 
-    HWND edit = input::EditNameInPlace(app, 0);
-    ASSERT_NE(edit, nullptr);
-    const std::string name = gui::WindowText(edit);
-    input::PressAndPump(VK_END, {}, 200);
-    input::PressAndPump(VK_BACK, {}, 300);
-    EXPECT_EQ(gui::WindowText(edit), name.substr(0, name.size() - 1));
+    // A second click on a name opens no box to rename it.
+    EXPECT_EQ(input::EditNameInPlace(app, 0), nullptr);
     EXPECT_EQ(gui::WindowText(app), title) << "still the folders of the type";
-    input::PressAndPump(VK_ESCAPE, {}, 200);
-    EXPECT_EQ(gui::Rows(app), folders) << "the edit is not applied";
+    EXPECT_EQ(gui::Rows(app), folders);
 
     const int deep = RowNamed(app, tree.Path("docs/deep"));
     ASSERT_GE(deep, 0);
     EXPECT_EQ(ChooseFromContextMenu(RightClickOn(app, deep), 'T'),
-              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types"}));
+              (std::vector<std::string>{"Show &Types", "&Open", "&Start from here"}));
     EXPECT_EQ(gui::WindowText(app), tree.Path("docs/deep") + " - Plinkard");
     ASSERT_EQ(gui::RowCount(app), 1);
     EXPECT_EQ(gui::Cell(app, 0, 1), "1");

@@ -213,36 +213,22 @@ TEST_F(ExportTest, CopyPutsTheSelectedRowsOrAllOfThemOnTheClipboard) {
     EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app));
 }
 
-// While a name is edited in place, Ctrl+A and Ctrl+C are the edit box's:
-// they select and copy its text, not the rows.
-TEST_F(ExportTest, CtrlAAndCtrlCInANameBeingEditedWorkOnItsText) {
+// A second click on a selected row opens no box to rename it (nothing is
+// ever renamed): Ctrl+A and Ctrl+C stay the list's.
+TEST_F(ExportTest, ASecondClickOnANameOpensNoEditAndTheKeysStayTheLists) {
     gui::Command(app, IDM_BYFOLDER);
     const int row = gui::RowCount(app) - 1;
     const std::string name = gui::Cell(app, row, 0);
     HWND edit = input::EditNameInPlace(app, row);
-    ASSERT_NE(edit, nullptr) << "the second click edits the name";
-    ASSERT_EQ(GetFocus(), edit);
-    input::PressAndPump(VK_END, {}, 200);
-    DWORD from = 0, to = 0;
-    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    const DWORD length = static_cast<DWORD>(GetWindowTextLengthW(edit));
-    ASSERT_EQ(from, length) << "nothing selected after End";
-
-    input::PressAndPump('A', {VK_CONTROL}, 300);
-    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    EXPECT_EQ(from, 0u);
-    EXPECT_EQ(to, length) << "Ctrl+A selected the whole name";
-    for (int other = 0; other < row; ++other) EXPECT_FALSE(gui::IsRowSelected(app, other)) << "not the rows";
-
-    EmptyTheClipboard();
-    input::PressAndPump('C', {VK_CONTROL}, 300);
-    EXPECT_EQ(Clipboard().first, name) << "the name alone, not a table of rows";
-    input::PressAndPump(VK_ESCAPE, {}, 200);
-    EXPECT_EQ(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0), 0) << "Esc ends the edit";
+    EXPECT_EQ(edit, nullptr) << "the second click began an edit";
+    EXPECT_EQ(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0), 0);
+    EXPECT_EQ(GetFocus(), gui::ListWindow(app));
     EXPECT_EQ(gui::Cell(app, row, 0), name);
-    // Back on the list, the keys are the menu's again.
     input::PressAndPump('A', {VK_CONTROL}, 300);
     for (int each = 0; each < gui::RowCount(app); ++each) EXPECT_TRUE(gui::IsRowSelected(app, each)) << each;
+    EmptyTheClipboard();
+    input::PressAndPump('C', {VK_CONTROL}, 300);
+    EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app)) << "the rows as shown";
 }
 
 TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
