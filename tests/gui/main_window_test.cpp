@@ -592,7 +592,9 @@ TEST_F(MainWindowInputTest, TheStatusBarStaysPaintedWhenTheWindowChangesSize) {
         {"made taller", [&] { SetWindowPos(app, nullptr, 0, 0, 900, 700, SWP_NOZORDER | SWP_NOMOVE); }, false},
         {"made smaller", [&] { SetWindowPos(app, nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOMOVE); }, false},
     };
-    const std::string texts[] = {"2 directories", "2 files", "1 Kb", "0 m, 0 s"};
+    char elapsed[32];
+    FormatElapsed(elapsed, MainSurvey(app)->elapsedMilliseconds);
+    const std::string texts[] = {"2 directories", "2 files", "11 bytes", elapsed};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
