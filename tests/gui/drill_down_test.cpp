@@ -158,17 +158,17 @@ TEST_F(DrillDownTest, ShowFoldersOfATypeAndBackKeepTheSortAndSelection) {
     for (WORD back : {WORD(VK_LEFT), WORD(VK_BACK)}) {
         SCOPED_TRACE(back == VK_LEFT ? "Alt+Left" : "Backspace");
         const std::vector<std::string> menu = ChooseFromContextMenu(ShiftF10, 'O');
-        EXPECT_EQ(menu, (std::vector<std::string>{"&Find", "Show F&olders"}));
+        EXPECT_EQ(menu, (std::vector<std::string>{"Show F&olders", "&Find"}));
         EXPECT_EQ(gui::WindowText(app), type + " in " + tree.Root() + " - Plinkard");
         if (back == VK_LEFT) items::Shoot(app, "show-folders");
         EXPECT_EQ(gui::Header(app, 0), "Folder");
         EXPECT_EQ(gui::Names(app), (std::vector<std::string>{tree.Path("docs/deep"), tree.Path("docs"), tree.Root()}))
             << "the folders holding the type, the largest first";
         EXPECT_EQ(gui::Cell(app, 0, 1), "1");
-        EXPECT_EQ(gui::Cell(app, 0, 2), "69 Kb");
+        EXPECT_EQ(gui::Cell(app, 0, 2), "68.3 KB");
         EXPECT_EQ(gui::Cell(app, 1, 1), "2");
-        EXPECT_EQ(gui::Cell(app, 0, 4), " 89 %") << "70,000 of the type's 78,100 bytes";
-        EXPECT_EQ(gui::Cell(app, 2, 4), "  3 %");
+        EXPECT_EQ(gui::Cell(app, 0, 4), "89 %") << "70,000 of the type's 78,100 bytes";
+        EXPECT_EQ(gui::Cell(app, 2, 4), "3.8 %");
         EXPECT_EQ(StatusTexts(app),
                   (std::vector<std::string>{"3 directories", "4 files", typeRow.texts[2], statusBefore[3]}))
             << "the type's totals";
@@ -221,15 +221,15 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     ASSERT_GE(docsRow, 0);
     const ResultRow docsOwn = RowNow(app, docsRow);
     EXPECT_EQ(ChooseFromContextMenu(RightClickOn(app, docsRow), 'T'),
-              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types"}));
+              (std::vector<std::string>{"Show &Types", "&Open", "&Start from here"}));
     EXPECT_EQ(gui::WindowText(app), docs + " - Plinkard");
     EXPECT_EQ(gui::Header(app, 0), "Type");
     ASSERT_EQ(gui::RowCount(app), 2) << "its own .ini and .txt files";
     const int ownText = TypeRowWithPatterns(app, "*.txt");
     ASSERT_GE(ownText, 0);
     EXPECT_EQ(gui::Cell(app, ownText, 1), "2");
-    EXPECT_EQ(gui::Cell(app, ownText, 4), " 99 %") << "5,100 of the folder's 5,120 bytes";
-    EXPECT_EQ(StatusTexts(app)[0], "1 directories");
+    EXPECT_EQ(gui::Cell(app, ownText, 4), "99 %") << "5,100 of the folder's 5,120 bytes";
+    EXPECT_EQ(StatusTexts(app)[0], "1 directory");
     EXPECT_EQ(StatusTexts(app)[1], docsOwn.texts[1] + " files");
     EXPECT_EQ(StatusTexts(app)[2], docsOwn.texts[2]);
     input::PressAndPump(VK_LEFT, {VK_MENU}, 300);
@@ -250,9 +250,10 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     const std::string type = gui::Cell(app, allText, 0);
     items::Shoot(app, "show-types-of-root-folder");
 
-    // Enter: Find, in the folder whose types these are.
+    // Find from the menu, in the folder whose types these are.
     FocusRowByKeys(app, allText);
-    input::PressAndPump(VK_RETURN, {}, 500);
+    ChooseFromContextMenu(ShiftF10, 'F');
+    gui::PumpFor(500);
     std::vector<HWND> found = gui::FindWindows();
     ASSERT_EQ(found.size(), 1u);
     HWND page = FindWindowExA(found[0], nullptr, nullptr, FIND_PAGE_TITLE);
@@ -367,7 +368,7 @@ TEST_F(DrillDownTest, InsideShowFoldersNoNameIsEditedAndShowTypesGoesDeeper) {
     ASSERT_EQ(gui::RowCount(app), 1);
     EXPECT_EQ(gui::Cell(app, 0, 1), "1");
     EXPECT_EQ(gui::Cell(app, 0, 4), "100 %");
-    EXPECT_EQ(StatusTexts(app)[0], "1 directories");
+    EXPECT_EQ(StatusTexts(app)[0], "1 directory");
     input::PressAndPump(VK_BACK, {}, 300);
     EXPECT_EQ(gui::Rows(app), folders);
     EXPECT_EQ(gui::WindowText(app), title);
@@ -404,7 +405,7 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     auto expectGray = [&](bool gray, const char* when) {
         SCOPED_TRACE(when);
         const Seen types = menuOf(IDM_BYTYPE);
-        EXPECT_EQ(types.texts, (std::vector<std::string>{"&Find", "Show F&olders"}));
+        EXPECT_EQ(types.texts, (std::vector<std::string>{"Show F&olders", "&Find"}));
         EXPECT_EQ(types.grayed, gray ? std::vector<UINT>{IDM_SHOWFOLDERS} : std::vector<UINT>{});
         if (!gui::SurveyBusy()) {
             const Seen folders = menuOf(IDM_BYFOLDER);

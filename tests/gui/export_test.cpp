@@ -22,6 +22,8 @@
 #include "engine/tally.h"
 #include "app/main_window.h"
 #include "res/resource.h"
+#include "engine/survey.h"
+#include "results/export_text.h"
 #include "results/tally_display.h"
 #include "tests/gui/file_dialogs.h"
 #include "tests/gui/gui_support.h"
@@ -60,6 +62,27 @@ Table Shown(HWND main, bool selectedOnly = false) {
         table.push_back(cells);
     }
     return table;
+}
+
+// The header and every row as files carry them: the name, files, bytes,
+// average bytes and the two shares as fractions.
+Table Numbers(HWND main) {
+    Table table;
+    table.push_back({gui::Header(main, 0), "Files", "Bytes", "Average bytes", "Share of total", "Share of disk"});
+    for (int row = 0; row < gui::RowCount(main); ++row) {
+        const TallyNode& node = *gui::RowTally(main, row);
+        table.push_back({gui::Cell(main, row, 0), std::to_string(node.fileCount), std::to_string(node.totalBytes),
+                         std::to_string(node.average), FractionText(ShareOfTotal(node)),
+                         FractionText(ShareOfDisk(node))});
+    }
+    return table;
+}
+
+// The sum of a column of numbers, as a spreadsheet adds it up.
+uint64_t ColumnSum(const Table& table, size_t column) {
+    uint64_t sum = 0;
+    for (size_t row = 1; row < table.size(); ++row) sum += std::stoull(table[row][column]);
+    return sum;
 }
 
 // What the clipboard holds as Unicode text (in UTF-8) and as ANSI text.
@@ -201,7 +224,7 @@ TEST_F(ExportTest, CopyPutsTheSelectedRowsOrAllOfThemOnTheClipboard) {
     EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app)) << Clipboard().first;
     EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\plain\t"), std::string::npos)
         << "paths as shown, not escaped";
-    EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\t1\t4 Kb\t"),
+    EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\t1\t4.00 KB\t"),
               std::string::npos)
         << "a name in other scripts, whole";
 
@@ -260,7 +283,11 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
         const std::string file = c.file;
         if (file.find(".csv") != std::string::npos) {
             ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark first";
-            EXPECT_EQ(ReadCsv(bytes.substr(3)), shown);
+            const Table read = ReadCsv(bytes.substr(3));
+            EXPECT_EQ(read, Numbers(app)) << "numbers, in the order shown";
+            // The Bytes column adds up to the status bar's total, the Files column to its count.
+            EXPECT_EQ(ColumnSum(read, 2), MainSurvey(app)->totalBytes);
+            EXPECT_EQ(std::to_string(ColumnSum(read, 1)) + " files", gui::StatusText(app, 1));
         } else if (file.find(".json") != std::string::npos) {
             const nlohmann::json doc = nlohmann::json::parse(bytes);
             EXPECT_EQ(doc["format"], 1);
@@ -277,7 +304,8 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
             Table read = SplitTsv(bytes.substr(3));
             for (auto& row : read)
                 for (std::string& field : row) field = Unescaped(field);
-            EXPECT_EQ(read, shown);
+            EXPECT_EQ(read, Numbers(app));
+            EXPECT_EQ(ColumnSum(read, 2), MainSurvey(app)->totalBytes);
         }
     }
     // No temporary file is left beside them.
@@ -370,7 +398,7 @@ TEST_F(ExportTest, CopyAndSaveAsInsideShowFoldersTakeThePartsRows) {
     }
     const std::string csv = dialogs::FileBytes(out.Path("part.csv"));
     ASSERT_GT(csv.size(), 3u);
-    EXPECT_EQ(ReadCsv(csv.substr(3)), shown);
+    EXPECT_EQ(ReadCsv(csv.substr(3)), Numbers(app));
     {
         FileDialogUser user("Save As", out.Path("whole"), 3);
         SaveThroughTheDialog(app, user);
