@@ -9,10 +9,10 @@
 #include "app/export_commands.h"
 #include "app/main_window.h"
 #include "app/main_window_state.h"
-#include "engine/saved_files.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "results/document_reader.h"
 #include "results/list_comparison.h"
 #include "ui/results_list.h"
 #include "results/survey_comparison.h"
@@ -58,13 +58,10 @@ void CompareWithSavedSurvey(HWND mainWindow) {
 void OpenComparison(HWND mainWindow, const std::string& path) {
     if (!ExportCommandsAvailable(mainWindow)) return;
     Survey& survey = *MainSurvey(mainWindow);
-    std::string bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, &bytes, &reason)) return Refuse(mainWindow, path, "It could not be read: " + reason + ".");
     SurveyDocument saved;
-    if (!ReadJsonDocument(bytes, &saved, &reason))
-        return Refuse(mainWindow, path,
-                      "It is not a survey saved by " PROGRAM_NAME " that this version reads: " + reason + ".");
+    std::string refusal;
+    // The report's own sentence, which names the file and the field at fault.
+    if (!LoadSavedSurvey(path, &saved, &refusal)) return Refuse(mainWindow, path, refusal + ".");
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         if (FindView(saved, mode) == nullptr)
             return Refuse(mainWindow, path,

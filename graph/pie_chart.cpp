@@ -52,7 +52,7 @@ Wide Divide(Wide n, uint64_t d, uint64_t& remainder) {
 uint32_t SliceColour(int32_t index) {
     // As 0xRRGGBB, for reading; neighbours differ in hue.
     static const uint32_t kColours[10] = {0x3A6FC4, 0xE8892B, 0x3E9E4A, 0xD23C3C, 0x8A5CB8,
-                                          0x8C5A3C, 0xD96FB4, 0xB2B22A, 0x2BB0C0, 0x2C3A7A};
+                                          0x8C5A3C, 0xD94FB0, 0xB2B22A, 0x2BB0C0, 0x2C3A7A};
     if (index < 0 || index >= 10) return OTHERS_COLOUR;
     const uint32_t rgb = kColours[index];
     return (rgb >> 16) | (rgb & 0x00FF00) | ((rgb & 0xFF) << 16);

@@ -108,36 +108,36 @@ std::vector<std::string> ComparedNumbers(const ComparedRow& row) {
             ChangeStateText(row.State())};
 }
 
-std::string ComparedLines(const ComparedView& view, TextRule rule) {
+std::string ComparedLines(const ComparedView& view, TextRule rule, TextLayout layout) {
     std::vector<std::string> headers = ComparedHeaders(view.mode);
     headers.resize(1);
     headers.insert(headers.end(), {"Files then", "Files now", "Bytes then", "Bytes now", CHANGE_BYTES_HEADER,
                                    "Change fraction", "State"});
     return LinesText(
-        headers, view.rows.size(), [&view](size_t row) { return ComparedNumbers(view.rows[row]); }, rule);
+        headers, view.rows.size(), [&view](size_t row) { return ComparedNumbers(view.rows[row]); }, rule, layout);
 }
 
 } // namespace
 
-std::string FormatReport(const SurveyDocument& document, ReportFormat format) {
+std::string FormatReport(const SurveyDocument& document, ReportFormat format, bool terminal) {
     static const ResultView none;
     const ResultView& view = document.views.empty() ? none : document.views.front();
     switch (format) {
     case ReportFormat::Table: return TableText(view, document);
     case ReportFormat::Tsv: return TsvText(view);
-    case ReportFormat::Csv: return CsvText(view);
+    case ReportFormat::Csv: return CsvText(view, TextLayout{false, false, terminal});
     case ReportFormat::Json: return JsonText(document);
     }
     return "";
 }
 
-std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, SizeUnits units) {
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal, SizeUnits units) {
     static const ComparedView none;
     const ComparedView& view = comparison.views.empty() ? none : comparison.views.front();
     switch (format) {
     case ReportFormat::Table: return ComparedTable(view, comparison, units);
-    case ReportFormat::Tsv: return ComparedLines(view, TextRule::Tsv);
-    case ReportFormat::Csv: return ComparedLines(view, TextRule::Csv);
+    case ReportFormat::Tsv: return ComparedLines(view, TextRule::Tsv, {});
+    case ReportFormat::Csv: return ComparedLines(view, TextRule::Csv, TextLayout{false, false, terminal});
     case ReportFormat::Json: return ComparisonJsonText(comparison);
     }
     return "";

@@ -17,6 +17,7 @@
 #include "app/export_commands.h"
 #include "engine/survey.h"
 #include "res/resource.h"
+#include "results/document_reader.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
 #include "results/view_mode.h"
@@ -254,14 +255,20 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
     const std::vector<std::string> changes = ColumnCells(app, 6);
     EXPECT_EQ(changes, (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}));
 
+    // The report's own sentence: the file, the field and what is wrong.
+    std::string cutShort;
+    SurveyDocument unread;
+    EXPECT_FALSE(LoadSavedSurvey(damaged, &unread, &cutShort));
+    EXPECT_NE(cutShort.find(": /views/"), std::string::npos) << cutShort;
     struct Case {
         const char* what;
         std::string path;
         std::string says;
     };
     const Case cases[] = {
-        {"damaged", damaged, "It is not a survey saved by Plinkard that this version reads"},
-        {"newer", future, "format 7 is newer than this program reads (1)"},
+        {"damaged", damaged, "\n\n" + cutShort + ".\n\n"},
+        {"newer", future,
+         future + ": not a saved survey this program reads: /format: format 7 is newer than this program reads (1)"},
         {"one view only", partial, "It holds no \"folder\" view"},
     };
     for (const Case& c : cases) {

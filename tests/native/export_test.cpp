@@ -158,7 +158,8 @@ header, rows = lines[0], [[unescape(row[0])] + row[1:] for row in lines[1:]]
         EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0) == 0, layout.byteOrderMark);
         // csv writes a name that is not UTF-8 as tsv does, so compare with that.
         ResultView readable = view;
-        for (ResultRow& row : readable.rows) row.texts[0] = Readable(row.texts[0]);
+        for (ResultRow& row : readable.rows)
+            row.texts[0] = IsUtf8(row.texts[0]) ? row.texts[0] : TsvField(row.texts[0]);
         EXPECT_EQ(Python(csvReader, csv), NumberLines(readable));
         EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), NumberLines(view));
     }
@@ -182,7 +183,9 @@ header, rows = lines[0], [[unescape(row[0])] + row[1:] for row in lines[1:]]
     EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
     EXPECT_EQ(CsvField("cr\rhere"), "\"cr\rhere\"");
-    EXPECT_EQ(CsvField("tab\tkept"), "tab\tkept");
+    // A control character, a tab among them, is kept as it is, inside quotes.
+    EXPECT_EQ(CsvField("tab\tkept"), "\"tab\tkept\"");
+    EXPECT_EQ(CsvField("\x1b]0;t\a\x7f\xc2\x9b"), "\"\x1b]0;t\a\x7f\xc2\x9b\"");
     EXPECT_EQ(CsvText(view, {true, false}).substr(0, 61),
               "Folder,Files,Bytes,Average bytes,Share of total,Share of disk");
     EXPECT_EQ(CsvText(view, {true, false}).substr(61, 2), "\r\n");
@@ -303,9 +306,9 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
     };
     const Case cases[] = {
         {newer.dump(), "format 2 is newer than this program reads (1)"},
-        {noTotals.dump(), "key 'totals' not found"},
-        {badTime.dump(), "a time is not of the form 2026-12-22T09:48:00Z"},
-        {json.substr(0, json.size() / 2), "parse error"},
+        {noTotals.dump(), "/totals: missing"},
+        {badTime.dump(), "/started: must be a UTC time such as 2026-12-22T09:48:00Z, not the text \"yesterday\""},
+        {json.substr(0, json.size() / 2), "the document ends here: it was cut short"},
     };
     for (const Case& c : cases) {
         SurveyDocument read;

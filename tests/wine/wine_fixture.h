@@ -150,9 +150,11 @@ inline std::string Hex(const std::string& bytes) {
 }
 
 // Makes under `root`, from the Linux side, entries whose names Windows could
-// not make (a '"', a newline, a backslash): paths relative to `root`, in
-// UTF-8 with '/' between names, with a size, or -1 for a folder; each
+// not make (a '"', a newline, a backslash), or that Windows has not (a
+// named pipe): paths relative to `root`, in UTF-8 with '/' between names,
+// with a size, or kFolder (-1) for a folder or kPipe (-2) for a pipe; each
 // folder before what it holds. False when that cannot be done here.
+constexpr int kPipe = -2;
 inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<std::string, int>>& entries) {
     const std::string unixRoot = UnixPathOf(root);
     const std::wstring marker = root + L".made";
@@ -160,7 +162,8 @@ inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<st
     // Names travel as hexadecimal, so that no quoting can change them.
     std::string command =
         "Z:\\usr\\bin\\python3 -c \"import os,sys;a=sys.argv;r=bytes.fromhex(a[1]);"
-        "[os.mkdir(r+b'/'+bytes.fromhex(h)) if int(n)<0 else open(r+b'/'+bytes.fromhex(h),'wb').write(b'x'*int(n)) "
+        "[os.mkdir(r+b'/'+bytes.fromhex(h)) if int(n)==-1 else os.mkfifo(r+b'/'+bytes.fromhex(h)) if int(n)==-2 "
+        "else open(r+b'/'+bytes.fromhex(h),'wb').write(b'x'*int(n)) "
         "for h,n in zip(a[3::2],a[4::2])];open(bytes.fromhex(a[2]),'wb').close()\" " +
         Hex(unixRoot) + " " + Hex(unixRoot + ".made");
     for (const auto& [relative, size] : entries) command += " " + Hex(relative) + " " + std::to_string(size);
