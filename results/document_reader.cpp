@@ -161,7 +161,9 @@ const Field kTotalFields[] = {
     {"folders", Want::Count, [](SurveyDocument& d, Value& v) { d.folders = static_cast<uint32_t>(v.number); }},
     {"files", Want::Count, [](SurveyDocument& d, Value& v) { d.files = static_cast<uint32_t>(v.number); }},
     {"bytes", Want::Size, [](SurveyDocument& d, Value& v) { d.bytes = v.number; }},
-    {"seconds", Want::Count, [](SurveyDocument& d, Value& v) { d.seconds = static_cast<uint32_t>(v.number);
+    {"seconds", Want::Count,
+     [](SurveyDocument& d, Value& v) {
+         d.seconds = static_cast<uint32_t>(v.number);
          d.milliseconds = uint64_t{d.seconds} * 1000;
      }},
     {"repeatedLinks", Want::Count,

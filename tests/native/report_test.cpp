@@ -780,7 +780,8 @@ TEST(ReportCommand, StopSignalsCancelTheWalk) {
         EXPECT_FALSE(outcome.signalled) << "the signal cancels the walk instead of ending the process";
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
-        EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk"})
+        EXPECT_EQ(Lines(outcome.out),
+                  std::vector<std::string>{"Type\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk"})
             << "cancelled before the root was listed";
     }
 }
