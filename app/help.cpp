@@ -25,7 +25,23 @@ HWND PopupWindow = nullptr;
 
 HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
-HFONT HelpFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// Arial at the dialogs' size: with the stock GUI font, the blank after some
+// letters comes out too narrow in the edit control, where "how the" reads
+// "howthe".
+HFONT HelpFont() {
+    static HFONT font = [] {
+        LOGFONTA face{};
+        face.lfHeight = -13;
+        face.lfWeight = FW_NORMAL;
+        face.lfCharSet = DEFAULT_CHARSET;
+        face.lfQuality = DEFAULT_QUALITY;
+        face.lfPitchAndFamily = FF_SWISS | VARIABLE_PITCH;
+        lstrcpynA(face.lfFaceName, "Arial", LF_FACESIZE);
+        HFONT made = CreateFontIndirectA(&face);
+        return made != nullptr ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }();
+    return font;
+}
 
 std::string LoadText(UINT id) {
     char buffer[8192];

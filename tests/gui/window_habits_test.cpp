@@ -31,6 +31,7 @@
 #include "ui/graph_window.h"
 #include "ui/results_list.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/real_input.h"
 #include "tests/gui/survey_reference.h"
 
@@ -171,6 +172,7 @@ TEST(WindowHabits, GraphWithNothingSelectedTakesTheLargestRows) {
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
     gui::ClickHeader(app, 0); // by name: the largest are not the first rows
+    items::Shoot(app, "main-sorted-by-name");
     std::vector<TallyNode*> largest = gui::LargestFirst(MainSurvey(app), VIEW_BYFOLDER);
     largest.resize(10);
     gui::DialogWatcher yes("Plinkard", IDYES);
@@ -190,6 +192,7 @@ TEST(WindowHabits, GraphWithNothingSelectedTakesTheLargestRows) {
     EXPECT_EQ(charted, expected);
     EXPECT_STREQ(chart->slices[10]->name, "Others");
     EXPECT_EQ(chart->slices[10]->colour, OTHERS_COLOUR);
+    items::Shoot(graph, "graph-of-the-largest");
     // Two thirds of the main window, not over all of it.
     RECT main{}, shown{};
     GetWindowRect(app, &main);
@@ -207,6 +210,7 @@ TEST(WindowHabits, EscClosesHelp) {
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(input::BringToFront(help));
     input::PressAndPump(VK_DOWN, {}, 200); // a topic chosen from the contents
+    items::Shoot(help, "help-contents");
     input::PressAndPump(VK_ESCAPE, {}, 300);
     EXPECT_FALSE(IsWindow(help)) << "Esc left the help open";
     // And from the topic's text too.
