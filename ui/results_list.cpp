@@ -19,6 +19,7 @@ namespace {
 constexpr int kNameColumnWidth = 150;
 constexpr int kValueColumnWidth = 90;
 constexpr int kSizeColumn = 2;
+constexpr int kShareOfTotalColumn = 4;
 // The list's own subclass (the cell tip has another) and its message, which
 // carries a piece of work from another thread to the list's.
 constexpr UINT_PTR kRowsSubclass = 2;
@@ -322,6 +323,7 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         return FindRow(find->iStart, find->lvfi.psz, (find->lvfi.flags & LVFI_PARTIAL) != 0,
                        (find->lvfi.flags & LVFI_WRAP) != 0);
     }
+    case NM_CUSTOMDRAW: return DrawShareBar(reinterpret_cast<NMLVCUSTOMDRAW*>(notification));
     case LVN_COLUMNCLICK: SortOnClick(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem); break;
     case NM_RCLICK:
         if (setup.onContextMenu) {
@@ -348,6 +350,30 @@ void ResultsList::Resize(int width, int height) {
     if (status != nullptr) GetClientRect(status, &bar);
     MoveWindow(listWindow, 0, 0, width, height - bar.bottom, TRUE);
     FitNameColumn();
+}
+
+int ResultsList::DrawShareBar(NMLVCUSTOMDRAW* draw) {
+    const DWORD stage = draw->nmcd.dwDrawStage;
+    if (stage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (stage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+    if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
+        return draw->iSubItem == kShareOfTotalColumn ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+    if (stage != (CDDS_ITEMPOSTPAINT | CDDS_SUBITEM) || draw->iSubItem != kShareOfTotalColumn) return CDRF_DODEFAULT;
+    const size_t row = static_cast<size_t>(draw->nmcd.dwItemSpec);
+    if (row >= rows.size()) return CDRF_DODEFAULT;
+    // A thin bar along the foot of the cell, as long as the share is of the
+    // cell's width, under the text and never over it.
+    RECT cell{};
+    cell.top = kShareOfTotalColumn;
+    cell.left = LVIR_BOUNDS;
+    if (!SendMessageA(listWindow, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) return CDRF_DODEFAULT;
+    const double share = std::min(1.0, std::max(0.0, ShareOfTotal(*rows[row])));
+    const int inner = cell.right - cell.left - 6;
+    const int length = static_cast<int>(share * inner);
+    if (length <= 0) return CDRF_DODEFAULT;
+    RECT bar{cell.left + 3, cell.bottom - 3, cell.left + 3 + length, cell.bottom - 1};
+    FillRect(draw->nmcd.hdc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+    return CDRF_DODEFAULT;
 }
 
 int ResultsList::MinimumWidth() const {

@@ -154,6 +154,8 @@ private:
     void SortShownRows();
     // The header's arrow on the sorted column, up for ascending.
     void ShowSortArrow();
+    // The % Total cell's bar of its share, drawn after its text.
+    int DrawShareBar(NMLVCUSTOMDRAW* draw);
     // Runs `work` on the list's thread, at once when called there.
     void OnListThread(const std::function<void()>& work);
     // The selected rows, top to bottom.
