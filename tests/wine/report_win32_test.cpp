@@ -16,6 +16,7 @@
 
 #include "engine/saved_files.h"
 #include "engine/survey.h"
+#include "results/export_text.h"
 #include "results/fill_results.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -55,19 +56,15 @@ Shown ShownInProcess(const std::string& root, int view) {
     EXPECT_EQ(survey.Run(), 1);
     FillResults(survey, &results, &status, view);
     Shown shown;
+    // As tsv carries them: numbers a spreadsheet adds.
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
-                          "\tFiles\tSize\tAverage\t% Total\t% Disk");
+                          "\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk");
     for (const auto& [node, index] : results.rows) {
         char name[PATH_TEXT_SIZE];
-        char text[6][64];
         GetNameText(*node, name);
-        GetCountText(*node, text[1]);
-        GetTotalText(*node, text[2]);
-        GetAverageText(*node, text[3]);
-        GetShareOfTotalText(*node, text[4]);
-        GetShareOfDiskText(*node, text[5]);
-        std::string line = name;
-        for (int c = 1; c < 6; ++c) line += std::string("\t") + text[c];
+        std::string line = std::string(name) + "\t" + std::to_string(node->fileCount) + "\t" +
+                           std::to_string(node->totalBytes) + "\t" + std::to_string(node->average) + "\t" +
+                           FractionText(ShareOfTotal(*node)) + "\t" + FractionText(ShareOfDisk(*node));
         shown.lines.push_back(line);
     }
     for (const std::string& entry : status.log) {
@@ -233,7 +230,7 @@ TEST(Win32Report, SavesAndComparesWhereNamesAreInOtherScripts) {
     ASSERT_EQ(later.exitCode, 0u) << later.err;
     const std::vector<std::string> lines = win32test::TsvTexts(later.out);
     ASSERT_GE(lines.size(), 2u) << later.out;
-    EXPECT_EQ(lines[1], tree.PathA("\xe6\x97\xa5\xe6\x9c\xac") + "\t1\t2\t1 Kb\t6 Kb\t+5 Kb\t+1,666 %\tgrown");
+    EXPECT_EQ(lines[1], tree.PathA("\xe6\x97\xa5\xe6\x9c\xac") + "\t1\t2\t300\t5300\t5000\t16.666666666666668\tgrown");
 }
 
 // Options are the "--" ones: a root that begins with "/" is a path on the
