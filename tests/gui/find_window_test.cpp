@@ -21,6 +21,7 @@
 #include "engine/tally.h"
 #include "results/format.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/search_windows.h"
 
 namespace {
@@ -289,6 +290,7 @@ TEST(FindFilesWindow, AHeaderClickSortsAndTheModifiedColumnDatesEachFile) {
     EXPECT_EQ(names(), (std::vector<std::string>{"c.txt", "b.txt", "d.txt", "a.txt"}));
     click(4);
     EXPECT_EQ(names(), (std::vector<std::string>{"d.txt", "c.txt", "a.txt", "b.txt"})) << "Modified: newest first";
+    items::Shoot(window, "find-by-modified");
     EXPECT_EQ(CellOf(parts.list, 0, 4).substr(0, 8), "2024-04-") << CellOf(parts.list, 0, 4);
     click(0);
     EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"})) << "Name: A to Z";
