@@ -213,6 +213,26 @@ std::string LegendText(const PieSlice& slice, uint64_t total) {
     return std::string(slice.name) + " (" + size + ", " + share + ")";
 }
 
+std::wstring FittedLegendText(HDC dc, const PieSlice& slice, uint64_t total, int room) {
+    auto widthOf = [dc](const std::wstring& shown) {
+        SIZE extent = {0, 0};
+        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        return extent.cx;
+    };
+    const std::wstring text = WideText(LegendText(slice, total).c_str());
+    if (widthOf(text) <= room) return text;
+    // The name loses its beginning to "...", so that its size and share stay
+    // in sight and a path keeps the folder's own name.
+    std::wstring name = WideText(slice.name);
+    const std::wstring sizes = text.substr(name.size());
+    while (!name.empty() && widthOf(L"..." + name + sizes) > room) {
+        name.erase(0, 1);
+        // Never half of a character beyond the basic plane.
+        if (!name.empty() && name.front() >= 0xDC00 && name.front() <= 0xDFFF) name.erase(0, 1);
+    }
+    return L"..." + name + sizes;
+}
+
 void DrawLegendLine(const PieSlice& slice, uint64_t total, HDC dc, const Box& area, int32_t& offset, HFONT legendFont) {
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     HBRUSH brush = CreateSolidBrush(slice.colour);
@@ -220,13 +240,13 @@ void DrawLegendLine(const PieSlice& slice, uint64_t total, HDC dc, const Box& ar
     HGDIOBJ oldFont = SelectObject(dc, legendFont);
     int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    const std::wstring name = WideText(LegendText(slice, total).c_str());
-    const int length = static_cast<int>(name.size());
     SIZE extent = {0, 0};
-    GetTextExtentPoint32W(dc, name.c_str(), length, &extent);
+    const std::wstring whole = WideText(LegendText(slice, total).c_str());
+    GetTextExtentPoint32W(dc, whole.c_str(), static_cast<int>(whole.size()), &extent);
     LegendLineGeometry line = ComputeLegendLine(area, offset, extent.cy);
     Rectangle(dc, line.square.left, line.square.top, line.square.right, line.square.bottom);
-    TextOutW(dc, line.text.x, line.text.y, name.c_str(), length);
+    const std::wstring text = FittedLegendText(dc, slice, total, area.right - line.text.x);
+    TextOutW(dc, line.text.x, line.text.y, text.c_str(), static_cast<int>(text.size()));
     offset = line.nextOffset;
 
     SelectObject(dc, oldFont);

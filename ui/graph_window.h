@@ -48,6 +48,9 @@ void DrawWedge(const PieSlice& slice, HDC dc, const Box& area, HFONT labelFont);
 // What a slice's legend line reads: its name, size and share of the chart's
 // `total`, "GZ File (459 MB, 49 %)".
 std::string LegendText(const PieSlice& slice, uint64_t total);
+// That text as it fits in `room` pixels of `dc`'s font: whole, or with the
+// name's beginning cut to "..." (the size and share are never cut).
+std::wstring FittedLegendText(HDC dc, const PieSlice& slice, uint64_t total, int room);
 // One slice's legend line at `offset` below the top of `area`; advances
 // `offset` to the next line.
 void DrawLegendLine(const PieSlice& slice, uint64_t total, HDC dc, const Box& area, int32_t& offset, HFONT legendFont);

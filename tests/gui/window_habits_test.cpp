@@ -202,6 +202,34 @@ TEST(WindowHabits, GraphWithNothingSelectedTakesTheLargestRows) {
     DestroyWindow(graph);
 }
 
+// A legend line too long for its room keeps the size and share and the end
+// of the name; one that fits is left whole.
+TEST(WindowHabits, ALegendLineTooLongKeepsItsSizeAndTheEndOfItsName) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateLegendFont(Box{0, 0, 200, 200});
+    HGDIOBJ old = SelectObject(dc, font);
+    auto width = [dc](const std::wstring& text) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    PieSlice slice("C:\\Users\\ann\\Documents\\Projects\\2026\\Reports\\final", 1536, 0);
+    const std::wstring whole = FittedLegendText(dc, slice, 3072, 2000);
+    EXPECT_EQ(whole, L"C:\\Users\\ann\\Documents\\Projects\\2026\\Reports\\final (1.50 KB, 50 %)");
+    const std::wstring sizes = L" (1.50 KB, 50 %)";
+    const int least = width(L"...\\final" + sizes);
+    for (int room : {width(whole) - 1, least + 40, least}) {
+        SCOPED_TRACE(room);
+        const std::wstring fitted = FittedLegendText(dc, slice, 3072, room);
+        EXPECT_LE(width(fitted), room);
+        EXPECT_EQ(fitted.substr(0, 3), L"...");
+        EXPECT_EQ(fitted.substr(fitted.size() - 22), L"\\final" + sizes) << "the end of the name and its numbers";
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+}
+
 TEST(WindowHabits, EscClosesHelp) {
     AppWindow app;
     ASSERT_TRUE(app.Created());
