@@ -61,6 +61,7 @@ int ColumnTitleStringId(ColumnTitle title) {
     case ColumnTitle::Average: return IDS_AVERAGE;
     case ColumnTitle::ShareOfTotal: return IDS_PCTTOTAL;
     case ColumnTitle::ShareOfDisk: return IDS_PCTDISK;
+    case ColumnTitle::OnDisk: return IDS_ONDISK;
     case ColumnTitle::Folder: return IDS_FOLDER;
     case ColumnTitle::Change: return IDS_CHANGE;
     }
@@ -205,6 +206,10 @@ void OnInitMenu(HWND window, HMENU menu) {
     const ResultsList* results = MainResults(window);
     const bool kilobytes = results != nullptr && results->units == SizeUnits::Kilobytes;
     CheckMenuItem(menu, IDM_SIZESINKB, MF_BYCOMMAND | (kilobytes ? MF_CHECKED : MF_UNCHECKED));
+    // The choice a survey is made with holds still while it runs.
+    EnableMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (state != nullptr && !busy ? MF_ENABLED : MF_GRAYED));
+    const bool dotFolders = state != nullptr && state->includeDotFolders;
+    CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (dotFolders ? MF_CHECKED : MF_UNCHECKED));
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     // A drill-down is none of the three views.
     if (drilled) mode = 0;
@@ -348,6 +353,13 @@ void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
     info->ptMinTrackSize.y = 220 + frameHeight;
 }
 
+// Folders starting with '.' surveyed, or not, from the next survey on.
+void ToggleDotFolders(HWND window) {
+    MainWindowState* state = MainState(window);
+    if (state == nullptr || state->surveyBusy) return;
+    state->includeDotFolders = state->includeDotFolders ? 0 : 1;
+}
+
 bool OnCommand(HWND window, UINT command) {
     switch (command) {
     case IDM_NEW: ChooseFolderAndSurvey(window); break;
@@ -356,6 +368,7 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_SAVESURVEYAS: SaveSurveyAs(window); break;
     case IDM_COMPARE: CompareWithSavedSurvey(window); break;
     case IDM_HIDECOMPARISON: HideComparison(window); break;
+    case IDM_DOTFOLDERS: ToggleDotFolders(window); break;
     case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case IDM_COPY: CopyRows(window); break;
     case IDM_SELECTALL: SelectAllRows(window); break;

@@ -48,4 +48,7 @@ struct MainWindowState {
     // The drill-downs shown, the innermost last; empty while the list shows
     // one of the three views.
     std::vector<DrillLevel> drillDowns;
+    // View > Include Folders Starting with '.': taken by each survey as it
+    // starts (set only while none runs), kept until the program closes.
+    std::atomic<int> includeDotFolders{0};
 };

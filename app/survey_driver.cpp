@@ -63,6 +63,7 @@ HWND RunSurvey(HGLOBAL block, bool onWorker) {
     if (results != nullptr) results->Reset(1);
     state->lastSurveyPath = path;
     survey->SetRoot(path);
+    survey->choices.dotFolders = state->includeDotFolders != 0;
     survey->Prepare();
     const int outcome = OutcomeOf(*survey, survey->Run());
 

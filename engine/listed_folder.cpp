@@ -75,6 +75,71 @@ TypeKeyTable::Sample TypeKeyTable::SampleOf(uint32_t number) const {
     return samples.at(number);
 }
 
+namespace {
+
+// A file's head holds its kind in bits 0-1, how its bytes on disk are
+// written in bits 2-3, and its size above them when it fits there.
+constexpr int kSizeShift = 4;
+constexpr uint64_t kLargestHeadSize = (uint64_t{1} << (64 - kSizeShift)) - 1;
+enum DiskCode : uint64_t {
+    NOTHING_ON_DISK = 0,
+    SIZE_IN_BLOCKS = 1, // the size rounded up to whole blocks of kUsualBlock, as most files take
+    DISK_IN_UNITS = 2,  // a number of 512-byte units follows
+    DISK_SPECIAL = 3,   // flags follow (kOnlineOnly, kWholeSize), then the exact bytes on disk
+};
+constexpr uint64_t kUsualBlock = 4096;
+constexpr uint64_t kOnlineOnly = 1;
+constexpr uint64_t kWholeSize = 2; // the size follows, too large for the head
+
+uint64_t InUsualBlocks(uint64_t size) { return (size + (kUsualBlock - 1)) & ~(kUsualBlock - 1); }
+
+uint64_t MixedFileNumber(uint64_t fileId) {
+    const uint64_t mixed = fileId * 0x9E3779B97F4A7C15ull;
+    return mixed ^ (mixed >> 29);
+}
+
+} // namespace
+
+bool IdentitySet::Insert(const FileIdentity& identity) {
+    Volume* volume = nullptr;
+    for (Volume& known : volumes) {
+        if (known.volumeId == identity.volumeId) volume = &known;
+    }
+    if (volume == nullptr) {
+        volumes.emplace_back();
+        volume = &volumes.back();
+        volume->volumeId = identity.volumeId;
+        volume->slots.assign(64, 0);
+    }
+    if (identity.fileId == 0) {
+        const bool fresh = !volume->hasZero;
+        volume->hasZero = true;
+        return fresh;
+    }
+    const size_t mask = volume->slots.size() - 1;
+    for (size_t slot = MixedFileNumber(identity.fileId) & mask;; slot = (slot + 1) & mask) {
+        uint64_t& held = volume->slots[slot];
+        if (held == identity.fileId) return false;
+        if (held != 0) continue;
+        held = identity.fileId;
+        // At most seven tenths full, so that a search ends soon.
+        if (++volume->count * 10 > volume->slots.size() * 7) Grow(*volume);
+        return true;
+    }
+}
+
+void IdentitySet::Grow(Volume& volume) {
+    std::vector<uint64_t> old(volume.slots.size() * 2, 0);
+    old.swap(volume.slots);
+    const size_t mask = volume.slots.size() - 1;
+    for (uint64_t fileId : old) {
+        if (fileId == 0) continue;
+        size_t slot = MixedFileNumber(fileId) & mask;
+        while (volume.slots[slot] != 0) slot = (slot + 1) & mask;
+        volume.slots[slot] = fileId;
+    }
+}
+
 // Numbers are written seven bits a byte, the lowest first, with the top bit
 // set on every byte but the last: most sizes take two or three bytes.
 void ListedFolder::Put(uint64_t value) {
@@ -96,11 +161,59 @@ void ListedFolder::EndEntries(std::vector<uint8_t>& room) {
     room.swap(exact);
 }
 
-void ListedFolder::AddFile(uint64_t size, uint32_t key, const FileIdentity* identity) {
-    // Sizes of 2^62 bytes and more do not exist; the two bits hold the kind.
-    Put((size << 2) | (identity != nullptr ? LINKED_FILE : FILE_ENTRY));
+void ListedFolder::AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly, uint32_t key,
+                           const FileIdentity* identity) {
+    const bool sizeFits = size <= kLargestHeadSize;
+    uint64_t code = DISK_SPECIAL;
+    if (sizeFits && !onlineOnly) {
+        if (bytesOnDisk == 0) code = NOTHING_ON_DISK;
+        else if (bytesOnDisk == InUsualBlocks(size)) code = SIZE_IN_BLOCKS;
+        else if (bytesOnDisk % 512 == 0) code = DISK_IN_UNITS;
+    }
+    const uint64_t kind = identity != nullptr ? LINKED_FILE : FILE_ENTRY;
+    Put(((sizeFits ? size : 0) << kSizeShift) | (code << 2) | kind);
+    if (code == DISK_IN_UNITS) Put(bytesOnDisk / 512);
+    if (code == DISK_SPECIAL) {
+        Put((onlineOnly ? kOnlineOnly : 0) | (sizeFits ? 0 : kWholeSize));
+        if (!sizeFits) Put(size);
+        Put(bytesOnDisk);
+    }
     Put(key);
-    if (identity != nullptr) links.push_back(*identity);
+    if (identity != nullptr) {
+        Put(identity->fileId);
+        Put(identity->volumeId);
+    }
+}
+
+bool ListedFolder::Reader::Next(Entry& entry) {
+    if (at >= end) return false;
+    const uint64_t head = Take();
+    entry.kind = static_cast<Kind>(head & 3);
+    entry.onlineOnly = false;
+    if (entry.kind == SUBFOLDER || entry.kind == LEFT_OUT) {
+        entry.size = entry.bytesOnDisk = 0;
+        entry.key = 0;
+        return true;
+    }
+    entry.size = head >> kSizeShift;
+    switch ((head >> 2) & 3) {
+    case NOTHING_ON_DISK: entry.bytesOnDisk = 0; break;
+    case SIZE_IN_BLOCKS: entry.bytesOnDisk = InUsualBlocks(entry.size); break;
+    case DISK_IN_UNITS: entry.bytesOnDisk = Take() * 512; break;
+    default: {
+        const uint64_t flags = Take();
+        entry.onlineOnly = (flags & kOnlineOnly) != 0;
+        if (flags & kWholeSize) entry.size = Take();
+        entry.bytesOnDisk = Take();
+        break;
+    }
+    }
+    entry.key = static_cast<uint32_t>(Take());
+    if (entry.kind == LINKED_FILE) {
+        entry.identity.fileId = Take();
+        entry.identity.volumeId = Take();
+    }
+    return true;
 }
 
 void ListedFolder::AddSubfolder(const char* name, const char* shortName) {
@@ -152,7 +265,8 @@ std::unique_ptr<FolderListing> OpenListing(Platform& platform, const std::string
 } // namespace
 
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
-                uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into, std::string* openedPath) {
+                uint16_t keyTable, const ListingRules& rules, const std::function<bool()>& stop, ListedFolder* into,
+                std::string* openedPath) {
     into->keyTable = keyTable;
     std::string ownPath;
     std::string& folder = openedPath != nullptr ? *openedPath : ownPath;
@@ -161,6 +275,15 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     if (!listing) return false;
     into->problem = ListingProblem::None;
     into->opened = true;
+    // Where the platform knows the folder's identity as it opens it, the
+    // folder is left unread on another file system than the root's.
+    FileIdentity opened;
+    if (rules.oneFileSystem && rules.rootKnown && listing->Identity(&opened) && opened.volumeId != rules.rootVolume) {
+        into->identityKnown = true;
+        into->identity = opened;
+        into->otherFileSystem = true;
+        return true;
+    }
     // The longest name whose path fits by its bytes alone, with its separator
     // and terminator; a longer one may still fit in the platform's units.
     const int64_t room = static_cast<int64_t>(platform.MaxPath()) - static_cast<int64_t>(folder.size()) - 2;
@@ -185,7 +308,19 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             entryUnreadable = true;
             continue;
         }
-        if (entry.isFolder && (entry.name[0] == '.' || entry.isLink)) continue;
+        if (entry.isFolder) {
+            const char* name = entry.name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+            if (entry.otherFileSystem) {
+                into->mountPoints += 1;
+                continue;
+            }
+            if (entry.isLink) continue;
+            if (name[0] == '.' && !rules.dotFolders) {
+                into->dotFolders += 1;
+                continue;
+            }
+        }
         if (static_cast<int64_t>(std::strlen(entry.name)) > room &&
             !BuildChildPath(platform, folder, entry.name, &child)) {
             into->AddLeftOut(entry.name);
@@ -195,11 +330,13 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
             platform.TypeKey(entry.name, &key);
             const uint32_t number = keys.Number(key, keyHoldsExtension ? nullptr : ExtensionOf(entry.name), folder,
                                                 platform.Separator(), entry.name);
-            const FileIdentity identity{entry.volumeId, entry.fileId};
-            into->AddFile(entry.size, number, entry.linkCount > 1 ? &identity : nullptr);
+            into->AddFile(entry.size, entry.bytesOnDisk, entry.onlineOnly, number,
+                          entry.mayRepeat ? &entry.identity : nullptr);
         }
     }
     into->EndEntries(codedRoom);
+    // Some platforms know it only from the folder's own entry ('.').
+    into->identityKnown = listing->Identity(&into->identity);
     if (stopped) {
         into->complete = false;
         return true;

@@ -9,17 +9,36 @@
 
 #include "engine/platform.h"
 
-// What tells a file with several names (hard links) apart from every other.
-struct FileIdentity {
-    uint64_t volumeId;
-    uint64_t fileId;
-    bool operator==(const FileIdentity& o) const { return volumeId == o.volumeId && fileId == o.fileId; }
+// Files or folders already met, by identity: one table of file numbers per
+// volume (a survey meets one or a few), open-addressed, eight bytes a slot,
+// as on Windows it holds every file of the tree.
+class IdentitySet {
+public:
+    // True when `identity` was not in the set; it is from now on.
+    bool Insert(const FileIdentity& identity);
+    void Clear() { volumes.clear(); }
+
+private:
+    struct Volume {
+        uint64_t volumeId = 0;
+        std::vector<uint64_t> slots; // file numbers; 0 marks an empty slot
+        size_t count = 0;
+        bool hasZero = false; // file number 0, which no slot can hold
+    };
+    static void Grow(Volume& volume);
+    std::vector<Volume> volumes;
 };
 
-struct FileIdentityHash {
-    size_t operator()(const FileIdentity& id) const {
-        return std::hash<uint64_t>()(id.fileId * 0x9E3779B97F4A7C15ull ^ id.volumeId);
-    }
+// What a listing leaves out, by the survey's choices.
+struct ListingRules {
+    // Folders whose name begins with '.' are listed; else they are counted
+    // and left out.
+    bool dotFolders = false;
+    // A folder on another file system than the root's is not read (once the
+    // root's volume is known).
+    bool oneFileSystem = false;
+    bool rootKnown = false;
+    uint64_t rootVolume = 0;
 };
 
 // The type keys (Platform::TypeKey) that one listing thread met, with the
@@ -59,10 +78,10 @@ private:
 };
 
 // One folder as its listing left it for the walk: every entry in the
-// platform's order, a file cut down to what the tallies need (its size, the
-// number of its type key and, with several names, its identity), a
-// sub-folder to its names. A few bytes a file, so that a whole tree's
-// listings can wait for the walk and no folder is listed twice.
+// platform's order, a file cut down to what the tallies need (its size, its
+// bytes on disk, the number of its type key and, when it may be met again,
+// its identity), a sub-folder to its names. A few bytes a file, so that a
+// whole tree's listings can wait for the walk and no folder is listed twice.
 class ListedFolder {
 public:
     struct Subfolder {
@@ -74,28 +93,24 @@ public:
     };
     enum Kind : uint8_t {
         FILE_ENTRY = 0,
-        LINKED_FILE = 1, // with an identity, the next of `links`
+        LINKED_FILE = 1, // a file that may be met again, with its identity
         SUBFOLDER = 2,   // the next of `subfolders`
         LEFT_OUT = 3,    // an entry whose path would not fit
     };
     struct Entry {
         Kind kind;
         uint64_t size;
+        uint64_t bytesOnDisk;
+        bool onlineOnly;
         uint32_t key;
+        FileIdentity identity; // LINKED_FILE only
     };
 
     // Reads the entries back in order.
     class Reader {
     public:
         explicit Reader(const ListedFolder& folder) : at(folder.coded.data()), end(at + folder.coded.size()) {}
-        bool Next(Entry& entry) {
-            if (at >= end) return false;
-            const uint64_t head = Take();
-            entry.kind = static_cast<Kind>(head & 3);
-            entry.size = head >> 2;
-            entry.key = entry.kind == FILE_ENTRY || entry.kind == LINKED_FILE ? static_cast<uint32_t>(Take()) : 0;
-            return true;
-        }
+        bool Next(Entry& entry);
 
     private:
         uint64_t Take() {
@@ -112,7 +127,9 @@ public:
         const uint8_t* end;
     };
 
-    void AddFile(uint64_t size, uint32_t key, const FileIdentity* identity);
+    // A file of `size` bytes taking `bytesOnDisk`, of key `key`; with an
+    // identity when it may be met again.
+    void AddFile(uint64_t size, uint64_t bytesOnDisk, bool onlineOnly, uint32_t key, const FileIdentity* identity);
     void AddSubfolder(const char* name, const char* shortName);
     void AddLeftOut(const char* name) {
         Put(LEFT_OUT);
@@ -132,8 +149,17 @@ public:
     ListingProblem shortfall = ListingProblem::None;
     bool byShortName = false;                      // it opened only by its short name
     ListingProblem problem = ListingProblem::None; // why it could not be opened
-    uint16_t keyTable = 0;                         // whose numbers the file entries hold
-    std::vector<FileIdentity> links;
+    // The folder's own identity, when the platform tells it.
+    bool identityKnown = false;
+    // It lies on another file system than the root's and, by the rules, was
+    // not read.
+    bool otherFileSystem = false;
+    uint16_t keyTable = 0; // whose numbers the file entries hold
+    FileIdentity identity;
+    // Sub-folders left out: named with a leading '.', and where another file
+    // system begins that is never entered (ListFolder).
+    uint32_t dotFolders = 0;
+    uint32_t mountPoints = 0;
     std::vector<Subfolder> subfolders;
     std::vector<std::string> leftOut; // the names of LEFT_OUT entries, in order
     // Set once a listing thread has filled this in (with `subfolders` made);
@@ -146,17 +172,20 @@ private:
 };
 
 // Lists `path` into `into` for the walk; when `path` does not open and
-// `shortName` is given, the same folder by that name beside it. Sub-folders
-// whose name begins with '.' and links to folders are left out, as the walk
-// never enters them, and so are entries the platform could not read (the
-// listing is then not complete). `stop` is asked at the first entry and every
-// kEntriesPerStopQuestion-th; a stopped listing is not complete. False when
-// the folder could not be listed at all; `problem` then says why (as its
-// long name failed). When it opens, the path it opened by (OpenedPath)
+// `shortName` is given, the same folder by that name beside it. Links to
+// folders are left out, as the walk never enters them, and so, by `rules`,
+// are sub-folders whose name begins with '.', folders where another file
+// system begins that the platform does not enter (each counted), and a
+// folder on another file system than the root's (marked otherFileSystem,
+// its entries unread); entries the platform could not read are left out too
+// (the listing is then not complete). `stop` is asked at the first entry and
+// every kEntriesPerStopQuestion-th; a stopped listing is not complete. False
+// when the folder could not be listed at all; `problem` then says why (as
+// its long name failed). When it opens, the path it opened by (OpenedPath)
 // goes into `openedPath`, when given.
 constexpr uint32_t kEntriesPerStopQuestion = 16;
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
-                uint16_t keyTable, const std::function<bool()>& stop, ListedFolder* into,
+                uint16_t keyTable, const ListingRules& rules, const std::function<bool()>& stop, ListedFolder* into,
                 std::string* openedPath = nullptr);
 
 // The path of the folder that `listed` was opened as: `path`, or the path

@@ -1,8 +1,8 @@
 #include "engine/listing_pool.h"
 
-ListingPool::ListingPool(Platform& platform, uint32_t threadCount, int32_t countDepth,
+ListingPool::ListingPool(Platform& platform, uint32_t threadCount, int32_t countDepth, const ListingRules& rules,
                          const std::atomic<uint32_t>& cancel, std::vector<std::unique_ptr<TypeKeyTable>>* keyTables)
-    : platform(platform), countDepth(countDepth), cancel(cancel) {
+    : platform(platform), countDepth(countDepth), rules(rules), cancel(cancel) {
     for (uint32_t i = 0; i < threadCount; ++i) {
         keyTables->push_back(std::make_unique<TypeKeyTable>());
         tables.push_back(keyTables->back().get());
@@ -78,7 +78,8 @@ void ListingPool::Serve(uint16_t table) {
         }
         ListedFolder* folder = work.folder;
         children.clear();
-        if (!stop() && ListFolder(platform, work.path, work.shortName, keys, table, stop, folder, &opened) && !stop()) {
+        if (!stop() && ListFolder(platform, work.path, work.shortName, keys, table, rules, stop, folder, &opened) &&
+            !stop()) {
             for (ListedFolder::Subfolder& subfolder : folder->subfolders) {
                 // Every name that reached the list fits.
                 if (!BuildChildPath(platform, opened, subfolder.name.c_str(), &child)) continue;
@@ -87,6 +88,15 @@ void ListingPool::Serve(uint16_t table) {
             }
         }
         std::unique_lock<std::mutex> hold(lock);
+        if (work.depth == 0) {
+            rules.rootKnown = folder->identityKnown;
+            rules.rootVolume = folder->identity.volumeId;
+        }
+        if (folder->opened &&
+            (folder->otherFileSystem || (folder->identityKnown && !listedFolders.Insert(folder->identity)))) {
+            for (ListedFolder::Subfolder& subfolder : folder->subfolders) subfolder.listed.reset();
+            children.clear();
+        }
         // Sub-folders go to the front, first one first, so that a thread
         // goes down the tree as the walk will; the first folders below the
         // counted depths queue up behind one another in the order found.

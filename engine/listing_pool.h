@@ -16,7 +16,10 @@
 // folder given (and, once it is listed, each of its sub-folders) is listed
 // by one of them into its ListedFolder, which is then marked ready. The
 // folders that count for the progress (depths below `countDepth`) go first,
-// so that their number is known early.
+// so that their number is known early. The sub-folders of a folder whose
+// identity was listed already (a bind mount), or that the rules left
+// unread, are not listed: the walk, which decides which of two such folders
+// it walks, lists them itself if it needs them.
 //
 // Made, fed and waited on by the survey's thread; the threads read only the
 // `cancel` flag of the survey and stop at the next entry once it is set.
@@ -26,8 +29,10 @@ class ListingPool {
 public:
     // `keyTables` receives one table per thread; the folders a thread lists
     // name theirs by its index there.
-    ListingPool(Platform& platform, uint32_t threads, int32_t countDepth, const std::atomic<uint32_t>& cancel,
-                std::vector<std::unique_ptr<TypeKeyTable>>* keyTables);
+    // The folder of depth 0 is the root: its volume goes into the rules for
+    // the folders below it.
+    ListingPool(Platform& platform, uint32_t threads, int32_t countDepth, const ListingRules& rules,
+                const std::atomic<uint32_t>& cancel, std::vector<std::unique_ptr<TypeKeyTable>>* keyTables);
     ~ListingPool(); // stops the threads
     ListingPool(const ListingPool&) = delete;
     ListingPool& operator=(const ListingPool&) = delete;
@@ -54,6 +59,8 @@ private:
 
     Platform& platform;
     const int32_t countDepth;
+    ListingRules rules;        // written under `lock` once the root is listed, before any folder below it
+    IdentitySet listedFolders; // under `lock`
     const std::atomic<uint32_t>& cancel;
     std::vector<TypeKeyTable*> tables;
     uint16_t tableBase = 0; // the index of the first thread's table

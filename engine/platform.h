@@ -8,6 +8,14 @@
 // An icon of the shell, opaque to the portable core: an HICON on Windows.
 using IconHandle = void*;
 
+// What tells one file or folder apart from every other: the volume it is
+// on and its number there.
+struct FileIdentity {
+    uint64_t volumeId = 0;
+    uint64_t fileId = 0;
+    bool operator==(const FileIdentity& o) const { return volumeId == o.volumeId && fileId == o.fileId; }
+};
+
 // One entry of a folder listing, valid until the next call of Next.
 struct FolderEntry {
     // The name to build the entry's path with. Where the platform's own name
@@ -21,15 +29,23 @@ struct FolderEntry {
     uint64_t size = 0; // the whole size, both halves
     // When it was last written, in seconds since 1970 (UTC); 0 when unknown.
     int64_t modified = 0;
+    // What a file takes on its drive (the blocks allocated to it), as the
+    // listing tells it: nothing is opened to learn it.
+    uint64_t bytesOnDisk = 0;
+    // The file's data is not on this machine (a cloud file's placeholder, an
+    // offline file): it is never opened, and takes what `bytesOnDisk` says.
+    bool onlineOnly = false;
     // Another name that opens the same folder where `name` does not (the
     // Windows short name); empty when there is none.
     const char* shortName = "";
-    // A file's number of names (hard links) and, when it has more than one,
-    // what tells it apart from every other file: the volume it is on and its
-    // number there. 1 and 0 where the platform does not say.
-    uint32_t linkCount = 1;
-    uint64_t volumeId = 0;
-    uint64_t fileId = 0;
+    // A file that may be met again under another name in the same tree (a
+    // hard link; on Windows any file, since a link to a file lists as one),
+    // and which file it is. False where the platform knows it has one name.
+    bool mayRepeat = false;
+    FileIdentity identity;
+    // A folder where another file system begins that the listing never
+    // enters (a Windows mount point or junction).
+    bool otherFileSystem = false;
     // The platform named the entry but could not read it (its size, perhaps
     // its kind, is unknown): it is left out, and its folder is not read whole.
     bool unreadable = false;
@@ -62,6 +78,13 @@ public:
     // Once Next has given false: true when the listing stopped on an error
     // before its last entry, so the folder was not read whole.
     virtual bool EndedEarly() const = 0;
+    // The listed folder's own identity; false where the platform cannot
+    // tell it (on Windows, until its '.' entry has been read). Its volume
+    // tells which file system the folder is on.
+    virtual bool Identity(FileIdentity* identity) const {
+        (void)identity;
+        return false;
+    }
 };
 
 // Every file-system and shell call of the walk. List, the listings it gives

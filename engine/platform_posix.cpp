@@ -1,6 +1,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
@@ -26,7 +29,9 @@ namespace {
 // (an fstat and two fcntl) that this program has no use for.
 class PosixListing final : public FolderListing {
 public:
-    explicit PosixListing(int fd) : fd(fd), buffer(std::move(spare)) {
+    PosixListing(int fd, const struct stat& folder)
+        : fd(fd), buffer(std::move(spare)), identity{static_cast<uint64_t>(folder.st_dev),
+                                                     static_cast<uint64_t>(folder.st_ino)} {
         if (!buffer) buffer.reset(new char[kBufferSize]);
     }
     ~PosixListing() override {
@@ -68,9 +73,8 @@ public:
             entry.isLink = false;
             entry.size = 0;
             entry.modified = 0;
-            entry.linkCount = 1;
-            entry.volumeId = 0;
-            entry.fileId = 0;
+            entry.bytesOnDisk = 0;
+            entry.mayRepeat = false;
             entry.unreadable = false;
             // A folder's own size is never used, so a folder the directory
             // entry already names as one needs no stat.
@@ -92,18 +96,24 @@ public:
             }
             entry.isFolder = S_ISDIR(st.st_mode);
             entry.isLink = S_ISLNK(st.st_mode);
-            entry.size = entry.isFolder ? 0 : static_cast<uint64_t>(st.st_size);
+            if (entry.isFolder) return true;
+            entry.size = static_cast<uint64_t>(st.st_size);
             entry.modified = static_cast<int64_t>(st.st_mtime);
-            if (!entry.isFolder && st.st_nlink > 1) {
-                entry.linkCount = static_cast<uint32_t>(st.st_nlink);
-                entry.volumeId = static_cast<uint64_t>(st.st_dev);
-                entry.fileId = static_cast<uint64_t>(st.st_ino);
+            // st_blocks counts units of 512 bytes, whatever the file system's block.
+            entry.bytesOnDisk = static_cast<uint64_t>(st.st_blocks) * 512u;
+            if (st.st_nlink > 1) {
+                entry.mayRepeat = true;
+                entry.identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
             }
             return true;
         }
     }
 
     bool EndedEarly() const override { return endedEarly; }
+    bool Identity(FileIdentity* folder) const override {
+        *folder = identity;
+        return true;
+    }
 
 private:
     // As much as the C library's directory stream reads at once.
@@ -141,6 +151,7 @@ private:
     // The entry at this place in the buffer was measured already.
     size_t measuredAt = SIZE_MAX;
     struct stat measured;
+    const FileIdentity identity; // the folder's own
 };
 
 thread_local std::unique_ptr<char[]> PosixListing::spare;
@@ -161,16 +172,32 @@ public:
         if (fd < 0) {
             return Refuse(problem, ProblemOf(errno));
         }
+        // The folder as opened, after any mount over it: which file system
+        // it is on, and whether it was reached before by another path.
+        struct stat folderStat;
+        if (fstat(fd, &folderStat) != 0) {
+            const int error = errno;
+            close(fd);
+            return Refuse(problem, ProblemOf(error));
+        }
         // Without search permission the entries can be named but neither
         // measured nor entered: such a folder cannot be surveyed.
-        auto listing = std::make_unique<PosixListing>(fd);
+        auto listing = std::make_unique<PosixListing>(fd, folderStat);
         if (const int error = listing->SearchError()) {
             return Refuse(problem, ProblemOf(error));
         }
         return listing;
     }
 
-    PosixPlatform() { LoadGlobs(); }
+    PosixPlatform() {
+#if defined(__GLIBC__)
+        // The listing threads allocate what the walk frees: in arenas of
+        // their own that memory stays spread over several heaps (a fifth
+        // more at the peak, and slower); in one it is used again.
+        mallopt(M_ARENA_MAX, 1);
+#endif
+        LoadGlobs();
+    }
 
     // As many threads as the machine has cores, up to 8: past that the
     // listings wait on the disk and on each other more than they gain.
@@ -192,6 +219,13 @@ public:
         gboolean uncertain = FALSE;
         gchar* contentType = g_content_type_guess(fileName, nullptr, 0, &uncertain);
         if (contentType == nullptr) {
+            return false;
+        }
+        // The database's answer for a name it does not know says no more than
+        // that: such a file gets the name the Windows build gives it ("DAT
+        // File"), so both builds name it alike.
+        if (g_content_type_is_unknown(contentType)) {
+            g_free(contentType);
             return false;
         }
         auto known = descriptions.find(contentType);

@@ -81,35 +81,176 @@ const char* UsableName(const char* longName, const char* shortName, bool isFolde
 
 namespace {
 
+// The attributes of a placeholder whose data a cloud service keeps (Windows
+// 10 1709 and later), which these headers do not name yet.
+constexpr uint32_t kRecallOnOpen = 0x40000;
+constexpr uint32_t kRecallOnDataAccess = 0x400000;
+
+} // namespace
+
+bool DataNotHere(uint32_t attributes) {
+    return (attributes & (kRecallOnDataAccess | kRecallOnOpen | FILE_ATTRIBUTE_OFFLINE)) != 0;
+}
+
+uint64_t BytesOnDisk(const DirectoryRecord& record, const std::function<bool(uint64_t*)>& compressedSize) {
+    if (DataNotHere(record.attributes)) return record.allocationSize;
+    uint64_t compressed = 0;
+    if ((record.attributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_SPARSE_FILE)) != 0 &&
+        compressedSize(&compressed))
+        return compressed;
+    return record.allocationSize;
+}
+
+namespace {
+
+// Its length as the folder's listing pattern had it, "\*.*": a folder path
+// still leaves that much room below the path limit.
 const wchar_t kPattern[] = L"\\*.*";
+
+// The records of a folder opened with FILE_LIST_DIRECTORY, 64 KB at a time:
+// each entry's names, attributes, size, allocation and file id in one pass.
+class FileSystemReader final : public DirectoryReader {
+public:
+    explicit FileSystemReader(HANDLE folder) : folder(folder), buffer(std::move(spare)) {
+        if (!buffer) buffer.reset(new uint64_t[kBufferBytes / sizeof(uint64_t)]);
+    }
+    ~FileSystemReader() override {
+        CloseHandle(folder);
+        if (!spare) spare = std::move(buffer);
+    }
+    FileSystemReader(const FileSystemReader&) = delete;
+    FileSystemReader& operator=(const FileSystemReader&) = delete;
+
+    // The first records, so that a handle that is no folder's is refused
+    // at once; the Windows error when it is, else 0.
+    DWORD Start() {
+        if (Fill()) return 0;
+        return endedEarly ? firstError : 0;
+    }
+
+    bool Next(DirectoryRecord& record) override {
+        if (at == nullptr && !Fill()) return false;
+        const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+        record.name = info->FileName;
+        record.nameLength = info->FileNameLength / sizeof(wchar_t);
+        record.shortName = info->ShortName;
+        record.shortNameLength = static_cast<size_t>(info->ShortNameLength) / sizeof(wchar_t);
+        record.attributes = info->FileAttributes;
+        record.reparseTag = (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? info->EaSize : 0;
+        record.size = static_cast<uint64_t>(info->EndOfFile.QuadPart);
+        record.allocationSize = static_cast<uint64_t>(info->AllocationSize.QuadPart);
+        record.fileId = static_cast<uint64_t>(info->FileId.QuadPart);
+        record.lastWriteTime = static_cast<uint64_t>(info->LastWriteTime.QuadPart);
+        at = info->NextEntryOffset != 0 ? at + info->NextEntryOffset : nullptr;
+        return true;
+    }
+
+    bool EndedEarly() const override { return endedEarly; }
+
+private:
+    static constexpr size_t kBufferBytes = 65536;
+
+    bool Fill() {
+        if (done) return false;
+        if (!GetFileInformationByHandleEx(folder, FileIdBothDirectoryInfo, buffer.get(), kBufferBytes)) {
+            const DWORD error = GetLastError();
+            done = true;
+            // An empty folder (a drive's root may hold no entry at all)
+            // answers its first question so.
+            endedEarly = error != ERROR_NO_MORE_FILES && !(first && error == ERROR_FILE_NOT_FOUND);
+            if (first) firstError = error;
+            return false;
+        }
+        first = false;
+        at = reinterpret_cast<const char*>(buffer.get());
+        return true;
+    }
+
+    // A thread lists one folder after another: each reader takes the buffer
+    // the last one left, rather than 64 KB more from the heap.
+    static thread_local std::unique_ptr<uint64_t[]> spare;
+
+    HANDLE folder;
+    std::unique_ptr<uint64_t[]> buffer; // 8-byte aligned, as the records need
+    const char* at = nullptr;           // the next record in the buffer; null when it is used up
+    bool first = true;
+    bool done = false;
+    bool endedEarly = false;
+    DWORD firstError = 0;
+};
+
+thread_local std::unique_ptr<uint64_t[]> FileSystemReader::spare;
+
+class FileSystemSource final : public DirectorySource {
+public:
+    std::unique_ptr<DirectoryReader> Open(const std::wstring& path, uint32_t* error) override {
+        // Shared every way, so that a folder another program has open is listed all the same.
+        const HANDLE folder = CreateFileW(path.c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (folder == INVALID_HANDLE_VALUE) {
+            *error = GetLastError();
+            return nullptr;
+        }
+        auto reader = std::make_unique<FileSystemReader>(folder);
+        if (const DWORD refused = reader->Start()) {
+            *error = refused;
+            return nullptr;
+        }
+        return reader;
+    }
+
+    bool CompressedSize(const std::wstring& path, uint64_t* bytes) override {
+        DWORD high = 0;
+        const DWORD low = GetCompressedFileSizeW(path.c_str(), &high);
+        if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+        *bytes = WholeFileSize(high, low);
+        return true;
+    }
+};
 
 class Win32Listing final : public FolderListing {
 public:
-    Win32Listing(HANDLE find, const WIN32_FIND_DATAW& first, unsigned codePage)
-        : find(find), data(first), codePage(codePage) {}
-    ~Win32Listing() override { FindClose(find); }
-    Win32Listing(const Win32Listing&) = delete;
-    Win32Listing& operator=(const Win32Listing&) = delete;
+    Win32Listing(std::unique_ptr<DirectoryReader> reader, std::wstring folder, unsigned codePage,
+                 DirectorySource& source)
+        : reader(std::move(reader)), folder(std::move(folder)), codePage(codePage), source(source) {}
 
     bool Next(FolderEntry& entry) override {
-        if (started && !FindNextFileW(find, &data)) {
-            endedEarly = GetLastError() != ERROR_NO_MORE_FILES;
-            return false;
+        DirectoryRecord record;
+        if (!reader->Next(record)) return false;
+        wideName.assign(record.name, record.nameLength);
+        wideShortName.assign(record.shortName, record.shortNameLength);
+        const uint32_t attributes = record.attributes;
+        entry.isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        // A mount point or junction leads to another volume, or elsewhere on
+        // this one; the walk never enters it, but counts it.
+        entry.otherFileSystem = entry.isFolder && entry.isLink && record.reparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+        // A folder's '.' entry is the folder itself; what is entered lies on
+        // the root's volume, so its number alone tells it apart.
+        if (entry.isFolder && wideName == L".") {
+            identityKnown = record.fileId != 0;
+            identity = FileIdentity{0, record.fileId};
         }
-        started = true;
-        entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        entry.size = entry.isFolder ? 0 : WholeFileSize(data.nFileSizeHigh, data.nFileSizeLow);
+        entry.size = entry.isFolder ? 0 : record.size;
+        entry.onlineOnly = !entry.isFolder && DataNotHere(attributes);
+        entry.bytesOnDisk = entry.isFolder ? 0 : BytesOnDisk(record, [this](uint64_t* bytes) {
+            return source.CompressedSize(folder + L"\\" + wideName, bytes);
+        });
+        // A link to a file lists as the file it leads to, with its number:
+        // any file may be met again.
+        entry.mayRepeat = !entry.isFolder && record.fileId != 0;
+        entry.identity = FileIdentity{0, record.fileId};
         // FILETIME counts 100 ns from 1601.
-        const uint64_t ticks = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                               data.ftLastWriteTime.dwLowDateTime;
-        entry.modified = ticks != 0 ? static_cast<int64_t>(ticks / 10000000) - 11644473600LL : 0;
+        entry.modified = record.lastWriteTime != 0
+                             ? static_cast<int64_t>(record.lastWriteTime / 10000000) - 11644473600LL
+                             : 0;
         // The wide name is whole whatever its length; the A structures would
         // cut one whose UTF-8 form passes 259 bytes. A folder whose name the
         // code page cannot hold, or that a path cannot hold, cannot be opened
         // by it; its short name still leads into it.
-        const bool lost = !NarrowText(data.cFileName, codePage, &longName);
-        NarrowText(data.cAlternateFileName, codePage, &shortName);
+        const bool lost = !NarrowText(wideName.c_str(), codePage, &longName);
+        NarrowText(wideShortName.c_str(), codePage, &shortName);
         entry.name = UsableName(longName.c_str(), shortName.c_str(), entry.isFolder, lost);
         // Any other folder that its long name does not open may still open
         // by its short name.
@@ -117,21 +258,30 @@ public:
         return true;
     }
 
-    bool EndedEarly() const override { return endedEarly; }
+    bool EndedEarly() const override { return reader->EndedEarly(); }
+    // Known once the '.' entry has been read.
+    bool Identity(FileIdentity* folderIdentity) const override {
+        if (identityKnown) *folderIdentity = identity;
+        return identityKnown;
+    }
 
 private:
-    HANDLE find;
-    WIN32_FIND_DATAW data;
+    std::unique_ptr<DirectoryReader> reader;
+    std::wstring folder; // as opened, for the paths of compressed files
     unsigned codePage;
-    bool started = false;
-    bool endedEarly = false;
+    DirectorySource& source;
+    std::wstring wideName;
+    std::wstring wideShortName;
     std::string longName;
     std::string shortName;
+    bool identityKnown = false;
+    FileIdentity identity;
 };
 
 class Win32Platform final : public Platform {
 public:
-    explicit Win32Platform(unsigned codePage) : codePage(codePage) {}
+    Win32Platform(unsigned codePage, DirectorySource* source)
+        : codePage(codePage), source(source != nullptr ? *source : fileSystem) {}
 
     char Separator() const override { return '\\'; }
     // Windows counts its path limit in UTF-16 units, not in bytes.
@@ -159,12 +309,14 @@ public:
         if (wide.size() > static_cast<size_t>(LongestFolder())) {
             return Refuse(problem, ListingProblem::PathTooLong);
         }
-        WIN32_FIND_DATAW first;
-        const HANDLE find = FindFirstFileW((wide + kPattern).c_str(), &first);
-        if (find == INVALID_HANDLE_VALUE) {
-            return Refuse(problem, ProblemOf(GetLastError()));
+        // Opened with a separator at its end, so that "C:" is the drive's
+        // root rather than its current folder, and "" the current drive's.
+        uint32_t error = 0;
+        std::unique_ptr<DirectoryReader> reader = source.Open(wide + L"\\", &error);
+        if (!reader) {
+            return Refuse(problem, ProblemOf(error));
         }
-        return std::make_unique<Win32Listing>(find, first, codePage);
+        return std::make_unique<Win32Listing>(std::move(reader), wide, codePage, source);
     }
 
     // The shell is asked about a name made of the extension alone, with the
@@ -258,7 +410,9 @@ private:
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_BAD_NETPATH: return ListingProblem::NotFound;
-        case ERROR_DIRECTORY: return ListingProblem::NotAFolder;
+        case ERROR_DIRECTORY:
+        // A file opened as a folder refuses to be listed so.
+        case ERROR_INVALID_PARAMETER: return ListingProblem::NotAFolder;
         case ERROR_FILENAME_EXCED_RANGE: return ListingProblem::PathTooLong;
         default: return ListingProblem::Failed;
         }
@@ -275,14 +429,18 @@ private:
     }
 
     unsigned codePage;
+    FileSystemSource fileSystem;
+    DirectorySource& source;
 };
 
 } // namespace
 
-std::unique_ptr<Platform> MakeWin32Platform(unsigned codePage) { return std::make_unique<Win32Platform>(codePage); }
+std::unique_ptr<Platform> MakeWin32Platform(unsigned codePage, DirectorySource* source) {
+    return std::make_unique<Win32Platform>(codePage, source);
+}
 
 Platform& DefaultPlatform() {
-    static Win32Platform platform(ProgramCodePage());
+    static Win32Platform platform(ProgramCodePage(), nullptr);
     return platform;
 }
 

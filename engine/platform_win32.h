@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,13 +42,65 @@ bool NameEndsBeyondPaths(const char* name);
 // and type by extension need no path of its own).
 const char* UsableName(const char* longName, const char* shortName, bool isFolder, bool lost);
 
+// One entry of a folder as the directory's records give it
+// (FILE_ID_BOTH_DIR_INFO): its names point into the record.
+struct DirectoryRecord {
+    const wchar_t* name = L"";
+    size_t nameLength = 0; // in UTF-16 units
+    const wchar_t* shortName = L"";
+    size_t shortNameLength = 0;
+    uint32_t attributes = 0;
+    uint32_t reparseTag = 0; // of a reparse point (the record's EaSize)
+    uint64_t size = 0;
+    uint64_t allocationSize = 0;
+    uint64_t fileId = 0;
+    uint64_t lastWriteTime = 0; // FILETIME: 100 ns since 1601; 0 when unknown
+};
+
+// A folder opened for its records, read in order.
+class DirectoryReader {
+public:
+    virtual ~DirectoryReader() = default;
+    // The next record, valid until the next call; false at the end, or on an
+    // error before it (then EndedEarly).
+    virtual bool Next(DirectoryRecord& record) = 0;
+    virtual bool EndedEarly() const = 0;
+};
+
+// Where the Win32 platform reads folders: the file system, or in a test
+// records held in memory. These are the only calls of the listing that
+// touch the file system.
+class DirectorySource {
+public:
+    virtual ~DirectorySource() = default;
+    // Opens the folder at `path` (UTF-16, no pattern) and reads its first
+    // records; null with the Windows error in `error` when it cannot be
+    // opened or is no folder.
+    virtual std::unique_ptr<DirectoryReader> Open(const std::wstring& path, uint32_t* error) = 0;
+    // What the compressed or sparse file at `path` takes on disk
+    // (GetCompressedFileSizeW, which opens it for its attributes, never for
+    // its data); false when unknown.
+    virtual bool CompressedSize(const std::wstring& path, uint64_t* bytes) = 0;
+};
+
+// Whether a file's attributes say that its data is not on this machine:
+// recalled on access or on open (a cloud file's placeholder), or offline.
+bool DataNotHere(uint32_t attributes);
+
+// What a file takes on disk by its record: its allocation; for a file
+// marked compressed or sparse the compressed size, asked of
+// `compressedSize` for those only, and never for a file whose data is not
+// here (asking might fetch it).
+uint64_t BytesOnDisk(const DirectoryRecord& record, const std::function<bool(uint64_t*)>& compressedSize);
+
 // The Win32 platform for texts in `codePage`: it lists with the wide calls
 // and hands names over in that code page, each name by its short one where
 // the code page cannot hold it (UsableName); paths it is given are read in
 // that code page too. DefaultPlatform() is the one for the process's own
 // code page; a test makes one for another code page, as on a Windows that
-// ignores the program's manifest.
-std::unique_ptr<Platform> MakeWin32Platform(unsigned codePage);
+// ignores the program's manifest, or one that lists `source` (not owned)
+// instead of the file system.
+std::unique_ptr<Platform> MakeWin32Platform(unsigned codePage, DirectorySource* source = nullptr);
 
 // Whether the last character of `path`, read in code page `codePage`, is a
 // backslash. In a double-byte code page (932, 936, 949, 950) the byte 0x5C

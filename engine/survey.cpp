@@ -112,13 +112,21 @@ int32_t Survey::Run() {
     typeByNumber.clear();
     typesInOrderMet.clear();
     folderShareSlots.Clear();
-    countedLinks.clear();
+    countedFiles.Clear();
+    walkedFolders.Clear();
     numberByIconKey.clear();
     if (icons != nullptr) icons->Clear();
     repeatedLinks = 0;
+    repeatedFolders = 0;
+    otherFileSystems = 0;
+    otherFileSystemsLeftOut = 0;
+    dotFoldersLeftOut = 0;
+    onlineOnlyFiles = 0;
+    sizesTooLarge = false;
     foldersSearched = 0;
     fileCount = 0;
     totalBytes = 0;
+    totalBytesOnDisk = 0;
     barPosition = shownPosition = shownSearched = 0;
 
     // Not prepared, the survey begins here; the next Run starts afresh.
@@ -135,7 +143,7 @@ int32_t Survey::Run() {
         progress->WalkBegan(foldersToVisit);
     }
 
-    int32_t result = Walk(rootListing.get(), scratch, 0, nullptr, nullptr);
+    int32_t result = Walk(rootListing.get(), scratch, 0, nullptr, nullptr, nullptr);
     ReportSearched(true);
 
     ForgetListings(); // what a stopped walk did not reach
@@ -153,7 +161,7 @@ int32_t Survey::Run() {
 }
 
 int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
-                     const char* shortName) {
+                     const char* shortName, const ListedFolder* parent) {
     if (Cancelled()) return 0;
 
     // Below what was listed ahead, the folder is listed now.
@@ -168,6 +176,12 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (!listed->opened) {
         NotListed(path.Text(), listed->problem);
         return 0;
+    }
+    if (parent == nullptr) KnowRoot(*listed);
+    if (PassesOver(*listed, parent)) {
+        if (depth < kBarDepth) barPosition += 1;
+        ReportSearched(false);
+        return 1;
     }
     std::unique_ptr<TextString> byShortName;
     if (listed->byShortName) {
@@ -189,10 +203,11 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     const std::string folderText = folderPath.Text();
     std::string child;
     size_t nextSubfolder = 0;
-    size_t nextLink = 0;
     size_t nextLeftOut = 0;
     uint32_t ownFiles = 0;
     uint64_t ownBytes = 0;
+    uint64_t ownOnDisk = 0;
+    bool sumStopped = false;
     ListedFolder::Reader reader(*listed);
     ListedFolder::Entry entry;
     for (uint32_t read = 0; reader.Next(entry); ++read) {
@@ -208,35 +223,67 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             ListedFolder::Subfolder& subfolder = listed->subfolders[nextSubfolder++];
             BuildChildPath(platform, folderText, subfolder.name.c_str(), &child); // the listing saw that it fits
             const TextString childPath(child.c_str());
-            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, subfolder.OtherName()) == 0) result = 0;
+            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, subfolder.OtherName(), listed) == 0)
+                result = 0;
             // Once walked, its listing's memory goes; after a cancel, threads
             // may still be listing below it.
             if (!cancelRequested) subfolder.listed.reset();
             continue;
         }
-        // A file with several names counts at the first name met, once.
-        if (entry.kind == ListedFolder::LINKED_FILE && !countedLinks.insert(listed->links[nextLink++]).second) {
+        // A file that may be met again counts at the first name met, once.
+        if (entry.kind == ListedFolder::LINKED_FILE && !countedFiles.Insert(entry.identity)) {
             repeatedLinks += 1;
             continue;
         }
-        ownTypes.Add(TypeOf(listed->keyTable, entry.key)->typeNumber, entry.size);
+        ownTypes.Add(TypeOf(listed->keyTable, entry.key)->typeNumber, entry.size, entry.bytesOnDisk);
         ownFiles += 1;
-        ownBytes += entry.size;
         fileCount += 1;
-        totalBytes += entry.size;
+        sumStopped |= AddSizeTo(ownBytes, entry.size);
+        sumStopped |= AddSizeTo(ownOnDisk, entry.bytesOnDisk);
+        if (entry.onlineOnly) onlineOnlyFiles += 1;
     }
     // The folder's files go into its tallies once it is read, a sum of each
     // type at a time, rather than file by file.
-    folder->typeShares = ownTypes.Finish();
-    folder->Add(ownFiles, ownBytes);
-    if (rootFolder != nullptr) rootFolder->Add(ownFiles, ownBytes); // null only when Walk is entered below depth 1
-    for (const TypeShare& share : folder->typeShares) typesInOrderMet[share.type]->Add(share.files, share.bytes);
+    folder->typeShares = PackedTypeShares(ownTypes.Finish());
+    folder->Add(ownFiles, ownBytes, ownOnDisk);
+    // null only when Walk is entered below depth 1
+    if (rootFolder != nullptr) rootFolder->Add(ownFiles, ownBytes, ownOnDisk);
+    for (const TypeShare& share : folder->typeShares)
+        typesInOrderMet[share.type]->Add(share.files, share.bytes, share.bytesOnDisk);
+    sumStopped |= AddSizeTo(totalBytes, ownBytes);
+    sumStopped |= AddSizeTo(totalBytesOnDisk, ownOnDisk);
+    if (sumStopped) sizesTooLarge = true;
+    dotFoldersLeftOut += listed->dotFolders;
+    otherFileSystemsLeftOut += listed->mountPoints;
 
     foldersSearched += 1;
     if (depth < kBarDepth) barPosition += 1;
     ReportSearched(false);
 
     return cancelRequested ? 0 : result;
+}
+
+bool Survey::PassesOver(const ListedFolder& listed, const ListedFolder* parent) {
+    if (listed.otherFileSystem) {
+        otherFileSystemsLeftOut += 1;
+        return true;
+    }
+    if (!listed.identityKnown) return false;
+    // Reached again through a bind mount: its files were counted the first time.
+    if (!walkedFolders.Insert(listed.identity)) {
+        repeatedFolders += 1;
+        return true;
+    }
+    const uint64_t volume = listed.identity.volumeId;
+    if (parent != nullptr && parent->identityKnown && rules.rootKnown && volume != parent->identity.volumeId &&
+        volume != rules.rootVolume)
+        otherFileSystems += 1;
+    return false;
+}
+
+void Survey::KnowRoot(const ListedFolder& root) {
+    rules.rootKnown = root.identityKnown;
+    rules.rootVolume = root.identity.volumeId;
 }
 
 TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
@@ -349,7 +396,10 @@ void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t
     // A count stopped part way keeps nothing more: the walk does not begin.
     std::string opened;
     if (!ListHere(path, shortName, listed, &opened) || Cancelled()) return;
+    if (depth == 0) KnowRoot(*listed);
     if (depth + 1 >= kBarDepth) return; // the walk lists the deeper folders itself
+    // What the walk passes over it need not find either.
+    if (listed->otherFileSystem || (listed->identityKnown && !countedFolders.Insert(listed->identity))) return;
     std::string child;
     for (ListedFolder::Subfolder& subfolder : listed->subfolders) {
         if (Cancelled()) return;
@@ -361,7 +411,7 @@ void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t
 
 bool Survey::ListHere(const std::string& path, const char* shortName, ListedFolder* listed, std::string* openedPath) {
     const bool opened = ListFolder(
-        platform, path, shortName, *keyTables.front(), 0, [this] { return Cancelled(); }, listed, openedPath);
+        platform, path, shortName, *keyTables.front(), 0, rules, [this] { return Cancelled(); }, listed, openedPath);
     listed->ready = true;
     return opened;
 }
@@ -378,7 +428,7 @@ bool Survey::StartListingThreads() {
     const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
     if (threads <= 1) return false;
     if (rootListing == nullptr) rootListing = std::make_unique<ListedFolder>();
-    pool = std::make_unique<ListingPool>(platform, threads, kBarDepth, cancelRequested, &keyTables);
+    pool = std::make_unique<ListingPool>(platform, threads, kBarDepth, rules, cancelRequested, &keyTables);
     pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
     return true;
 }
@@ -387,6 +437,11 @@ void Survey::ForgetListings() {
     if (pool != nullptr) pool->Stop();
     pool.reset();
     rootListing.reset();
+    // The next listings start afresh, by the choices as they are then.
+    rules = ListingRules{};
+    rules.dotFolders = choices.dotFolders;
+    rules.oneFileSystem = choices.oneFileSystem;
+    countedFolders.Clear();
     keyTables.clear();
     // The first table is the survey thread's own.
     keyTables.push_back(std::make_unique<TypeKeyTable>());

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/listed_folder.h"
@@ -14,6 +13,16 @@
 #include "engine/tally.h"
 #include "engine/type_icons.h"
 #include "engine/type_shares.h"
+
+// What a survey takes in beyond the plain folders of the tree.
+struct SurveyChoices {
+    // Folders whose name begins with '.' are surveyed; else each is counted
+    // (Survey::dotFoldersLeftOut) and left out with all it holds.
+    bool dotFolders = false;
+    // Folders on another file system than the root's are left out, each
+    // counted where another file system begins (Survey::otherFileSystems).
+    bool oneFileSystem = false;
+};
 
 // The state and results of the current or last survey of one folder tree.
 // Calling order: SetRoot, Prepare, Run; the results stay until the next Run.
@@ -76,9 +85,28 @@ public:
         ListingProblem problem;
     };
     std::vector<UnlistedFolder> unlisted;
-    // Names of files with several hard links that the last walk met after
-    // the first and did not count again.
+    // The choices of the survey: set before Prepare, kept with its results.
+    SurveyChoices choices;
+    // What the files of the last walk take on their drives.
+    uint64_t totalBytesOnDisk = 0;
+    // Names of files met again (hard links; on Windows also links to files
+    // of the tree) that the last walk did not count again.
     uint32_t repeatedLinks = 0;
+    // Folders met again by identity (a bind mount of a folder of the tree),
+    // not walked again.
+    uint32_t repeatedFolders = 0;
+    // Folders where another file system than the root's begins: walked, and
+    // left out with what they hold, by the choices (one file system) or as
+    // the platform never enters them (a Windows mount point or junction).
+    uint32_t otherFileSystems = 0;
+    uint32_t otherFileSystemsLeftOut = 0;
+    // Folders whose name begins with '.' that were left out.
+    uint32_t dotFoldersLeftOut = 0;
+    // Files whose data is not on this machine (cloud placeholders, offline files).
+    uint32_t onlineOnlyFiles = 0;
+    // A sum of sizes passed the largest number a size can be: the totals
+    // stopped there and are not exact.
+    bool sizesTooLarge = false;
     // Set by anyone, on any thread, to stop the survey; also set once the
     // progress asks for a stop. Cleared when Prepare begins.
     std::atomic<uint32_t> cancelRequested{0};
@@ -100,8 +128,16 @@ private:
     // all below it. `shortName`, when given, is another name of the
     // folder's last part, tried when `path` cannot be listed; the folder
     // then goes by that path.
+    // `parent` is the folder's parent's listing (null for the root).
     int32_t Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
-                 const char* shortName);
+                 const char* shortName, const ListedFolder* parent);
+    // Whether the walk passes over the folder `listed` (the root when
+    // `parent` is null), counting why: it lies on another file system that
+    // the choices leave out, or it was walked already. A folder where
+    // another file system begins is counted here as it is walked.
+    bool PassesOver(const ListedFolder& listed, const ListedFolder* parent);
+    // Once the root is listed, the rules know its volume.
+    void KnowRoot(const ListedFolder& root);
     void CountFolders(ListedFolder* listed, const std::string& path, int32_t depth, const char* shortName);
     // Lists on the survey's own thread, asking the progress as ListFolder asks `stop`.
     bool ListHere(const std::string& path, const char* shortName, ListedFolder* listed,
@@ -144,8 +180,14 @@ private:
     std::vector<TallyNode*> typesInOrderMet;
     // Where the folders' type shares stand while the walk is in them.
     TypeShareSlots folderShareSlots;
-    // Files with several names met so far, so each is counted once.
-    std::unordered_set<FileIdentity, FileIdentityHash> countedLinks;
+    // Files that may be met again, and folders, met so far by identity, so
+    // that each is counted once; the folders the pre-count listed, so that
+    // it goes into each once.
+    IdentitySet countedFiles;
+    IdentitySet walkedFolders;
+    IdentitySet countedFolders;
+    // What the listings leave out, by the choices (and the root's volume).
+    ListingRules rules;
     uint32_t barPosition = 0;   // folders of depths 0 to 7 left so far
     uint32_t shownPosition = 0; // what the bar shows
     uint32_t shownSearched = 0; // what the last update said

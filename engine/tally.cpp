@@ -33,11 +33,65 @@ TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner) {
 
 TallyNode::~TallyNode() { delete name; }
 
-void TallyNode::Add(uint32_t files, uint64_t bytes) {
+void TallyNode::Add(uint32_t files, uint64_t bytes, uint64_t onDisk) {
     if (files == 0) return;
     fileCount += files;
-    totalBytes += bytes;
+    totalBytes = AddSizes(totalBytes, bytes);
+    bytesOnDisk = AddSizes(bytesOnDisk, onDisk);
     average = totalBytes / fileCount;
+}
+
+namespace {
+
+// Seven bits a byte, the lowest first, the top bit set on all but the last.
+void PutNumber(std::vector<uint8_t>& bytes, uint64_t value) {
+    while (value >= 0x80) {
+        bytes.push_back(static_cast<uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    bytes.push_back(static_cast<uint8_t>(value));
+}
+
+uint64_t TakeNumber(const uint8_t*& at, const uint8_t* end) {
+    uint64_t value = 0;
+    for (int shift = 0; at < end; shift += 7) {
+        const uint8_t byte = *at++;
+        value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) break;
+    }
+    return value;
+}
+
+} // namespace
+
+PackedTypeShares::PackedTypeShares(const std::vector<TypeShare>& shares) : count(static_cast<uint32_t>(shares.size())) {
+    std::vector<uint8_t> packed;
+    packed.reserve(shares.size() * 8);
+    for (const TypeShare& share : shares) {
+        PutNumber(packed, share.type);
+        PutNumber(packed, share.files);
+        PutNumber(packed, share.bytes);
+        PutNumber(packed, share.bytesOnDisk);
+    }
+    bytes.assign(packed.begin(), packed.end()); // no room kept beyond them
+}
+
+std::vector<TypeShare> PackedTypeShares::Unpacked() const {
+    std::vector<TypeShare> shares;
+    shares.reserve(count);
+    for (const TypeShare& share : *this) shares.push_back(share);
+    return shares;
+}
+
+void PackedTypeShares::Iterator::Read() {
+    if (at >= end) {
+        done = true;
+        return;
+    }
+    share.type = static_cast<uint32_t>(TakeNumber(at, end));
+    share.files = static_cast<uint32_t>(TakeNumber(at, end));
+    share.bytes = TakeNumber(at, end);
+    share.bytesOnDisk = TakeNumber(at, end);
 }
 
 int16_t TallyNode::CompareName(const TextString& other) const { return name->Compare(other); }

@@ -28,12 +28,65 @@ const char* ExtensionOf(const char* name);
 // or "File" when the name has no extension. `typeName` holds 80 bytes.
 void FallbackTypeName(const char* fileName, char* typeName);
 
-// One type's part of a folder's files: how many there are and their size.
-// `type` is the type tally's number in its survey (Survey::TypeNumbered).
+// a + b, or the largest size where the sum would pass it: a sum of sizes
+// never wraps. A sum that stopped there stays there.
+inline uint64_t AddSizes(uint64_t a, uint64_t b) {
+    const uint64_t sum = a + b;
+    return sum < a ? UINT64_MAX : sum;
+}
+// The same into `sum`; true when it had to stop there, so that the sum is
+// no longer exact.
+inline bool AddSizeTo(uint64_t& sum, uint64_t more) {
+    const uint64_t total = sum + more;
+    const bool stopped = total < sum;
+    sum = stopped ? UINT64_MAX : total;
+    return stopped;
+}
+
+// One type's part of a folder's files: how many there are, their size and
+// what they take on disk. `type` is the type tally's number in its survey
+// (Survey::TypeNumbered).
 struct TypeShare {
     uint64_t bytes = 0;
+    uint64_t bytesOnDisk = 0;
     uint32_t files = 0;
     uint32_t type = 0;
+};
+
+// A folder's type shares as it keeps them for the whole survey: each number
+// in as few bytes as it needs (most take one to three), about a third of
+// what the shares themselves take. Read back in order, each share whole.
+class PackedTypeShares {
+public:
+    PackedTypeShares() = default;
+    explicit PackedTypeShares(const std::vector<TypeShare>& shares);
+
+    class Iterator {
+    public:
+        Iterator(const uint8_t* at, const uint8_t* end) : at(at), end(end) { Read(); }
+        TypeShare operator*() const { return share; }
+        Iterator& operator++() {
+            Read();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at != other.at || done != other.done; }
+
+    private:
+        void Read();
+        const uint8_t* at;
+        const uint8_t* end;
+        bool done = false;
+        TypeShare share;
+    };
+    Iterator begin() const { return Iterator(bytes.data(), bytes.data() + bytes.size()); }
+    Iterator end() const { return Iterator(bytes.data() + bytes.size(), bytes.data() + bytes.size()); }
+    bool empty() const { return bytes.empty(); }
+    size_t size() const { return count; }
+    std::vector<TypeShare> Unpacked() const;
+
+private:
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
 };
 
 // What a tally has for icons when it has none of its own (folders, types
@@ -53,8 +106,9 @@ public:
     TallyNode(const TallyNode&) = delete;
     TallyNode& operator=(const TallyNode&) = delete;
 
-    // `files` more files of `bytes` bytes in all.
-    void Add(uint32_t files, uint64_t bytes);
+    // `files` more files of `bytes` bytes in all, taking `bytesOnDisk`. The
+    // sums stop at the largest size (AddSizes).
+    void Add(uint32_t files, uint64_t bytes, uint64_t bytesOnDisk = 0);
     void Update(uint64_t size) { Add(1, size); } // one more file
     int16_t CompareName(const TextString& other) const;
     // Records a pattern "*." + extension once, however its case is written,
@@ -71,6 +125,7 @@ public:
     int32_t iconNumber = kNoIcons;
     TextString* name = nullptr;
     uint64_t totalBytes = 0;
+    uint64_t bytesOnDisk = 0; // what the files take on their drives
     uint32_t fileCount = 0;
     TallyNode* left = nullptr;
     TallyNode* right = nullptr;
@@ -83,7 +138,7 @@ public:
     // Folder tallies: their own files by type, only the types that occur,
     // each once, in the order first met; made as the walk leaves the folder
     // (a folder the walk is still in has none yet). Empty for the others.
-    std::vector<TypeShare> typeShares;
+    PackedTypeShares typeShares;
 
 private:
     // Every extension recorded, upper-cased; made with the first one, so

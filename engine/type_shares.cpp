@@ -1,12 +1,13 @@
 #include "engine/type_shares.h"
 
-void TypeShareBuilder::AddType(uint32_t type, uint64_t size) {
+void TypeShareBuilder::AddType(uint32_t type, uint64_t size, uint64_t bytesOnDisk) {
     if (type >= slots.slots.size()) slots.slots.resize(type + 1u);
     TypeShareSlots::Slot& slot = slots.slots[type];
     // A few types at once rather than one by one: most folders hold several.
     if (entries.empty()) entries.reserve(8);
     TypeShare share;
     share.bytes = size;
+    share.bytesOnDisk = bytesOnDisk;
     share.files = 1;
     share.type = type;
     entries.push_back(Entry{share, slot});

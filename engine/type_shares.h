@@ -36,19 +36,20 @@ public:
     TypeShareBuilder(const TypeShareBuilder&) = delete;
     TypeShareBuilder& operator=(const TypeShareBuilder&) = delete;
 
-    // One file of type number `type` with `size` bytes.
-    void Add(uint32_t type, uint64_t size) {
+    // One file of type number `type` with `size` bytes, taking `bytesOnDisk`.
+    void Add(uint32_t type, uint64_t size, uint64_t bytesOnDisk = 0) {
         // Most files are of a type the folder already holds.
         if (type < slots.slots.size()) {
             const TypeShareSlots::Slot& slot = slots.slots[type];
             if (slot.builder == id) {
                 TypeShare& share = entries[slot.index].share;
                 share.files += 1;
-                share.bytes += size;
+                share.bytes = AddSizes(share.bytes, size);
+                share.bytesOnDisk = AddSizes(share.bytesOnDisk, bytesOnDisk);
                 return;
             }
         }
-        AddType(type, size);
+        AddType(type, size, bytesOnDisk);
     }
     // Each type once, in the order first added, in a vector of that size;
     // the slots are left as they were before this builder began. Empty
@@ -56,7 +57,7 @@ public:
     std::vector<TypeShare> Finish();
 
 private:
-    void AddType(uint32_t type, uint64_t size);
+    void AddType(uint32_t type, uint64_t size, uint64_t bytesOnDisk);
 
     struct Entry {
         TypeShare share;

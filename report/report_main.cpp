@@ -395,6 +395,8 @@ int main(int argc, char** argv) {
     ConsoleProgress progress(!options.quiet && IsTerminal(stderr));
     Survey survey(&icons, &progress, platform);
     survey.walkThreads = options.threads;
+    survey.choices.dotFolders = options.dotFolders;
+    survey.choices.oneFileSystem = options.oneFileSystem;
 
     CatchCancels();
     survey.SetRoot(options.folder.c_str());

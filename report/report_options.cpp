@@ -71,6 +71,11 @@ const char kFooter[] =
     "  --view cross --format csv  a row per root folder, a column per type (the largest\n"
     "         first), each cell the bytes of that type beneath that root folder.\n"
     "  A type or folder the survey did not meet is an error (exit 2).\n"
+    "What is surveyed: every folder below FOLDER but links to folders and, unless\n"
+    "  --dot-folders is given, folders whose name begins with '.' (the totals count them),\n"
+    "  also on other file systems unless -x is given (the totals count where one begins).\n"
+    "  A file with several names counts once, at the first name met. On Disk is what the\n"
+    "  files take on their drives; nothing is opened to learn it.\n"
     "Each folder that cannot be read is named on standard error as it is met.\n"
     "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C, or ended by a\n"
     "signal to stop) or incomplete, 2 for a usage error or input that cannot be read\n"
@@ -101,6 +106,11 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
                    "1 lists each folder as the walk reaches it (default: the cores, at most 8, natively; "
                    "at most 4 on Windows)")
         ->check(CLI::Range(uint32_t{1}, kMostReportThreads));
+    app.add_flag("--dot-folders", options.dotFolders,
+                 "Also survey folders whose name begins with '.' (else left out, and counted in the totals)");
+    app.add_flag("-x,--one-file-system", options.oneFileSystem,
+                 "Leave out folders on other file systems than FOLDER's, with all they hold (counted in the "
+                 "totals)");
     app.add_option("--save", options.saveFile,
                    "Also save the survey, all three views, as a JSON document in FILE (replaced whole)")
         ->type_name("FILE");

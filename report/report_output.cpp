@@ -145,14 +145,11 @@ std::string FormatComparison(const SurveyComparison& comparison, ReportFormat fo
 
 std::string TotalsLine(const SurveyDocument& report) {
     std::string line;
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < kTotalsTexts; ++t) {
         if (t > 0) line += "   ";
         line += report.totalTexts[t];
     }
-    if (report.repeatedLinks > 0) {
-        line += "   " + std::to_string(report.repeatedLinks) +
-                (report.repeatedLinks == 1 ? " more name" : " more names") + " of hard-linked files not counted again";
-    }
+    for (const std::string& note : NoteTexts(report.notes)) line += "   " + note;
     return line;
 }
 

@@ -25,8 +25,8 @@ std::string FormatReport(const SurveyDocument& document, ReportFormat format, bo
 std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal = false,
                              SizeUnits units = SizeUnits::Automatic);
 
-// The four totals on one line, as the table ends with them, and how many
-// names of hard-linked files were not counted again, when any.
+// The five totals on one line, as the table ends with them, then the
+// survey's notes (results/survey_notes.h), three blanks between them.
 std::string TotalsLine(const SurveyDocument& document);
 
 // The live progress line: the counter text and the pre-count it runs toward.

@@ -37,7 +37,8 @@
 #define IDM_SHOWFOLDERS    40019
 #define IDM_SHOWTYPES      40020
 #define IDM_BACK           40021
-#define IDM_SIZESINKB      40022
+#define IDM_DOTFOLDERS     40022
+#define IDM_SIZESINKB      40023
 #define IDM_FIRST          IDM_NEW
 #define IDM_LAST           IDM_SIZESINKB
 
@@ -49,6 +50,7 @@
 #define IDS_PCTDISK  6
 #define IDS_FOLDER   7
 #define IDS_CHANGE   8
+#define IDS_ONDISK   9
 
 /* Help texts, in res/help_topics.rc. Contents topic k (from 0, ending at the
    first missing title) has its title at IDS_HELPTITLE_FIRST + k and its text

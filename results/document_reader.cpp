@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/saved_files.h"
+#include "results/column_titles.h"
 #include "results/export_text.h"
+#include "results/format.h"
 #include "results/survey_document.h"
 #include "results/view_mode.h"
 
@@ -64,6 +66,8 @@ struct Field {
     // A name's agreement with the rest of its object, checked once the
     // object is read: what is wrong, or null.
     const char* (*check)(const SurveyDocument&, const std::string& name) = nullptr;
+    int until = 0; // the last format that has it in this shape; 0: every one since
+    bool In(int format) const { return since <= format && (until == 0 || format <= until); }
 };
 
 // What an object or a list holds, and what is done as it begins and ends.
@@ -119,7 +123,11 @@ void OpenView(SurveyDocument& d) {
 // The first text is the name as shown, until the name itself takes its place.
 const Shape kRowTexts = ListOf(
     Want::Text, [](SurveyDocument& d, size_t i, Value& v) { LastRow(d).texts[i] = std::move(v.text); }, nullptr,
-    COLUMN_COUNT, "a list of 6 texts");
+    COLUMN_COUNT, "a list of 7 texts");
+// Format 1 had no size on disk: the six columns before it.
+const Shape kRowTextsOfFormat1 = ListOf(
+    Want::Text, [](SurveyDocument& d, size_t i, Value& v) { LastRow(d).texts[i] = std::move(v.text); }, nullptr,
+    ON_DISK_COLUMN, "a list of 6 texts");
 
 const char* NameAsShown(const SurveyDocument& d, const std::string& name) {
     const std::string& shown = d.views.back().rows.back().texts[0];
@@ -134,10 +142,13 @@ const Field kRowFields[] = {
     {"nameBytes", Want::NameBytes, nullptr, nullptr, true},
     {"files", Want::Count, [](SurveyDocument& d, Value& v) { LastRow(d).files = static_cast<uint32_t>(v.number); }},
     {"bytes", Want::Size, [](SurveyDocument& d, Value& v) { LastRow(d).bytes = v.number; }},
+    {"bytesOnDisk", Want::Size, [](SurveyDocument& d, Value& v) { LastRow(d).bytesOnDisk = v.number; }, nullptr, false,
+     2},
     {"average", Want::Size, [](SurveyDocument& d, Value& v) { LastRow(d).average = v.number; }},
     {"shareOfTotal", Want::Share, [](SurveyDocument& d, Value& v) { LastRow(d).shareOfTotal = v.fraction; }},
     {"shareOfDisk", Want::Ratio, [](SurveyDocument& d, Value& v) { LastRow(d).shareOfDisk = v.fraction; }},
-    {"texts", Want::List, nullptr, &kRowTexts},
+    {"texts", Want::List, nullptr, &kRowTextsOfFormat1, false, 1, nullptr, 1},
+    {"texts", Want::List, nullptr, &kRowTexts, false, 2},
 };
 const Shape kRow = ObjectOf(kRowFields, [](SurveyDocument& d) { d.views.back().rows.emplace_back(); });
 
@@ -154,23 +165,51 @@ const Field kViewFields[] = {
 const Shape kViews = ObjectOf(kViewFields);
 
 const Shape kTotalTexts = ListOf(
-    Want::Text, [](SurveyDocument& d, size_t i, Value& v) { d.totalTexts[i] = std::move(v.text); }, nullptr, 4,
-    "a list of 4 texts");
+    Want::Text, [](SurveyDocument& d, size_t i, Value& v) { d.totalTexts[i] = std::move(v.text); }, nullptr,
+    kTotalsTexts, "a list of 5 texts");
+// Format 1: folders, files, size and time, without the size on disk before the time.
+const Shape kTotalTextsOfFormat1 = ListOf(
+    Want::Text, [](SurveyDocument& d, size_t i, Value& v) { d.totalTexts[i < 3 ? i : 4] = std::move(v.text); }, nullptr,
+    4, "a list of 4 texts");
+
+uint32_t CountOf(const Value& v) { return static_cast<uint32_t>(v.number); }
 
 const Field kTotalFields[] = {
-    {"folders", Want::Count, [](SurveyDocument& d, Value& v) { d.folders = static_cast<uint32_t>(v.number); }},
-    {"files", Want::Count, [](SurveyDocument& d, Value& v) { d.files = static_cast<uint32_t>(v.number); }},
+    {"folders", Want::Count, [](SurveyDocument& d, Value& v) { d.folders = CountOf(v); }},
+    {"files", Want::Count, [](SurveyDocument& d, Value& v) { d.files = CountOf(v); }},
     {"bytes", Want::Size, [](SurveyDocument& d, Value& v) { d.bytes = v.number; }},
+    {"bytesOnDisk", Want::Size, [](SurveyDocument& d, Value& v) { d.bytesOnDisk = v.number; }, nullptr, false, 2},
     {"seconds", Want::Count,
      [](SurveyDocument& d, Value& v) {
-         d.seconds = static_cast<uint32_t>(v.number);
+         d.seconds = CountOf(v);
          d.milliseconds = uint64_t{d.seconds} * 1000;
      }},
-    {"repeatedLinks", Want::Count,
-     [](SurveyDocument& d, Value& v) { d.repeatedLinks = static_cast<uint32_t>(v.number); }},
-    {"texts", Want::List, nullptr, &kTotalTexts},
+    {"repeatedLinks", Want::Count, [](SurveyDocument& d, Value& v) { d.notes.repeatedLinks = CountOf(v); }},
+    {"repeatedFolders", Want::Count, [](SurveyDocument& d, Value& v) { d.notes.repeatedFolders = CountOf(v); }, nullptr,
+     false, 2},
+    {"otherFileSystems", Want::Count, [](SurveyDocument& d, Value& v) { d.notes.otherFileSystems = CountOf(v); },
+     nullptr, false, 2},
+    {"onlineOnly", Want::Count, [](SurveyDocument& d, Value& v) { d.notes.onlineOnlyFiles = CountOf(v); }, nullptr,
+     false, 2},
+    {"sizesTooLarge", Want::Flag, [](SurveyDocument& d, Value& v) { d.notes.sizesTooLarge = v.flag; }, nullptr, false,
+     2},
+    {"texts", Want::List, nullptr, &kTotalTextsOfFormat1, false, 1, nullptr, 1},
+    {"texts", Want::List, nullptr, &kTotalTexts, false, 2},
 };
 const Shape kTotals = ObjectOf(kTotalFields);
+
+const Field kChoiceFields[] = {
+    {"dotFolders", Want::Flag, [](SurveyDocument& d, Value& v) { d.choices.dotFolders = v.flag; }},
+    {"oneFileSystem", Want::Flag, [](SurveyDocument& d, Value& v) { d.choices.oneFileSystem = v.flag; }},
+};
+const Shape kChoices = ObjectOf(kChoiceFields);
+
+const Field kLeftOutFields[] = {
+    {"dotFolders", Want::Count, [](SurveyDocument& d, Value& v) { d.notes.dotFoldersLeftOut = CountOf(v); }},
+    {"otherFileSystems", Want::Count,
+     [](SurveyDocument& d, Value& v) { d.notes.otherFileSystemsLeftOut = CountOf(v); }},
+};
+const Shape kLeftOut = ObjectOf(kLeftOutFields);
 
 const Field kErrorFields[] = {
     {"folder", Want::Name, [](SurveyDocument& d, Value& v) { LastError(d).folder = std::move(v.text); }},
@@ -209,6 +248,8 @@ const Field kTopFields[] = {
          d.freeKnown = v.known;
          d.free = v.number;
      }},
+    {"choices", Want::Object, nullptr, &kChoices, false, 2},
+    {"leftOut", Want::Object, nullptr, &kLeftOut, false, 2},
     {"totals", Want::Object, nullptr, &kTotals},
     {"views", Want::Object, nullptr, &kViews},
 };
@@ -653,11 +694,12 @@ bool Reader::key(string_t& key) {
     frame.atKey = true;
     frame.field = -1;
     for (size_t f = 0; f < frame.shape->fieldCount; ++f) {
-        if (frame.key == frame.shape->fields[f].key) frame.field = static_cast<int>(f);
+        if (frame.key == frame.shape->fields[f].key && frame.shape->fields[f].In(format))
+            frame.field = static_cast<int>(f);
     }
     if (frame.shape == &kTop && frame.key == "comparison")
         return Refuse("", "a comparison of two surveys, not one survey");
-    if (frame.field < 0 || frame.shape->fields[frame.field].since > format)
+    if (frame.field < 0)
         return Refuse(Pointer(), "no such field in a saved survey of format " + std::to_string(format));
     const uint64_t bit = uint64_t{1} << frame.field;
     if ((frame.given & bit) != 0) return Refuse(Pointer(), "given twice");
@@ -694,7 +736,7 @@ bool Reader::Close() {
     if (!frame.list) {
         for (size_t f = 0; f < frame.shape->fieldCount; ++f) {
             const Field& field = frame.shape->fields[f];
-            if ((frame.given & (uint64_t{1} << f)) == 0 && !field.optional && field.since <= format)
+            if ((frame.given & (uint64_t{1} << f)) == 0 && !field.optional && field.In(format))
                 return Refuse(FieldPointer(field.key), "missing");
         }
         if (!ResolveNames(frame)) return false;

@@ -17,14 +17,16 @@ const char* NameOf(const TallyNode& node) { return node.name != nullptr ? node.n
 class ShareSum {
 public:
     explicit ShareSum(const Survey& survey) : sums(survey.TypeCount()) {}
-    void Add(const std::vector<TypeShare>& shares) {
+    template <typename Shares>
+    void Add(const Shares& shares) {
         for (const TypeShare& share : shares) {
             if (share.type >= sums.size()) continue;
             TypeShare& sum = sums[share.type];
-            if (sum.files == 0 && sum.bytes == 0) order.push_back(share.type);
+            if (sum.files == 0) order.push_back(share.type); // a share has a file at least
             sum.type = share.type;
             sum.files += share.files;
-            sum.bytes += share.bytes;
+            sum.bytes = AddSizes(sum.bytes, share.bytes);
+            sum.bytesOnDisk = AddSizes(sum.bytesOnDisk, share.bytesOnDisk);
         }
     }
     std::vector<TypeShare> Take() {
@@ -98,13 +100,12 @@ std::vector<TypeShare> SumSubtree(const Survey& survey, const TallyNode& folder,
     return sum.Take();
 }
 
+// The row of `named` (a type or a folder) counting the files of `share` only.
 std::unique_ptr<TallyNode> PartRow(const TallyNode& named, bool isType, const Survey& survey, const TallyNode* whole,
-                                   uint32_t files, uint64_t bytes) {
+                                   const TypeShare& share) {
     std::unique_ptr<TallyNode> row = isType ? std::make_unique<TallyNode>(NameOf(named), &survey)
                                             : std::make_unique<TallyNode>(*named.name, &survey);
-    row->fileCount = files;
-    row->totalBytes = bytes;
-    row->average = files != 0 ? bytes / files : 0;
+    row->Add(share.files, share.bytes, share.bytesOnDisk);
     row->partOf = whole;
     if (isType) {
         // Its icon and patterns are the type's, so Find looks for the same files.
@@ -126,16 +127,14 @@ std::unique_ptr<DrillDown> TypesOfShares(const Survey& survey, const TallyNode& 
     for (const TypeShare& share : shares) {
         if (share.type >= byType.size()) byType.resize(share.type + 1u, nullptr);
         byType[share.type] = &share;
-        drill->whole->fileCount += share.files;
-        drill->whole->totalBytes += share.bytes;
+        drill->whole->Add(share.files, share.bytes, share.bytesOnDisk);
     }
     const TallyNode* whole = drill->whole.get();
-    drill->whole->average = whole->fileCount != 0 ? whole->totalBytes / whole->fileCount : 0;
     // In the type view's order: by name.
     for (const TallyNode* type : TalliesOf(survey, VIEW_BYTYPE)) {
         if (type->typeNumber >= byType.size() || byType[type->typeNumber] == nullptr) continue;
         const TypeShare& share = *byType[type->typeNumber];
-        drill->rows.push_back(PartRow(*type, true, survey, whole, share.files, share.bytes));
+        drill->rows.push_back(PartRow(*type, true, survey, whole, share));
     }
     return drill;
 }
@@ -163,12 +162,11 @@ std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& 
     if (drill->mode == VIEW_BYFOLDER) drill->scope = within;
     drill->whole = std::make_unique<TallyNode>(NameOf(type), &survey);
     const TallyNode* whole = drill->whole.get();
-    auto add = [&](const TallyNode& folder, const std::vector<TypeShare>& shares) {
+    auto add = [&](const TallyNode& folder, const auto& shares) {
         for (const TypeShare& share : shares) {
             if (share.type != type.typeNumber) continue;
-            drill->rows.push_back(PartRow(folder, false, survey, whole, share.files, share.bytes));
-            drill->whole->fileCount += share.files;
-            drill->whole->totalBytes += share.bytes;
+            drill->rows.push_back(PartRow(folder, false, survey, whole, share));
+            drill->whole->Add(share.files, share.bytes, share.bytesOnDisk);
             return;
         }
     };
@@ -185,13 +183,14 @@ std::unique_ptr<DrillDown> FoldersOfType(const Survey& survey, const TallyNode& 
         for (const TallyNode* root = survey.rootFolders->first; root != nullptr; root = root->right)
             add(*root, groups[group++]);
     }
-    drill->whole->average = whole->fileCount != 0 ? whole->totalBytes / whole->fileCount : 0;
     drill->folderCount = static_cast<uint32_t>(drill->rows.size());
     return drill;
 }
 
 std::unique_ptr<DrillDown> TypesOfFolder(const Survey& survey, const TallyNode& folder, bool subtree) {
-    if (!subtree) return TypesOfShares(survey, folder, folder.typeShares, false, 1);
+    if (!subtree) {
+        return TypesOfShares(survey, folder, folder.typeShares.Unpacked(), false, 1);
+    }
     uint32_t folders = 0;
     std::vector<TypeShare> shares = SumSubtree(survey, folder, &folders);
     return TypesOfShares(survey, folder, shares, true, folders);
@@ -254,6 +253,7 @@ SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill, Size
     document.folders = drill.folderCount;
     document.files = drill.whole->fileCount;
     document.bytes = drill.whole->totalBytes;
+    document.bytesOnDisk = drill.whole->bytesOnDisk;
     SetTotalTexts(document, units);
     return document;
 }

@@ -179,7 +179,8 @@ std::vector<std::string> NumbersOf(const ResultView& view, const ResultRow& row)
                                      std::to_string(row.bytes),
                                      std::to_string(row.average),
                                      FractionText(row.shareOfTotal),
-                                     FractionText(row.shareOfDisk)};
+                                     FractionText(row.shareOfDisk),
+                                     std::to_string(row.bytesOnDisk)};
     for (size_t c = 0; c < view.extraNumberHeaders.size(); ++c)
         numbers.push_back(c < row.extraNumbers.size() ? std::to_string(row.extraNumbers[c]) : "");
     return numbers;
@@ -205,8 +206,8 @@ std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
 std::string PasteText(const ResultView& view) { return ViewText(view, TextRule::AsShown, TextLayout{true, false}); }
 
 std::vector<std::string> NumberHeaders(const ResultView& view) {
-    std::vector<std::string> headers{view.headers[0], "Files",          "Bytes",
-                                     "Average bytes", "Share of total", "Share of disk"};
+    std::vector<std::string> headers{view.headers[0],  "Files",         "Bytes",        "Average bytes",
+                                     "Share of total", "Share of disk", "Bytes on disk"};
     headers.insert(headers.end(), view.extraNumberHeaders.begin(), view.extraNumberHeaders.end());
     return headers;
 }

@@ -60,15 +60,15 @@ std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
                       const std::function<std::vector<std::string>(size_t)>& rowTexts, TextRule rule,
                       TextLayout layout = {});
 
-// The clipboard's text: the headers, then one line per row, the six texts
+// The clipboard's text: the headers, then one line per row, the seven texts
 // exactly as the list shows them, tab-separated, CR LF line ends, so that a
 // spreadsheet pastes a table. A tab or line break inside a text (which no
 // Windows name holds) becomes a blank, so the table keeps its shape.
 std::string PasteText(const ResultView& view);
 
 // The column names of the numbers in files: "Type" or "Folder", "Files",
-// "Bytes", "Average bytes", "Share of total", "Share of disk", then the
-// view's further ones ("Change bytes").
+// "Bytes", "Average bytes", "Share of total", "Share of disk", "Bytes on
+// disk", then the view's further ones ("Change bytes").
 std::vector<std::string> NumberHeaders(const ResultView& view);
 // A share as a fraction of one, the shortest text that reads back to the
 // same double: "0.25", "1", "0".

@@ -8,6 +8,7 @@
 #include "results/format.h"
 #include "results/list_comparison.h"
 #include "results/results_sink.h"
+#include "results/survey_notes.h"
 #include "results/view_mode.h"
 
 namespace {
@@ -19,20 +20,34 @@ public:
     std::vector<TallyNode*> tallies;
 };
 
-// The four totals, and a comparison's text in a fifth part when there is one.
-void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string* comparisonText) {
-    // Each total as wide as its text; a comparison's part takes the rest of
-    // the bar, however wide it grows.
-    int32_t edges[5] = {0, 0, 0, 0, -1};
+// The five totals, each as wide as its text; then, when there are, a
+// comparison's text and the notes, the last of them taking the rest of the
+// bar, however wide it grows.
+void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string& comparisonText,
+                const std::string& notesText) {
+    int32_t edges[kTotalsTexts + 2] = {};
     int32_t right = 0;
-    for (int part = 0; part < 4; ++part) {
+    for (int part = 0; part < kTotalsTexts; ++part) {
         right += statusBar.PartWidth(totals.texts[part].c_str());
         edges[part] = right;
     }
+    std::vector<const std::string*> more;
+    if (!comparisonText.empty()) more.push_back(&comparisonText);
+    if (!notesText.empty()) more.push_back(&notesText);
+    int count = kTotalsTexts;
+    for (size_t i = 0; i < more.size(); ++i, ++count)
+        edges[count] = i + 1 < more.size() ? edges[count - 1] + statusBar.PartWidth(more[i]->c_str()) : -1;
     statusBar.SetSimple(0);
-    statusBar.SetParts(comparisonText != nullptr ? 5 : 4, edges);
-    for (int part = 0; part < 4; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
-    if (comparisonText != nullptr) statusBar.SetPartText(4, comparisonText->c_str());
+    statusBar.SetParts(count, edges);
+    for (int part = 0; part < kTotalsTexts; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
+    for (size_t i = 0; i < more.size(); ++i)
+        statusBar.SetPartText(kTotalsTexts + static_cast<int>(i), more[i]->c_str());
+}
+
+std::string JoinedNotes(const SurveyNotes& notes) {
+    std::string joined;
+    for (const std::string& text : NoteTexts(notes)) joined += (joined.empty() ? "" : "; ") + text;
+    return joined;
 }
 
 } // namespace
@@ -40,18 +55,18 @@ void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::str
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes,
-                                            survey.elapsedMilliseconds, statusBar->Units());
-    const std::string change = comparison != nullptr ? comparison->StatusText(survey, statusBar->Units()) : "";
-    ShowTotals(*statusBar, totals, comparison != nullptr ? &change : nullptr);
+                                            survey.totalBytesOnDisk, survey.elapsedMilliseconds, statusBar->Units());
+    ShowTotals(*statusBar, totals, comparison != nullptr ? comparison->StatusText(survey, statusBar->Units()) : "",
+               JoinedNotes(NotesOf(survey)));
 }
 
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {
     if (statusBar == nullptr) return;
     const uint32_t milliseconds = part.whole->owner != nullptr ? part.whole->owner->elapsedMilliseconds : 0;
-    ShowTotals(
-        *statusBar,
-        FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, milliseconds, statusBar->Units()),
-        nullptr);
+    ShowTotals(*statusBar,
+               FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, part.whole->bytesOnDisk,
+                            milliseconds, statusBar->Units()),
+               "", "");
 }
 
 void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar) {

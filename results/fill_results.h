@@ -7,21 +7,23 @@ class StatusSink;
 class Survey;
 class TallyNode;
 
-// Shows the survey's four totals in the status bar and fills the list with
-// the tallies of view `mode` (a ViewMode; any other value leaves the list
-// empty and its first header as it was). Either sink may be null. With a
+// Shows the survey's totals in the status bar and fills the list with the
+// tallies of view `mode` (a ViewMode; any other value leaves the list empty
+// and its first header as it was). Either sink may be null. With a
 // `comparison`, the tallies are paired with its saved rows, the rows of what
 // is gone follow the others, the list shows the Change column and the status
-// bar a fifth part with the change of size since the saved survey.
+// bar a part with the change of size since the saved survey.
 void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode,
                  ListComparison* comparison = nullptr);
 
-// The status bar's part of FillResults: the survey's four totals, and with a
-// comparison the change since the saved survey in a fifth part.
+// The status bar's part of FillResults: the survey's five totals (folders,
+// files, size, size on disk, time); with a comparison the change since the
+// saved survey in a part of its own; then, when there are any, the notes
+// (survey_notes.h) in one part, "; " between them.
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison);
 
 // Shows the totals of a part of the survey (the folders it covers, its files
-// and size, the survey's time) in the status bar's four parts and fills the
+// and size, the survey's time) in the status bar's five parts and fills the
 // list with its rows in their order, without a comparison's column. Either
 // sink may be null; the part must outlive its rows in the list.
 void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar);

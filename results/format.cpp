@@ -146,7 +146,8 @@ void FormatFoundCounter(char* buffer, uint32_t folders) {
     CopyText(buffer, CountText(folders, "directory", "directories") + " found");
 }
 
-TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t milliseconds, SizeUnits units) {
+TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t bytesOnDisk, uint64_t milliseconds,
+                         SizeUnits units) {
     TotalsTexts totals;
     char text[40];
     FormatFolderCounter(text, folders);
@@ -155,7 +156,9 @@ TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint6
     totals.texts[1] = text;
     FormatSize(text, bytes, units);
     totals.texts[2] = text;
+    FormatSize(text, bytesOnDisk, units);
+    totals.texts[3] = std::string(text) + " on disk";
     FormatElapsed(text, milliseconds);
-    totals.texts[3] = text;
+    totals.texts[4] = text;
     return totals;
 }

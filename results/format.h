@@ -42,10 +42,11 @@ void FormatFileCounter(char* buffer, uint32_t files);
 void FormatSearchedCounter(char* buffer, uint32_t folders);
 void FormatFoundCounter(char* buffer, uint32_t folders);
 
-// The status bar's four texts of a survey or of a part of one: folders,
-// files, size and time taken.
+// The status bar's five texts of a survey or of a part of one: folders,
+// files, size, size on disk ("2,048 Kb on disk") and time taken.
+constexpr int kTotalsTexts = 5;
 struct TotalsTexts {
-    std::string texts[4];
+    std::string texts[kTotalsTexts];
 };
-TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t milliseconds,
+TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t bytesOnDisk, uint64_t milliseconds,
                          SizeUnits units = SizeUnits::Automatic);

@@ -38,9 +38,12 @@ ResultRow RowOf(const TallyNode& node, SizeUnits units) {
     row.texts[4] = text;
     GetShareOfDiskText(node, text);
     row.texts[5] = text;
+    GetOnDiskText(node, text, units);
+    row.texts[ON_DISK_COLUMN] = text;
     row.files = node.fileCount;
     row.bytes = node.totalBytes;
     row.average = node.average;
+    row.bytesOnDisk = node.bytesOnDisk;
     row.shareOfTotal = ShareOfTotal(node);
     row.shareOfDisk = ShareOfDisk(node);
     return row;

@@ -11,13 +11,14 @@ class TallyNode;
 
 // The one model of the rows that leave the program: the list's clipboard
 // copy, Save As, the report and a saved document read back all hold these.
-// Each row has the six texts as the list shows them and the numbers behind
+// Each row has the seven texts as the list shows them and the numbers behind
 // them.
 struct ResultRow {
-    std::string texts[COLUMN_COUNT]; // name (whole), files, size, average, % Total, % Disk
+    std::string texts[COLUMN_COUNT]; // name (whole), files, size, average, % Total, % Disk, On Disk
     uint32_t files = 0;
     uint64_t bytes = 0;
     uint64_t average = 0;
+    uint64_t bytesOnDisk = 0;
     double shareOfTotal = 0.0; // fractions, 1.0 for all of it
     double shareOfDisk = 0.0;
     std::vector<std::string> extraTexts; // the view's further columns (the Change of a comparison)
@@ -28,7 +29,7 @@ struct ResultRow {
 struct ResultView {
     int mode = 1; // a ViewMode
     std::string headers[COLUMN_COUNT];
-    // Columns shown after the six, such as a comparison's Change; the writers
+    // Columns shown after the seven, such as a comparison's Change; the writers
     // of text write them, the saved document does not.
     std::vector<std::string> extraHeaders;
     // What the numbers of those columns are called in files: "Change bytes".

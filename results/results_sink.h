@@ -17,7 +17,7 @@ public:
     virtual void SetColumnTitle(int column, ColumnTitle title) = 0;
     virtual void SetViewMode(int mode) = 0;
     virtual void InsertRow(TallyNode* node, int index) = 0;
-    // The comparison whose Change column follows the six, or null for none;
+    // The comparison whose Change column follows the seven, or null for none;
     // set before the rows that it pairs are inserted, kept until the next call.
     virtual void SetComparison(const ListComparison* comparison) = 0;
     // Bracket a bulk change: the list does not redraw in between and repaints

@@ -129,6 +129,9 @@ void SortRows(std::vector<TallyNode*>& rows, int column, int ascending, NameOrde
     case 5:
         SortByKey<float>(rows, ascending, [](const TallyNode& node) { return static_cast<float>(ShareOfDisk(node)); });
         break;
+    case ON_DISK_COLUMN:
+        SortByKey<uint64_t>(rows, ascending, [](const TallyNode& node) { return node.bytesOnDisk; });
+        break;
     case CHANGE_COLUMN:
         if (comparison != nullptr)
             SortByKey<int64_t>(rows, ascending,

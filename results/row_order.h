@@ -36,7 +36,7 @@ private:
     std::unordered_map<const TallyNode*, Place> places;
 };
 
-// Sorts the rows by `column` (CompareTo's columns, 0 to 5, or the Change
+// Sorts the rows by `column` (CompareTo's columns, 0 to 6, or the Change
 // column of `comparison` when there is one), ascending unless `ascending` is
 // 0; rows that tie keep their order, in either direction. A sort by name
 // that meets rows `names` does not know as one group learns the rows first.

@@ -46,6 +46,7 @@ Json RowJson(const ResultRow& row) {
     PutText(json, "name", row.texts[0]);
     json["files"] = row.files;
     json["bytes"] = row.bytes;
+    json["bytesOnDisk"] = row.bytesOnDisk;
     json["average"] = row.average;
     json["shareOfTotal"] = row.shareOfTotal;
     json["shareOfDisk"] = row.shareOfDisk;
@@ -151,9 +152,11 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, S
     document.folders = survey.foldersSearched;
     document.files = survey.fileCount;
     document.bytes = survey.totalBytes;
+    document.bytesOnDisk = survey.totalBytesOnDisk;
     document.seconds = survey.elapsedSeconds;
     document.milliseconds = survey.elapsedMilliseconds;
-    document.repeatedLinks = survey.repeatedLinks;
+    document.choices = survey.choices;
+    document.notes = NotesOf(survey);
     SetTotalTexts(document, units);
     document.views = std::move(views);
     return document;
@@ -161,9 +164,9 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, S
 
 void SetTotalTexts(SurveyDocument& document, SizeUnits units) {
     // The status bar's texts, by the same rules.
-    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.milliseconds,
-                                            units);
-    for (int t = 0; t < 4; ++t) document.totalTexts[t] = totals.texts[t];
+    const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.bytesOnDisk,
+                                            document.milliseconds, units);
+    for (int t = 0; t < kTotalsTexts; ++t) document.totalTexts[t] = totals.texts[t];
 }
 
 std::string JsonText(const SurveyDocument& document) {
@@ -186,12 +189,22 @@ std::string JsonText(const SurveyDocument& document) {
     json["errors"] = std::move(errors);
     json["capacity"] = OptionalNumber(document.capacityKnown, document.capacity);
     json["free"] = OptionalNumber(document.freeKnown, document.free);
+    const SurveyNotes& notes = document.notes;
+    json["choices"] = Json{{"dotFolders", document.choices.dotFolders},
+                           {"oneFileSystem", document.choices.oneFileSystem}};
+    json["leftOut"] = Json{{"dotFolders", notes.dotFoldersLeftOut},
+                           {"otherFileSystems", notes.otherFileSystemsLeftOut}};
     Json totals = Json::object();
     totals["folders"] = document.folders;
     totals["files"] = document.files;
     totals["bytes"] = document.bytes;
+    totals["bytesOnDisk"] = document.bytesOnDisk;
     totals["seconds"] = document.seconds;
-    totals["repeatedLinks"] = document.repeatedLinks;
+    totals["repeatedLinks"] = notes.repeatedLinks;
+    totals["repeatedFolders"] = notes.repeatedFolders;
+    totals["otherFileSystems"] = notes.otherFileSystems;
+    totals["onlineOnly"] = notes.onlineOnlyFiles;
+    totals["sizesTooLarge"] = notes.sizesTooLarge;
     totals["texts"] = TextsJson(document.totalTexts);
     json["totals"] = std::move(totals);
     Json views = Json::object();

@@ -3,16 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/survey.h"
 #include "results/format.h"
 #include "results/result_rows.h"
-
-class Survey;
+#include "results/survey_notes.h"
 
 // Everything one survey found, as a saved document holds it: the window's
 // Save As with JSON and the report's json write it, and a later run can read
 // it back into the same rows. Its JSON form is versioned by `format`.
 struct SurveyDocument {
-    static constexpr int kFormat = 1;
+    // 2: sizes on disk, the survey's choices and what they left out; a
+    // document of format 1 reads with none on disk.
+    static constexpr int kFormat = 2;
 
     struct Unlisted {
         std::string folder;
@@ -36,20 +38,22 @@ struct SurveyDocument {
     uint32_t folders = 0;
     uint32_t files = 0;
     uint64_t bytes = 0;
+    uint64_t bytesOnDisk = 0;
     uint32_t seconds = 0;
     // Not saved (the document keeps whole seconds): the tenths of the time
     // text, read back as the seconds' thousands.
     uint64_t milliseconds = 0;
-    uint32_t repeatedLinks = 0;    // names of hard-linked files not counted again
-    std::string totalTexts[4];     // the status bar's four texts
-    std::vector<ResultView> views; // in the order written: type, folder, root, or the one asked for
+    SurveyChoices choices;                // what the survey was made with
+    SurveyNotes notes;                    // what it counted once and left out
+    std::string totalTexts[kTotalsTexts]; // the status bar's five texts
+    std::vector<ResultView> views;        // in the order written: type, folder, root, or the one asked for
 };
 
 // The document of `survey`'s last run with these views.
 SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, SizeUnits units = SizeUnits::Automatic);
 
-// Sets the four texts of the totals from the document's folders, files,
-// bytes and milliseconds, as the status bar shows them.
+// Sets the texts of the totals from the document's folders, files, bytes,
+// bytes on disk and milliseconds, as the status bar shows them.
 void SetTotalTexts(SurveyDocument& document, SizeUnits units = SizeUnits::Automatic);
 
 // The document as JSON, always valid UTF-8: a text that is not UTF-8 holds

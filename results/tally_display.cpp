@@ -2,6 +2,7 @@
 
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "results/column_titles.h"
 #include "results/format.h"
 
 namespace {
@@ -35,6 +36,10 @@ void GetShareOfTotalText(const TallyNode& node, char* buffer) {
 
 void GetShareOfDiskText(const TallyNode& node, char* buffer) {
     FormatShare(buffer, node.totalBytes, SurveyCapacity(node));
+}
+
+void GetOnDiskText(const TallyNode& node, char* buffer, SizeUnits units) {
+    FormatSize(buffer, node.bytesOnDisk, units);
 }
 
 double ShareOfTotal(const TallyNode& node) { return ShareRatio(node.totalBytes, SurveyTotal(node)); }
@@ -75,6 +80,7 @@ int CompareTo(const TallyNode& node, const TallyNode& other, int column, int asc
     // denominator gives every share 0, so all such rows tie.
     case 4: result = Order(static_cast<float>(ShareOfTotal(node)), static_cast<float>(ShareOfTotal(other))); break;
     case 5: result = Order(static_cast<float>(ShareOfDisk(node)), static_cast<float>(ShareOfDisk(other))); break;
+    case ON_DISK_COLUMN: result = Order(node.bytesOnDisk, other.bytesOnDisk); break;
     default: result = 0; break;
     }
     return ascending ? result : -result;

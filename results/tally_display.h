@@ -7,7 +7,7 @@
 
 class TallyNode;
 
-// How a tally is shown in the six columns of the results list (and by the
+// How a tally is shown in the seven columns of the results list (and by the
 // report), each text written into the caller's buffer. The share of the
 // total is taken of the tally the node is part of (TallyNode::partOf), else
 // of its survey's total; that of the disk of the survey's capacity. A node
@@ -22,6 +22,8 @@ void GetTotalText(const TallyNode& node, char* buffer, SizeUnits units = SizeUni
 void GetAverageText(const TallyNode& node, char* buffer, SizeUnits units = SizeUnits::Automatic);
 void GetShareOfTotalText(const TallyNode& node, char* buffer);
 void GetShareOfDiskText(const TallyNode& node, char* buffer);
+// What the files take on disk, in kilobytes as the Size column shows sizes.
+void GetOnDiskText(const TallyNode& node, char* buffer, SizeUnits units = SizeUnits::Automatic);
 double ShareOfTotal(const TallyNode& node);
 double ShareOfDisk(const TallyNode& node);
 
@@ -35,6 +37,6 @@ constexpr int32_t kPatternsTextLimit = 259;
 // ends with "..." after those that fit before the first that does not.
 std::string PatternsText(const TallyNode& node);
 
-// The order of two rows for a sort by `column` (0 to 5; any other gives 0):
+// The order of two rows for a sort by `column` (0 to 6; any other gives 0):
 // negative when `node` sorts before `other`, reversed when `ascending` is 0.
 int CompareTo(const TallyNode& node, const TallyNode& other, int column, int ascending);

@@ -31,7 +31,7 @@ if [ "${1:-}" = "--under-wine" ]; then
   first_row "/ROOT (a root that begins with /)" "$work/tree"
   first_row "Z:\\...\\tree. (a trailing dot)" "$wine_path."
   first_row "Z:\\...\\tree... (trailing dots)" "$wine_path..."
-  shown "-x (an unknown option)" -x "$wine_path"
+  shown "-z (an unknown option)" -z "$wine_path"
   shown "/? (help)" "/?"
   shown "--compare NUL" --compare NUL "$wine_path"
   shown "--compare of a damaged document" --compare "$(winepath -w "$work/damaged/bytes-negative.json")" "$wine_path"
@@ -75,7 +75,7 @@ cases = [
     ("format-4294967297", "/format", "4294967297"),
     ("format-1.9", "/format", "1.9"),
     ("format-0", "/format", "0"),
-    ("format-2", "/format", "2"),
+    ("format-3", "/format", "3"),
     ("capacity-negative", "/capacity", "-5"),
     ("capacity-fraction", "/capacity", "0.5"),
     ("free-negative", "/free", "-1"),

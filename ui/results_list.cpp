@@ -25,7 +25,7 @@ constexpr int kShareOfTotalColumn = 4;
 constexpr UINT_PTR kRowsSubclass = 2;
 constexpr UINT kRunOnListThread = WM_APP + 0x2a0;
 
-// The text of one cell of `node`'s row; none for a column beyond the six.
+// The text of one cell of `node`'s row; none for a column beyond the seven.
 bool CellText(const TallyNode& node, int column, char* text, SizeUnits units) {
     switch (column) {
     case 0: GetNameText(node, text, PATH_TEXT_SIZE); return true;
@@ -34,6 +34,7 @@ bool CellText(const TallyNode& node, int column, char* text, SizeUnits units) {
     case 3: GetAverageText(node, text, units); return true;
     case 4: GetShareOfTotalText(node, text); return true;
     case 5: GetShareOfDiskText(node, text); return true;
+    case ON_DISK_COLUMN: GetOnDiskText(node, text, units); return true;
     default: return false;
     }
 }

@@ -7,7 +7,8 @@
 // repaint alone is timed too, in the folder view.
 //   window-bench.exe [--survey-only] FOLDER [RUNS]
 // Prints "name=seconds" for each figure, the median of RUNS runs after a
-// warm-up survey, with "name_min=" and "name_max=", and the row counts;
+// warm-up survey, with "name_min=" and "name_max=", the row counts and the
+// status bar's parts after the last survey ("status_N=");
 // with --survey-only just the whole survey's, without a warm-up (the caller
 // runs it between other commands on a warm tree).
 #include <windows.h>
@@ -140,6 +141,15 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < figures.size(); ++i) figures[i].values.push_back(times[i]);
     }
     std::printf("folder_rows=%d\n", folderRows);
+    // The totals as the status bar shows them after the last survey.
+    HWND bar = GetDlgItem(main, IDC_STATUS);
+    const int parts = static_cast<int>(SendMessageA(bar, SB_GETPARTS, 0, 0));
+    for (int part = 0; part < parts; ++part) {
+        char text[1024] = "";
+        if (LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0)) < sizeof text)
+            SendMessageA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
+        std::printf("status_%d=%s\n", part, text);
+    }
     if (surveyOnly) {
         PrintFigure(figures[0].name, figures[0].values);
     } else {

@@ -17,6 +17,7 @@
 #include "app/export_commands.h"
 #include "engine/survey.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
 #include "results/document_reader.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
@@ -57,7 +58,7 @@ std::map<std::string, std::string> FilesAndChange(HWND main, const std::string& 
     for (int row = 0; row < gui::RowCount(main); ++row) {
         std::string name = gui::Cell(main, row, 0);
         name = name == root ? "" : name.substr(root.size() + 1);
-        rows[name] = gui::Cell(main, row, 1) + " " + gui::Cell(main, row, 6);
+        rows[name] = gui::Cell(main, row, 1) + " " + gui::Cell(main, row, CHANGE_COLUMN);
     }
     return rows;
 }
@@ -81,7 +82,7 @@ std::vector<std::string> Everything(HWND main) {
     std::vector<std::string> all;
     for (int c = 0; c < gui::ColumnCount(main); ++c) all.push_back(gui::Header(main, c));
     for (const auto& row : gui::Rows(main)) all.insert(all.end(), row.begin(), row.end());
-    for (const std::string& cell : ColumnCells(main, 6)) all.push_back(cell);
+    for (const std::string& cell : ColumnCells(main, CHANGE_COLUMN)) all.push_back(cell);
     for (size_t part = 0; part < gui::StatusEdges(main).size(); ++part)
         all.push_back(gui::StatusText(main, static_cast<int>(part)));
     return all;
@@ -149,28 +150,31 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
         PressForDialog(app, 'O', {VK_CONTROL}, user);
         EXPECT_EQ(user.types, (std::vector<std::string>{"Saved survey (JSON) (*.json)", "All files (*.*)"}));
     }
-    ASSERT_EQ(gui::ColumnCount(app), 7);
-    EXPECT_EQ(gui::Column(app, 6).text, "Change");
-    EXPECT_EQ(gui::Column(app, 6).format, LVCFMT_RIGHT);
+    ASSERT_EQ(gui::ColumnCount(app), 8);
+    EXPECT_EQ(gui::Column(app, CHANGE_COLUMN).text, "Change");
+    EXPECT_EQ(gui::Column(app, CHANGE_COLUMN).format, LVCFMT_RIGHT);
     // The types: what grew most first; the gone type last, with no files.
-    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}));
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN),
+              (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}));
     EXPECT_EQ(gui::Cell(app, 3, 1), "0");
     EXPECT_EQ(gui::Cell(app, 3, 2), "0 bytes");
     EXPECT_EQ(gui::RowImage(app, 3), -1) << "no icon for a type whose files are gone";
-    ASSERT_EQ(gui::StatusEdges(app).size(), 5u);
-    EXPECT_EQ(gui::StatusText(app, 4), "-60.8 KB since " + LocalDateText(savedAt));
+    ASSERT_EQ(gui::StatusEdges(app).size(), 6u);
+    EXPECT_EQ(gui::StatusText(app, 5), "-60.8 KB since " + LocalDateText(savedAt));
     EXPECT_EQ(gui::StatusText(app, 2), "13.5 KB") << "the totals of now";
     items::Shoot(app, "compare-by-type");
 
     // Sorted like any other number: a click on another column, then two on
     // Change, the largest growth first.
     gui::ClickHeader(app, 1);
-    gui::ClickHeader(app, 6);
-    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}))
+    gui::ClickHeader(app, CHANGE_COLUMN);
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN),
+              (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}))
         << "largest first";
-    gui::ClickHeader(app, 6);
-    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"-48.8 KB", "-18.5 KB", "+700 bytes", "+5.85 KB"}));
-    gui::ClickHeader(app, 6);
+    gui::ClickHeader(app, CHANGE_COLUMN);
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN),
+              (std::vector<std::string>{"-48.8 KB", "-18.5 KB", "+700 bytes", "+5.85 KB"}));
+    gui::ClickHeader(app, CHANGE_COLUMN);
 
     // Every view keeps it; a folder pairs by its path, the gone one is there.
     const std::map<std::string, std::string> folders = {{"", "1 0 bytes"},
@@ -188,8 +192,8 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     // Copy takes the column and the gone row as shown.
     gui::Command(app, IDM_COPY);
     const std::string copied = ClipboardText();
-    EXPECT_EQ(copied.substr(0, copied.find("\r\n")), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tChange");
-    EXPECT_NE(copied.find("\r\n" + tree.Path("pics") + "\t0\t0 bytes\t0 bytes\t0 %\t0 %\t-48.8 KB\r\n"),
+    EXPECT_EQ(copied.substr(0, copied.find("\r\n")), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk\tChange");
+    EXPECT_NE(copied.find("\r\n" + tree.Path("pics") + "\t0\t0 bytes\t0 bytes\t0 %\t0 %\t0 bytes\t-48.8 KB\r\n"),
               std::string::npos)
         << copied;
 
@@ -214,9 +218,9 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     input::Press('V', {VK_MENU});
     input::Press('H');
     gui::PumpFor(800);
-    EXPECT_EQ(gui::ColumnCount(app), 6);
+    EXPECT_EQ(gui::ColumnCount(app), 7);
     EXPECT_EQ(gui::RowCount(app), 6) << "the gone row went with it";
-    EXPECT_EQ(gui::StatusEdges(app).size(), 4u);
+    EXPECT_EQ(gui::StatusEdges(app).size(), 5u);
     EXPECT_TRUE(Grayed(app, IDM_HIDECOMPARISON));
 }
 
@@ -236,7 +240,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         return out.Path(name);
     };
     std::string newer = text;
-    newer.replace(newer.find("\"format\": 1"), 11, "\"format\": 7");
+    newer.replace(newer.find("\"format\": 2"), 11, "\"format\": 7");
     const std::string damaged = write("damaged.json", text.substr(0, text.size() - 40));
     const std::string future = write("newer.json", newer);
     nlohmann::json typesOnly = nlohmann::json::parse(text);
@@ -250,9 +254,9 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         FileDialogUser user("Compare with Saved Survey", good, 0);
         PressForDialog(app, 'O', {VK_CONTROL}, user);
     }
-    ASSERT_EQ(gui::ColumnCount(app), 7);
+    ASSERT_EQ(gui::ColumnCount(app), 8);
     const std::vector<std::string> before = Everything(app);
-    const std::vector<std::string> changes = ColumnCells(app, 6);
+    const std::vector<std::string> changes = ColumnCells(app, CHANGE_COLUMN);
     EXPECT_EQ(changes, (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}));
 
     // The report's own sentence: the file, the field and what is wrong.
@@ -268,7 +272,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
     const Case cases[] = {
         {"damaged", damaged, "\n\n" + cutShort + ".\n\n"},
         {"newer", future,
-         future + ": not a saved survey this program reads: /format: format 7 is newer than this program reads (1)"},
+         future + ": not a saved survey this program reads: /format: format 7 is newer than this program reads (2)"},
         {"one view only", partial, "It holds no \"folder\" view"},
     };
     for (const Case& c : cases) {
@@ -303,8 +307,8 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         }
     }
     // The copy elsewhere held what the folder held, and compares so.
-    EXPECT_EQ(ColumnCells(app, 6), changes);
-    EXPECT_EQ(gui::StatusText(app, 4).substr(0, 15), "-60.8 KB since ");
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), changes);
+    EXPECT_EQ(gui::StatusText(app, 5).substr(0, 15), "-60.8 KB since ");
 }
 
 TEST(CompareWindow, CommandsAreGrayUntilASurveyHasEnded) {

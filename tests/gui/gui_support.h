@@ -27,6 +27,19 @@
 
 namespace gui {
 
+// The space the file at `path` takes on its drive, asked of the file itself
+// (opened for no access at all, so nothing is read); ~0 when it cannot be had.
+inline uint64_t AllocationOf(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ~uint64_t{0};
+    FILE_STANDARD_INFO info{};
+    const bool known = GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) != 0;
+    CloseHandle(file);
+    return known ? static_cast<uint64_t>(info.AllocationSize.QuadPart) : ~uint64_t{0};
+}
+inline uint64_t AllocationOf(const std::string& path) { return AllocationOf(win32test::Wide(path)); }
+
 // ---- Fixture trees -------------------------------------------------------
 
 // One entry of a fixture: a relative path with '/' separators and the file's
@@ -252,12 +265,14 @@ inline std::wstring CellW(HWND main, int row, int column) {
     return buffer;
 }
 
-// Every row's six cells, top to bottom.
+inline int ColumnCount(HWND main);
+
+// Every row's cells, one per column shown, top to bottom.
 inline std::vector<std::vector<std::string>> Rows(HWND main) {
     std::vector<std::vector<std::string>> rows;
-    for (int row = 0, count = RowCount(main); row < count; ++row) {
+    for (int row = 0, count = RowCount(main), columns = ColumnCount(main); row < count; ++row) {
         std::vector<std::string> cells;
-        for (int column = 0; column < 6; ++column) cells.push_back(Cell(main, row, column));
+        for (int column = 0; column < columns; ++column) cells.push_back(Cell(main, row, column));
         rows.push_back(cells);
     }
     return rows;
@@ -305,7 +320,7 @@ inline ColumnInfo Column(HWND main, int column) {
 }
 inline std::string Header(HWND main, int column) { return Column(main, column).text; }
 
-// The list's client width less the widths of columns 1 to 5.
+// The list's client width less the widths of the other columns.
 inline int SpareWidth(HWND main) {
     RECT client{};
     GetClientRect(ListWindow(main), &client);

@@ -28,6 +28,7 @@
 #include "results/view_mode.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/gated_platform.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/real_input.h"
 
 namespace {
@@ -592,15 +593,19 @@ TEST_F(MainWindowInputTest, TheStatusBarStaysPaintedWhenTheWindowChangesSize) {
         {"made taller", [&] { SetWindowPos(app, nullptr, 0, 0, 900, 700, SWP_NOZORDER | SWP_NOMOVE); }, false},
         {"made smaller", [&] { SetWindowPos(app, nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOMOVE); }, false},
     };
+    // Two small files take a cluster each.
+    char onDisk[32];
+    FormatAutomaticSize(onDisk, gui::AllocationOf(tree.Path("a.txt")) + gui::AllocationOf(tree.Path("b/c.txt")));
     char elapsed[32];
     FormatElapsed(elapsed, MainSurvey(app)->elapsedMilliseconds);
-    const std::string texts[] = {"2 directories", "2 files", "11 bytes", elapsed};
+    const std::string texts[] = {"2 directories", "2 files", "11 bytes", std::string(onDisk) + " on disk", elapsed};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
         gui::PumpFor(300);
         EXPECT_EQ(IsZoomed(app) != 0, c.maximised);
-        for (int part = 0; part < 4; ++part) {
+        ASSERT_EQ(gui::StatusEdges(app).size(), 5u);
+        for (int part = 0; part < 5; ++part) {
             EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
             EXPECT_GE(gui::DarkPixels(gui::StatusWindow(app), gui::StatusPartRect(app, part)), 20)
                 << "part " << part << " shows no text";
@@ -765,6 +770,65 @@ TEST_F(MainWindowInputTest, TheListHasTheFocusAfterEverySurveyViewAndClosedWindo
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
     EXPECT_TRUE(gui::IsRowSelected(app, 1));
     EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+}
+
+// View > Include Folders Starting with '.', chosen by its keys: it takes
+// effect at the next survey (F5 here), holds until chosen again, and holds
+// still while a survey runs; the status bar says what was left out.
+TEST(MainWindowDotFoldersTest, TheChoiceTakesEffectAtTheNextSurveyAndHoldsStillDuringOne) {
+    FixtureTree tree({{"a.txt", 5}, {".cache/b.txt", 6}, {".cache/deep/c.txt", 7}, {"held/d.txt", 1}});
+    GatedPlatform platform("held");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(input::BringToFront(app));
+    EXPECT_FALSE(gui::IsChecked(app, IDM_DOTFOLDERS));
+    EXPECT_FALSE(IsItemGrayed(app, IDM_DOTFOLDERS));
+
+    // During a survey the item is gray and its command changes nothing.
+    gui::StartSurvey(app, tree.Root());
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    EXPECT_TRUE(IsItemGrayed(app, IDM_DOTFOLDERS));
+    gui::Command(app, IDM_DOTFOLDERS);
+    EXPECT_FALSE(gui::IsChecked(app, IDM_DOTFOLDERS));
+    platform.Open();
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_FALSE(IsItemGrayed(app, IDM_DOTFOLDERS));
+    EXPECT_FALSE(platform.WasListed(".cache"));
+
+    struct Step {
+        const char* what;
+        bool checked;
+        std::vector<std::string> totals;
+    };
+    const Step steps[] = {
+        {"as the program starts", false, {"2 directories", "2 files", "1 folder starting with '.' not surveyed"}},
+        {"chosen", true, {"4 directories", "4 files"}},
+        {"chosen again", false, {"2 directories", "2 files", "1 folder starting with '.' not surveyed"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.checked != gui::IsChecked(app, IDM_DOTFOLDERS)) {
+            const std::string before = gui::StatusText(app, 1);
+            ASSERT_TRUE(input::BringToFront(app));
+            input::Press('V', {VK_MENU});
+            input::PressAndPump('I', {}, 300);
+            EXPECT_EQ(gui::IsChecked(app, IDM_DOTFOLDERS), step.checked);
+            EXPECT_EQ(gui::StatusText(app, 1), before) << "nothing changes before the next survey";
+            ASSERT_TRUE(input::BringToFront(app));
+            input::PressAndPump(VK_F5, {}, 100);
+            ASSERT_TRUE(gui::WaitForSurveys());
+        }
+        std::vector<std::string> shown = {gui::StatusText(app, 0), gui::StatusText(app, 1)};
+        if (gui::StatusEdges(app).size() > 5) shown.push_back(gui::StatusText(app, 5));
+        EXPECT_EQ(shown, step.totals);
+        if (step.checked) items::Shoot(app, "main-dot-folders-surveyed");
+        else if (std::string(step.what) == "as the program starts") items::Shoot(app, "main-dot-folders-left-out");
+        gui::Command(app, IDM_BYFOLDER);
+        EXPECT_EQ(gui::RowNamed(app, tree.Path(".cache/deep")) >= 0, step.checked);
+        gui::Command(app, IDM_BYTYPE);
+    }
+    EXPECT_TRUE(platform.WasListed(".cache"));
 }
 
 } // namespace

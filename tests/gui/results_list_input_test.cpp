@@ -278,7 +278,10 @@ TEST_F(ResultsListInputTest, TheFirstColumnTakesTheSpareWidthAtEverySize) {
     };
     for (bool filled : {false, true}) {
         if (filled) {
-            // The rows bring a vertical scroll bar, which narrows the list.
+            // The rows bring a vertical scroll bar, which narrows the list;
+            // the window is left wide enough for every column.
+            SetWindowPos(app, nullptr, 0, 0, 900, 500, SWP_NOZORDER | SWP_NOMOVE);
+            gui::PumpFor(100);
             ASSERT_EQ(GetWindowLongA(List(app), GWL_STYLE) & WS_VSCROLL, 0);
             ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
             gui::Command(app, IDM_BYFOLDER);
@@ -292,7 +295,8 @@ TEST_F(ResultsListInputTest, TheFirstColumnTakesTheSpareWidthAtEverySize) {
             if (std::string(c.what) == "maximised") ShowWindow(app, SW_MAXIMIZE);
             if (std::string(c.what) == "restored") ShowWindow(app, SW_RESTORE);
             gui::PumpFor(100);
-            for (int column = 1; column < 6; ++column) EXPECT_EQ(gui::Column(app, column).width, 90) << column;
+            ASSERT_EQ(gui::ColumnCount(app), 7);
+            for (int column = 1; column < 7; ++column) EXPECT_EQ(gui::Column(app, column).width, 90) << column;
             EXPECT_EQ(gui::Column(app, 0).width, std::max(150, gui::SpareWidth(app)));
             if (gui::SpareWidth(app) > 150) {
                 // The columns fill the list exactly: nothing to scroll sideways.

@@ -22,6 +22,7 @@
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
 #include "results/format.h"
 #include "results/view_mode.h"
 #include "ui/results_list.h"
@@ -43,6 +44,11 @@ std::string Grouped(uint64_t value) {
 std::string Size(uint64_t value) {
     char text[40];
     FormatAutomaticSize(text, value);
+    return text;
+}
+std::string Kilobytes(uint64_t value) {
+    char text[40];
+    FormatKilobytes(text, value);
     return text;
 }
 
@@ -109,7 +115,7 @@ protected:
     AppWindow app;
 };
 
-TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
+TEST_F(ResultsListTest, StartsWithSevenColumnsAndNoRows) {
     ASSERT_TRUE(app.Created());
     struct Expected {
         const char* text;
@@ -119,9 +125,10 @@ TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
     const Expected columns[] = {
         {"Type", LVCFMT_LEFT, 150},    {"Files", LVCFMT_RIGHT, 90},   {"Size", LVCFMT_RIGHT, 90},
         {"Average", LVCFMT_RIGHT, 90}, {"% Total", LVCFMT_RIGHT, 90}, {"% Disk", LVCFMT_RIGHT, 90},
+        {"On Disk", LVCFMT_RIGHT, 90},
     };
-    ASSERT_EQ(gui::ColumnCount(app), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(gui::ColumnCount(app), 7);
+    for (int i = 0; i < 7; ++i) {
         gui::ColumnInfo column = gui::Column(app, i);
         EXPECT_EQ(column.text, columns[i].text) << "column " << i;
         EXPECT_EQ(column.format, columns[i].format) << "column " << i;
@@ -144,11 +151,11 @@ TEST_F(ResultsListTest, ViewBeforeAnySurveyShowsZeroTotalsAndNoRows) {
     EXPECT_EQ(gui::RowCount(app), 0);
     // Each part as wide as its text, in the bar's font.
     const std::vector<int> edges = gui::StatusEdges(app);
-    ASSERT_EQ(edges.size(), 4u);
+    ASSERT_EQ(edges.size(), 5u);
     EXPECT_TRUE(Increasing(edges));
-    const char* texts[] = {"0 directories", "0 files", "0 bytes", "0.0 s"};
-    for (int part = 0; part < 4; ++part) EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
-    EXPECT_LT(edges[3], 400) << "narrower than four parts of 100 pixels";
+    const char* texts[] = {"0 directories", "0 files", "0 bytes", "0 bytes on disk", "0.0 s"};
+    for (int part = 0; part < 5; ++part) EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
+    EXPECT_LT(edges[4], 540) << "narrower than parts of 100 pixels";
     EXPECT_TRUE(GetWindowLongA(gui::StatusWindow(app), GWL_STYLE) & SBARS_SIZEGRIP) << "a size grip";
     gui::Command(app, IDM_BYTYPE);
     EXPECT_EQ(gui::Header(app, 0), "Type");
@@ -195,17 +202,27 @@ TEST_F(ResultsListTest, EveryViewShowsTheTalliesOfAnIndependentWalk) {
             EXPECT_EQ(row[3], Size(tally.files ? tally.bytes / tally.files : 0)) << row[0];
             EXPECT_EQ(row[4], Share(tally.bytes, reference.bytes)) << row[0];
             EXPECT_EQ(row[5], Share(tally.bytes, capacity)) << row[0];
+            EXPECT_EQ(row[6], Size(tally.bytesOnDisk)) << row[0];
         }
     }
+    // Small files take whole clusters, an empty one none: the two sizes differ.
+    EXPECT_NE(Size(reference.bytesOnDisk), Size(reference.bytes));
 
-    // The totals, each part as wide as its text.
-    EXPECT_TRUE(Increasing(gui::StatusEdges(app)));
+    // The totals, each part as wide as its text, and then what the survey
+    // left out, to the bar's end.
+    std::vector<int> edges = gui::StatusEdges(app);
+    ASSERT_EQ(edges.size(), 6u);
+    EXPECT_EQ(edges.back(), -1);
+    edges.pop_back();
+    EXPECT_TRUE(Increasing(edges));
     EXPECT_EQ(gui::StatusText(app, 0), CountText(reference.folders.size(), "directory", "directories"));
     EXPECT_EQ(gui::StatusText(app, 1), CountText(reference.files, "file", "files"));
     EXPECT_EQ(gui::StatusText(app, 2), Size(reference.bytes));
+    EXPECT_EQ(gui::StatusText(app, 3), Size(reference.bytesOnDisk) + " on disk");
     char elapsed[40];
     FormatElapsed(elapsed, survey->elapsedMilliseconds);
-    EXPECT_EQ(gui::StatusText(app, 3), elapsed);
+    EXPECT_EQ(gui::StatusText(app, 4), elapsed);
+    EXPECT_EQ(gui::StatusText(app, 5), "1 folder starting with '.' not surveyed");
 }
 
 // How many different pictures the shell shows for these names' types (by
@@ -360,7 +377,9 @@ TEST_F(ResultsListTest, BulkUpdatesNestAndEndWithRedrawingOn) {
 std::vector<uint64_t> ColumnValues(HWND main, int column) {
     std::vector<uint64_t> values;
     for (TallyNode* node : gui::RowTallies(gui::ListWindow(main)))
-        values.push_back(column == 1 ? node->fileCount : node->totalBytes);
+        values.push_back(column == 1                ? node->fileCount
+                         : column == ON_DISK_COLUMN ? node->bytesOnDisk
+                                                    : node->totalBytes);
     return values;
 }
 
@@ -390,12 +409,13 @@ TEST_F(ResultsListTest, RowsOpenLargestFirstAndHeaderClicksSortWithTheArrow) {
         int column;
         bool ascending;
     };
-    // Files: largest first, then the other way; Size likewise.
-    const Click clicks[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, false}};
+    // Files: largest first, then the other way; Size and On Disk likewise.
+    const Click clicks[] = {
+        {1, false}, {1, true}, {2, false}, {2, true}, {ON_DISK_COLUMN, false}, {ON_DISK_COLUMN, true}, {3, false}};
     for (const Click& click : clicks) {
         SCOPED_TRACE("column " + std::to_string(click.column) + (click.ascending ? " ascending" : " descending"));
         gui::ClickHeader(app, click.column);
-        std::vector<uint64_t> values = ColumnValues(app, click.column == 1 ? 1 : 2);
+        std::vector<uint64_t> values = ColumnValues(app, click.column);
         if (click.column != 3) {
             std::vector<uint64_t> sorted = values;
             if (click.ascending) std::sort(sorted.begin(), sorted.end());
@@ -407,6 +427,8 @@ TEST_F(ResultsListTest, RowsOpenLargestFirstAndHeaderClicksSortWithTheArrow) {
         EXPECT_EQ(ArrowShown(app), std::make_pair(click.column, click.ascending ? 1 : -1));
         EXPECT_EQ(gui::RowCount(app), 4);
     }
+    // Three small files take more room than one of more bytes.
+    EXPECT_EQ(gui::Names(app)[0], tree.Path("Cherry")) << "the most on disk first";
 
     // Names from A to Z on the first click, ignoring case: the lower-case b
     // stands between A and C.
@@ -670,7 +692,12 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     EXPECT_EQ(row[3], "2.50 GB"); // the whole-byte average
     EXPECT_EQ(row[4], "100 %");
     EXPECT_EQ(row[5], Share(fiveGigabytes + 1, DriveCapacity(tree.Root())));
+    // The big file is made by setting its end, so it holds no data blocks.
+    const uint64_t onDisk = gui::AllocationOf(tree.Path("big.txt")) + gui::AllocationOf(tree.Path("small.txt"));
+    EXPECT_LT(onDisk, fiveGigabytes);
+    EXPECT_EQ(row[6], Size(onDisk));
     EXPECT_EQ(gui::StatusText(app, 2), "5.00 GB");
+    EXPECT_EQ(gui::StatusText(app, 3), Size(onDisk) + " on disk");
     // View > Sizes in Kb: the kilobytes as they always read, and back.
     gui::Command(app, IDM_SIZESINKB);
     EXPECT_TRUE(gui::IsChecked(app, IDM_SIZESINKB));
@@ -678,7 +705,9 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     EXPECT_EQ(row[2], "5,242,881 Kb"); // rounded up
     EXPECT_EQ(row[3], "2,621,440 Kb");
     EXPECT_EQ(row[4], "100 %");
+    EXPECT_EQ(row[6], Kilobytes(onDisk));
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
+    EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(onDisk) + " on disk");
     gui::Command(app, IDM_SIZESINKB);
     EXPECT_FALSE(gui::IsChecked(app, IDM_SIZESINKB));
     EXPECT_EQ(gui::Rows(app)[0][2], "5.00 GB");
@@ -699,6 +728,7 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     ASSERT_EQ(gui::RowCount(app), 2);
     const std::wstring name = win32test::Wide(tree.Root());
     const std::wstring size = win32test::Wide(Size(123456789));
+    const std::wstring onDisk = win32test::Wide(Size(gui::AllocationOf(tree.Path("a.txt"))));
     struct Case {
         int row;
         int column;
@@ -708,7 +738,8 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     // clang-format off
     const Case cases[] = {
         {0, 0, 1, L""}, {0, 0, 5, name.substr(0, 4)}, {0, 0, 260, name}, {0, 2, 4, size.substr(0, 3)},
-        {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 10, L""},
+        {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 64, onDisk},
+        {0, 7, 10, L""},
         {1, 0, 260, L"C:\\\u65e5\u672c\\\U0001F600"},
         {1, 0, 7, L"C:\\\u65e5\u672c\\"},
         {1, 0, 8, L"C:\\\u65e5\u672c\\"}, // the emoji takes two units: both or none

@@ -546,7 +546,7 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         return out.Path(name);
     };
     std::string newer = text;
-    newer.replace(newer.find("\"format\": 1"), 11, "\"format\": 2");
+    newer.replace(newer.find("\"format\": 2"), 11, "\"format\": 3");
     const std::string damaged = write("damaged.json", text.substr(0, text.size() / 2));
     const std::string future = write("newer.json", newer);
     const Outcome typeView = RunReport({"--format", "json", "--quiet", root});
@@ -565,7 +565,7 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
          {"--compare", damaged, "--save", snapshot, root},
          "damaged.json: not a saved survey",
          false},
-        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 2 is newer", false},
+        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 3 is newer", false},
         {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read", false},
         {"another root",
          {"--compare", good, "--save", snapshot, other},

@@ -105,13 +105,17 @@ Kind KindOf(const Place& place) {
     if (key == "format") return Kind::Format;
     if (key.size() > 5 && key.compare(key.size() - 5, 5, "Bytes") == 0) return Kind::Hex;
     if (key == "started" || key == "finished") return Kind::Time;
-    if (key == "complete" || key == "cancelled") return Kind::Flag;
-    if (key == "folders" || key == "files" || key == "seconds" || key == "repeatedLinks") return Kind::Count;
-    if (key == "bytes" || key == "average") return Kind::Size;
+    if (key == "complete" || key == "cancelled" || key == "sizesTooLarge") return Kind::Flag;
+    if (place.pointer.rfind("/choices/", 0) == 0) return Kind::Flag;
+    if (place.pointer.rfind("/leftOut/", 0) == 0) return Kind::Count;
+    if (key == "folders" || key == "files" || key == "seconds" || key == "repeatedLinks" || key == "repeatedFolders" ||
+        key == "otherFileSystems" || key == "onlineOnly")
+        return Kind::Count;
+    if (key == "bytes" || key == "bytesOnDisk" || key == "average") return Kind::Size;
     if (key == "capacity" || key == "free") return Kind::SizeOrNull;
     if (key == "shareOfTotal") return Kind::Share;
     if (key == "shareOfDisk") return Kind::Ratio;
-    if (key == "root" || key == "totals" || key == "views") return Kind::Object;
+    if (key == "root" || key == "totals" || key == "views" || key == "choices" || key == "leftOut") return Kind::Object;
     if (key == "errors" || key == "texts") return Kind::List;
     return Kind::Text; // program, version, name, given, normalised, reason, an error's folder
 }
@@ -146,7 +150,11 @@ Verdict Judge(Kind kind, const std::string& key, const nlohmann::json& candidate
     const bool number = candidate.is_number();
     const double value = number ? candidate.get<double>() : 0.0;
     switch (kind) {
-    case Kind::Format: return whole && candidate == 1 ? Verdict::Good : Verdict::Bad;
+    // An older format is refused for the first field it does not have.
+    case Kind::Format:
+        return whole && candidate == SurveyDocument::kFormat                    ? Verdict::Good
+               : whole && candidate >= 1 && candidate < SurveyDocument::kFormat ? Verdict::Skip
+                                                                                : Verdict::Bad;
     case Kind::Text: return candidate.is_string() ? Verdict::Skip : Verdict::Bad;
     // Neither text of the candidates is hexadecimal or a real time.
     case Kind::Hex:
@@ -187,6 +195,7 @@ std::vector<Place> AllPlaces(const Json& json) {
 std::string FirstField(const std::string& pointer, const std::string& key, bool element) {
     if (element) return pointer + "/" + (key == "errors" ? "folder" : "name");
     if (key == "root") return pointer + "/given";
+    if (key == "choices" || key == "leftOut") return pointer + "/dotFolders";
     return pointer + "/folders"; // the totals
 }
 
@@ -211,11 +220,13 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
         {"/totals/bytes", "18446744073709551616",
          "/totals/bytes: must be a whole number from 0 to 18446744073709551615, not 18446744073709551616"},
         {"/views/root/1/files", "2.7", "/views/root/1/files: must be a whole number from 0 to 4294967295, not 2.7"},
-        {"/format", "4294967297", "/format: format 4294967297 is newer than this program reads (1)"},
+        {"/format", "4294967297", "/format: format 4294967297 is newer than this program reads (2)"},
         {"/format", "1.9", "/format: must be a whole number, not 1.9"},
         {"/format", "0", "/format: 0 is the format of no saved survey"},
         {"/format", "-1", "/format: must be a whole number, not -1"},
-        {"/format", "2", "/format: format 2 is newer than this program reads (1)"},
+        {"/format", "3", "/format: format 3 is newer than this program reads (2)"},
+        // Format 1 had no size on disk, nor the survey's choices.
+        {"/format", "1", "/choices: no such field in a saved survey of format 1"},
         {"/capacity", "-5", "/capacity: must be null or a whole number from 0 to 18446744073709551615, not -5"},
         {"/capacity", "0.5", "/capacity: must be null or a whole number from 0 to 18446744073709551615, not 0.5"},
         {"/free", "-1", "/free: must be null or a whole number from 0 to 18446744073709551615, not -1"},
@@ -244,8 +255,14 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
         {"/views/type/0/name", "\"Another\"", "/views/type/0/name: differs from the first of its texts"},
         {"/views/type/0/shareOfTotal", "1.5", "/views/type/0/shareOfTotal: must be a number from 0 to 1, not 1.5"},
         {"/views/type/0/shareOfDisk", "-0.1", "/views/type/0/shareOfDisk: must be a number of 0 or more, not -0.1"},
-        {"/views/type/0/texts", "[\"a\", \"b\"]", "/views/type/0/texts: must be a list of 6 texts, not 2"},
-        {"/totals/texts", "[\"a\", \"b\", \"c\", \"d\", \"e\"]", "/totals/texts: must be a list of 4 texts, not more"},
+        {"/views/type/0/texts", "[\"a\", \"b\"]", "/views/type/0/texts: must be a list of 7 texts, not 2"},
+        {"/totals/texts", "[\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]",
+         "/totals/texts: must be a list of 5 texts, not more"},
+        {"/totals/bytesOnDisk", "-1",
+         "/totals/bytesOnDisk: must be a whole number from 0 to 18446744073709551615, not -1"},
+        {"/choices/dotFolders", "1", "/choices/dotFolders: must be true or false, not 1"},
+        {"/leftOut/dotFolders", "4294967296",
+         "/leftOut/dotFolders: must be a whole number from 0 to 4294967295, not 4294967296"},
         {"/complete", "\"yes\"", "/complete: must be true or false, not the text \"yes\""},
         {"/cancelled", "true", ""}, // cancelled, with a folder that could not be read: a survey may be both
         {"/views/type/0/files", "1e400", "/views/type/0/files: 1e400 is too large a number"},
@@ -278,7 +295,7 @@ TEST(DocumentReader, RefusesEachImpossibleValueNamingItsField) {
     EXPECT_EQ(Outcome(" \n"), "the document is empty");
     EXPECT_EQ(Outcome("[1, 2]"), "must be an object, not a list");
     EXPECT_EQ(Outcome("\"Plinkard\""), "must be an object, not the text \"Plinkard\"");
-    EXPECT_EQ(Outcome("{\"name\": \"package\"}"), "/name: no such field in a saved survey of format 1");
+    EXPECT_EQ(Outcome("{\"name\": \"package\"}"), "/name: no such field in a saved survey of format 2");
     EXPECT_EQ(Outcome("{}"), "/format: missing");
     const size_t lines = static_cast<size_t>(std::count(Saved().begin(), Saved().end(), '\n'));
     EXPECT_EQ(Outcome(Saved() + "x"),
@@ -345,11 +362,11 @@ TEST(DocumentReader, EveryFieldLeftOutGivenTwiceOrJoinedByAnUnknownOne) {
         if (!saved[Json::json_pointer(place.pointer)].is_object()) continue;
         Json joined = saved;
         joined[Json::json_pointer(place.pointer)]["size"] = 1;
-        EXPECT_EQ(Outcome(Dumped(joined)), place.pointer + "/size: no such field in a saved survey of format 1");
+        EXPECT_EQ(Outcome(Dumped(joined)), place.pointer + "/size: no such field in a saved survey of format 2");
     }
     Json top = saved;
     top["bytesOnDisk"] = 1;
-    EXPECT_EQ(Outcome(Dumped(top)), "/bytesOnDisk: no such field in a saved survey of format 1");
+    EXPECT_EQ(Outcome(Dumped(top)), "/bytesOnDisk: no such field in a saved survey of format 2");
     // A comparison is no saved survey, and says so.
     Json comparison = Json::object();
     comparison["program"] = "Plinkard";
@@ -385,7 +402,7 @@ TEST(DocumentReader, DeepNestingIsRefusedWhereItBegins) {
     EXPECT_EQ(Outcome(inView), "/views/type/0: must be an object, not a list");
     std::string unknown = Saved();
     unknown.replace(unknown.find("\"totals\": ") + 10, 0, "{\"x\": " + std::string(1000000, '{'));
-    EXPECT_EQ(Outcome(unknown), "/totals/x: no such field in a saved survey of format 1");
+    EXPECT_EQ(Outcome(unknown), "/totals/x: no such field in a saved survey of format 2");
 }
 
 // Random damage: whatever the bytes, the reader returns, and a document it

@@ -38,7 +38,8 @@ struct AwkwardSurvey {
         fs.Type("txt", "Text Document").Folder("R").File("R/top.txt", 10);
         uint64_t size = 1000;
         for (const std::string& name : kAwkwardNames) {
-            fs.Folder(name).File(name + "/f.txt", size);
+            // Each takes a whole number of blocks and a little more on disk.
+            fs.Folder(name).FileOnDisk(name + "/f.txt", size, (size / 4096 + 1) * 4096 + 512);
             size += 1000;
         }
         fs.Folder("R/locked").Unreadable("R/locked");
@@ -107,8 +108,9 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
         const ResultView view = ViewOf(mode, tallies);
         EXPECT_EQ(view.headers[0], mode == VIEW_BYTYPE ? "Type" : "Folder");
         EXPECT_EQ(view.headers[5], "% Disk");
+        EXPECT_EQ(view.headers[6], "On Disk");
         ASSERT_EQ(view.rows.size(), tallies.size());
-        uint64_t files = 0, bytes = 0;
+        uint64_t files = 0, bytes = 0, onDisk = 0;
         double share = 0;
         for (size_t r = 0; r < tallies.size(); ++r) {
             const TallyNode& node = *tallies[r];
@@ -119,14 +121,20 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
             EXPECT_EQ(row.texts[2], text);
             GetShareOfDiskText(node, text);
             EXPECT_EQ(row.texts[5], text);
+            GetOnDiskText(node, text);
+            EXPECT_EQ(row.texts[6], text);
             EXPECT_EQ(row.bytes, node.totalBytes);
+            EXPECT_EQ(row.bytesOnDisk, node.bytesOnDisk);
             EXPECT_DOUBLE_EQ(row.shareOfDisk, static_cast<double>(node.totalBytes) / 1000000.0);
             files += row.files;
             bytes += row.bytes;
+            onDisk += row.bytesOnDisk;
             share += row.shareOfTotal;
         }
         EXPECT_EQ(files, awkward.survey.fileCount);
         EXPECT_EQ(bytes, awkward.survey.totalBytes);
+        EXPECT_EQ(onDisk, awkward.survey.totalBytesOnDisk);
+        EXPECT_GT(onDisk, bytes) << "the files take more on disk than their sizes here";
         EXPECT_NEAR(share, 1.0, 1e-12) << "the fractions add up as the list's do";
     }
     EXPECT_EQ(ViewOf(VIEW_BYFOLDER, TalliesOf(awkward.survey, VIEW_BYFOLDER)).rows[0].texts[0], "R")
@@ -166,12 +174,13 @@ header, rows = lines[0], [[unescape(row[0])] + row[1:] for row in lines[1:]]
     const std::string sums = "sum " + std::to_string(awkward.survey.fileCount) + " " +
                              std::to_string(awkward.survey.totalBytes) + "\n";
     EXPECT_NE(NumberLines(view).find(sums), std::string::npos) << "the columns add up to the survey's totals";
-    EXPECT_EQ(CsvText(view).substr(0, 62), "Folder,Files,Bytes,Average bytes,Share of total,Share of disk\n");
+    EXPECT_EQ(CsvText(view).substr(0, 76),
+              "Folder,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk\n");
 
     // The clipboard's text holds the texts as shown, only tabs and line
     // breaks made blanks.
     const std::string pasted = PasteText(view);
-    EXPECT_EQ(pasted.substr(0, 42), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\r\n");
+    EXPECT_EQ(pasted.substr(0, 50), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk\r\n");
     EXPECT_NE(pasted.find("\r\nR/back\\slash\t"), std::string::npos) << "no escaping of a backslash";
     EXPECT_NE(pasted.find("\r\nR/tab here\t"), std::string::npos);
     EXPECT_NE(pasted.find("\r\nR/cr lf  \t"), std::string::npos);
@@ -186,9 +195,9 @@ header, rows = lines[0], [[unescape(row[0])] + row[1:] for row in lines[1:]]
     // A control character, a tab among them, is kept as it is, inside quotes.
     EXPECT_EQ(CsvField("tab\tkept"), "\"tab\tkept\"");
     EXPECT_EQ(CsvField("\x1b]0;t\a\x7f\xc2\x9b"), "\"\x1b]0;t\a\x7f\xc2\x9b\"");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 61),
-              "Folder,Files,Bytes,Average bytes,Share of total,Share of disk");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(61, 2), "\r\n");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 75),
+              "Folder,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(75, 2), "\r\n");
     // Shares as the shortest fraction that reads back to the same double.
     for (double share : {0.0, 1.0, 0.25, 1.0 / 3.0, 1e-5, 0.1 + 0.2})
         EXPECT_EQ(std::stod(FractionText(share)), share) << FractionText(share);
@@ -245,7 +254,7 @@ print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc[
                                      json);
     std::string expected;
     for (const ResultRow& row : views[1].rows) expected += HexBytes(row.texts[0]) + "\n";
-    expected += "1 " + HexBytes("R/ \xff") + " access denied 250000\n";
+    expected += "2 " + HexBytes("R/ \xff") + " access denied 250000\n";
     EXPECT_EQ(names, expected);
 
     SurveyDocument read;
@@ -265,7 +274,8 @@ print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc[
     EXPECT_EQ(read.freeKnown, true);
     EXPECT_EQ(read.files, written.files);
     EXPECT_EQ(read.bytes, written.bytes);
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(read.totalTexts[t], written.totalTexts[t]);
+    EXPECT_EQ(read.bytesOnDisk, written.bytesOnDisk);
+    for (int t = 0; t < kTotalsTexts; ++t) EXPECT_EQ(read.totalTexts[t], written.totalTexts[t]);
     ASSERT_EQ(read.views.size(), 3u);
     for (size_t v = 0; v < 3; ++v) {
         EXPECT_EQ(read.views[v].mode, views[v].mode);
@@ -273,6 +283,7 @@ print(doc['format'], doc['root']['givenBytes'], doc['errors'][0]['reason'], doc[
         for (size_t r = 0; r < views[v].rows.size(); ++r) {
             EXPECT_EQ(read.views[v].rows[r].files, views[v].rows[r].files);
             EXPECT_EQ(read.views[v].rows[r].average, views[v].rows[r].average);
+            EXPECT_EQ(read.views[v].rows[r].bytesOnDisk, views[v].rows[r].bytesOnDisk);
             EXPECT_EQ(read.views[v].rows[r].shareOfTotal, views[v].rows[r].shareOfTotal) << "shares read back exactly";
         }
     }
@@ -295,7 +306,7 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
     EXPECT_EQ(parsed["views"], nlohmann::json::object());
 
     nlohmann::json newer = parsed;
-    newer["format"] = 2;
+    newer["format"] = 3;
     nlohmann::json noTotals = parsed;
     noTotals.erase("totals");
     nlohmann::json badTime = parsed;
@@ -305,7 +316,7 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
         std::string error;
     };
     const Case cases[] = {
-        {newer.dump(), "format 2 is newer than this program reads (1)"},
+        {newer.dump(), "format 3 is newer than this program reads (2)"},
         {noTotals.dump(), "/totals: missing"},
         {badTime.dump(), "/started: must be a UTC time such as 2026-12-22T09:48:00Z, not the text \"yesterday\""},
         {json.substr(0, json.size() / 2), "the document ends here: it was cut short"},
@@ -318,6 +329,55 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_EQ(read.files, 77u) << "nothing is taken from a refused document";
     }
+}
+
+// A document of format 1 (no sizes on disk, six texts a row, four totals)
+// still reads: the same rows and totals, nothing on disk.
+TEST(SurveyDocument, FormatOneStillReads) {
+    AwkwardSurvey awkward;
+    std::vector<ResultView> views;
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER, VIEW_BYROOTFOLDER})
+        views.push_back(ViewOf(mode, TalliesOf(awkward.survey, mode)));
+    const SurveyDocument written = DocumentOf(awkward.survey, views);
+    nlohmann::json old = nlohmann::json::parse(JsonText(written));
+    old["format"] = 1;
+    old.erase("choices");
+    old.erase("leftOut");
+    nlohmann::json& totals = old["totals"];
+    for (const char* key : {"bytesOnDisk", "repeatedFolders", "otherFileSystems", "onlineOnly", "sizesTooLarge"})
+        totals.erase(key);
+    totals["texts"].erase(3);
+    for (auto& [name, rows] : old["views"].items()) {
+        for (nlohmann::json& row : rows) {
+            row.erase("bytesOnDisk");
+            row["texts"].erase(6);
+        }
+    }
+    SurveyDocument read;
+    std::string error;
+    ASSERT_TRUE(ReadJsonDocument(old.dump(), &read, &error)) << error;
+    EXPECT_EQ(read.format, 1);
+    EXPECT_EQ(read.bytes, written.bytes);
+    EXPECT_EQ(read.bytesOnDisk, 0u);
+    EXPECT_EQ(read.totalTexts[2], written.totalTexts[2]);
+    EXPECT_EQ(read.totalTexts[3], "") << "no size on disk was saved";
+    EXPECT_EQ(read.totalTexts[4], written.totalTexts[4]) << "the time, where it always was";
+    ASSERT_EQ(read.views.size(), 3u);
+    for (size_t v = 0; v < 3; ++v) {
+        ASSERT_EQ(read.views[v].rows.size(), views[v].rows.size());
+        for (size_t r = 0; r < views[v].rows.size(); ++r) {
+            const ResultRow& row = read.views[v].rows[r];
+            for (int c = 0; c < ON_DISK_COLUMN; ++c) EXPECT_EQ(row.texts[c], views[v].rows[r].texts[c]);
+            EXPECT_EQ(row.texts[ON_DISK_COLUMN], "");
+            EXPECT_EQ(row.bytes, views[v].rows[r].bytes);
+            EXPECT_EQ(row.bytesOnDisk, 0u);
+        }
+    }
+    // Format 2 asks for what it holds.
+    nlohmann::json incomplete = nlohmann::json::parse(JsonText(written));
+    incomplete["views"]["folder"][0].erase("bytesOnDisk");
+    EXPECT_FALSE(ReadJsonDocument(incomplete.dump(), &read, &error));
+    EXPECT_NE(error.find("bytesOnDisk"), std::string::npos) << error;
 }
 
 TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
@@ -362,5 +422,5 @@ TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
     EXPECT_EQ(SavedText(document, VIEW_BYTYPE, SaveFormat::Json), JsonText(document))
         << "every view, whichever is shown";
     EXPECT_EQ(SavedText(DocumentOf(awkward.survey, {}), VIEW_BYTYPE, SaveFormat::Csv),
-              "\xEF\xBB\xBFType,Files,Bytes,Average bytes,Share of total,Share of disk\r\n");
+              "\xEF\xBB\xBFType,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk\r\n");
 }

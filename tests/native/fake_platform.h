@@ -27,6 +27,9 @@ struct Entry {
     std::string shortName;
     uint64_t fileId = 0;     // files with one id are names of one file
     bool unreadable = false; // listed, but its size cannot be read
+    uint64_t bytesOnDisk = 0;
+    bool onlineOnly = false;
+    bool otherFileSystem = false; // a folder where another file system begins, never entered
 };
 
 // Lower-cased text after the last '.', or "" without one.
@@ -46,9 +49,38 @@ public:
     explicit FakePlatform(char separator = '/', int32_t maxPath = 4096) : separator(separator), maxPath(maxPath) {}
 
     // Makes the folder at `path` and, when its parent exists, lists it there.
+    // Each folder has an identity of its own, on volume 1.
     FakePlatform& Folder(const std::string& path, bool isLink = false) {
         listings[path];
+        identities.emplace(path, FileIdentity{1, 1000 + identities.size()});
         AddToParent(path, true, isLink, 0);
+        return *this;
+    }
+    // The folder at `path` (already made) lies on volume `volume`.
+    FakePlatform& OnVolume(const std::string& path, uint64_t volume) {
+        identities[path].volumeId = volume;
+        return *this;
+    }
+    // Makes the folder at `path` another way into the folder `target`, as a
+    // bind mount is: it lists the target's entries, with its identity.
+    FakePlatform& BindMount(const std::string& path, const std::string& target) {
+        Folder(path);
+        boundTo[path] = target;
+        return *this;
+    }
+    // Lists a folder at `path` where another file system begins, which the
+    // platform never enters (a Windows mount point).
+    FakePlatform& MountPoint(const std::string& path) {
+        if (Entry* entry = AddToParent(path, true, false, 0)) entry->otherFileSystem = true;
+        return *this;
+    }
+    // Adds a file that takes `bytesOnDisk` on its drive; `onlineOnly` when
+    // its data is not on this machine.
+    FakePlatform& FileOnDisk(const std::string& path, uint64_t size, uint64_t bytesOnDisk, bool onlineOnly = false) {
+        if (Entry* entry = AddToParent(path, false, false, size)) {
+            entry->bytesOnDisk = bytesOnDisk;
+            entry->onlineOnly = onlineOnly;
+        }
         return *this;
     }
     // Adds a file to its (existing) parent folder's listing.
@@ -121,6 +153,7 @@ public:
                 throughShortName = path == longPath;
             }
         }
+        path = ThroughBindMounts(path);
         auto found = listings.find(path);
         if (found == listings.end() || (!throughShortName && unreadable.count(path) != 0)) {
             if (problem != nullptr)
@@ -128,7 +161,26 @@ public:
             return nullptr;
         }
         auto failing = failAfter.find(path);
-        return std::make_unique<Listing>(found->second, failing != failAfter.end() ? failing->second : SIZE_MAX);
+        auto identity = identities.find(path);
+        return std::make_unique<Listing>(found->second, failing != failAfter.end() ? failing->second : SIZE_MAX,
+                                         identity != identities.end() && foldersHaveIdentity ? &identity->second
+                                                                                             : nullptr);
+    }
+
+    // The folder a path leads to through the bind mounts along it, as the
+    // kernel resolves one.
+    std::string ThroughBindMounts(std::string path) const {
+        for (bool again = true; again;) {
+            again = false;
+            for (const auto& [mounted, target] : boundTo) {
+                if (path.compare(0, mounted.size(), mounted) == 0 &&
+                    (path.size() == mounted.size() || path[mounted.size()] == separator)) {
+                    path = target + path.substr(mounted.size());
+                    again = true;
+                }
+            }
+        }
+        return path;
     }
 
     uint32_t WalkThreads() const override { return walkThreads; }
@@ -195,6 +247,9 @@ public:
     int tickReadings = 0;
 
     std::map<std::string, std::vector<Entry>> listings;
+    std::map<std::string, FileIdentity> identities; // of the folders, by path
+    std::map<std::string, std::string> boundTo;     // a bind mount's path -> the folder it leads to
+    bool foldersHaveIdentity = true;                // else a listing cannot tell its folder's
     std::set<std::string> unreadable;
     std::map<std::string, size_t> failAfter;
     std::map<std::string, std::string> byShortName; // short path -> the folder's own path
@@ -217,7 +272,9 @@ private:
 
     class Listing : public FolderListing {
     public:
-        Listing(std::vector<Entry> entries, size_t failAfter) : entries(std::move(entries)), failAfter(failAfter) {}
+        Listing(std::vector<Entry> entries, size_t failAfter, const FileIdentity* identity)
+            : entries(std::move(entries)), failAfter(failAfter), identityKnown(identity != nullptr),
+              identity(identity != nullptr ? *identity : FileIdentity{}) {}
         bool Next(FolderEntry& entry) override {
             if (next >= entries.size()) return false;
             if (next >= failAfter) {
@@ -230,27 +287,42 @@ private:
             entry.isLink = e.isLink;
             entry.size = e.size;
             entry.shortName = e.shortName.c_str();
-            entry.linkCount = e.fileId != 0 ? 2 : 1;
-            entry.volumeId = e.fileId != 0 ? 7 : 0;
-            entry.fileId = e.fileId;
+            entry.mayRepeat = e.fileId != 0;
+            entry.identity = FileIdentity{e.fileId != 0 ? 7u : 0u, e.fileId};
             entry.unreadable = e.unreadable;
+            entry.bytesOnDisk = e.bytesOnDisk;
+            entry.onlineOnly = e.onlineOnly;
+            entry.otherFileSystem = e.otherFileSystem;
             return true;
         }
         bool EndedEarly() const override { return endedEarly; }
+        bool Identity(FileIdentity* folder) const override {
+            if (identityKnown) *folder = identity;
+            return identityKnown;
+        }
 
     private:
         std::vector<Entry> entries;
         size_t failAfter;
         size_t next = 0;
         bool endedEarly = false;
+        bool identityKnown;
+        FileIdentity identity;
     };
 
-    void AddToParent(const std::string& path, bool isFolder, bool isLink, uint64_t size) {
+    // The entry made, or null when the parent does not exist.
+    Entry* AddToParent(const std::string& path, bool isFolder, bool isLink, uint64_t size) {
         size_t cut = path.rfind(separator);
-        if (cut == std::string::npos) return;
+        if (cut == std::string::npos) return nullptr;
         auto parent = listings.find(path.substr(0, cut));
-        if (parent == listings.end()) return;
-        parent->second.push_back(Entry{path.substr(cut + 1), isFolder, isLink, size, "", 0});
+        if (parent == listings.end()) return nullptr;
+        Entry entry;
+        entry.name = path.substr(cut + 1);
+        entry.isFolder = isFolder;
+        entry.isLink = isLink;
+        entry.size = size;
+        parent->second.push_back(entry);
+        return &parent->second.back();
     }
 
     IconHandle NewIcon() {

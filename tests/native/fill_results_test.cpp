@@ -7,6 +7,7 @@
 #include "engine/survey.h"
 #include "fake_platform.h"
 #include "results/fill_results.h"
+#include "results/list_comparison.h"
 #include "results/progress_texts.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -52,9 +53,9 @@ TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     Survey survey(&icons, nullptr, fs);
     log.clear();
     FillResults(survey, &results, &status, VIEW_BYTYPE);
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "simple 0", "parts 107 172 237 288", "part0 0 directories",
-                                             "part1 0 files", "part2 0 bytes", "part3 0.0 s", "reset 0", "mode 1",
-                                             "title 0 Type", "end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "simple 0", "parts 107 172 237 358 409", "part0 0 directories",
+                                             "part1 0 files", "part2 0 bytes", "part3 0 bytes on disk", "part4 0.0 s",
+                                             "reset 0", "mode 1", "title 0 Type", "end"}));
 }
 
 TEST(FillResults, StatusPartsShowTheTotals) {
@@ -64,17 +65,45 @@ TEST(FillResults, StatusPartsShowTheTotals) {
     survey.foldersSearched = 1234;
     survey.fileCount = 56789;
     survey.totalBytes = 2345678ull * 1024 - 5;
+    survey.totalBytesOnDisk = 2400000ull * 1024;
     survey.elapsedSeconds = 125;
     survey.elapsedMilliseconds = 125400;
     // Each part as wide as its text (the sink's measure: 16 and 7 a character).
     FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
-    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 300 372", "part0 1,234 directories",
-                                                    "part1 56,789 files", "part2 2.23 GB", "part3 2 m 05 s"}));
+    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 300 421 493", "part0 1,234 directories",
+                                                    "part1 56,789 files", "part2 2.23 GB", "part3 2.28 GB on disk",
+                                                    "part4 2 m 05 s"}));
     status.log.clear();
     status.units = SizeUnits::Kilobytes;
     FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
-    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 335 407", "part0 1,234 directories",
-                                                    "part1 56,789 files", "part2 2,345,678 Kb", "part3 2 m 05 s"}));
+    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 335 491 563", "part0 1,234 directories",
+                                                    "part1 56,789 files", "part2 2,345,678 Kb",
+                                                    "part3 2,400,000 Kb on disk", "part4 2 m 05 s"}));
+}
+
+// What the survey left out or counted once follows the totals in one part
+// that takes the rest of the bar; with a comparison, after its part.
+TEST(FillResults, NotesFollowTheTotals) {
+    FakePlatform fs;
+    RecordingStatus status;
+    Survey survey(nullptr, nullptr, fs);
+    survey.dotFoldersLeftOut = 3;
+    survey.repeatedLinks = 1;
+    survey.onlineOnlyFiles = 1234;
+    FillResults(survey, nullptr, &status, VIEW_BYTYPE);
+    ASSERT_EQ(status.log.size(), 8u);
+    EXPECT_EQ(status.log[1], "parts 107 172 237 358 409 -1");
+    EXPECT_EQ(status.log[7], "part5 3 folders starting with '.' not surveyed; 1 more name of hard-linked files not "
+                             "counted again; 1,234 files online only");
+
+    SurveyDocument saved;
+    ListComparison comparison(saved, "saved.json", "2026-12-19 08:11");
+    status.log.clear();
+    ShowSurveyTotals(survey, &status, &comparison);
+    ASSERT_EQ(status.log.size(), 9u);
+    EXPECT_EQ(status.log[1], "parts 107 172 237 358 409 761 -1");
+    EXPECT_EQ(status.log[7].rfind("part5 0 bytes since 2026-12-19 08:11", 0), 0u) << status.log[7];
+    EXPECT_EQ(status.log[8].rfind("part6 3 folders starting with '.'", 0), 0u) << status.log[8];
 }
 
 TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
@@ -157,7 +186,7 @@ TEST(FillResults, MissingSinksAreSkipped) {
     ASSERT_EQ(statusOnly.Run(), 1);
     FillResults(statusOnly, nullptr, &status, VIEW_BYTYPE);
     FillResults(statusOnly, nullptr, nullptr, VIEW_BYTYPE); // nothing to fill at all
-    ASSERT_EQ(status.log.size(), 6u);
+    ASSERT_EQ(status.log.size(), 7u);
     EXPECT_EQ(status.log[2], "part0 4 directories");
     EXPECT_EQ(status.log[3], "part1 7 files");
 }
@@ -195,8 +224,8 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     ASSERT_EQ(results.rows.size(), 2u);
     EXPECT_STREQ(results.rows[0].first->name->Text(), "R");
     EXPECT_STREQ(results.rows[1].first->name->Text(), "R/A");
-    EXPECT_EQ(status.log[status.log.size() - 4], "part0 2 directories");
-    EXPECT_EQ(status.log[status.log.size() - 3], "part1 5 files");
+    EXPECT_EQ(status.log[status.log.size() - 5], "part0 2 directories");
+    EXPECT_EQ(status.log[status.log.size() - 4], "part1 5 files");
 }
 
 TEST(CompareTo, EachColumnBothWays) {

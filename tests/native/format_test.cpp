@@ -204,12 +204,15 @@ TEST(Format, ElapsedAndCounters) {
     EXPECT_EQ(CountText(1, "row", "rows"), "1 row");
     EXPECT_EQ(CountText(2107, "file", "files"), "2,107 files");
 
-    const TotalsTexts totals = FormatTotals(1, 1, 999, 800);
+    const TotalsTexts totals = FormatTotals(1, 1, 999, 4096, 800);
     EXPECT_EQ(totals.texts[0], "1 directory");
     EXPECT_EQ(totals.texts[1], "1 file");
     EXPECT_EQ(totals.texts[2], "999 bytes");
-    EXPECT_EQ(totals.texts[3], "0.8 s");
-    EXPECT_EQ(FormatTotals(3, 4, 17088406118ull, 185000, SizeUnits::Kilobytes).texts[2], "16,687,897 Kb");
+    EXPECT_EQ(totals.texts[3], "4.00 KB on disk");
+    EXPECT_EQ(totals.texts[4], "0.8 s");
+    const TotalsTexts kilobytes = FormatTotals(3, 4, 17088406118ull, 4096, 185000, SizeUnits::Kilobytes);
+    EXPECT_EQ(kilobytes.texts[2], "16,687,897 Kb");
+    EXPECT_EQ(kilobytes.texts[3], "4 Kb on disk");
 }
 
 TEST(TallyDisplay, SixColumnTexts) {

@@ -2,6 +2,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,12 +23,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform.h"
 #include "engine/survey.h"
 #include "failing_stat.h"
 #include "fake_platform.h"
 #include "forwarding_platform.h"
+#include "run_report.h"
 #include "temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -519,4 +523,240 @@ TEST(PosixPlatform, TickCountIsTheMonotonicClockInMilliseconds) {
     const uint32_t after = DefaultPlatform().TickCount();
     const uint32_t reference = static_cast<uint32_t>(now.count());
     EXPECT_LE(reference - before, after - before) << "the reference lies between the two readings";
+}
+
+namespace {
+
+// What each folder's own files take on disk, by a walk of its own: the
+// blocks lstat gives each, 512 bytes a block, dot folders and links to
+// folders not entered.
+void OnDiskWalk(const fs::path& folder, std::map<std::string, uint64_t>* onDisk) {
+    uint64_t& own = (*onDisk)[folder.string()];
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (fs::is_directory(entry.symlink_status())) {
+            if (entry.path().filename().string()[0] != '.') OnDiskWalk(entry.path(), onDisk);
+            continue;
+        }
+        struct stat st;
+        ASSERT_EQ(0, lstat(entry.path().c_str(), &st)) << entry.path();
+        own += static_cast<uint64_t>(st.st_blocks) * 512u;
+    }
+}
+
+// Enters a private mount namespace (this process should be a child, which
+// it then stays in): what it mounts goes when it ends. False, with why,
+// where the machine does not allow one.
+bool PrivateMountNamespace(std::string* why) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        // Without the right to mount, a user namespace of one's own gives it.
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            *why = std::string("no mount namespace: ") + std::strerror(errno);
+            return false;
+        }
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        *why = std::string("mounts cannot be made private: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool Mount(const std::string& source, const std::string& target, const char* type, unsigned long flags,
+           std::string* why) {
+    if (mount(source.c_str(), target.c_str(), type, flags, nullptr) == 0) return true;
+    *why = "cannot mount " + target + ": " + std::strerror(errno);
+    return false;
+}
+
+// The figures a survey in the child sends back, one per line.
+std::string Figures(const std::vector<uint64_t>& figures) {
+    std::string text;
+    for (uint64_t figure : figures) text += std::to_string(figure) + "\n";
+    return text;
+}
+
+} // namespace
+
+// Every folder's On Disk is what its files' blocks add up to, whatever the
+// files are: empty, small, on a block's edge, sparse, links.
+TEST(PosixPlatform, OnDiskIsWhatEachFoldersFilesTake) {
+    TempTree tree;
+    tree.Folder("a/b");
+    tree.Folder("empty");
+    tree.Folder(".dot");
+    tree.File("zero.txt", 0);
+    tree.File("one.txt", 1);
+    tree.File("a/block.bin", 4096);
+    tree.File("a/block and one.bin", 4097);
+    tree.File("a/b/large.dat", 300000);
+    tree.SparseFile("a/b/sparse.img", 50ull << 20);
+    {
+        // A hole, then data at its end: a few blocks of 50 MB.
+        std::ofstream holed(tree.Path("a/holed.img"), std::ios::binary);
+        holed.seekp((20 << 20) - 1);
+        holed.put('x');
+    }
+    tree.File(".dot/never.bin", 100000);
+    tree.Link("zero.txt", "link");
+    std::map<std::string, uint64_t> expected;
+    ASSERT_NO_FATAL_FAILURE(OnDiskWalk(tree.root, &expected));
+
+    for (uint32_t threads : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        Survey survey(nullptr, nullptr, DefaultPlatform());
+        survey.walkThreads = threads;
+        ASSERT_EQ(SurveyOf(survey, tree.root), 1);
+        std::map<std::string, uint64_t> onDisk;
+        uint64_t total = 0;
+        for (const TallyNode* node = survey.folders->first; node != nullptr; node = node->right) {
+            onDisk[node->name->Text()] = node->bytesOnDisk;
+            total += node->bytesOnDisk;
+        }
+        EXPECT_EQ(onDisk, expected);
+        EXPECT_EQ(survey.totalBytesOnDisk, total);
+        EXPECT_LT(onDisk[tree.Path("a")], 1u << 20) << "the hole takes nothing";
+        EXPECT_LT(survey.totalBytesOnDisk, survey.totalBytes) << "the sparse files are larger than what they take";
+        uint64_t types = 0;
+        struct Sum final : RowSink {
+            void AddRow(TallyNode* node, int) override { *sum += node->bytesOnDisk; }
+            uint64_t* sum;
+        } sum;
+        sum.sum = &types;
+        survey.types->ForEachInOrder(sum);
+        EXPECT_EQ(types, total) << "the types add up on disk too";
+    }
+}
+
+// A tree that reaches a folder of its own again through a bind mount counts
+// it once; a file system mounted inside it is surveyed and said, or left out
+// with -x. In a private mount namespace of a child process.
+TEST(PosixPlatform, BindMountsAndOtherFileSystemsInsideTheTree) {
+    TempTree tree;
+    tree.Folder("a");
+    tree.Folder("b");
+    tree.Folder("tmp");
+    tree.File("a/data.bin", 1000000);
+    tree.File("top.txt", 2000);
+    std::string told;
+    ASSERT_NO_FATAL_FAILURE(RunInChildProcess(
+        [&] {
+            std::string why;
+            if (!PrivateMountNamespace(&why) || !Mount(tree.Path("a"), tree.Path("b"), nullptr, MS_BIND, &why) ||
+                !Mount("none", tree.Path("tmp"), "tmpfs", 0, &why))
+                return "skip " + why;
+            std::ofstream(tree.Path("tmp/t.txt")) << std::string(5000, 't');
+            std::vector<uint64_t> figures;
+            for (bool one : {false, true}) {
+                for (uint32_t threads : {1u, 4u}) {
+                    Survey survey(nullptr, nullptr, DefaultPlatform());
+                    survey.walkThreads = threads;
+                    survey.choices.oneFileSystem = one;
+                    figures.insert(figures.end(), {static_cast<uint64_t>(SurveyOf(survey, tree.root)), survey.fileCount,
+                                                   survey.totalBytes, survey.foldersSearched, survey.repeatedFolders,
+                                                   survey.otherFileSystems, survey.otherFileSystemsLeftOut});
+                }
+            }
+            const std::string line = Lines(RunReport({"--format", "tsv", tree.root}).err).at(0);
+            const std::string apart = Lines(RunReport({"-x", "--format", "tsv", tree.root}).err).at(0);
+            return Figures(figures) + line + "\n" + apart + "\n";
+        },
+        &told));
+    if (told.rfind("skip ", 0) == 0) GTEST_SKIP() << told.substr(5);
+    const std::vector<std::string> lines = Lines(told);
+    ASSERT_EQ(lines.size(), 4u * 7u + 2u) << told;
+    for (size_t run = 0; run < 4; ++run) {
+        const bool one = run >= 2;
+        SCOPED_TRACE(one ? "one file system" : "every file system");
+        std::vector<uint64_t> got;
+        for (size_t i = 0; i < 7; ++i) got.push_back(std::stoull(lines[run * 7 + i]));
+        // The root, a (or b, whichever is listed first) and, unless left out, tmp.
+        const std::vector<uint64_t> expected = {
+            1, one ? 2u : 3u, one ? 1002000u : 1007000u, one ? 2u : 3u, 1, one ? 0u : 1u, one ? 1u : 0u};
+        EXPECT_EQ(got, expected) << "result, files, bytes, folders, met again, other file systems, left out";
+    }
+    EXPECT_NE(lines[28].find("   1 folder on another file system   1 folder met again, not surveyed again"),
+              std::string::npos)
+        << lines[28];
+    EXPECT_NE(lines[29].find("   1 folder on another file system not surveyed"), std::string::npos) << lines[29];
+}
+
+// Files of 2^62 bytes and more (tmpfs holds them up to 2^63 - 1, sparse)
+// count whole in every tally and output; five of 2^62 - 1 pass 2^64, and
+// the sums stop at its largest value and say so.
+TEST(PosixPlatform, SparseFilesOfTwoToTheSixtySecondAndMoreCountWhole) {
+    TempTree tree;
+    tree.Folder("big");
+    std::string told;
+    ASSERT_NO_FATAL_FAILURE(RunInChildProcess(
+        [&] {
+            std::string why;
+            if (!PrivateMountNamespace(&why) || !Mount("none", tree.Path("big"), "tmpfs", 0, &why))
+                return "skip " + why;
+            std::error_code failed;
+            fs::create_directories(tree.Path("big/exact"));
+            fs::create_directories(tree.Path("big/five"));
+            tree.SparseFile("big/exact/quarter.img", 1ull << 62);
+            tree.SparseFile("big/exact/half.img", (1ull << 63) - 1);
+            for (int i = 0; i < 5; ++i) tree.SparseFile("big/five/f" + std::to_string(i) + ".img", (1ull << 62) - 1);
+            std::vector<uint64_t> figures;
+            Survey survey(nullptr, nullptr, DefaultPlatform());
+            figures.push_back(static_cast<uint64_t>(SurveyOf(survey, tree.Path("big"))));
+            for (const TallyNode* node = survey.folders->first; node != nullptr; node = node->right)
+                figures.insert(figures.end(), {node->totalBytes, node->bytesOnDisk});
+            figures.insert(figures.end(), {survey.totalBytes, survey.sizesTooLarge ? 1u : 0u});
+            const Outcome json = RunReport({"--view", "folder", "--format", "json", tree.Path("big/exact")});
+            const Outcome tsv = RunReport({"--format", "tsv", tree.Path("big")});
+            return Figures(figures) + json.out + "\n" + Lines(tsv.err).at(0) + "\n";
+        },
+        &told));
+    if (told.rfind("skip ", 0) == 0) GTEST_SKIP() << told.substr(5);
+    std::vector<std::string> lines = Lines(told);
+    ASSERT_GT(lines.size(), 10u) << told;
+    const uint64_t top = UINT64_MAX;
+    const uint64_t exact = (1ull << 62) + (1ull << 63) - 1;
+    std::vector<uint64_t> figures;
+    for (size_t i = 0; i < 9; ++i) figures.push_back(std::stoull(lines[i]));
+    // The result; big, exact and five (in listing order) with what they take; the total; too large.
+    EXPECT_EQ(figures[0], 1u);
+    EXPECT_EQ(figures[1], 0u) << "big holds no file of its own";
+    std::set<uint64_t> folderSizes{figures[3], figures[5]};
+    EXPECT_EQ(folderSizes, (std::set<uint64_t>{exact, top})) << "exact to the byte, and stopped at 2^64 - 1";
+    EXPECT_EQ(figures[4] + figures[6], 0u) << "sparse: nothing on disk";
+    EXPECT_EQ(figures[7], top);
+    EXPECT_EQ(figures[8], 1u) << "sizes too large to add up";
+
+    std::string json;
+    for (size_t i = 9; i + 1 < lines.size(); ++i) json += lines[i] + "\n";
+    const nlohmann::json document = nlohmann::json::parse(json);
+    EXPECT_EQ(document["totals"]["bytes"].get<uint64_t>(), exact);
+    EXPECT_EQ(document["totals"]["sizesTooLarge"], false);
+    EXPECT_EQ(document["views"]["folder"][0]["bytes"].get<uint64_t>(), exact) << "whole in the document";
+    EXPECT_EQ(document["views"]["folder"][0]["texts"][2], "11.9 EB");
+    EXPECT_NE(lines.back().find("   sizes too large to add up"), std::string::npos) << lines.back();
+}
+
+// Where the MIME database has only its answer for a name it does not know,
+// the type is named as the Windows build names it: by the extension, or
+// "File" without one; each extension is a type of its own.
+TEST(PosixPlatform, NamesTheDatabaseDoesNotKnowGetTheWindowsBuildsName) {
+    TempTree tree;
+    for (const char* name : {"a.dat", "b.bin", "c.xyzq", "d.DAT", "NOEXTENSIONQQ", "notes.txt"}) tree.File(name, 10);
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.root), 1);
+    std::map<std::string, uint32_t> types;
+    struct Collect final : RowSink {
+        void AddRow(TallyNode* node, int) override { (*types)[node->name->Text()] = node->fileCount; }
+        std::map<std::string, uint32_t>* types;
+    } collect;
+    collect.types = &types;
+    survey.types->ForEachInOrder(collect);
+    EXPECT_EQ(types,
+              (std::map<std::string, uint32_t>{
+                  {"BIN File", 1}, {"DAT File", 2}, {"File", 1}, {"XYZQ File", 1}, {TypeNameOf("notes.txt"), 1}}));
+    EXPECT_EQ(TypeNameOf("a.dat"), "<none>") << "the platform says it has no name; the walk gives the fallback";
 }

@@ -134,7 +134,7 @@ uint64_t Number(std::string text) {
 std::vector<std::string> Totals(const std::string& err) {
     std::vector<std::string> texts;
     const std::string line = err.substr(0, err.find('\n'));
-    for (size_t at = 0; texts.size() < 3 && at < line.size();) {
+    for (size_t at = 0; texts.size() < 4 && at < line.size();) {
         const size_t gap = line.find("   ", at);
         texts.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
         if (gap == std::string::npos) break;
@@ -171,7 +171,7 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
             ASSERT_EQ(part.exitCode, 0) << part.err;
             uint64_t files = 0;
             for (const auto& row : TsvRows(part.out)) {
-                ASSERT_EQ(row.size(), 6u);
+                ASSERT_EQ(row.size(), 7u);
                 files += Number(row[1]);
                 if (std::string(view) == "folder") {
                     EXPECT_EQ(folderNames.count(row[0]), 1u) << row[0];
@@ -179,10 +179,11 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
             }
             EXPECT_EQ(files, type.at("files").get<uint64_t>());
             const std::vector<std::string> totals = Totals(part.err);
-            ASSERT_EQ(totals.size(), 3u) << part.err;
+            ASSERT_EQ(totals.size(), 4u) << part.err;
             const std::string count = type.at("texts")[1].get<std::string>();
             EXPECT_EQ(totals[1], count + (count == "1" ? " file" : " files"));
             EXPECT_EQ(totals[2], type.at("texts")[2].get<std::string>()) << "the type's bytes, to the byte";
+            EXPECT_EQ(totals[3], type.at("texts")[6].get<std::string>() + " on disk") << "and on disk";
             EXPECT_EQ(Number(totals[0]), TsvRows(part.out).size()) << "a folder a row";
         }
     }
@@ -224,8 +225,9 @@ TEST(ReportParts, TheTypesOfAFolderAddUpToItsRow) {
         for (const auto& type : TsvRows(part.out)) files += Number(type[1]);
         EXPECT_EQ(files, row.at("files").get<uint64_t>());
         const std::vector<std::string> totals = Totals(part.err);
-        ASSERT_EQ(totals.size(), 3u) << part.err;
+        ASSERT_EQ(totals.size(), 4u) << part.err;
         EXPECT_EQ(totals[2], row.at("texts")[2].get<std::string>());
+        EXPECT_EQ(totals[3], row.at("texts")[6].get<std::string>() + " on disk");
     };
     for (const Json& folder : ViewRows(all, "folder")) {
         const std::string name = folder.at("name");

@@ -46,14 +46,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ResultRow Row(std::vector<std::string> texts, uint32_t files = 0, uint64_t bytes = 0, double share = 0.0) {
+ResultRow Row(std::vector<std::string> texts, uint32_t files = 0, uint64_t bytes = 0, double share = 0.0,
+              uint64_t onDisk = 0) {
     ResultRow row;
-    for (size_t c = 0; c < 6 && c < texts.size(); ++c) row.texts[c] = texts[c];
+    for (size_t c = 0; c < static_cast<size_t>(COLUMN_COUNT) && c < texts.size(); ++c) row.texts[c] = texts[c];
     row.files = files;
     row.bytes = bytes;
     row.average = files != 0 ? bytes / files : 0;
     row.shareOfTotal = share;
     row.shareOfDisk = share / 4;
+    row.bytesOnDisk = onDisk;
     return row;
 }
 
@@ -64,12 +66,15 @@ struct SampleReport : SurveyDocument {
         views.resize(1);
         views[0].mode = VIEW_BYFOLDER;
         SetViewHeaders(views[0]);
-        rows().push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %"}, 1024, 2097152, 0.5));
-        rows().push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}, 7, 700, 0.25));
+        rows().push_back(
+            Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %", "4,096 Kb"}, 1024, 2097152, 0.5, 4194304));
+        rows().push_back(
+            Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}, 7, 700, 0.25, 28672));
         totalTexts[0] = "2 directories";
         totalTexts[1] = "1,031 files";
         totalTexts[2] = "2,049 Kb";
-        totalTexts[3] = "0 m, 3 s";
+        totalTexts[3] = "4,124 Kb on disk";
+        totalTexts[4] = "0 m, 3 s";
         complete = true;
     }
     std::vector<ResultRow>& rows() { return views[0].rows; }
@@ -94,7 +99,7 @@ void Populate(const TempTree& tree) {
 }
 
 // What the window would show: the same survey in this process, its rows'
-// texts from the display operations, and the status bar's four totals.
+// texts from the display operations, and the status bar's five totals.
 struct Shown {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::vector<std::string>> numbers; // each row's as files carry them
@@ -116,7 +121,7 @@ Shown ShownInProcess(const std::string& root, int view) {
 
     Shown shown;
     for (const auto& [node, index] : results.rows) {
-        std::vector<std::string> texts(6);
+        std::vector<std::string> texts(COLUMN_COUNT);
         std::vector<char> name(PATH_MAX);
         GetNameText(*node, name.data(), PATH_MAX);
         texts[0] = name.data();
@@ -131,13 +136,15 @@ Shown ShownInProcess(const std::string& root, int view) {
         texts[4] = text;
         GetShareOfDiskText(*node, text);
         texts[5] = text;
+        GetOnDiskText(*node, text);
+        texts[6] = text;
         shown.rows.push_back(texts);
         shown.numbers.push_back({texts[0], std::to_string(node->fileCount), std::to_string(node->totalBytes),
                                  std::to_string(node->average), FractionText(ShareOfTotal(*node)),
-                                 FractionText(ShareOfDisk(*node))});
+                                 FractionText(ShareOfDisk(*node)), std::to_string(node->bytesOnDisk)});
     }
     for (const std::string& line : status.log) {
-        if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '3') {
+        if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '4') {
             shown.totals.push_back(line.substr(6));
         }
     }
@@ -167,12 +174,15 @@ std::string TsvLine(const std::vector<std::string>& texts) {
     return line;
 }
 
-// The first three totals are fixed by the tree; the time may differ by a second.
-void ExpectTotals(const std::string& line, const std::vector<std::string>& totals) {
-    ASSERT_EQ(totals.size(), 4u);
-    const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   ";
+// The first four totals are fixed by the tree; the time may differ by a
+// second; the notes follow (Populate's tree has a dot folder).
+void ExpectTotals(const std::string& line, const std::vector<std::string>& totals,
+                  const std::string& notes = "   1 folder starting with '.' not surveyed") {
+    ASSERT_EQ(totals.size(), 5u);
+    const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   " + totals[3] + "   ";
     EXPECT_EQ(line.substr(0, fixed.size()), fixed);
-    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()), std::regex("[0-9]\\.[0-9] s|[0-9]+ s|[0-9]+ m [0-9]{2} s")))
+    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()),
+                                 std::regex("([0-9]\\.[0-9] s|[0-9]+ s|[0-9]+ m [0-9]{2} s)" + notes)))
         << line;
 }
 
@@ -186,6 +196,8 @@ TEST(ReportArguments, AcceptedForms) {
         std::string folder;
         bool quiet;
         uint32_t threads = 0;
+        bool dotFolders = false;
+        bool oneFileSystem = false;
     };
     const Case cases[] = {
         {{"/x"}, 1, ReportFormat::Table, "/x", false},
@@ -195,6 +207,9 @@ TEST(ReportArguments, AcceptedForms) {
         {{"--quiet", "--format", "json", "--", "--odd name"}, 1, ReportFormat::Json, "--odd name", true},
         {{"--threads", "1", "/x"}, 1, ReportFormat::Table, "/x", false, 1},
         {{"/x", "--threads=64"}, 1, ReportFormat::Table, "/x", false, 64},
+        {{"--dot-folders", "/x"}, 1, ReportFormat::Table, "/x", false, 0, true},
+        {{"-x", "/x"}, 1, ReportFormat::Table, "/x", false, 0, false, true},
+        {{"/x", "--one-file-system", "--dot-folders"}, 1, ReportFormat::Table, "/x", false, 0, true, true},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = ParseReportArguments(c.args);
@@ -204,6 +219,8 @@ TEST(ReportArguments, AcceptedForms) {
         EXPECT_EQ(parsed.options.folder, c.folder) << c.args[0];
         EXPECT_EQ(parsed.options.quiet, c.quiet) << c.args[0];
         EXPECT_EQ(parsed.options.threads, c.threads) << c.args[0];
+        EXPECT_EQ(parsed.options.dotFolders, c.dotFolders) << c.args[0];
+        EXPECT_EQ(parsed.options.oneFileSystem, c.oneFileSystem) << c.args[0];
         EXPECT_EQ(parsed.out + parsed.err, "") << c.args[0];
     }
 }
@@ -234,7 +251,7 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
         {{"--view", "folder"}, "FOLDER"},
         {{"--bogus", "/x"}, "--bogus"},
         // An unknown option is named even where it leaves no FOLDER.
-        {{"-x"}, "The following argument was not expected: -x"},
+        {{"-z"}, "The following argument was not expected: -z"},
         {{"--view", "folder", "--frob"}, "--frob"},
         {{"/x", "--view"}, "--view"},
         {{"--view", "size", "/x"}, "size"},
@@ -261,8 +278,9 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
 
 TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
     SampleReport report;
-    report.rows().push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %"}, 1, 1000));
-    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %"}, 2, 3));
+    report.rows().push_back(
+        Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %", "4 Kb"}, 1, 1000, 0, 4096));
+    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %", "8 Kb"}, 2, 3, 0, 8192));
     struct Case {
         ReportFormat format;
         std::vector<std::string> lines;
@@ -270,13 +288,14 @@ TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
     // Numbers, not the texts shown: files, bytes, shares as fractions.
     const Case cases[] = {
         {ReportFormat::Tsv,
-         {"Folder\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk",
-          "/data\t1024\t2097152\t2048\t0.5\t0.125", "/data/caf\xc3\xa9\t7\t700\t100\t0.25\t0.0625",
-          "/data/a,b \"c\"\\td\\ne\t1\t1000\t1000\t0\t0", "/data/x\\\\ny\\r\\xe9\t2\t3\t1\t0\t0"}},
+         {"Folder\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk\tBytes on disk",
+          "/data\t1024\t2097152\t2048\t0.5\t0.125\t4194304", "/data/caf\xc3\xa9\t7\t700\t100\t0.25\t0.0625\t28672",
+          "/data/a,b \"c\"\\td\\ne\t1\t1000\t1000\t0\t0\t4096", "/data/x\\\\ny\\r\\xe9\t2\t3\t1\t0\t0\t8192"}},
         {ReportFormat::Csv,
-         {"Folder,Files,Bytes,Average bytes,Share of total,Share of disk", "/data,1024,2097152,2048,0.5,0.125",
-          "/data/caf\xc3\xa9,7,700,100,0.25,0.0625", "\"/data/a,b \"\"c\"\"\td", "e\",1,1000,1000,0,0",
-          "/data/x\\\\ny\\r\\xe9,2,3,1,0,0"}}, // not UTF-8: written as in tsv
+         {"Folder,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk",
+          "/data,1024,2097152,2048,0.5,0.125,4194304", "/data/caf\xc3\xa9,7,700,100,0.25,0.0625,28672",
+          "\"/data/a,b \"\"c\"\"\td", "e\",1,1000,1000,0,0,4096",
+          "/data/x\\\\ny\\r\\xe9,2,3,1,0,0,8192"}}, // not UTF-8: written as in tsv
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(FormatReport(report, c.format)), c.lines);
@@ -285,11 +304,11 @@ TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
 
 TEST(ReportOutput, TableAlignsColumnsAndEndsWithTheTotals) {
     const std::vector<std::string> expected = {
-        "Folder      Files      Size  Average  % Total  % Disk",
-        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
-        "/data/caf\xc3\xa9      7      1 Kb     1 Kb      0 %     0 %",
+        "Folder      Files      Size  Average  % Total  % Disk   On Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %  4,096 Kb",
+        "/data/caf\xc3\xa9      7      1 Kb     1 Kb      0 %     0 %     28 Kb",
         "",
-        "2 directories   1,031 files   2,049 Kb   0 m, 3 s",
+        "2 directories   1,031 files   2,049 Kb   4,124 Kb on disk   0 m, 3 s",
     };
     EXPECT_EQ(Lines(FormatReport(SampleReport(), ReportFormat::Table)), expected);
 }
@@ -299,27 +318,27 @@ TEST(ReportOutput, TableAlignsNamesByTheColumnsTheyTakeOnScreen) {
     report.rows().resize(1);
     // Two columns for each Japanese character and the emoji, none for the
     // combining accent.
-    report.rows().push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/\xe6\x97\xa5\xe6\x9c\xac", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/e\xcc\x81t\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/\xf0\x9f\x98\x80", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
     const std::vector<std::string> lines = Lines(FormatReport(report, ReportFormat::Table));
     const std::vector<std::string> expected = {
-        "Folder      Files      Size  Average  % Total  % Disk",
-        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %",
-        "/data/\xe6\x97\xa5\xe6\x9c\xac      7      1 Kb     1 Kb      0 %     0 %",
-        "/data/e\xcc\x81t\xc3\xa9       7      1 Kb     1 Kb      0 %     0 %",
-        "/data/\xf0\x9f\x98\x80        7      1 Kb     1 Kb      0 %     0 %",
+        "Folder      Files      Size  Average  % Total  % Disk   On Disk",
+        "/data       1,024  2,048 Kb     2 Kb    100 %     1 %  4,096 Kb",
+        "/data/\xe6\x97\xa5\xe6\x9c\xac      7      1 Kb     1 Kb      0 %     0 %     28 Kb",
+        "/data/e\xcc\x81t\xc3\xa9       7      1 Kb     1 Kb      0 %     0 %     28 Kb",
+        "/data/\xf0\x9f\x98\x80        7      1 Kb     1 Kb      0 %     0 %     28 Kb",
     };
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
 
     // A name that is not UTF-8 is shown as tsv writes it: the table stays
     // UTF-8, and names that differ in a byte still differ.
     report.rows().resize(1);
-    report.rows().push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
-    report.rows().push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %"}));
+    report.rows().push_back(Row({"/data/caf\xe9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+    report.rows().push_back(Row({"/data/caf\xe8", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
     const std::vector<std::string> escaped = Lines(FormatReport(report, ReportFormat::Table));
-    EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %");
-    EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %");
+    EXPECT_EQ(escaped[2], "/data/caf\\xe9      7      1 Kb     1 Kb      0 %     0 %     28 Kb");
+    EXPECT_EQ(escaped[3], "/data/caf\\xe8      7      1 Kb     1 Kb      0 %     0 %     28 Kb");
 }
 
 TEST(ReportOutput, JsonIsTheWholeDocument) {
@@ -341,7 +360,7 @@ TEST(ReportOutput, HeadersViewsAndProgress) {
     const Case headers[] = {
         {ColumnTitle::Type, "Type"},       {ColumnTitle::Files, "Files"},          {ColumnTitle::Size, "Size"},
         {ColumnTitle::Average, "Average"}, {ColumnTitle::ShareOfTotal, "% Total"}, {ColumnTitle::ShareOfDisk, "% Disk"},
-        {ColumnTitle::Folder, "Folder"}};
+        {ColumnTitle::OnDisk, "On Disk"},  {ColumnTitle::Folder, "Folder"}};
     for (const Case& c : headers) EXPECT_STREQ(ColumnTitleText(c.title), c.text) << c.text;
     for (int column = 0; column < COLUMN_COUNT; ++column)
         EXPECT_STREQ(ColumnTitleText(InitialColumnTitle(column)), headers[column].text) << "column " << column;
@@ -374,7 +393,7 @@ TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
 
         std::vector<std::string> expected;
         expected.push_back(c.line({c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Bytes", "Average bytes",
-                                   "Share of total", "Share of disk"}));
+                                   "Share of total", "Share of disk", "Bytes on disk"}));
         for (const std::vector<std::string>& row : shown.numbers) expected.push_back(c.line(row));
         EXPECT_EQ(Lines(outcome.out), expected);
         const std::vector<std::string> errLines = Lines(outcome.err);
@@ -514,10 +533,13 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
     std::vector<std::string> keys;
     for (const auto& item : doc.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"program", "version", "format", "started", "finished", "root", "complete",
-                                              "cancelled", "errors", "capacity", "free", "totals", "views"}));
+                                              "cancelled", "errors", "capacity", "free", "choices", "leftOut", "totals",
+                                              "views"}));
     EXPECT_EQ(doc["program"], "Plinkard");
     EXPECT_EQ(doc["version"], "1.0");
-    EXPECT_EQ(doc["format"], 1);
+    EXPECT_EQ(doc["format"], 2);
+    EXPECT_EQ(doc["choices"].dump(), R"({"dotFolders":false,"oneFileSystem":false})");
+    EXPECT_EQ(doc["leftOut"].dump(), R"({"dotFolders":0,"otherFileSystems":0})");
     int64_t started = 0, finished = 0;
     ASSERT_TRUE(ParseIsoUtc(doc["started"], &started)) << doc["started"];
     ASSERT_TRUE(ParseIsoUtc(doc["finished"], &finished)) << doc["finished"];
@@ -722,7 +744,7 @@ TEST(ReportCommand, IncompleteSurveyStillPrintsWhatItGathered) {
     // The folder whose entry would pass the limit, named as it is met.
     EXPECT_EQ(errLines[0].rfind("plinkard-report: " + tree.root + "/ddd", 0), 0u) << errLines[0];
     EXPECT_EQ(errLines[0].substr(errLines[0].size() - 15), ": path too long") << errLines[0];
-    ExpectTotals(errLines[1], shown.totals);
+    ExpectTotals(errLines[1], shown.totals, "");
     EXPECT_EQ(errLines[2], "Search cancelled or failed to complete");
     EXPECT_EQ(Lines(outcome.out).size(), 1 + shown.rows.size());
 }
@@ -767,6 +789,31 @@ TEST(ReportCommand, AnEntryThatCannotBeMeasuredMakesTheSurveyIncomplete) {
     }
 }
 
+// Dot folders are left out and counted, or with --dot-folders surveyed; the
+// saved document says which, and what was left out.
+TEST(ReportCommand, DotFoldersAreCountedOrSurveyedOnRequest) {
+    TempTree tree;
+    Populate(tree);
+    tree.Folder(".config/deeper");
+    const Outcome plain = RunReport({"--view", "all", "--format", "json", tree.root});
+    const Outcome dots = RunReport({"--view", "all", "--format", "json", "--dot-folders", tree.root});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(dots.exitCode, 0) << dots.err;
+    const nlohmann::json without = nlohmann::json::parse(plain.out);
+    const nlohmann::json with = nlohmann::json::parse(dots.out);
+    EXPECT_EQ(without["choices"]["dotFolders"], false);
+    EXPECT_EQ(without["leftOut"]["dotFolders"], 2) << ".cache and .config, not what they hold";
+    EXPECT_EQ(with["choices"]["dotFolders"], true);
+    EXPECT_EQ(with["leftOut"]["dotFolders"], 0);
+    EXPECT_EQ(with["totals"]["files"].get<uint64_t>(), without["totals"]["files"].get<uint64_t>() + 1);
+    EXPECT_EQ(with["totals"]["bytes"].get<uint64_t>(), without["totals"]["bytes"].get<uint64_t>() + 999);
+    EXPECT_EQ(with["totals"]["folders"].get<uint64_t>(), without["totals"]["folders"].get<uint64_t>() + 3);
+    const std::string line = Lines(RunReport({"--format", "tsv", tree.root}).err).at(0);
+    EXPECT_NE(line.find("   2 folders starting with '.' not surveyed"), std::string::npos) << line;
+    EXPECT_EQ(Lines(RunReport({"--format", "tsv", "--dot-folders", tree.root}).err).at(0).find("'.'"),
+              std::string::npos);
+}
+
 // Ctrl-C, SIGTERM and SIGHUP cancel the walk rather than end the process:
 // what it found is printed, exit 1.
 TEST(ReportCommand, StopSignalsCancelTheWalk) {
@@ -780,8 +827,8 @@ TEST(ReportCommand, StopSignalsCancelTheWalk) {
         EXPECT_FALSE(outcome.signalled) << "the signal cancels the walk instead of ending the process";
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
-        EXPECT_EQ(Lines(outcome.out),
-                  std::vector<std::string>{"Type\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk"})
+        EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tBytes\tAverage bytes\tShare of "
+                                                               "total\tShare of disk\tBytes on disk"})
             << "cancelled before the root was listed";
     }
 }

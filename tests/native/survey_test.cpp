@@ -34,12 +34,22 @@ void UsualTypes(FakePlatform& fs) {
 struct Sum {
     uint32_t files = 0;
     uint64_t bytes = 0;
-    bool operator==(const Sum& o) const { return files == o.files && bytes == o.bytes; }
+    uint64_t bytesOnDisk = 0;
+    bool operator==(const Sum& o) const { return files == o.files && bytes == o.bytes && bytesOnDisk == o.bytesOnDisk; }
+    void Add(uint64_t size, uint64_t onDisk) {
+        files += 1;
+        bytes += size;
+        bytesOnDisk += onDisk;
+    }
 };
+
+std::ostream& operator<<(std::ostream& out, const Sum& s) {
+    return out << "{" << s.files << " files, " << s.bytes << " bytes, " << s.bytesOnDisk << " on disk}";
+}
 
 // What a survey of the fake tree must find, worked out straight from the
 // fake's listings: folders in pre-order, each folder's own files, each root
-// group, and the totals.
+// group, the totals, and what was counted once or left out.
 struct Expected {
     std::vector<std::string> folders;
     std::map<std::string, Sum> folderSums;
@@ -47,11 +57,31 @@ struct Expected {
     std::vector<std::string> rootFolders;
     std::map<std::string, Sum> rootSums;
     Sum total;
+    uint32_t repeatedLinks = 0, repeatedFolders = 0, dotFoldersLeftOut = 0, otherFileSystems = 0,
+             otherFileSystemsLeftOut = 0, onlineOnly = 0;
+    std::set<uint64_t> filesMet;                        // file ids of names met
+    std::set<std::pair<uint64_t, uint64_t>> foldersMet; // folder identities walked
+    uint64_t rootVolume = 0;
 };
 
-void Reference(const FakePlatform& fs, const std::string& path, int depth, std::string group, Expected& out) {
-    auto listing = fs.listings.find(path);
-    if (listing == fs.listings.end() || fs.unreadable.count(path)) return;
+void Reference(const FakePlatform& fs, const std::string& path, int depth, std::string group,
+               const SurveyChoices& choices, uint64_t parentVolume, Expected& out) {
+    // A bind mount lists the folder it leads to, which has its identity.
+    const std::string listedPath = fs.ThroughBindMounts(path);
+    auto listing = fs.listings.find(listedPath);
+    if (listing == fs.listings.end() || fs.unreadable.count(listedPath)) return;
+    const FileIdentity identity = fs.identities.at(listedPath);
+    if (depth == 0) out.rootVolume = identity.volumeId;
+    if (choices.oneFileSystem && identity.volumeId != out.rootVolume) {
+        out.otherFileSystemsLeftOut += 1;
+        return;
+    }
+    if (!out.foldersMet.insert({identity.volumeId, identity.fileId}).second) {
+        out.repeatedFolders += 1;
+        return;
+    }
+    if (depth > 0 && identity.volumeId != parentVolume && identity.volumeId != out.rootVolume)
+        out.otherFileSystems += 1;
     out.folders.push_back(path);
     out.folderSums[path];
     out.folderTypes[path];
@@ -63,23 +93,29 @@ void Reference(const FakePlatform& fs, const std::string& path, int depth, std::
     for (const fake::Entry& e : listing->second) {
         std::string child = path + fs.separator + e.name;
         if (e.isFolder) {
-            if (e.name[0] != '.' && !e.isLink) Reference(fs, child, depth + 1, group, out);
+            if (e.otherFileSystem) out.otherFileSystemsLeftOut += 1;
+            else if (e.isLink) continue;
+            else if (e.name[0] == '.' && !choices.dotFolders) out.dotFoldersLeftOut += 1;
+            else Reference(fs, child, depth + 1, group, choices, identity.volumeId, out);
         } else {
+            if (e.fileId != 0 && !out.filesMet.insert(e.fileId).second) {
+                out.repeatedLinks += 1;
+                continue;
+            }
+            if (e.onlineOnly) out.onlineOnly += 1;
             auto named = fs.typeNames.find(fake::LowerExtension(e.name));
             char fallback[80];
             FallbackTypeName(e.name.c_str(), fallback);
             const std::string type = named != fs.typeNames.end() ? named->second : fallback;
-            for (Sum* sum : {&out.folderSums[path], &out.rootSums[group], &out.total, &out.folderTypes[path][type]}) {
-                sum->files += 1;
-                sum->bytes += e.size;
-            }
+            for (Sum* sum : {&out.folderSums[path], &out.rootSums[group], &out.total, &out.folderTypes[path][type]})
+                sum->Add(e.size, e.bytesOnDisk);
         }
     }
 }
 
-Expected ReferenceOf(const FakePlatform& fs, const std::string& root) {
+Expected ReferenceOf(const FakePlatform& fs, const std::string& root, const SurveyChoices& choices = {}) {
     Expected out;
-    Reference(fs, root, 0, "", out);
+    Reference(fs, root, 0, "", choices, 0, out);
     return out;
 }
 
@@ -92,7 +128,7 @@ std::vector<std::string> NamesOf(const TallyList& list) {
 std::map<std::string, Sum> SumsOf(const TallyList& list) {
     std::map<std::string, Sum> sums;
     for (TallyNode* n = list.first; n != nullptr; n = n->right)
-        sums[n->name->Text()] = Sum{n->fileCount, n->totalBytes};
+        sums[n->name->Text()] = Sum{n->fileCount, n->totalBytes, n->bytesOnDisk};
     return sums;
 }
 
@@ -103,7 +139,7 @@ std::map<std::string, std::map<std::string, Sum>> TypeSharesOf(const Survey& sur
         auto& byType = shares[folder->name->Text()];
         for (const TypeShare& share : folder->typeShares) {
             const TallyNode* type = survey.TypeNumbered(share.type);
-            byType[type != nullptr ? type->name->Text() : "?"] = Sum{share.files, share.bytes};
+            byType[type != nullptr ? type->name->Text() : "?"] = Sum{share.files, share.bytes, share.bytesOnDisk};
         }
     }
     return shares;
@@ -135,18 +171,27 @@ int32_t Survey_(Survey& survey, const char* root) {
 
 // Checks everything the reference predicts, and that every view adds up.
 void ExpectMatchesReference(const Survey& survey, const FakePlatform& fs, const std::string& root) {
-    Expected expected = ReferenceOf(fs, root);
+    Expected expected = ReferenceOf(fs, root, survey.choices);
     EXPECT_EQ(NamesOf(*survey.folders), expected.folders);
     EXPECT_EQ(SumsOf(*survey.folders), expected.folderSums);
     EXPECT_EQ(NamesOf(*survey.rootFolders), expected.rootFolders);
     EXPECT_EQ(SumsOf(*survey.rootFolders), expected.rootSums);
     EXPECT_EQ(survey.fileCount, expected.total.files);
     EXPECT_EQ(survey.totalBytes, expected.total.bytes);
+    EXPECT_EQ(survey.totalBytesOnDisk, expected.total.bytesOnDisk);
     EXPECT_EQ(survey.foldersSearched, expected.folders.size());
+    EXPECT_EQ(survey.repeatedLinks, expected.repeatedLinks);
+    EXPECT_EQ(survey.repeatedFolders, expected.repeatedFolders);
+    EXPECT_EQ(survey.dotFoldersLeftOut, expected.dotFoldersLeftOut);
+    EXPECT_EQ(survey.otherFileSystems, expected.otherFileSystems);
+    EXPECT_EQ(survey.otherFileSystemsLeftOut, expected.otherFileSystemsLeftOut);
+    EXPECT_EQ(survey.onlineOnlyFiles, expected.onlineOnly);
+    EXPECT_FALSE(survey.sizesTooLarge);
     Sum types;
     for (TallyNode* node : TypesOf(survey)) {
         types.files += node->fileCount;
         types.bytes += node->totalBytes;
+        types.bytesOnDisk += node->bytesOnDisk;
         EXPECT_EQ(node->average, node->fileCount ? node->totalBytes / node->fileCount : 0) << node->name->Text();
     }
     EXPECT_EQ(types, expected.total) << "the types add up to the survey";
@@ -318,7 +363,21 @@ TEST(Survey, DotFoldersAreSkippedAndDotFilesCounted) {
     ASSERT_NE(TypeNamed(survey, "File"), nullptr);
     EXPECT_EQ(TypeNamed(survey, "File")->patterns, std::vector<std::string>{"*."}) << "README has the empty extension";
     EXPECT_EQ(TypeNamed(survey, "File")->fileCount, 2u);
+    EXPECT_EQ(survey.dotFoldersLeftOut, 1u) << ".cache, not what it holds";
     ExpectMatchesReference(survey, fs, "R");
+
+    // Asked for, they are surveyed like any other, with all they hold.
+    for (uint32_t threads : {1u, 4u}) {
+        Survey withDots(nullptr, nullptr, fs);
+        withDots.walkThreads = threads;
+        withDots.choices.dotFolders = true;
+        EXPECT_EQ(Survey_(withDots, "R"), 1);
+        EXPECT_EQ(NamesOf(*withDots.folders),
+                  (std::vector<std::string>{"R", "R/.cache", "R/.cache/deep", "R/My.Docs"}));
+        EXPECT_EQ(withDots.fileCount, 6u);
+        EXPECT_EQ(withDots.dotFoldersLeftOut, 0u);
+        ExpectMatchesReference(withDots, fs, "R");
+    }
 }
 
 TEST(Survey, TwelveLevelsDeepPreCountsOnlyDepthsZeroToSeven) {
@@ -590,6 +649,202 @@ TEST(Survey, SizesAreSixtyFourBits) {
     ExpectMatchesReference(survey, fs, "R");
 }
 
+// Sizes are kept whole to 2^64 - 1, and a sum that would pass it stops
+// there and says so, rather than wrapping round to a small number.
+TEST(Survey, SizesOfAnyMagnitudeAreWholeAndSumsStopAtTheLargest) {
+    const uint64_t top = UINT64_MAX;
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/a.dat", 1ull << 62).File("R/b.dat", (1ull << 63) - 1).File("R/small.txt", 3);
+    fs.Folder("R/top").FileOnDisk("R/top/c.dat", top, top);
+    Survey whole(nullptr, nullptr, fs);
+    fs.Folder("R/one").File("R/one/d.log", 1);
+    ASSERT_EQ(Survey_(whole, "R"), 1);
+    EXPECT_EQ(SumsOf(*whole.folders)["R"], (Sum{3, (1ull << 62) + (1ull << 63) + 2, 0}));
+    EXPECT_EQ(SumsOf(*whole.folders)["R/top"], (Sum{1, top, top})) << "the largest size, whole";
+    EXPECT_EQ(whole.totalBytes, top) << "stopped, not wrapped";
+    EXPECT_EQ(whole.totalBytesOnDisk, top);
+    EXPECT_TRUE(whole.sizesTooLarge);
+    EXPECT_EQ(TypeNamed(whole, "DAT File")->totalBytes, top);
+    EXPECT_EQ(TypeNamed(whole, "Text Document")->totalBytes, 4u) << "a sum that fits is exact";
+
+    // Five files of 2^62 - 1 pass 2^64 in one folder.
+    FakePlatform five;
+    UsualTypes(five);
+    five.Folder("R");
+    for (int i = 0; i < 5; ++i) five.File("R/f" + std::to_string(i) + ".dat", (1ull << 62) - 1);
+    for (uint32_t threads : {1u, 4u}) {
+        Survey survey(nullptr, nullptr, five);
+        survey.walkThreads = threads;
+        ASSERT_EQ(Survey_(survey, "R"), 1);
+        EXPECT_EQ(survey.fileCount, 5u);
+        EXPECT_EQ(survey.totalBytes, top);
+        EXPECT_EQ(survey.folders->first->totalBytes, top);
+        EXPECT_EQ(survey.rootFolders->first->totalBytes, top);
+        EXPECT_EQ(TypeNamed(survey, "DAT File")->totalBytes, top);
+        EXPECT_TRUE(survey.sizesTooLarge);
+        Survey_(survey, "R/none");
+        EXPECT_FALSE(survey.sizesTooLarge) << "each run starts afresh";
+    }
+}
+
+// A placeholder whose data is elsewhere counts with its size and what it
+// takes here, and the survey says how many there are.
+TEST(Survey, FilesOnlineOnlyAreCountedWithWhatTheyTakeHere) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").FileOnDisk("R/cloud.txt", 5000000, 0, true).FileOnDisk("R/here.txt", 5000, 8192);
+    fs.Folder("R/A").FileOnDisk("R/A/pinned.txt", 300, 4096, true);
+    Survey survey(nullptr, nullptr, fs);
+    ASSERT_EQ(Survey_(survey, "R"), 1);
+    EXPECT_EQ(survey.onlineOnlyFiles, 2u);
+    EXPECT_EQ(survey.totalBytes, 5005300u);
+    EXPECT_EQ(survey.totalBytesOnDisk, 12288u);
+    EXPECT_EQ(TypeNamed(survey, "Text Document")->bytesOnDisk, 12288u);
+    ExpectMatchesReference(survey, fs, "R");
+}
+
+// A folder reached again by another path (a bind mount) is walked once, where
+// the walk meets it first; the other way in is counted and passed over.
+TEST(Survey, AFolderReachedAgainIsWalkedOnceWhereFirstMet) {
+    for (bool mountFirst : {false, true}) {
+        FakePlatform fs;
+        UsualTypes(fs);
+        fs.Folder("R").File("R/top.txt", 1);
+        if (mountFirst) fs.BindMount("R/a", "R/m"); // listed before the folder it leads to
+        fs.Folder("R/m").File("R/m/x.txt", 10);
+        if (!mountFirst) fs.BindMount("R/z", "R/m");
+        // The root reached from inside is passed over too.
+        fs.BindMount("R/m/up", "R");
+        for (uint32_t threads : {1u, 4u}) {
+            for (bool prepared : {true, false}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads" + (mountFirst ? ", mount first" : "") +
+                             (prepared ? "" : ", not prepared"));
+                Survey survey(nullptr, nullptr, fs);
+                survey.walkThreads = threads;
+                survey.SetRoot("R");
+                if (prepared) survey.Prepare();
+                ASSERT_EQ(survey.Run(), 1);
+                EXPECT_EQ(survey.fileCount, 2u);
+                EXPECT_EQ(survey.totalBytes, 11u);
+                EXPECT_EQ(survey.repeatedFolders, 2u);
+                ExpectMatchesReference(survey, fs, "R");
+            }
+        }
+    }
+}
+
+// A folder on another file system is surveyed and counted where that file
+// system begins; with one file system it is left out with all it holds, and
+// a folder the platform never enters (a mount point) is left out always.
+TEST(Survey, OtherFileSystemsAreCountedAndLeftOutWhenAsked) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    fs.Folder("R").File("R/top.txt", 1);
+    fs.Folder("R/tmp").OnVolume("R/tmp", 2).File("R/tmp/t.txt", 10);
+    fs.Folder("R/tmp/inner").OnVolume("R/tmp/inner", 2).File("R/tmp/inner/i.txt", 100);
+    fs.Folder("R/tmp/usb").OnVolume("R/tmp/usb", 3).File("R/tmp/usb/u.txt", 1000);
+    fs.Folder("R/tmp/back").File("R/tmp/back/b.txt", 10000); // the root's volume again
+    fs.MountPoint("R/drive");
+    for (bool one : {false, true}) {
+        for (uint32_t threads : {1u, 4u}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads" + (one ? ", one file system" : ""));
+            Survey survey(nullptr, nullptr, fs);
+            survey.walkThreads = threads;
+            survey.choices.oneFileSystem = one;
+            ASSERT_EQ(Survey_(survey, "R"), 1) << "nothing failed";
+            EXPECT_EQ(survey.otherFileSystems, one ? 0u : 2u) << "R/tmp and R/tmp/usb";
+            EXPECT_EQ(survey.otherFileSystemsLeftOut, one ? 2u : 1u) << "R/tmp and the mount point";
+            EXPECT_EQ(survey.totalBytes, one ? 1u : 11111u);
+            ExpectMatchesReference(survey, fs, "R");
+            if (one) {
+                for (const std::string& listed : fs.listed)
+                    EXPECT_EQ(listed.find("R/tmp/"), std::string::npos) << "nothing below it is read: " << listed;
+            }
+            fs.listed.clear();
+        }
+    }
+}
+
+// Every size and every size on disk reads back whole from a listing, with
+// its kind, key and identity.
+TEST(ListedFolder, EntriesReadBackWhole) {
+    struct Case {
+        uint64_t size, onDisk;
+        bool online;
+        bool identified;
+    };
+    const uint64_t top = UINT64_MAX;
+    const Case cases[] = {
+        {0, 0, false, false},
+        {1, 4096, false, false},
+        {4096, 4096, false, true},
+        {4097, 8192, false, false},
+        {100000, 102400, false, false},
+        {100000, 0, false, false},
+        {100000, 512, false, true},
+        {7, 7, false, false},
+        {5000000, 0, true, false},
+        {300, 4096, true, true},
+        {(1ull << 60) - 1, 0, false, false},
+        {1ull << 60, 1ull << 60, false, false},
+        {1ull << 62, 4096, false, true},
+        {(1ull << 63) - 1, 0, false, false},
+        {top, top, false, false},
+        {top, 0, true, true},
+    };
+    ListedFolder folder;
+    std::vector<uint8_t> room;
+    folder.BeginEntries(room);
+    uint32_t key = 0;
+    for (const Case& c : cases) {
+        const FileIdentity identity{key + 9, (1ull << 40) + key};
+        folder.AddFile(c.size, c.onDisk, c.online, key++ * 1000, c.identified ? &identity : nullptr);
+        if (key == 3) folder.AddSubfolder("sub", "");
+    }
+    folder.EndEntries(room);
+    ListedFolder::Reader reader(folder);
+    ListedFolder::Entry entry;
+    key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " on disk " + std::to_string(c.onDisk));
+        ASSERT_TRUE(reader.Next(entry));
+        EXPECT_EQ(entry.kind, c.identified ? ListedFolder::LINKED_FILE : ListedFolder::FILE_ENTRY);
+        EXPECT_EQ(entry.size, c.size);
+        EXPECT_EQ(entry.bytesOnDisk, c.onDisk);
+        EXPECT_EQ(entry.onlineOnly, c.online);
+        EXPECT_EQ(entry.key, key * 1000);
+        if (c.identified) {
+            EXPECT_EQ(entry.identity, (FileIdentity{key + 9, (1ull << 40) + key}));
+        }
+        if (++key == 3) {
+            ASSERT_TRUE(reader.Next(entry));
+            EXPECT_EQ(entry.kind, ListedFolder::SUBFOLDER);
+        }
+    }
+    EXPECT_FALSE(reader.Next(entry));
+}
+
+TEST(IdentitySet, EachIdentityOnceByVolumeAndNumber) {
+    IdentitySet set;
+    EXPECT_TRUE(set.Insert({1, 5}));
+    EXPECT_FALSE(set.Insert({1, 5}));
+    EXPECT_TRUE(set.Insert({2, 5})) << "the same number on another volume";
+    EXPECT_TRUE(set.Insert({1, 0})) << "number 0 is a number too";
+    EXPECT_FALSE(set.Insert({1, 0}));
+    EXPECT_TRUE(set.Insert({2, 0}));
+    // Through many growths, every number is still known, and no other.
+    std::mt19937_64 random(3);
+    std::set<uint64_t> known{5, 0};
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t number = random() >> (i % 40);
+        EXPECT_EQ(set.Insert({1, number}), known.insert(number).second) << number;
+    }
+    for (uint64_t number : known) EXPECT_FALSE(set.Insert({1, number})) << number;
+    set.Clear();
+    EXPECT_TRUE(set.Insert({1, 5})) << "forgotten once cleared";
+}
+
 TEST(Survey, CapacityFallsBackToTheTotal) {
     struct Case {
         bool known;
@@ -824,13 +1079,14 @@ TEST(Survey, EachFolderKeepsItsOwnFilesByType) {
     for (TallyNode* folder = survey.folders->first; folder != nullptr; folder = folder->right) {
         SCOPED_TRACE(folder->name->Text());
         const std::vector<Share>& want = expected.at(folder->name->Text());
-        ASSERT_EQ(folder->typeShares.size(), want.size());
+        const std::vector<TypeShare> shares = folder->typeShares.Unpacked();
+        ASSERT_EQ(shares.size(), want.size());
         for (size_t i = 0; i < want.size(); ++i) {
-            const TallyNode* type = survey.TypeNumbered(folder->typeShares[i].type);
+            const TallyNode* type = survey.TypeNumbered(shares[i].type);
             ASSERT_NE(type, nullptr);
             EXPECT_EQ(type->name->Text(), want[i].type);
-            EXPECT_EQ(folder->typeShares[i].files, want[i].files);
-            EXPECT_EQ(folder->typeShares[i].bytes, want[i].bytes);
+            EXPECT_EQ(shares[i].files, want[i].files);
+            EXPECT_EQ(shares[i].bytes, want[i].bytes);
         }
     }
     ASSERT_EQ(survey.TypeCount(), 3u);
@@ -889,6 +1145,29 @@ TEST(TypeShareBuilder, NestedBuildersKeepTheirOwnEntries) {
     EXPECT_EQ(text(child), "4:1/1 0:2/5 ");
     EXPECT_EQ(text(grandchild), "0:2/200 ");
     EXPECT_EQ(own.capacity(), own.size()) << "kept at its size";
+}
+
+// What the files take on disk adds up as their sizes do, in every tally.
+TEST(Survey, BytesOnDiskAddUpInEveryViewAsTheFilesGiveThem) {
+    FakePlatform fs;
+    UsualTypes(fs);
+    RandomTree(fs, 11);
+    std::mt19937 random(11);
+    for (auto& [folder, entries] : fs.listings)
+        for (fake::Entry& entry : entries) {
+            if (entry.isFolder) continue;
+            // Nothing (sparse, empty), whole blocks, odd units, bytes that are no unit.
+            const uint64_t kinds[] = {0, (entry.size + 4095) / 4096 * 4096, entry.size / 512 * 512 + 1536,
+                                      entry.size + 77};
+            entry.bytesOnDisk = kinds[random() % 4];
+        }
+    for (uint32_t threads : {1u, 3u}) {
+        Survey survey(nullptr, nullptr, fs);
+        survey.walkThreads = threads;
+        ASSERT_EQ(Survey_(survey, "R"), 1);
+        EXPECT_GT(survey.totalBytesOnDisk, 0u);
+        ExpectMatchesReference(survey, fs, "R");
+    }
 }
 
 TEST(Survey, AskingOncePerExtensionGivesTheSameResults) {
@@ -1353,6 +1632,14 @@ void AwkwardTree(FakePlatform& fs, unsigned seed) {
         fs.HardLink(deep + "/h.htm", 50, 6 + static_cast<uint64_t>(level % 3));
     }
     fs.File("R/after-all.htm", 13);
+    // What the walk passes over or counts once: a folder reached again, a
+    // dot folder, another file system and a mount point; and files that take
+    // something else on disk, or are not here.
+    fs.BindMount("R/deep/L0/L1/L2/L3/again", "R/links");
+    fs.Folder("R/.hidden").File("R/.hidden/h.txt", 17);
+    fs.Folder("R/other").OnVolume("R/other", 4).FileOnDisk("R/other/o.txt", 1000, 4096);
+    fs.MountPoint("R/deep/L0/L1/drive");
+    fs.FileOnDisk("R/deep/L0/L1/L2/cloud.txt", 90000, 0, true).FileOnDisk("R/links/odd.bin", 5, 1536);
 }
 
 struct Outcome {
@@ -1361,8 +1648,8 @@ struct Outcome {
     std::map<std::string, std::map<std::string, Sum>> typeShares;
     std::vector<std::string> folders, rootFolders, iconExtensions, unlisted, told;
     std::map<std::string, Sum> folderSums, rootSums;
-    uint32_t files, searched, preCount, repeatedLinks;
-    uint64_t bytes;
+    uint32_t files, searched, preCount, repeatedLinks, repeatedFolders, dotFolders, otherFileSystems, leftOut, online;
+    uint64_t bytes, bytesOnDisk;
     std::vector<uint32_t> positions;
 };
 
@@ -1390,6 +1677,12 @@ Outcome SurveyWith(unsigned seed, uint32_t threads, bool prepared) {
     o.searched = survey.foldersSearched;
     o.preCount = survey.preCount;
     o.repeatedLinks = survey.repeatedLinks;
+    o.repeatedFolders = survey.repeatedFolders;
+    o.dotFolders = survey.dotFoldersLeftOut;
+    o.otherFileSystems = survey.otherFileSystems;
+    o.leftOut = survey.otherFileSystemsLeftOut;
+    o.online = survey.onlineOnlyFiles;
+    o.bytesOnDisk = survey.totalBytesOnDisk;
     o.positions = progress.Positions();
     for (const Survey::UnlistedFolder& u : survey.unlisted)
         o.unlisted.push_back(u.folder + ": " + ListingProblemText(u.problem));
@@ -1407,6 +1700,11 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
             const Outcome alone = SurveyWith(seed, 1, prepared);
             ASSERT_EQ(alone.result, 0) << "the tree holds failures";
             ASSERT_GT(alone.repeatedLinks, 0u);
+            ASSERT_EQ(alone.repeatedFolders, 1u);
+            ASSERT_EQ(alone.dotFolders, 1u);
+            ASSERT_EQ(alone.otherFileSystems, 1u);
+            ASSERT_EQ(alone.leftOut, 1u);
+            ASSERT_EQ(alone.online, 1u);
             ASSERT_GT(alone.folders.size(), 20u);
             ASSERT_EQ(alone.unlisted.size(), 4u)
                 << "the closed folder, the one that stops, the one with unreadable entries and the long name";
@@ -1427,6 +1725,12 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
                 EXPECT_EQ(many.searched, alone.searched);
                 EXPECT_EQ(many.preCount, alone.preCount);
                 EXPECT_EQ(many.repeatedLinks, alone.repeatedLinks);
+                EXPECT_EQ(many.repeatedFolders, alone.repeatedFolders);
+                EXPECT_EQ(many.dotFolders, alone.dotFolders);
+                EXPECT_EQ(many.otherFileSystems, alone.otherFileSystems);
+                EXPECT_EQ(many.leftOut, alone.leftOut);
+                EXPECT_EQ(many.online, alone.online);
+                EXPECT_EQ(many.bytesOnDisk, alone.bytesOnDisk);
                 EXPECT_EQ(many.positions.back(), alone.positions.back());
                 EXPECT_EQ(many.unlisted, alone.unlisted) << "each problem named once, in the walk's order";
                 EXPECT_EQ(many.told, alone.told);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -700,4 +701,183 @@ TEST(Win32Platform, NameCaseFoldsInTheCodePage) {
                                         "\xE9"
                                         "cole.*"));
     }
+}
+
+namespace {
+
+// Folders of directory records held in memory, by the path the platform
+// opens them by, and every question about a file that would open it.
+class RecordSource final : public DirectorySource {
+public:
+    struct Record {
+        std::wstring name;
+        uint32_t attributes;
+        uint64_t size;
+        uint64_t allocation;
+        uint64_t fileId;
+        uint32_t reparseTag = 0;
+    };
+
+    std::unique_ptr<DirectoryReader> Open(const std::wstring& path, uint32_t* error) override {
+        const auto found = folders.find(path);
+        if (found == folders.end()) {
+            *error = ERROR_PATH_NOT_FOUND;
+            return nullptr;
+        }
+        return std::make_unique<Reader>(found->second);
+    }
+    bool CompressedSize(const std::wstring& path, uint64_t* bytes) override {
+        asked.push_back(path);
+        const auto known = compressed.find(path);
+        if (known == compressed.end()) return false;
+        *bytes = known->second;
+        return true;
+    }
+
+    std::map<std::wstring, std::vector<Record>> folders;
+    std::map<std::wstring, uint64_t> compressed; // what CompressedSize answers, by path
+    std::vector<std::wstring> asked;             // every path it was asked about
+
+private:
+    class Reader final : public DirectoryReader {
+    public:
+        explicit Reader(const std::vector<Record>& records) : records(records) {}
+        bool Next(DirectoryRecord& record) override {
+            if (next >= records.size()) return false;
+            const Record& r = records[next++];
+            record.name = r.name.c_str();
+            record.nameLength = r.name.size();
+            record.shortName = L"";
+            record.shortNameLength = 0;
+            record.attributes = r.attributes;
+            record.reparseTag = r.reparseTag;
+            record.size = r.size;
+            record.allocationSize = r.allocation;
+            record.fileId = r.fileId;
+            return true;
+        }
+        bool EndedEarly() const override { return false; }
+
+    private:
+        const std::vector<Record>& records;
+        size_t next = 0;
+    };
+};
+
+constexpr uint32_t kFile = FILE_ATTRIBUTE_ARCHIVE;
+constexpr uint32_t kFolder = FILE_ATTRIBUTE_DIRECTORY;
+constexpr uint32_t kRecallOnDataAccess = 0x400000;
+constexpr uint32_t kRecallOnOpen = 0x40000;
+
+} // namespace
+
+// The size on disk comes from the directory's records: the allocation, or
+// for a compressed or sparse file its compressed size; a file whose data is
+// not on this machine is never asked about, so never fetched.
+TEST(Win32Platform, BytesOnDiskByTheRecordAndPlaceholdersNeverOpened) {
+    struct Case {
+        uint32_t attributes;
+        bool answers; // the compressed size can be had
+        uint64_t onDisk;
+        bool asked;
+        bool notHere;
+    };
+    const Case cases[] = {
+        {kFile, true, 8192, false, false},
+        {kFile | FILE_ATTRIBUTE_COMPRESSED, true, 1234, true, false},
+        {kFile | FILE_ATTRIBUTE_SPARSE_FILE, true, 1234, true, false},
+        {kFile | FILE_ATTRIBUTE_SPARSE_FILE, false, 8192, true, false},
+        {kFile | kRecallOnDataAccess | FILE_ATTRIBUTE_SPARSE_FILE, true, 8192, false, true},
+        {kFile | kRecallOnOpen | FILE_ATTRIBUTE_COMPRESSED, true, 8192, false, true},
+        {kFile | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_SPARSE_FILE, true, 8192, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        DirectoryRecord record;
+        record.attributes = c.attributes;
+        record.size = 100000;
+        record.allocationSize = 8192;
+        bool asked = false;
+        EXPECT_EQ(BytesOnDisk(record,
+                              [&](uint64_t* bytes) {
+                                  asked = true;
+                                  *bytes = 1234;
+                                  return c.answers;
+                              }),
+                  c.onDisk);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(DataNotHere(c.attributes), c.notHere);
+    }
+
+    // A whole survey over such records: the placeholders count with their
+    // size and what they take here, and the compressed size is asked of the
+    // compressed and sparse files alone.
+    RecordSource source;
+    source.folders[L"C:\\R\\"] = {
+        {L".", kFolder, 0, 0, 100},
+        {L"..", kFolder, 0, 0, 99},
+        {L"plain.txt", kFile, 5000, 8192, 1},
+        {L"cloud.txt", kFile | kRecallOnDataAccess | FILE_ATTRIBUTE_SPARSE_FILE, 5000000, 0, 2},
+        {L"pinned.txt", kFile | kRecallOnOpen, 300, 4096, 3},
+        {L"archived.txt", kFile | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_COMPRESSED, 100, 0, 4},
+        {L"packed.txt", kFile | FILE_ATTRIBUTE_COMPRESSED, 100000, 102400, 5},
+        {L"holes.bin", kFile | FILE_ATTRIBUTE_SPARSE_FILE, 1000000000, 1000000000, 6},
+        {L"sub", kFolder, 0, 0, 200},
+        {L"drive", kFolder | FILE_ATTRIBUTE_REPARSE_POINT, 0, 0, 300, IO_REPARSE_TAG_MOUNT_POINT},
+        {L"link", kFolder | FILE_ATTRIBUTE_REPARSE_POINT, 0, 0, 400, IO_REPARSE_TAG_SYMLINK},
+        {L"again", kFolder, 0, 0, 201},
+    };
+    source.folders[L"C:\\R\\sub\\"] = {
+        {L".", kFolder, 0, 0, 200}, {L"..", kFolder, 0, 0, 100}, {L"second name.txt", kFile, 5000, 8192, 1}};
+    // The same folder reached again (a bind mount under Wine): its own id.
+    source.folders[L"C:\\R\\again\\"] = source.folders[L"C:\\R\\sub\\"];
+    source.compressed[L"C:\\R\\packed.txt"] = 20480;
+    source.compressed[L"C:\\R\\holes.bin"] = 65536;
+    const std::unique_ptr<Platform> platform = MakeWin32Platform(CP_UTF8, &source);
+    Survey survey(nullptr, nullptr, *platform);
+    ASSERT_EQ(SurveyOf(survey, "C:\\R"), 1);
+    EXPECT_EQ(source.asked, (std::vector<std::wstring>{L"C:\\R\\packed.txt", L"C:\\R\\holes.bin"}));
+    EXPECT_EQ(survey.fileCount, 6u) << "the second name of plain.txt is not counted again";
+    EXPECT_EQ(survey.repeatedLinks, 1u);
+    EXPECT_EQ(survey.totalBytes, 5000u + 5000000u + 300u + 100u + 100000u + 1000000000u);
+    EXPECT_EQ(survey.totalBytesOnDisk, 8192u + 0u + 4096u + 0u + 20480u + 65536u);
+    EXPECT_EQ(survey.onlineOnlyFiles, 3u);
+    EXPECT_EQ(survey.foldersSearched, 2u) << "the root and sub";
+    EXPECT_EQ(survey.repeatedFolders, 1u) << "again is sub";
+    EXPECT_EQ(survey.otherFileSystemsLeftOut, 1u) << "the mount point; the link is a link";
+}
+
+// Under Wine a link to a file lists as the file it leads to, with its id:
+// a link to a file of the tree counts once, at the first name met; one to a
+// file outside counts at that file's size. What a file takes on disk is
+// what Wine says of it elsewhere.
+TEST(Win32Platform, LinksToFilesCountOnceAndFilesTakeTheirAllocation) {
+    WineTree tree;
+    WineTree outside;
+    tree.Folder(L"sub");
+    tree.File(L"target.bin", 100000);
+    tree.File(L"sparse.img", 50ull << 20);
+    outside.File(L"elsewhere.bin", 7000);
+    if (!win32test::LinkOnLinux(tree.root, {{"link.bin", "target.bin"},
+                                            {"sub/again.bin", "../target.bin"},
+                                            {"outside.bin", win32test::UnixPathOf(outside.Path(L"elsewhere.bin"))}}))
+        GTEST_SKIP() << "no way to make links from the Linux side here";
+
+    Survey survey(nullptr, nullptr, DefaultPlatform());
+    ASSERT_EQ(SurveyOf(survey, tree.rootA), 1);
+    EXPECT_EQ(survey.fileCount, 3u) << "target (or a link to it), the sparse file and the outside link";
+    EXPECT_EQ(survey.repeatedLinks, 2u);
+    EXPECT_EQ(survey.totalBytes, 100000u + (50ull << 20) + 7000u);
+
+    // What the three files take, as Linux gives their blocks, written beside the tree.
+    ASSERT_TRUE(win32test::PythonOnLinux(
+        tree.root, "open(r+b'.blocks','w').write(' '.join(str(os.stat(p).st_blocks*512) for p in a[3:]))",
+        {win32test::UnixPathOf(tree.Path(L"target.bin")), win32test::UnixPathOf(tree.Path(L"sparse.img")),
+         win32test::UnixPathOf(outside.Path(L"elsewhere.bin"))}));
+    uint64_t target = 0, sparse = 0, elsewhere = 0;
+    std::ifstream(tree.rootA + ".blocks") >> target >> sparse >> elsewhere;
+    DeleteFileW((tree.root + L".blocks").c_str());
+    EXPECT_GE(target, 100000u);
+    EXPECT_LT(sparse, 50ull << 20) << "sparse";
+    EXPECT_EQ(survey.totalBytesOnDisk, target + sparse + elsewhere);
 }

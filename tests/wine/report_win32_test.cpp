@@ -58,17 +58,18 @@ Shown ShownInProcess(const std::string& root, int view) {
     Shown shown;
     // As tsv carries them: numbers a spreadsheet adds.
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
-                          "\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk");
+                          "\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk\tBytes on disk");
     for (const auto& [node, index] : results.rows) {
         char name[PATH_TEXT_SIZE];
         GetNameText(*node, name);
         std::string line = std::string(name) + "\t" + std::to_string(node->fileCount) + "\t" +
                            std::to_string(node->totalBytes) + "\t" + std::to_string(node->average) + "\t" +
-                           FractionText(ShareOfTotal(*node)) + "\t" + FractionText(ShareOfDisk(*node));
+                           FractionText(ShareOfTotal(*node)) + "\t" + FractionText(ShareOfDisk(*node)) + "\t" +
+                           std::to_string(node->bytesOnDisk);
         shown.lines.push_back(line);
     }
     for (const std::string& entry : status.log) {
-        if (entry.size() > 6 && entry.compare(0, 4, "part") == 0 && entry[4] >= '0' && entry[4] <= '3') {
+        if (entry.size() > 6 && entry.compare(0, 4, "part") == 0 && entry[4] >= '0' && entry[4] <= '4') {
             shown.totals.push_back(entry.substr(6));
         }
     }
@@ -89,10 +90,11 @@ TEST(Win32Report, RowsAndTotalsAreTheWindowsOnTheSameTree) {
         const Outcome outcome = RunReport(std::string("--format tsv --view ") + c.view + " \"" + tree.rootA + "\"");
         EXPECT_EQ(outcome.exitCode, 0u) << outcome.err;
         EXPECT_EQ(win32test::TsvTexts(outcome.out), shown.lines);
-        ASSERT_EQ(shown.totals.size(), 4u);
+        ASSERT_EQ(shown.totals.size(), 5u);
         const std::vector<std::string> err = Lines(outcome.err);
         ASSERT_FALSE(err.empty());
-        const std::string fixed = shown.totals[0] + "   " + shown.totals[1] + "   " + shown.totals[2] + "   ";
+        const std::string fixed = shown.totals[0] + "   " + shown.totals[1] + "   " + shown.totals[2] + "   " +
+                                  shown.totals[3] + "   ";
         EXPECT_EQ(err.back().substr(0, fixed.size()), fixed) << outcome.err;
     }
     const Shown folders = ShownInProcess(tree.rootA, VIEW_BYFOLDER);
@@ -265,7 +267,7 @@ TEST(Win32Report, ARootThatBeginsWithASlashIsAPath) {
     };
     const Case cases[] = {
         {"/?", 0, "Usage: plinkard-report [OPTIONS] FOLDER"},
-        {"-x", 2, "plinkard-report: The following argument was not expected: -x"},
+        {"-z", 2, "plinkard-report: The following argument was not expected: -z"},
         {"--frob " + slashes, 2, "plinkard-report: The following argument was not expected: --frob"},
         {"/nonexistent-plinkard", 2, "plinkard-report: no such folder: /nonexistent-plinkard"},
     };

@@ -149,24 +149,19 @@ inline std::string Hex(const std::string& bytes) {
     return hex;
 }
 
-// Makes under `root`, from the Linux side, entries whose names Windows could
-// not make (a '"', a newline, a backslash), or that Windows has not (a
-// named pipe): paths relative to `root`, in UTF-8 with '/' between names,
-// with a size, or kFolder (-1) for a folder or kPipe (-2) for a pipe; each
-// folder before what it holds. False when that cannot be done here.
-constexpr int kPipe = -2;
-inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<std::string, int>>& entries) {
+// Runs the Python statements `script` on the Linux side with sys.argv[1] the
+// Linux path of `root` and `args` after it, all as hexadecimal bytes (a[1],
+// a[3:] in the script; a[2] is its marker), and waits for it. False when
+// that cannot be done here.
+inline bool PythonOnLinux(const std::wstring& root, const std::string& script, const std::vector<std::string>& args) {
     const std::string unixRoot = UnixPathOf(root);
     const std::wstring marker = root + L".made";
     if (unixRoot.empty()) return false;
     // Names travel as hexadecimal, so that no quoting can change them.
     std::string command =
-        "Z:\\usr\\bin\\python3 -c \"import os,sys;a=sys.argv;r=bytes.fromhex(a[1]);"
-        "[os.mkdir(r+b'/'+bytes.fromhex(h)) if int(n)==-1 else os.mkfifo(r+b'/'+bytes.fromhex(h)) if int(n)==-2 "
-        "else open(r+b'/'+bytes.fromhex(h),'wb').write(b'x'*int(n)) "
-        "for h,n in zip(a[3::2],a[4::2])];open(bytes.fromhex(a[2]),'wb').close()\" " +
-        Hex(unixRoot) + " " + Hex(unixRoot + ".made");
-    for (const auto& [relative, size] : entries) command += " " + Hex(relative) + " " + std::to_string(size);
+        "Z:\\usr\\bin\\python3 -c \"import os,sys;a=[b'']+[bytes.fromhex(x) for x in sys.argv[1:]];r=a[1];" + script +
+        ";open(a[2],'wb').close()\" " + Hex(unixRoot) + " " + Hex(unixRoot + ".made");
+    for (const std::string& arg : args) command += " " + Hex(arg);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -178,6 +173,35 @@ inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<st
     // Wine does not wait for a Linux child; its last act is the marker.
     for (int i = 0; i < 200 && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
     return DeleteFileW(marker.c_str()) != 0;
+}
+
+// Makes under `root`, from the Linux side, entries whose names Windows could
+// not make (a '"', a newline, a backslash), or that Windows has not (a
+// named pipe): paths relative to `root`, in UTF-8 with '/' between names,
+// with a size, or -1 for a folder or kPipe (-2) for a pipe; each folder
+// before what it holds. False when that cannot be done here.
+constexpr int kPipe = -2;
+inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<std::string, int>>& entries) {
+    std::vector<std::string> args;
+    for (const auto& [relative, size] : entries) {
+        args.push_back(relative);
+        args.push_back(std::to_string(size));
+    }
+    return PythonOnLinux(root,
+                         "[os.mkdir(r+b'/'+h) if int(n)==-1 else os.mkfifo(r+b'/'+h) if int(n)==-2 "
+                         "else open(r+b'/'+h,'wb').write(b'x'*int(n)) for h,n in zip(a[3::2],a[4::2])]",
+                         args);
+}
+
+// Makes under `root`, from the Linux side, symbolic links: each a path
+// relative to `root` and what it leads to, as `ln -s` takes them.
+inline bool LinkOnLinux(const std::wstring& root, const std::vector<std::pair<std::string, std::string>>& links) {
+    std::vector<std::string> args;
+    for (const auto& [relative, target] : links) {
+        args.push_back(relative);
+        args.push_back(target);
+    }
+    return PythonOnLinux(root, "[os.symlink(t,r+b'/'+h) for h,t in zip(a[3::2],a[4::2])]", args);
 }
 
 struct Outcome {
