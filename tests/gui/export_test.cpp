@@ -69,12 +69,13 @@ Table Shown(HWND main, bool selectedOnly = false) {
 // average bytes and the two shares as fractions.
 Table Numbers(HWND main) {
     Table table;
-    table.push_back({gui::Header(main, 0), "Files", "Bytes", "Average bytes", "Share of total", "Share of disk"});
+    table.push_back(
+        {gui::Header(main, 0), "Files", "Bytes", "Average bytes", "Share of total", "Share of disk", "Bytes on disk"});
     for (int row = 0; row < gui::RowCount(main); ++row) {
         const TallyNode& node = *gui::RowTally(main, row);
         table.push_back({gui::Cell(main, row, 0), std::to_string(node.fileCount), std::to_string(node.totalBytes),
                          std::to_string(node.average), FractionText(ShareOfTotal(node)),
-                         FractionText(ShareOfDisk(node))});
+                         FractionText(ShareOfDisk(node)), std::to_string(node.bytesOnDisk)});
     }
     return table;
 }

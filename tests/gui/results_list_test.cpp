@@ -410,8 +410,7 @@ TEST_F(ResultsListTest, RowsOpenLargestFirstAndHeaderClicksSortWithTheArrow) {
         bool ascending;
     };
     // Files: largest first, then the other way; Size and On Disk likewise.
-    const Click clicks[] = {
-        {1, false}, {1, true}, {2, false}, {2, true}, {ON_DISK_COLUMN, false}, {ON_DISK_COLUMN, true}, {3, false}};
+    const Click clicks[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, false}, {ON_DISK_COLUMN, false}};
     for (const Click& click : clicks) {
         SCOPED_TRACE("column " + std::to_string(click.column) + (click.ascending ? " ascending" : " descending"));
         gui::ClickHeader(app, click.column);

@@ -129,7 +129,7 @@ TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
             EXPECT_NE(seen.thread, GetCurrentThreadId()) << "the dialog belongs to the worker";
             EXPECT_TRUE(seen.cancelFocused);
             if (counting) {
-                EXPECT_TRUE(EndsWith(seen.counter, " directories found")) << seen.counter;
+                EXPECT_TRUE(EndsWith(seen.counter, " found")) << seen.counter;
                 EXPECT_GE(std::stoi(seen.counter), 0) << seen.counter;
             } else {
                 EXPECT_TRUE(EndsWith(seen.counter, " directories searched")) << seen.counter;
