@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/drill_commands.h"
-#include "app/main_window_state.h"
+#include "app/date_text.h"
+#include "app/main_controller.h"
 #include "engine/saved_files.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
@@ -55,25 +54,19 @@ bool PutOnClipboard(HWND owner, const std::string& text) {
     return put;
 }
 
-// The comparison the list shows, or null.
-const ListComparison* ShownComparison(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    return state != nullptr ? state->comparison.get() : nullptr;
-}
-
 // The rows shown (or the selected ones) as the list shows them: with a
 // comparison, the rows of what is gone too and the Change column; in a
 // drill-down, the part's rows.
-ResultView ShownView(ResultsList& results, bool selectedOnly) {
-    const std::vector<const TallyNode*> tallies = results.ShownTallies(selectedOnly);
-    ResultView view = ViewOf(results.viewMode, tallies, results.units);
-    if (const ListComparison* comparison = results.Comparison()) {
+ResultView ShownView(const ShownList& shown, bool selectedOnly) {
+    const std::vector<const TallyNode*> tallies = selectedOnly ? shown.SelectedTallies()
+                                                               : std::vector<const TallyNode*>(shown.Rows().begin(),
+                                                                                               shown.Rows().end());
+    ResultView view = ViewOf(shown.Mode(), tallies, shown.Units());
+    if (const ListComparison* comparison = shown.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
         view.extraNumberHeaders.push_back(CHANGE_BYTES_HEADER);
-        char change[32];
         for (size_t i = 0; i < tallies.size(); ++i) {
-            comparison->GetChangeText(*tallies[i], change, results.units);
-            view.rows[i].extraTexts.push_back(change);
+            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i], shown.Units()));
             view.rows[i].extraNumbers.push_back(comparison->ChangeOf(*tallies[i]));
         }
     }
@@ -83,23 +76,25 @@ ResultView ShownView(ResultsList& results, bool selectedOnly) {
 // Every view of the survey, the one shown (or that a drill-down came from)
 // in the order shown; what the survey found only, without the rows of a
 // comparison.
-SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results) {
-    const int shown = MainViewMode(mainWindow);
-    const ListComparison* comparison = ShownComparison(mainWindow);
-    const bool drilled = InDrillDown(mainWindow);
+SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
+    const ShownList& shownRows = main.Shown();
+    const int shown = main.ViewMode();
+    const ListComparison* comparison = main.Comparison();
+    const bool drilled = main.InDrillDown();
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         std::vector<const TallyNode*> tallies = mode != shown ? TalliesOf(survey, mode)
-                                                : drilled     ? MainViewRows(mainWindow)
-                                                              : results.ShownTallies(false);
+                                                : drilled     ? main.MainViewRows()
+                                                              : std::vector<const TallyNode*>(shownRows.Rows().begin(),
+                                                                                          shownRows.Rows().end());
         if (comparison != nullptr) {
             tallies.erase(std::remove_if(tallies.begin(), tallies.end(),
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
                           tallies.end());
         }
-        views.push_back(ViewOf(mode, tallies, results.units));
+        views.push_back(ViewOf(mode, tallies, main.Units()));
     }
-    return DocumentOf(survey, std::move(views), results.units);
+    return DocumentOf(survey, std::move(views), main.Units());
 }
 
 // "x" and a separator or the name's own extension: `name` as the dialog gave
@@ -171,35 +166,30 @@ void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& 
 
 } // namespace
 
-bool ExportCommandsAvailable(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    Survey* survey = MainSurvey(mainWindow);
-    return state != nullptr && !state->surveyBusy && survey != nullptr && survey->finishedAt != 0 &&
-           MainResults(mainWindow) != nullptr;
-}
-
-void CopyRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    ResultsList& results = *MainResults(mainWindow);
-    const bool selectedOnly = results.GetSelectedCount() > 0;
-    if (!PutOnClipboard(mainWindow, PasteText(ShownView(results, selectedOnly)))) {
+void CopyRows(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const ShownList& shown = main.Shown();
+    const bool selectedOnly = shown.SelectedCount() > 0;
+    if (!PutOnClipboard(mainWindow, PasteText(ShownView(shown, selectedOnly)))) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
                     MB_ICONWARNING);
     }
 }
 
-void SelectAllRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    MainResults(mainWindow)->SelectAll();
+void SelectAllRows(MainController& main) {
+    if (!main.CanExport()) return;
+    main.Results().SelectAll();
 }
 
-void SaveViewAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
-    const int mode = results.viewMode;
+void SaveViewAs(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
+    const ShownList& shown = main.Shown();
+    const int mode = shown.Mode();
     // A drill-down is named after what it shows: its folder, or its type and where.
-    const DrillLevel* drill = ShownDrillDown(mainWindow);
+    const DrillLevel* drill = main.ShownDrillDown();
     const SaveChoice choice{
         nullptr,
         "CSV (comma-separated) (*.csv)\0*.csv\0"
@@ -214,19 +204,19 @@ void SaveViewAs(HWND mainWindow) {
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     const SaveFormat format = SaveFormatFor(chosen, type);
     const std::string path = WithExtension(chosen, format);
-    SurveyDocument document = SurveyOnly(mainWindow, survey, results);
+    SurveyDocument document = SurveyOnly(main, survey);
     // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
     if (format != SaveFormat::Json) {
         document.views.clear();
-        document.views.push_back(ShownView(results, false));
+        document.views.push_back(ShownView(shown, false));
     }
     WriteOrSayWhy(mainWindow, path, SavedText(document, mode, format), "results");
 }
 
-void SaveSurveyAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
+void SaveSurveyAs(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
     const SaveChoice choice{"Save Survey As",
                             "Saved survey (JSON) (*.json)\0*.json\0",
                             {SaveFormat::Json},
@@ -236,18 +226,5 @@ void SaveSurveyAs(HWND mainWindow) {
     SaveFormat type = SaveFormat::Json;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     // Always the document, whatever the name's extension says.
-    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json),
-                  JsonText(SurveyOnly(mainWindow, survey, results)), "survey");
-}
-
-std::string LocalDateText(int64_t secondsSince1970) {
-    // FILETIME counts 100 ns from 1601.
-    const uint64_t ticks = (static_cast<uint64_t>(secondsSince1970) + 11644473600ull) * 10000000ull;
-    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    FILETIME local{};
-    SYSTEMTIME time{};
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return IsoUtc(secondsSince1970);
-    char text[32];
-    wsprintfA(text, "%04u-%02u-%02u %02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
-    return text;
+    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(main, survey)), "survey");
 }

@@ -399,19 +399,19 @@ LRESULT FindFilesWindow::OnNotify(NMHDR* header) {
         size_t index = static_cast<size_t>(item.lParam);
         if (!(item.mask & LVIF_TEXT) || index >= found.size()) return 0;
         const FoundFile& file = found[index];
-        char size[32];
+        std::string size;
         const char* text = "";
         switch (item.iSubItem) {
         case NAME_COLUMN: text = file.name.c_str(); break;
         case FOLDER_COLUMN: text = file.folder.c_str(); break;
         case SIZE_COLUMN:
-            FormatAutomaticSize(size, file.size);
-            text = size;
+            size = FormatAutomaticSize(file.size);
+            text = size.c_str();
             break;
         case TYPE_COLUMN: text = file.type.c_str(); break;
         case MODIFIED_COLUMN:
-            lstrcpynA(size, ModifiedText(file.modified).c_str(), sizeof size);
-            text = size;
+            size = ModifiedText(file.modified);
+            text = size.c_str();
             break;
         }
         CopyAsWide(text, item.pszText, item.cchTextMax);

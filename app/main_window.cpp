@@ -1,56 +1,26 @@
 #include "app/main_window.h"
 
 #include <shellapi.h>
-#include <shlobj.h>
 #include <windowsx.h>
 
-#include <cstring>
-#include <new>
+#include <memory>
 #include <string>
 
-#include "app/about.h"
-#include "app/compare_commands.h"
-#include "app/drill_commands.h"
-#include "app/entry.h"
-#include "app/export_commands.h"
+#include "app/command_line.h"
 #include "app/help.h"
 #include "app/item_commands.h"
-#include "app/main_window_state.h"
+#include "app/main_commands.h"
+#include "app/main_controller.h"
 #include "app/process_state.h"
-#include "app/survey_driver.h"
-#include "engine/shared_texts.h"
-#include "engine/survey.h"
-#include "engine/text_string.h"
-#include "engine/wide_text.h"
-#include "ui/graph_request.h"
+#include "engine/platform.h"
 #include "res/resource.h"
-#include "results/fill_results.h"
-#include "results/list_comparison.h"
-#include "results/view_mode.h"
+#include "results/column_titles.h"
 #include "ui/results_list.h"
-#include "ui/status_bar.h"
+#include "ui/window_messages.h"
 
 Platform* MainWindowPlatform = nullptr;
 
-MainWindowState::MainWindowState(HINSTANCE instance, HWND window, StatusBar* statusBar, Platform& platform)
-    : progress(instance, window, statusBar, closeRequested), icons(platform) {}
-
-MainWindowState::~MainWindowState() = default;
-
 namespace {
-
-// A deferred close looks again this often, in case a worker's word that it
-// is done (UM_SURVEYDONE) was lost.
-constexpr UINT CLOSE_RETRY_MS = 100;
-
-template <typename T>
-T* Slot(HWND window, int index) {
-    return reinterpret_cast<T*>(GetWindowLongPtrA(window, index));
-}
-
-void SetSlot(HWND window, int index, const void* pointer) {
-    SetWindowLongPtrA(window, index, reinterpret_cast<LONG_PTR>(pointer));
-}
 
 // The string-table entry of a column's header.
 int ColumnTitleStringId(ColumnTitle title) {
@@ -74,74 +44,23 @@ std::string LoadColumnTitle(ColumnTitle title) {
     return text;
 }
 
-// The rows of the main window's list, in its current display order.
-class ListRows final : public GraphRowSource {
-public:
-    explicit ListRows(ResultsList& list) : list(list) {}
-
-    int32_t RowCount() override { return list.GetRowCount(); }
-    int32_t SelectedCount() override { return list.GetSelectedCount(); }
-    int32_t ReadRow(int32_t index, bool& selected, TallyNode*& node) override {
-        LVITEMA item{};
-        if (list.GetRow(index, &item) == 0) return 0;
-        selected = (item.state & LVIS_SELECTED) != 0;
-        node = reinterpret_cast<TallyNode*>(item.lParam);
-        return 1;
-    }
-
-private:
-    ResultsList& list;
-};
-
-void StartWorkerSurvey(HWND window, HGLOBAL block) {
-    MainWindowState* state = MainState(window);
-    if (state == nullptr) {
-        GlobalFree(block);
-        return;
-    }
-    // The drill-downs are parts of the survey about to go.
-    DropDrillDowns(window);
-    // Busy from here, not only once the worker gets going: its first steps
-    // wait for this thread, and a menu opened meanwhile must already be gray.
-    state->surveyBusy = 1;
-    state->workerSurveysRunning += 1;
-    DWORD threadId = 0;
-    HANDLE thread = CreateThread(nullptr, 0, WorkerSurveyThreadProc, block, 0, &threadId);
-    if (thread == nullptr) {
-        state->workerSurveysRunning -= 1;
-        state->surveyBusy = 0;
-        GlobalFree(block);
-        return;
-    }
-    CloseHandle(thread); // detached: it counts itself off when done
-}
-
 LRESULT OnCreate(HWND window) {
-    StatusBar* statusBar = new (std::nothrow) StatusBar(window, IDC_STATUS);
     Platform& platform = MainWindowPlatform != nullptr ? *MainWindowPlatform : DefaultPlatform();
-    MainWindowState* state = new (std::nothrow) MainWindowState(AppInstance, window, statusBar, platform);
     ResultsListSetup setup;
     setup.listId = IDC_RESULTS;
     setup.statusBarId = IDC_STATUS;
     setup.defaultIconId = IDI_DEFAULTFILE;
     setup.titleText = LoadColumnTitle;
-    if (state != nullptr) setup.icons = &state->icons;
-    setup.onContextMenu = [window](int viewMode, POINT at) { ShowItemMenu(window, viewMode, at); };
-    setup.onEnter = [window](int viewMode) { RunFirstItemCommand(window, viewMode); };
-    ResultsList* results = new (std::nothrow) ResultsList(AppInstance, window, std::move(setup));
-    if (results == nullptr || !results->created || state == nullptr) {
-        delete state;
-        delete results;
-        delete statusBar;
-        return -1;
-    }
-    Survey* survey = new (std::nothrow) Survey(&state->icons, &state->progress, platform);
-    if (statusBar != nullptr) statusBar->SetText("");
-    SetSlot(window, SLOT_RESULTS, results);
-    SetSlot(window, SLOT_SURVEY, survey);
-    SetSlot(window, SLOT_STATUSBAR, statusBar);
-    SetSlot(window, SLOT_STATE, state);
-    SetWindowWord(window, SLOT_VIEWMODE, VIEW_BYTYPE);
+    // The list calls back while the window lives, so the controller is there.
+    setup.onContextMenu = [window](int viewMode, POINT at) {
+        if (MainController* main = MainControllerOf(window)) ShowItemMenu(*main, viewMode, at);
+    };
+    setup.onEnter = [window](int viewMode) {
+        if (MainController* main = MainControllerOf(window)) RunFirstItemCommand(*main, viewMode);
+    };
+    std::unique_ptr<MainController> main = MainController::Create(AppInstance, window, platform, std::move(setup));
+    if (main == nullptr) return -1;
+    SetWindowLongPtrA(window, SLOT_CONTROLLER, reinterpret_cast<LONG_PTR>(main.release()));
     // F1 on an item asks for the help id of the popup that holds it, so the
     // bar's popups carry the menus' topic as the bar does.
     HMENU bar = GetMenu(window);
@@ -153,326 +72,49 @@ LRESULT OnCreate(HWND window) {
 }
 
 void OnDestroy(HWND window) {
-    ResultsList* results = MainResults(window);
-    Survey* survey = MainSurvey(window);
-    StatusBar* statusBar = MainStatusBar(window);
-    MainWindowState* state = MainState(window);
     // The children are destroyed after this and still notify: nothing may
-    // reach the deleted objects through the slots.
-    SetSlot(window, SLOT_RESULTS, nullptr);
-    SetSlot(window, SLOT_SURVEY, nullptr);
-    SetSlot(window, SLOT_STATUSBAR, nullptr);
-    SetSlot(window, SLOT_STATE, nullptr);
-    KillTimer(window, TIMER_CLOSE);
+    // reach the deleted controller through the slot.
+    std::unique_ptr<MainController> main(MainControllerOf(window));
+    SetWindowLongPtrA(window, SLOT_CONTROLLER, 0);
     KillTimer(window, TIMER_FINDWAIT);
-    delete results;
-    delete survey;
-    delete statusBar;
-    delete state;
+    main.reset();
     CloseHelpIfUsed(window);
     PostQuitMessage(0);
-}
-
-void OnSize(HWND window, LPARAM lParam) {
-    int width = LOWORD(lParam);
-    int height = HIWORD(lParam);
-    if (ResultsList* results = MainResults(window)) results->Resize(width, height);
-    if (StatusBar* statusBar = MainStatusBar(window)) statusBar->Resize(width, height);
-}
-
-void OnInitMenu(HWND window, HMENU menu) {
-    // The message also comes for the list's context menu, whose popups are
-    // no concern of the survey's.
-    if (menu != GetMenu(window)) return;
-    int mode = MainViewMode(window);
-    MainWindowState* state = MainState(window);
-    const bool busy = state != nullptr && state->surveyBusy;
-    UINT enable = busy ? MF_GRAYED : MF_ENABLED;
-    // File, Edit and View.
-    for (UINT position = 0; position < 3; ++position) EnableMenuItem(menu, position, MF_BYPOSITION | enable);
-    // The items too: an accelerator follows its own item's state, not its popup's.
-    for (UINT command : {IDM_NEW, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH})
-        EnableMenuItem(menu, command, MF_BYCOMMAND | enable);
-    const bool drilled = InDrillDown(window);
-    EnableMenuItem(menu, IDM_BACK, MF_BYCOMMAND | (drilled && !busy ? MF_ENABLED : MF_GRAYED));
-    bool canRefresh = state != nullptr && !busy && !state->lastSurveyPath.empty();
-    EnableMenuItem(menu, IDM_REFRESH, MF_BYCOMMAND | (canRefresh ? MF_ENABLED : MF_GRAYED));
-    // Nothing to copy or save before the first survey has ended.
-    const UINT canExport = ExportCommandsAvailable(window) ? MF_ENABLED : MF_GRAYED;
-    for (UINT command : {IDM_SAVEAS, IDM_SAVESURVEYAS, IDM_COMPARE, IDM_COPY, IDM_SELECTALL})
-        EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
-    const bool compared = !busy && state != nullptr && state->comparison != nullptr;
-    EnableMenuItem(menu, IDM_HIDECOMPARISON, MF_BYCOMMAND | (compared ? MF_ENABLED : MF_GRAYED));
-    const ResultsList* results = MainResults(window);
-    const bool kilobytes = results != nullptr && results->units == SizeUnits::Kilobytes;
-    CheckMenuItem(menu, IDM_SIZESINKB, MF_BYCOMMAND | (kilobytes ? MF_CHECKED : MF_UNCHECKED));
-    // The choice a survey is made with holds still while it runs.
-    EnableMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (state != nullptr && !busy ? MF_ENABLED : MF_GRAYED));
-    const bool dotFolders = state != nullptr && state->includeDotFolders;
-    CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (dotFolders ? MF_CHECKED : MF_UNCHECKED));
-    if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
-    // A drill-down is none of the three views.
-    if (drilled) mode = 0;
-    CheckMenuItem(menu, IDM_BYTYPE, MF_BYCOMMAND | (mode == VIEW_BYTYPE ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(menu, IDM_BYFOLDER, MF_BYCOMMAND | (mode == VIEW_BYFOLDER ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(menu, IDM_BYROOTFOLDER, MF_BYCOMMAND | (mode == VIEW_BYROOTFOLDER ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void ChooseFolderAndSurvey(HWND window) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PATH_TEXT_SIZE);
-    if (block == nullptr) return;
-    char* buffer = static_cast<char*>(GlobalLock(block));
-    IMalloc* allocator = nullptr;
-    if (buffer == nullptr || FAILED(SHGetMalloc(&allocator))) {
-        if (buffer != nullptr) GlobalUnlock(block);
-        GlobalFree(block);
-        return;
-    }
-    BROWSEINFOA browse{};
-    browse.hwndOwner = window;
-    browse.pidlRoot = nullptr;
-    browse.pszDisplayName = buffer;
-    browse.lpszTitle = "Choose a folder to retrieve information for";
-    browse.ulFlags = BIF_RETURNONLYFSDIRS;
-    browse.lpfn = nullptr;
-    browse.lParam = 0;
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&browse);
-    if (chosen == nullptr) {
-        GlobalUnlock(block);
-        GlobalFree(block);
-    } else {
-        // The path in UTF-16 first: the A form holds 260 bytes, fewer than
-        // 259 characters of most scripts in UTF-8.
-        wchar_t path[MAX_PATH] = L"";
-        std::string text;
-        if (SHGetPathFromIDListW(chosen, path) && NarrowText(path, ProgramCodePage(), &text) &&
-            text.size() < static_cast<size_t>(PATH_TEXT_SIZE)) {
-            std::memcpy(buffer, text.c_str(), text.size() + 1);
-            GlobalUnlock(block);
-            StartWorkerSurvey(window, block);
-        } else {
-            GlobalUnlock(block);
-            GlobalFree(block);
-        }
-        allocator->Free(chosen);
-    }
-    allocator->Release();
-}
-
-// A new survey of the folder surveyed last, as it was given then.
-void Refresh(HWND window) {
-    MainWindowState* state = MainState(window);
-    if (state == nullptr || state->surveyBusy || state->lastSurveyPath.empty()) return;
-    const std::string& path = state->lastSurveyPath;
-    HGLOBAL block = MakePathBlock(path.c_str(), path.size() + 1);
-    if (block != nullptr) StartWorkerSurvey(window, block);
 }
 
 void FocusList(HWND window) {
     if (HWND list = GetDlgItem(window, IDC_RESULTS)) SetFocus(list);
 }
 
-// After a fill the keys work on the rows at once, unless the user is in
-// another window meanwhile.
-void FillAndFocus(HWND window, Survey& survey, int mode) {
-    MainWindowState* state = MainState(window);
-    FillResults(survey, MainResults(window), MainStatusBar(window), mode,
-                state != nullptr ? state->comparison.get() : nullptr);
-    // Once the view's rows are shown, nothing points at the drill-downs' rows.
-    LeaveDrillDowns(window);
-    FocusListIfActive(window);
-}
-
-void ChooseView(HWND window, int mode) {
-    Survey* survey = MainSurvey(window);
-    if (survey == nullptr) return;
-    SetWindowWord(window, SLOT_VIEWMODE, static_cast<WORD>(mode));
-    FillAndFocus(window, *survey, mode);
-}
-
-void ChartRows(HWND window) {
-    Survey* survey = MainSurvey(window);
-    ResultsList* results = MainResults(window);
-    if (survey == nullptr || results == nullptr) return;
-    ListRows rows(*results);
-    // A drill-down's graph is of its part, titled as the part is.
-    const DrillLevel* drill = ShownDrillDown(window);
-    const std::string title = drill != nullptr ? drill->title : survey->rootPath->Text();
-    ShowGraph(title.c_str(), drill != nullptr ? drill->part->whole->totalBytes : survey->totalBytes, rows, window);
-}
-
-// View > Sizes in Kb: the list, the status bar and what leaves the window
-// read sizes in kilobytes, or again in units of 1,024.
-void ToggleSizeUnits(HWND window) {
-    ResultsList* results = MainResults(window);
-    StatusBar* statusBar = MainStatusBar(window);
-    Survey* survey = MainSurvey(window);
-    MainWindowState* state = MainState(window);
-    if (results == nullptr || statusBar == nullptr || survey == nullptr || state == nullptr) return;
-    const SizeUnits units = results->units == SizeUnits::Automatic ? SizeUnits::Kilobytes : SizeUnits::Automatic;
-    results->units = units;
-    statusBar->units = units;
-    InvalidateRect(results->listWindow, nullptr, TRUE);
-    // The totals again, unless a survey runs and the bar tells of it.
-    if (state->surveyBusy || survey->finishedAt == 0) return;
-    if (const DrillLevel* drill = ShownDrillDown(window)) {
-        ShowPartTotals(*drill->part, statusBar);
-    } else {
-        ShowSurveyTotals(*survey, statusBar, results->Comparison());
-    }
-}
-
-// A folder dropped on the window is surveyed as File > New... would; a file,
-// or anything while a survey runs, is not.
-void OnDropFiles(HWND window, HDROP drop) {
-    wchar_t path[MAX_PATH] = L"";
-    const bool one = DragQueryFileW(drop, 0, path, MAX_PATH) > 0;
-    DragFinish(drop);
-    MainWindowState* state = MainState(window);
-    if (!one || state == nullptr || state->surveyBusy) return;
-    const DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    std::string text;
-    if (!NarrowText(path, ProgramCodePage(), &text) || text.size() >= static_cast<size_t>(PATH_TEXT_SIZE)) return;
-    HGLOBAL block = MakePathBlock(text.c_str(), text.size() + 1);
-    if (block != nullptr) StartWorkerSurvey(window, block);
-    SetForegroundWindow(window);
-}
-
-// Small enough for a small screen, large enough that the menu bar keeps one
-// line and every column of numbers stays in sight beside a name.
-void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), TRUE,
-                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
-    const LONG frameWidth = frame.right - frame.left;
-    const LONG frameHeight = frame.bottom - frame.top;
-    ResultsList* results = MainResults(window);
-    const LONG listWidth = results != nullptr ? results->MinimumWidth() : 620;
-    info->ptMinTrackSize.x = listWidth + frameWidth;
-    info->ptMinTrackSize.y = 220 + frameHeight;
-}
-
-// Folders starting with '.' surveyed, or not, from the next survey on.
-void ToggleDotFolders(HWND window) {
-    MainWindowState* state = MainState(window);
-    if (state == nullptr || state->surveyBusy) return;
-    state->includeDotFolders = state->includeDotFolders ? 0 : 1;
-}
-
-bool OnCommand(HWND window, UINT command) {
-    switch (command) {
-    case IDM_NEW: ChooseFolderAndSurvey(window); break;
-    case IDM_REFRESH: Refresh(window); break;
-    case IDM_SAVEAS: SaveViewAs(window); break;
-    case IDM_SAVESURVEYAS: SaveSurveyAs(window); break;
-    case IDM_COMPARE: CompareWithSavedSurvey(window); break;
-    case IDM_HIDECOMPARISON: HideComparison(window); break;
-    case IDM_DOTFOLDERS: ToggleDotFolders(window); break;
-    case IDM_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
-    case IDM_COPY: CopyRows(window); break;
-    case IDM_SELECTALL: SelectAllRows(window); break;
-    case IDM_BYTYPE: ChooseView(window, VIEW_BYTYPE); break;
-    case IDM_BYFOLDER: ChooseView(window, VIEW_BYFOLDER); break;
-    case IDM_BYROOTFOLDER: ChooseView(window, VIEW_BYROOTFOLDER); break;
-    case IDM_GRAPH: ChartRows(window); break;
-    case IDM_FIND: FindSelectedType(window); break;
-    case IDM_OPEN: OpenSelectedFolder(window); break;
-    case IDM_STARTHERE: StartFromSelectedFolder(window); break;
-    case IDM_SHOWFOLDERS: ShowFoldersOfSelectedType(window); break;
-    case IDM_SHOWTYPES: ShowTypesOfSelectedFolder(window); break;
-    case IDM_BACK: GoBack(window); break;
-    case IDM_SIZESINKB: ToggleSizeUnits(window); break;
-    case IDM_HELPTOPICS: ShowHelpTopics(window); break;
-    case IDM_ABOUT: ShowAboutBox(); break;
-    default: return false;
-    }
-    return true;
-}
-
-// Destroying the window while a worker still walks would free what it uses:
-// ask it to stop and destroy the window once it is done. The window leaves
-// the screen at once, as a closed window does.
-bool DeferCloseForWorker(HWND window) {
-    MainWindowState* state = MainState(window);
-    if (state == nullptr || state->workerSurveysRunning == 0) return false;
-    state->closeRequested = 1;
-    if (Survey* survey = MainSurvey(window)) survey->cancelRequested = 1;
-    state->closePending = true;
-    SetTimer(window, TIMER_CLOSE, CLOSE_RETRY_MS, nullptr);
-    ShowWindow(window, SW_HIDE);
-    return true;
-}
-
-void CloseIfWorkersDone(HWND window) {
-    MainWindowState* state = MainState(window);
-    if (state == nullptr || !state->closePending || state->workerSurveysRunning != 0) return;
-    KillTimer(window, TIMER_CLOSE);
-    DestroyWindow(window);
-}
-
-void OnTimer(HWND window, WPARAM timer) {
-    if (timer == TIMER_CLOSE) CloseIfWorkersDone(window);
-    if (timer == TIMER_FINDWAIT) OnFindWaitTimer(window);
-}
-
-void OnStartSurvey(HWND window, LPARAM lParam) {
-    const std::string path = CommandLinePath(reinterpret_cast<const char*>(lParam));
-    if (path.empty()) return;
-    HGLOBAL block = MakePathBlock(path.c_str(), path.size() + 1);
-    if (block != nullptr) StartWorkerSurvey(window, block);
-}
-
 } // namespace
 
-void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode) {
-    MainWindowState* state = MainState(mainWindow);
-    if (state != nullptr && state->closeRequested) return; // the window is closing: nothing to show
-    Survey* survey = MainSurvey(mainWindow);
-    if (outcome == static_cast<int>(SurveyOutcome::Complete)) {
-        if (survey != nullptr) FillAndFocus(mainWindow, *survey, mode);
-        return;
-    }
-    if (survey != nullptr && survey->RootTooLong()) {
-        char text[160];
-        wsprintfA(text, "The folder's path is too long to survey: %d characters, at most %d.",
-                  static_cast<int>(survey->RootLength()), static_cast<int>(survey->platform.LongestFolder()));
-        MessageBoxA(mainWindow, text, PROGRAM_NAME, MB_ICONINFORMATION);
-        return;
-    }
-    MessageBoxA(mainWindow, SURVEY_NOT_COMPLETE_TEXT, PROGRAM_NAME, MB_ICONINFORMATION);
-}
-
-void FocusListIfActive(HWND mainWindow) {
-    if (GetActiveWindow() == mainWindow) FocusList(mainWindow);
-}
-
-void RefillResults(HWND mainWindow) {
-    if (Survey* survey = MainSurvey(mainWindow)) FillAndFocus(mainWindow, *survey, MainViewMode(mainWindow));
-}
-
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) return OnCreate(window);
+    MainController* main = MainControllerOf(window);
+    if (main == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_CREATE: return OnCreate(window);
     case WM_DESTROY: OnDestroy(window); return 0;
-    case WM_SIZE: OnSize(window, lParam); return 0;
-    case WM_NOTIFY:
-        if (ResultsList* results = MainResults(window)) return results->OnNotify(window, message, wParam, lParam);
-        return 0;
+    case WM_SIZE: main->OnSize(LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_NOTIFY: return main->Results().OnNotify(window, message, wParam, lParam);
     case WM_HELP: OnHelpRequest(window, reinterpret_cast<const HELPINFO*>(lParam)); return 0;
     case WM_COMMAND:
-        if (OnCommand(window, LOWORD(wParam))) return 0;
+        if (RunMainCommand(*main, LOWORD(wParam))) return 0;
         break;
-    case WM_INITMENU: OnInitMenu(window, reinterpret_cast<HMENU>(wParam)); return 0;
+    case WM_DROPFILES: main->OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_GETMINMAXINFO: main->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case WM_INITMENU: UpdateMainMenu(*main, reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_CLOSE:
-        if (DeferCloseForWorker(window)) return 0;
+        if (main->DeferClose()) return 0;
         break;
-    case WM_TIMER: OnTimer(window, wParam); return 0;
-    case WM_DROPFILES: OnDropFiles(window, reinterpret_cast<HDROP>(wParam)); return 0;
-    case WM_GETMINMAXINFO: OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
-    case UM_STARTSURVEY: OnStartSurvey(window, lParam); return 0;
-    case UM_SURVEYDONE: CloseIfWorkersDone(window); return 0;
-    case UM_SURVEYENDED: ShowSurveyOutcome(window, static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_FINDWAIT) OnFindWaitTimer(*main);
+        return 0;
+    case UM_STARTSURVEY: {
+        const std::string path = CommandLinePath(reinterpret_cast<const char*>(lParam));
+        if (!path.empty()) main->StartSurvey(path);
+        return 0;
+    }
+    case UM_SURVEYENDED: main->OnSurveyEnded(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
     case WM_SETFOCUS: FocusList(window); return 0;
     case WM_ENABLE:
         // The focus can reach this window while a message box keeps it
@@ -482,17 +124,33 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CONTEXTMENU:
         // From the keyboard (Shift+F10, the Menu key) the point is (-1, -1);
         // a right click has opened its menu already, through NM_RCLICK.
-        if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
-            if (ResultsList* results = MainResults(window)) results->ShowContextMenuAtFocusedRow();
-        }
+        if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) main->Results().ShowContextMenuAtFocusedRow();
         return 0;
     default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-ResultsList* MainResults(HWND mainWindow) { return Slot<ResultsList>(mainWindow, SLOT_RESULTS); }
-Survey* MainSurvey(HWND mainWindow) { return Slot<Survey>(mainWindow, SLOT_SURVEY); }
-StatusBar* MainStatusBar(HWND mainWindow) { return Slot<StatusBar>(mainWindow, SLOT_STATUSBAR); }
-MainWindowState* MainState(HWND mainWindow) { return Slot<MainWindowState>(mainWindow, SLOT_STATE); }
-int MainViewMode(HWND mainWindow) { return static_cast<int16_t>(GetWindowWord(mainWindow, SLOT_VIEWMODE)); }
+MainController* MainControllerOf(HWND mainWindow) {
+    return reinterpret_cast<MainController*>(GetWindowLongPtrA(mainWindow, SLOT_CONTROLLER));
+}
+
+ResultsList* MainResults(HWND mainWindow) {
+    MainController* main = MainControllerOf(mainWindow);
+    return main != nullptr ? &main->Results() : nullptr;
+}
+
+Survey* MainSurvey(HWND mainWindow) {
+    MainController* main = MainControllerOf(mainWindow);
+    return main != nullptr ? main->TheSurvey() : nullptr;
+}
+
+StatusBar* MainStatusBar(HWND mainWindow) {
+    MainController* main = MainControllerOf(mainWindow);
+    return main != nullptr ? main->Status() : nullptr;
+}
+
+int MainViewMode(HWND mainWindow) {
+    MainController* main = MainControllerOf(mainWindow);
+    return main != nullptr ? main->ViewMode() : 0;
+}

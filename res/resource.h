@@ -66,15 +66,6 @@
 #define HELPID_TYPESMENU   400
 #define HELPID_FOLDERSMENU 401
 
-/* WM_USER is 1024 */
-#define UM_STARTSURVEY (1024 + 101)
-/* Sent by a worker survey when it has finished (lParam unused). */
-#define UM_SURVEYDONE (1024 + 102)
-/* Posted by a survey as it ends, before its progress dialog goes: show the
-   outcome (wParam: the SurveyOutcome, lParam: the view to fill). */
-#define UM_SURVEYENDED (1024 + 103)
-
-/* The graph window's own messages, GM_ADDSLICE, GM_SETTITLE and GM_ADDOTHERS. */
-#include "ui/graph_messages.h"
+/* The private window messages are in ui/window_messages.h. */
 
 #endif

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "results/drill_down.h"
-
 size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     size_t length = 0;
@@ -221,16 +219,3 @@ std::string FractionText(double fraction) {
 std::string TsvText(const ResultView& view, TextLayout layout) { return NumbersText(view, TextRule::Tsv, layout); }
 
 std::string CsvText(const ResultView& view, TextLayout layout) { return NumbersText(view, TextRule::Csv, layout); }
-
-std::string CrossCsvText(const CrossTable& table, TextLayout layout) {
-    std::vector<std::string> headers{COLUMN_TITLE_FOLDER};
-    for (const TallyNode* type : table.types) headers.push_back(type->name->Text());
-    return LinesText(
-        headers, table.rootFolders.size(),
-        [&table](size_t row) {
-            std::vector<std::string> texts{table.rootFolders[row]->name->Text()};
-            for (uint64_t bytes : table.bytes[row]) texts.push_back(std::to_string(bytes));
-            return texts;
-        },
-        TextRule::Csv, layout);
-}

@@ -7,8 +7,6 @@
 
 #include "results/result_rows.h"
 
-struct CrossTable;
-
 // How a view is written as text: the reversible tab-separated form (the
 // clipboard, Save As, the report) and CSV as spreadsheets read it. The
 // program's texts are UTF-8; a name may still hold bytes that are not (a
@@ -79,8 +77,3 @@ std::string FractionText(double fraction);
 // view's further numbers.
 std::string TsvText(const ResultView& view, TextLayout layout = {});
 std::string CsvText(const ResultView& view, TextLayout layout = {});
-
-// The cross table as CSV: "Folder" and the type names, then a line per root
-// folder with its path and the bytes of each type, plain integers, so that a
-// spreadsheet reads numbers it can add up and chart.
-std::string CrossCsvText(const CrossTable& table, TextLayout layout = {});

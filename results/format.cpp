@@ -1,57 +1,25 @@
 #include "results/format.h"
 
-#include <cstring>
-
-namespace {
-
-// Plain decimal digits of `value` into `out` (at least 21 bytes); the length.
-size_t Decimal(char* out, uint64_t value) {
-    char reversed[20];
-    size_t count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-    out[count] = '\0';
-    return count;
-}
-
-void Join(char* buffer, const char* first, const char* second) {
-    size_t length = std::strlen(first);
-    std::memmove(buffer, first, length);
-    std::strcpy(buffer + length, second);
-}
-
-void CopyText(char* buffer, const std::string& text) { std::memcpy(buffer, text.c_str(), text.size() + 1); }
-
-} // namespace
-
-void FormatGrouped(char* buffer, uint64_t value) {
-    char digits[21];
-    size_t count = Decimal(digits, value);
-    size_t out = 0;
-    for (size_t i = 0; i < count; ++i) {
-        buffer[out++] = digits[i];
-        size_t position = count - 1 - i; // 0 for the units digit
-        if (position != 0 && position % 3 == 0) buffer[out++] = ',';
+std::string FormatGrouped(uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        grouped += digits[i];
+        const size_t position = digits.size() - 1 - i; // 0 for the units digit
+        if (position != 0 && position % 3 == 0) grouped += ',';
     }
-    buffer[out] = '\0';
+    return grouped;
 }
 
-void FormatKilobytes(char* buffer, uint64_t bytes) {
+std::string FormatKilobytes(uint64_t bytes) {
     // Shift and remainder: rounding up never overflows, even at the top of the range.
-    uint64_t kilobytes = (bytes >> 10) + ((bytes & 1023) != 0 ? 1 : 0);
-    char grouped[27];
-    FormatGrouped(grouped, kilobytes);
-    Join(buffer, grouped, " Kb");
+    const uint64_t kilobytes = (bytes >> 10) + ((bytes & 1023) != 0 ? 1 : 0);
+    return FormatGrouped(kilobytes) + " Kb";
 }
 
-void FormatAutomaticSize(char* buffer, uint64_t bytes) {
-    if (bytes < 1024) {
-        CopyText(buffer, CountText(bytes, "byte", "bytes"));
-        return;
-    }
+std::string FormatAutomaticSize(uint64_t bytes) {
+    if (bytes < 1024) return CountText(bytes, "byte", "bytes");
     static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
     // The unit whose whole number is below 1,000: shift by ten bits a unit.
     unsigned shift = 10;
@@ -72,12 +40,11 @@ void FormatAutomaticSize(char* buffer, uint64_t bytes) {
     }
     text += ' ';
     text += units[shift / 10 - 1];
-    CopyText(buffer, text);
+    return text;
 }
 
-void FormatSize(char* buffer, uint64_t bytes, SizeUnits units) {
-    if (units == SizeUnits::Kilobytes) FormatKilobytes(buffer, bytes);
-    else FormatAutomaticSize(buffer, bytes);
+std::string FormatSize(uint64_t bytes, SizeUnits units) {
+    return units == SizeUnits::Kilobytes ? FormatKilobytes(bytes) : FormatAutomaticSize(bytes);
 }
 
 double ShareRatio(uint64_t numerator, uint64_t denominator) {
@@ -85,80 +52,54 @@ double ShareRatio(uint64_t numerator, uint64_t denominator) {
     return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
 
-void FormatShare(char* buffer, uint64_t numerator, uint64_t denominator) {
-    if (denominator == 0 || numerator == 0) {
-        std::strcpy(buffer, "0 %");
-        return;
-    }
+std::string FormatShare(uint64_t numerator, uint64_t denominator) {
+    if (denominator == 0 || numerator == 0) return "0 %";
     // Quotient first, then the product, both rounded to double, then
     // truncated, so that a share never reads more than it is.
     const double percent = ShareRatio(numerator, denominator) * 100.0;
     if (percent < 10.0) {
         const uint64_t tenths = static_cast<uint64_t>(percent * 10.0);
-        if (tenths == 0) {
-            std::strcpy(buffer, "<0.1 %");
-            return;
-        }
-        const std::string text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " %";
-        CopyText(buffer, text);
-        return;
+        if (tenths == 0) return "<0.1 %";
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " %";
     }
     // Beyond 2^64 the conversion would be undefined; such a share can only
     // come from a capacity smaller than the files on it.
     const uint64_t whole = percent >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(percent);
-    char digits[21];
-    Decimal(digits, whole);
-    Join(buffer, digits, " %");
+    return std::to_string(whole) + " %";
 }
 
-void FormatElapsed(char* buffer, uint64_t milliseconds) {
-    std::string text;
+std::string FormatElapsed(uint64_t milliseconds) {
     if (milliseconds < 10000) {
         const uint64_t tenths = milliseconds / 100;
-        text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-    } else if (milliseconds < 60000) {
-        text = std::to_string(milliseconds / 1000) + " s";
-    } else {
-        const uint64_t seconds = milliseconds / 1000;
-        const uint64_t rest = seconds % 60;
-        text = std::to_string(seconds / 60) + " m " + (rest < 10 ? "0" : "") + std::to_string(rest) + " s";
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
     }
-    CopyText(buffer, text);
+    if (milliseconds < 60000) return std::to_string(milliseconds / 1000) + " s";
+    const uint64_t seconds = milliseconds / 1000;
+    const uint64_t rest = seconds % 60;
+    return std::to_string(seconds / 60) + " m " + (rest < 10 ? "0" : "") + std::to_string(rest) + " s";
 }
 
 std::string CountText(uint64_t count, const char* one, const char* many) {
-    char grouped[27];
-    FormatGrouped(grouped, count);
-    return std::string(grouped) + " " + (count == 1 ? one : many);
+    return FormatGrouped(count) + " " + (count == 1 ? one : many);
 }
 
-void FormatFolderCounter(char* buffer, uint32_t folders) {
-    CopyText(buffer, CountText(folders, "directory", "directories"));
+std::string FormatFolderCounter(uint32_t folders) { return CountText(folders, "directory", "directories"); }
+
+std::string FormatFileCounter(uint32_t files) { return CountText(files, "file", "files"); }
+
+std::string FormatSearchedCounter(uint32_t folders) {
+    return CountText(folders, "directory", "directories") + " searched";
 }
 
-void FormatFileCounter(char* buffer, uint32_t files) { CopyText(buffer, CountText(files, "file", "files")); }
-
-void FormatSearchedCounter(char* buffer, uint32_t folders) {
-    CopyText(buffer, CountText(folders, "directory", "directories") + " searched");
-}
-
-void FormatFoundCounter(char* buffer, uint32_t folders) {
-    CopyText(buffer, CountText(folders, "directory", "directories") + " found");
-}
+std::string FormatFoundCounter(uint32_t folders) { return CountText(folders, "directory", "directories") + " found"; }
 
 TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t bytesOnDisk, uint64_t milliseconds,
                          SizeUnits units) {
     TotalsTexts totals;
-    char text[40];
-    FormatFolderCounter(text, folders);
-    totals.texts[0] = text;
-    FormatFileCounter(text, files);
-    totals.texts[1] = text;
-    FormatSize(text, bytes, units);
-    totals.texts[2] = text;
-    FormatSize(text, bytesOnDisk, units);
-    totals.texts[3] = std::string(text) + " on disk";
-    FormatElapsed(text, milliseconds);
-    totals.texts[4] = text;
+    totals.texts[0] = FormatFolderCounter(folders);
+    totals.texts[1] = FormatFileCounter(files);
+    totals.texts[2] = FormatSize(bytes, units);
+    totals.texts[3] = FormatSize(bytesOnDisk, units) + " on disk";
+    totals.texts[4] = FormatElapsed(milliseconds);
     return totals;
 }

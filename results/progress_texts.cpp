@@ -1,7 +1,9 @@
 #include "results/progress_texts.h"
 
+#include <utility>
+
 #include "results/format.h"
-#include "results/results_sink.h"
+#include "results/status_sink.h"
 
 void StatusBarProgress::OnePart(const char* text) {
     if (statusBar == nullptr) return;
@@ -22,32 +24,26 @@ void StatusBarProgress::SurveyEnded(SurveyOutcome) {
     if (statusBar != nullptr) statusBar->SetText("");
 }
 
-bool ProgressCounter::Show(const char* next) {
+bool ProgressCounter::Show(std::string next) {
     if (text == next) return false;
-    text = next;
+    text = std::move(next);
     return true;
 }
 
 bool ProgressCounter::Found(uint32_t folders) {
     walking = false;
-    char next[40];
-    FormatFoundCounter(next, folders);
-    return Show(next);
+    return Show(FormatFoundCounter(folders));
 }
 
 bool ProgressCounter::WalkBegan() {
     walking = true;
     shownTens = 0;
-    char next[40];
-    FormatSearchedCounter(next, 0);
-    return Show(next);
+    return Show(FormatSearchedCounter(0));
 }
 
 bool ProgressCounter::Searched(uint32_t folders) {
     const uint32_t tens = folders - folders % 10;
     if (!walking || tens == shownTens) return false;
     shownTens = tens;
-    char next[40];
-    FormatSearchedCounter(next, tens);
-    return Show(next);
+    return Show(FormatSearchedCounter(tens));
 }

@@ -46,7 +46,7 @@ public:
     const std::string& Text() const { return text; }
 
 private:
-    bool Show(const char* next);
+    bool Show(std::string next);
 
     bool walking = false;
     uint32_t shownTens = 0;

@@ -4,7 +4,7 @@
 
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
-#include "results/document_reader.h"
+#include "results/drill_down.h"
 #include "results/export_text.h"
 #include "results/document_json.h"
 #include "results/format.h"
@@ -217,9 +217,14 @@ std::string JsonText(const SurveyDocument& document) {
     return EscapeControls(json.dump(2) + "\n");
 }
 
-bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {
-    DocumentProblem problem;
-    if (ReadSavedSurvey(text, document, &problem)) return true;
-    *error = ProblemText(problem);
-    return false;
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill, SizeUnits units) {
+    std::vector<ResultView> views;
+    views.push_back(ViewOf(drill.mode, drill.Tallies(), units));
+    SurveyDocument document = DocumentOf(survey, std::move(views), units);
+    document.folders = drill.folderCount;
+    document.files = drill.whole->fileCount;
+    document.bytes = drill.whole->totalBytes;
+    document.bytesOnDisk = drill.whole->bytesOnDisk;
+    SetTotalTexts(document, units);
+    return document;
 }

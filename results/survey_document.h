@@ -8,6 +8,8 @@
 #include "results/result_rows.h"
 #include "results/survey_notes.h"
 
+struct DrillDown;
+
 // Everything one survey found, as a saved document holds it: the window's
 // Save As with JSON and the report's json write it, and a later run can read
 // it back into the same rows. Its JSON form is versioned by `format`.
@@ -52,6 +54,11 @@ struct SurveyDocument {
 // The document of `survey`'s last run with these views.
 SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, SizeUnits units = SizeUnits::Automatic);
 
+// The document of a part as the report prints it: the survey's, with the
+// part's rows as its one view and the part's totals (the folders it covers,
+// its files and bytes, the survey's time).
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill, SizeUnits units = SizeUnits::Automatic);
+
 // Sets the texts of the totals from the document's folders, files, bytes,
 // bytes on disk and milliseconds, as the status bar shows them.
 void SetTotalTexts(SurveyDocument& document, SizeUnits units = SizeUnits::Automatic);
@@ -60,11 +67,6 @@ void SetTotalTexts(SurveyDocument& document, SizeUnits units = SizeUnits::Automa
 // U+FFFD for each byte of no sequence, and its exact bytes follow in hex
 // beside it ("givenBytes", "normalisedBytes", "folderBytes", "nameBytes").
 std::string JsonText(const SurveyDocument& document);
-
-// Reads a document that JsonText wrote (of this format or an older one),
-// strictly (results/document_reader.h). False with "FIELD: what is wrong"
-// in `error` for text that is no such document, or one of a newer format.
-bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error);
 
 // "2026-12-22T09:48:00Z" for seconds since 1970, and back (false when the
 // text is not of exactly that form, or no real time: 2026-02-31, 23:59:60).

@@ -206,11 +206,8 @@ void DrawWedge(const PieSlice& slice, HDC dc, const Box& area, HFONT labelFont) 
 }
 
 std::string LegendText(const PieSlice& slice, uint64_t total) {
-    char size[32];
-    char share[32];
-    FormatAutomaticSize(size, slice.value);
-    FormatShare(share, slice.value, total);
-    return std::string(slice.name) + " (" + size + ", " + share + ")";
+    return std::string(slice.name) + " (" + FormatAutomaticSize(slice.value) + ", " + FormatShare(slice.value, total) +
+           ")";
 }
 
 std::wstring FittedLegendText(HDC dc, const PieSlice& slice, uint64_t total, int room) {

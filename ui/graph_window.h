@@ -5,7 +5,7 @@
 #include <string>
 
 #include "graph/graph_layout.h"
-#include "ui/graph_messages.h"
+#include "ui/window_messages.h"
 #include "graph/slice_record.h"
 
 constexpr char GRAPH_WINDOW_CLASS[] = "PlinkardGraphWindow";

@@ -48,17 +48,11 @@ ResultRow Row(const std::string& name, uint32_t files, uint64_t bytes, uint64_t 
     row.average = files != 0 ? bytes / files : 0;
     row.shareOfTotal = ShareRatio(bytes, total);
     row.shareOfDisk = ShareRatio(bytes, total * 4);
-    char text[32];
-    FormatGrouped(text, files);
-    row.texts[1] = text;
-    FormatKilobytes(text, bytes);
-    row.texts[2] = text;
-    FormatKilobytes(text, row.average);
-    row.texts[3] = text;
-    FormatShare(text, bytes, total);
-    row.texts[4] = text;
-    FormatShare(text, bytes, total * 4);
-    row.texts[5] = text;
+    row.texts[1] = FormatGrouped(files);
+    row.texts[2] = FormatKilobytes(bytes);
+    row.texts[3] = FormatKilobytes(row.average);
+    row.texts[4] = FormatShare(bytes, total);
+    row.texts[5] = FormatShare(bytes, total * 4);
     return row;
 }
 

@@ -24,7 +24,8 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
+#include "ui/window_messages.h"
 #include "app/process_state.h"
 #include "bench/window_loop.h"
 #include "res/resource.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         LastFill = 0;
         double start = Now();
         SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
-        PumpUntil([main] { return MainState(main)->workerSurveysRunning == 0; });
+        PumpUntil([main] { return MainControllerOf(main)->WorkersRunning() == 0; });
         UpdateWindow(List(main));
         const double whole = Now() - start;
         folderRows = Rows(main);

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/export_commands.h"
+#include "app/date_text.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "results/column_titles.h"

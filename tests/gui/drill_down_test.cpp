@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/compare_commands.h"
-#include "app/drill_commands.h"
+#include "app/main_controller.h"
 #include "app/find_window.h"
 #include "app/main_window.h"
 #include "app/process_state.h"
@@ -317,7 +317,7 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     tree.Add({"docs/new.txt", 9000});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     const std::string mainTitle = gui::WindowText(app);
-    OpenComparison(app, saved);
+    OpenComparison(*MainControllerOf(app), saved);
     ASSERT_EQ(gui::ColumnCount(app), 8);
     const std::vector<std::string> compared = gui::Names(app);
     const std::vector<std::string> statusCompared = StatusTexts(app);
@@ -344,7 +344,7 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     EXPECT_EQ(gui::WindowText(app), mainTitle);
     EXPECT_EQ(gui::Header(app, 0), "Type");
     EXPECT_EQ(gui::ColumnCount(app), 8) << "the comparison stays, with the view";
-    EXPECT_FALSE(InDrillDown(app));
+    EXPECT_FALSE(MainControllerOf(app)->InDrillDown());
 }
 
 // Inside Show Folders: a second click on a name opens no edit box; Show
@@ -423,7 +423,7 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
         for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_BACK}) gui::Command(app, command);
         EXPECT_EQ(refusals.Count(), 0) << "nothing to say: the items are gray";
     }
-    EXPECT_FALSE(InDrillDown(app));
+    EXPECT_FALSE(MainControllerOf(app)->InDrillDown());
 
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     expectGray(false, "after it");
@@ -431,11 +431,11 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     ASSERT_TRUE(input::BringToFront(app));
     FocusRowByKeys(app, 0);
     ChooseFromContextMenu(ShiftF10, 'O');
-    ASSERT_TRUE(InDrillDown(app));
+    ASSERT_TRUE(MainControllerOf(app)->InDrillDown());
 
     gui::StartSurvey(app, held.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
-    EXPECT_FALSE(InDrillDown(app)) << "the drill-down went with the survey's old results";
+    EXPECT_FALSE(MainControllerOf(app)->InDrillDown()) << "the drill-down went with the survey's old results";
     EXPECT_EQ(gui::RowCount(app), 0);
     expectGray(true, "while a survey runs");
     {

@@ -19,7 +19,8 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
+#include "ui/window_messages.h"
 #include "app/process_state.h"
 #include "res/resource.h"
 #include "ui/results_list.h"
@@ -205,16 +206,18 @@ inline void StartSurvey(HWND main, const std::string& path) {
 }
 
 // The state of the main window that exists now; null when there is none.
-inline MainWindowState* CurrentState() { return IsWindow(MainWindowHandle) ? MainState(MainWindowHandle) : nullptr; }
+inline MainController* CurrentState() {
+    return IsWindow(MainWindowHandle) ? MainControllerOf(MainWindowHandle) : nullptr;
+}
 // Worker surveys of that window not yet done; 0 without a window.
 inline int WorkersRunning() {
-    MainWindowState* state = CurrentState();
-    return state != nullptr ? state->workerSurveysRunning.load() : 0;
+    MainController* state = CurrentState();
+    return state != nullptr ? state->WorkersRunning() : 0;
 }
 // Whether that window has a survey running (File and View gray).
 inline int SurveyBusy() {
-    MainWindowState* state = CurrentState();
-    return state != nullptr ? state->surveyBusy.load() : 0;
+    MainController* state = CurrentState();
+    return state != nullptr && state->Busy() ? 1 : 0;
 }
 
 // Pumps until every worker survey has ended (counted itself off), then once
@@ -329,13 +332,12 @@ inline int SpareWidth(HWND main) {
     return spare;
 }
 
-// The tally behind a row, from the list's row query (the list view itself
-// holds no item values: its rows are the program's); null when none.
+// The tally behind a row, from the model the list draws (the list view
+// itself holds no item values: its rows are the program's); null when none.
 inline TallyNode* RowTally(HWND main, int row) {
     ResultsList* results = MainResults(main);
-    LVITEMA item{};
-    if (results == nullptr || results->GetRow(row, &item) == 0) return nullptr;
-    return reinterpret_cast<TallyNode*>(item.lParam);
+    if (results == nullptr || row < 0 || static_cast<size_t>(row) >= results->Model().Size()) return nullptr;
+    return &results->Model().Row(static_cast<size_t>(row));
 }
 
 // The image index the program gives a row.

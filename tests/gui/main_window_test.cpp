@@ -22,7 +22,8 @@
 #include "app/main_window.h"
 #include "app/process_state.h"
 #include "app/help.h"
-#include "app/survey_driver.h"
+#include "app/main_controller.h"
+#include "app/survey_job.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "results/view_mode.h"
@@ -104,11 +105,9 @@ TEST(StartUpTest, ClassesAreRegisteredAsTheWindowsNeed) {
             EXPECT_EQ(info.lpszMenuName, nullptr) << c.name;
         }
     }
-    // Four pointer-sized slots, each on a pointer's boundary, then the view's word.
-    const int slots[] = {SLOT_RESULTS, SLOT_SURVEY, SLOT_STATUSBAR, SLOT_STATE};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(slots[i], i * static_cast<int>(sizeof(LONG_PTR))) << "slot " << i;
-    EXPECT_EQ(SLOT_VIEWMODE, 4 * static_cast<int>(sizeof(LONG_PTR)));
-    EXPECT_EQ(MAIN_WINDOW_EXTRA_BYTES, SLOT_VIEWMODE + 2);
+    // One pointer-sized slot, the controller's.
+    EXPECT_EQ(SLOT_CONTROLLER, 0);
+    EXPECT_EQ(MAIN_WINDOW_EXTRA_BYTES, static_cast<int>(sizeof(LONG_PTR)));
 }
 
 TEST(StartUpTest, TheMainWindowOpensEmptyWithItsMenuAndHelpId) {
@@ -126,7 +125,7 @@ TEST(StartUpTest, TheMainWindowOpensEmptyWithItsMenuAndHelpId) {
     EXPECT_NE(MainResults(app), nullptr);
     EXPECT_NE(MainSurvey(app), nullptr);
     EXPECT_NE(MainStatusBar(app), nullptr);
-    EXPECT_NE(MainState(app), nullptr);
+    EXPECT_NE(MainControllerOf(app), nullptr);
     EXPECT_EQ(gui::SurveyBusy(), 0);
     // An empty command line starts nothing.
     gui::PumpFor(200);
@@ -443,33 +442,22 @@ TEST_F(MainWindowTest, TheTitleAlwaysFitsAndEndsWithTheProgramsName) {
     EXPECT_EQ(std::string(title), japanese.substr(0, 259 * 3) + " - Plinkard");
 }
 
-TEST_F(MainWindowTest, WithoutASurveyTheDriverOnlyFreesTheBlock) {
-    Survey* survey = MainSurvey(app);
-    SetWindowLongPtrA(app, SLOT_SURVEY, 0);
-    HGLOBAL block = MakePathBlock("C:\\", 260);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(SurveyThreadProc(block), 0u);
-    EXPECT_EQ(GlobalFlags(block), static_cast<UINT>(GMEM_INVALID_HANDLE)) << "the block was not freed";
-    EXPECT_EQ(gui::WindowText(app), "Plinkard");
-    EXPECT_EQ(gui::SurveyBusy(), 0);
-    // The view commands skip the missing Survey.
-    gui::Command(app, IDM_BYFOLDER);
-    EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
-    SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
-}
-
-// A worker that ends early (no Survey to run) still takes File and View out
-// of gray, which its start put there.
-TEST_F(MainWindowTest, AWorkerWithoutASurveyLeavesTheMenusUsable) {
-    Survey* survey = MainSurvey(app);
-    SetWindowLongPtrA(app, SLOT_SURVEY, 0);
+// A window without a Survey (it could not be made) starts a job that
+// surveys nothing: it ends at once, shows nothing and leaves the menus as
+// they were; the view commands skip the missing Survey.
+TEST_F(MainWindowTest, AJobWithoutASurveyShowsNothingAndLeavesTheMenusUsable) {
+    std::unique_ptr<Survey> survey = MainControllerOf(app)->SwapSurvey(nullptr);
+    gui::DialogWatcher boxes("Plinkard", IDOK);
     gui::StartSurvey(app, "C:\\");
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_FALSE(gui::IsPopupGrayed(app, 0)) << "File";
     EXPECT_FALSE(gui::IsPopupGrayed(app, 2)) << "View";
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
-    SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
+    EXPECT_EQ(boxes.Count(), 0);
+    gui::Command(app, IDM_BYFOLDER);
+    EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
+    MainControllerOf(app)->SwapSurvey(std::move(survey));
 }
 
 // The shell is asked on the worker's thread, which has COM ready
@@ -488,6 +476,61 @@ public:
     std::atomic<HRESULT> asked{E_FAIL};
     std::atomic<DWORD> thread{0};
 };
+
+// Each way of starting a survey goes through one job: the command line,
+// File > New..., Refresh and Start from here all survey on a thread of
+// their own, with COM ready, and fill the list.
+TEST(MainWindowWorkerTest, EveryWayOfStartingSurveysOnAWorker) {
+    FixtureTree tree({{"a.txt", 1}, {"sub/b.txt", 2}});
+    const std::string sub = tree.Path("sub");
+    struct Way {
+        const char* what;
+        std::function<void(HWND)> start;
+        std::string surveyed;
+    };
+    const Way ways[] = {
+        {"the command line", [&](HWND app) { gui::StartSurvey(app, tree.Root()); }, tree.Root()},
+        {"File > New...",
+         [&](HWND app) {
+             gui::DialogWatcher browser("Browse for Folder", IDOK, [&](HWND dialog) {
+                 for (int attempt = 0; attempt < 100 && SelectedTreeItemText(dialog) != "sub"; ++attempt) {
+                     SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(sub.c_str()));
+                     Sleep(50);
+                 }
+             });
+             gui::Command(app, IDM_NEW);
+         },
+         sub},
+        {"Refresh", [&](HWND app) { gui::Command(app, IDM_REFRESH); }, tree.Root()},
+        {"Start from here",
+         [&](HWND app) {
+             gui::Command(app, IDM_BYFOLDER);
+             gui::SelectRow(app, gui::RowNamed(app, sub));
+             gui::Command(app, IDM_STARTHERE);
+         },
+         sub},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ComRecordingPlatform platform;
+        MainWindowPlatform = &platform;
+        AppWindow app;
+        MainWindowPlatform = nullptr;
+        // Refresh and Start from here go on from a survey of the root.
+        if (std::string(way.what) == "Refresh" || std::string(way.what) == "Start from here") {
+            ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+            platform.thread = 0;
+        }
+        way.start(app);
+        ASSERT_TRUE(gui::WaitForSurveys());
+        EXPECT_NE(platform.thread.load(), 0u) << "no survey asked for a type";
+        EXPECT_NE(platform.thread.load(), GetCurrentThreadId()) << "surveyed on the window's thread";
+        EXPECT_EQ(platform.asked.load(), S_FALSE) << "COM was not ready on the worker";
+        EXPECT_EQ(gui::WindowText(app), way.surveyed + " - Plinkard");
+        EXPECT_EQ(std::string(MainSurvey(app)->rootPath->Text()), way.surveyed);
+        EXPECT_EQ(gui::SurveyBusy(), 0);
+    }
+}
 
 TEST(MainWindowWorkerTest, TheWorkerHasComInitialisedForTheShell) {
     FixtureTree tree({{"a.txt", 1}});
@@ -532,24 +575,64 @@ TEST(MainWindowWorkerTest, FailedPostsLoseNeitherTheOutcomeNorTheClose) {
     EXPECT_EQ(app.Close(), 0);
 }
 
-TEST(PathBlockTest, HoldsThePathCutToItsSize) {
-    struct Case {
-        const char* path;
-        SIZE_T size;
-        const char* held;
-    };
-    const Case cases[] = {
-        {"C:\\Data", 8, "C:\\Data"}, {"C:\\Data", 260, "C:\\Data"}, {"C:\\Data", 5, "C:\\D"}, {"", 1, ""}};
-    for (const Case& c : cases) {
-        HGLOBAL block = MakePathBlock(c.path, c.size);
-        ASSERT_NE(block, nullptr);
-        EXPECT_EQ(GlobalSize(block), c.size);
-        const char* text = static_cast<const char*>(GlobalLock(block));
-        EXPECT_STREQ(text, c.held);
-        for (SIZE_T i = std::strlen(c.held); i < c.size; ++i) EXPECT_EQ(text[i], '\0') << "byte " << i;
-        GlobalUnlock(block);
-        GlobalFree(block);
+// The window's procedure as seen by a job: each UM_SURVEYENDED it is told,
+// with the thread it came from.
+struct EndsSeen {
+    std::vector<std::pair<WPARAM, LPARAM>> ends;
+};
+EndsSeen* Seen = nullptr;
+LRESULT CALLBACK RecordEnds(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_SURVEYENDED && Seen != nullptr) Seen->ends.emplace_back(wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A job runs its request on a thread of its own, tells the window of the
+// end exactly once, with the outcome and the view, posted or (when the post
+// fails) sent, in the order its steps ask, and is joined.
+TEST(SurveyJobTest, RunsTheRequestOnItsThreadAndTellsTheEndOnce) {
+    WNDCLASSA type{};
+    type.lpfnWndProc = RecordEnds;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.lpszClassName = "PlinkardJobTestWindow";
+    RegisterClassA(&type);
+    HWND window = CreateWindowExA(0, type.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    for (bool postFails : {false, true}) {
+        SCOPED_TRACE(postFails ? "the post fails" : "posted");
+        EndsSeen seen;
+        Seen = &seen;
+        if (postFails) PostToMainWindow = FailingPost;
+        std::vector<std::string> steps;
+        std::string path;
+        DWORD thread = 0;
+        SurveySteps work;
+        work.run = [&](const SurveyRequest& request) {
+            path = request.path;
+            thread = GetCurrentThreadId();
+            steps.push_back("run");
+            return 2;
+        };
+        work.afterEnd = [&] { steps.push_back("after"); };
+        work.closeDialog = [&] { steps.push_back("dialog"); };
+        auto request = std::make_unique<SurveyRequest>();
+        request->path = "C:\\Data";
+        request->view = VIEW_BYROOTFOLDER;
+        std::unique_ptr<SurveyJob> job = SurveyJob::Start(window, std::move(request), work);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->Request().path, "C:\\Data");
+        job->Join();
+        EXPECT_FALSE(job->ThreadRunning());
+        gui::PumpPending();
+        EXPECT_EQ(path, "C:\\Data");
+        EXPECT_NE(thread, GetCurrentThreadId()) << "not run on a thread of its own";
+        EXPECT_EQ(seen.ends, (std::vector<std::pair<WPARAM, LPARAM>>{{2, VIEW_BYROOTFOLDER}}));
+        EXPECT_EQ(steps, postFails ? (std::vector<std::string>{"run", "dialog", "after"})
+                                   : (std::vector<std::string>{"run", "after", "dialog"}));
+        PostToMainWindow = PostMessageA;
+        Seen = nullptr;
     }
+    DestroyWindow(window);
 }
 
 // ---- With real input ---------------------------------------------------------
@@ -594,11 +677,10 @@ TEST_F(MainWindowInputTest, TheStatusBarStaysPaintedWhenTheWindowChangesSize) {
         {"made smaller", [&] { SetWindowPos(app, nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOMOVE); }, false},
     };
     // Two small files take a cluster each.
-    char onDisk[32];
-    FormatAutomaticSize(onDisk, gui::AllocationOf(tree.Path("a.txt")) + gui::AllocationOf(tree.Path("b/c.txt")));
-    char elapsed[32];
-    FormatElapsed(elapsed, MainSurvey(app)->elapsedMilliseconds);
-    const std::string texts[] = {"2 directories", "2 files", "11 bytes", std::string(onDisk) + " on disk", elapsed};
+    const std::string onDisk = FormatAutomaticSize(gui::AllocationOf(tree.Path("a.txt")) +
+                                                   gui::AllocationOf(tree.Path("b/c.txt")));
+    const std::string elapsed = FormatElapsed(MainSurvey(app)->elapsedMilliseconds);
+    const std::string texts[] = {"2 directories", "2 files", "11 bytes", onDisk + " on disk", elapsed};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();

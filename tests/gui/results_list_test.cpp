@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
 #include "app/process_state.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
@@ -36,21 +36,9 @@ namespace {
 using gui::AppWindow;
 using gui::FixtureTree;
 
-std::string Grouped(uint64_t value) {
-    char text[40];
-    FormatGrouped(text, value);
-    return text;
-}
-std::string Size(uint64_t value) {
-    char text[40];
-    FormatAutomaticSize(text, value);
-    return text;
-}
-std::string Kilobytes(uint64_t value) {
-    char text[40];
-    FormatKilobytes(text, value);
-    return text;
-}
+std::string Grouped(uint64_t value) { return FormatGrouped(value); }
+std::string Size(uint64_t value) { return FormatAutomaticSize(value); }
+std::string Kilobytes(uint64_t value) { return FormatKilobytes(value); }
 
 // The sort arrow a header item shows: 1 up, -1 down, 0 none.
 int SortArrow(HWND main, int column) {
@@ -78,11 +66,7 @@ bool Increasing(const std::vector<int>& edges) {
         if (edges[i] <= edges[i - 1]) return false;
     return !edges.empty() && edges[0] > 0;
 }
-std::string Share(uint64_t numerator, uint64_t denominator) {
-    char text[40];
-    FormatShare(text, numerator, denominator);
-    return text;
-}
+std::string Share(uint64_t numerator, uint64_t denominator) { return FormatShare(numerator, denominator); }
 
 uint64_t DriveCapacity(const std::string& root) {
     ULARGE_INTEGER total{};
@@ -219,9 +203,7 @@ TEST_F(ResultsListTest, EveryViewShowsTheTalliesOfAnIndependentWalk) {
     EXPECT_EQ(gui::StatusText(app, 1), CountText(reference.files, "file", "files"));
     EXPECT_EQ(gui::StatusText(app, 2), Size(reference.bytes));
     EXPECT_EQ(gui::StatusText(app, 3), Size(reference.bytesOnDisk) + " on disk");
-    char elapsed[40];
-    FormatElapsed(elapsed, survey->elapsedMilliseconds);
-    EXPECT_EQ(gui::StatusText(app, 4), elapsed);
+    EXPECT_EQ(gui::StatusText(app, 4), FormatElapsed(survey->elapsedMilliseconds));
     EXPECT_EQ(gui::StatusText(app, 5), "1 folder starting with '.' not surveyed");
 }
 
@@ -301,7 +283,7 @@ TEST_F(ResultsListTest, ImageListsKeepTheirOwnCopiesOfTheIcons) {
     // types, beside the default one.
     const int images = 1 + ShellPictures({"x.txt", "x.ini", "x.html"});
     ASSERT_EQ(ImageList_GetImageCount(small), images);
-    MainState(app)->icons.Clear();
+    MainControllerOf(app)->Icons().Clear();
     for (int i = 0; i < images; ++i) EXPECT_TRUE(DrawsSomething(small, i)) << "image " << i;
 }
 
@@ -340,26 +322,25 @@ LRESULT CALLBACK RecordRedraw(HWND window, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcA(ListProc, window, message, wParam, lParam);
 }
 
-// Bulk changes suspend the list's redrawing and resume it, with one repaint,
-// at the outermost end.
-TEST_F(ResultsListTest, BulkUpdatesNestAndEndWithRedrawingOn) {
+// Showing rows suspends the list's redrawing and resumes it, with one
+// repaint, once they are all in place.
+TEST_F(ResultsListTest, ShowingRowsRedrawsOnceAndEndsWithRedrawingOn) {
     ResultsList* results = MainResults(app);
     HWND list = gui::ListWindow(app);
     RedrawLog.clear();
     ListProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordRedraw)));
     UpdateWindow(list);
-    results->BeginBulkUpdate();
-    results->BeginBulkUpdate();
-    results->Reset(1);
-    results->EndBulkUpdate();
-    EXPECT_EQ(RedrawLog, std::vector<WPARAM>{FALSE}) << "an inner bracket touched redrawing";
-    results->EndBulkUpdate();
+    TallyNode one(TextString("C:\\one"), nullptr), two(TextString("C:\\two"), nullptr);
+    results->Show(VIEW_BYFOLDER, {&one, &two});
     EXPECT_EQ(RedrawLog, (std::vector<WPARAM>{FALSE, TRUE}));
     RECT update{};
     EXPECT_TRUE(GetUpdateRect(list, &update, FALSE)) << "no repaint asked for";
-    results->EndBulkUpdate(); // one end too many changes nothing
-    EXPECT_EQ(RedrawLog.size(), 2u);
+    EXPECT_EQ(gui::RowCount(app), 2);
+    RedrawLog.clear();
+    results->ForgetSurvey();
+    EXPECT_EQ(RedrawLog, (std::vector<WPARAM>{FALSE, TRUE}));
+    EXPECT_EQ(gui::RowCount(app), 0);
 
     // A survey's reset and fill, and a view switch, each bracket once.
     FixtureTree tree({{"a.txt", 1}, {"b/c.txt", 2}});
@@ -421,8 +402,8 @@ TEST_F(ResultsListTest, RowsOpenLargestFirstAndHeaderClicksSortWithTheArrow) {
             else std::sort(sorted.rbegin(), sorted.rend());
             EXPECT_EQ(values, sorted);
         }
-        EXPECT_EQ(MainResults(app)->sortColumn, click.column);
-        EXPECT_EQ(MainResults(app)->sortAscending, click.ascending ? 1 : 0);
+        EXPECT_EQ(MainResults(app)->Model().SortColumn(), click.column);
+        EXPECT_EQ(MainResults(app)->Model().SortAscending(), click.ascending);
         EXPECT_EQ(ArrowShown(app), std::make_pair(click.column, click.ascending ? 1 : -1));
         EXPECT_EQ(gui::RowCount(app), 4);
     }
@@ -502,14 +483,14 @@ TEST_F(ResultsListTest, ASortKeepsTheSelectionWithItsTalliesAndAFillClearsIt) {
         SCOPED_TRACE("a sort by column " + std::to_string(column));
         gui::ClickHeader(app, column);
         EXPECT_EQ(SelectionOf(app), chosen);
-        EXPECT_EQ(MainResults(app)->GetSelectedCount(), 4);
+        EXPECT_EQ(static_cast<int>(MainResults(app)->Model().SelectedCount()), 4);
     }
     EXPECT_NE(gui::RowTallies(list), unsorted) << "the rows did not move";
 
     // Every row selected stays every row selected.
     for (int row = 0; row < gui::RowCount(app); ++row) gui::SelectRow(app, row);
     gui::ClickHeader(app, 2);
-    EXPECT_EQ(MainResults(app)->GetSelectedCount(), gui::RowCount(app));
+    EXPECT_EQ(static_cast<int>(MainResults(app)->Model().SelectedCount()), gui::RowCount(app));
     EXPECT_EQ(SelectionOf(app).focused, chosen.focused);
 
     // Scrolled down with rows chosen, a view comes at the top with none.
@@ -595,9 +576,11 @@ TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
     std::vector<std::unique_ptr<TallyNode>> made;
     for (size_t i = 0; i < batches[0].size(); ++i) made.push_back(std::make_unique<TallyNode>(TextString(""), nullptr));
     for (const std::vector<const char*>& batch : batches) {
-        results->Reset(0);
+        results->Show(VIEW_BYFOLDER, {});
         for (size_t i = 0; i < made.size(); ++i) made[i]->name->Assign(TextString(batch[i]));
-        for (const auto& node : made) results->InsertRow(node.get(), results->GetRowCount());
+        std::vector<TallyNode*> rows;
+        for (const auto& node : made) rows.push_back(node.get());
+        results->Show(VIEW_BYFOLDER, rows);
         gui::ClickHeader(app, 2);
         for (bool ascending : {true, false}) {
             std::vector<TallyNode*> expected = SortedByName(gui::RowTallies(list), ascending);
@@ -605,7 +588,7 @@ TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
             EXPECT_EQ(gui::RowTallies(list), expected) << batch[0] << (ascending ? " ascending" : " descending");
         }
     }
-    results->Reset(0); // before the tallies go
+    results->Show(VIEW_BYFOLDER, {}); // before the tallies go
 }
 
 // Typing a name's first letters asks the program for the row (the list view
@@ -616,8 +599,7 @@ TEST_F(ResultsListTest, AFindRequestGivesTheRowWhoseNameBeginsSo) {
         banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr),
         cherry(TextString("cherry"), nullptr);
     ResultsList* results = MainResults(app);
-    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry})
-        results->InsertRow(node, results->GetRowCount());
+    results->Show(VIEW_BYFOLDER, {&apple, &apricot, &banana, &berry, &cherry});
     ASSERT_EQ(gui::RowCount(app), 5);
     struct Case {
         int start;
@@ -646,7 +628,7 @@ TEST_F(ResultsListTest, AFindRequestGivesTheRowWhoseNameBeginsSo) {
         EXPECT_EQ(SendMessageA(app, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&request)), c.row)
             << "from " << c.start << ", flags " << c.flags;
     }
-    results->Reset(0); // before the tallies go
+    results->Show(VIEW_BYFOLDER, {}); // before the tallies go
 }
 
 TEST_F(ResultsListTest, RightClickOpensThePopupOfTheView) {
@@ -723,7 +705,9 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     ASSERT_EQ(gui::RowCount(app), 1);
     // A name in other scripts, as a folder tally holds it, in the row after the root's.
     TallyNode named(TextString("C:\\\xe6\x97\xa5\xe6\x9c\xac\\\xf0\x9f\x98\x80"), nullptr);
-    results->InsertRow(&named, 1);
+    std::vector<TallyNode*> rows = results->Model().Rows();
+    rows.push_back(&named);
+    results->Show(VIEW_BYFOLDER, rows);
     ASSERT_EQ(gui::RowCount(app), 2);
     const std::wstring name = win32test::Wide(tree.Root());
     const std::wstring size = win32test::Wide(Size(123456789));
@@ -785,33 +769,36 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     }
     // The list is told to ask so.
     EXPECT_NE(SendMessageA(gui::ListWindow(app), LVM_GETUNICODEFORMAT, 0, 0), 0);
-    results->Reset(0); // before the tally goes
+    results->Show(VIEW_BYFOLDER, {}); // before the tally goes
 }
 
+// What the program reads of the rows is the model the list draws: a
+// selection made on the list view is the model's at once.
 TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {
     FixtureTree tree({{"a.txt", 1}, {"one/b.txt", 2}, {"two/c.txt", 3}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
     ResultsList* results = MainResults(app);
-    ASSERT_EQ(results->GetRowCount(), 3);
+    const ShownList& shown = results->Model();
+    ASSERT_EQ(shown.Size(), 3u);
     gui::SelectRow(app, 0, false);
     gui::SelectRow(app, 2);
     gui::SelectRow(app, 1);
-    EXPECT_EQ(results->GetSelectedCount(), 2);
+    EXPECT_EQ(shown.SelectedCount(), 2u);
     std::vector<TallyNode*> tallies = gui::RowTallies(gui::ListWindow(app));
-    for (int row = 0; row < 3; ++row) {
-        LVITEMA item{};
-        ASSERT_NE(results->GetRow(row, &item), 0) << "row " << row;
-        EXPECT_EQ((item.state & LVIS_SELECTED) != 0, row != 0) << "row " << row;
-        EXPECT_EQ(reinterpret_cast<TallyNode*>(item.lParam), tallies[row]) << "row " << row;
+    ASSERT_EQ(tallies.size(), 3u);
+    for (size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(shown.IsSelected(row), row != 0) << "row " << row;
+        EXPECT_EQ(&shown.Row(row), tallies[row]) << "row " << row;
     }
-    LVITEMA item{};
-    EXPECT_EQ(results->GetRow(3, &item), 0);
-    EXPECT_EQ(results->GetRow(-1, &item), 0);
-    EXPECT_EQ(results->GetRow(0, nullptr), 0);
+    EXPECT_FALSE(shown.IsSelected(3));
+    EXPECT_EQ(shown.SelectedTallies(), (std::vector<const TallyNode*>{tallies[1], tallies[2]}));
+    EXPECT_EQ(shown.FirstSelected(), tallies[1]);
     // No row is made without a tally, so every row has one to show and sort by.
-    results->InsertRow(nullptr, 0);
-    EXPECT_EQ(results->GetRowCount(), 3);
+    std::vector<TallyNode*> withNull = tallies;
+    withNull.insert(withNull.begin(), nullptr);
+    results->Show(VIEW_BYFOLDER, withNull);
+    EXPECT_EQ(gui::RowCount(app), 3);
     EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), tallies);
 }
 

@@ -125,12 +125,12 @@ TEST(WindowHabits, AComparisonKeepsItsOrderByChangeAcrossTheViews) {
     tree.Add({"c/z.ini", 300});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
-    OpenComparison(app, saved);
-    ASSERT_NE(MainResults(app)->Comparison(), nullptr);
+    OpenComparison(*MainControllerOf(app), saved);
+    ASSERT_NE(MainResults(app)->Model().Comparison(), nullptr);
 
     auto changes = [&] {
         std::vector<int64_t> shown;
-        const ListComparison* comparison = MainResults(app)->Comparison();
+        const ListComparison* comparison = MainResults(app)->Model().Comparison();
         for (TallyNode* node : gui::RowTallies(gui::ListWindow(app))) shown.push_back(comparison->ChangeOf(*node));
         return shown;
     };
@@ -156,7 +156,7 @@ TEST(WindowHabits, AComparisonKeepsItsOrderByChangeAcrossTheViews) {
     EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
     EXPECT_EQ(SortArrow(app, 2), -1);
     // Without the comparison, by Size as every view opens.
-    HideComparison(app);
+    HideComparison(*MainControllerOf(app));
     EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), gui::LargestFirst(survey, VIEW_BYTYPE));
 }
 

@@ -20,6 +20,7 @@
 #include "engine/survey.h"
 #include "fake_platform.h"
 #include "report/report_options.h"
+#include "results/document_reader.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "results/comparison_json.h"
@@ -251,11 +252,8 @@ TEST(Comparison, TextsOfAChange) {
                                 {-1025, "-1.00 KB", "-2 Kb"},
                                 {1263616, "+1.20 MB", "+1,234 Kb"},
                                 {INT64_MIN, "-8.00 EB", "-9,007,199,254,740,992 Kb"}}) {
-        char text[32];
-        FormatChange(text, c.bytes);
-        EXPECT_STREQ(text, c.automatic) << c.bytes;
-        FormatChange(text, c.bytes, SizeUnits::Kilobytes);
-        EXPECT_STREQ(text, c.kilobytes) << c.bytes;
+        EXPECT_EQ(FormatChange(c.bytes), c.automatic) << c.bytes;
+        EXPECT_EQ(FormatChange(c.bytes, SizeUnits::Kilobytes), c.kilobytes) << c.bytes;
     }
     struct PercentCase {
         bool then, now;
@@ -399,8 +397,7 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
                                                                         : ExpectedRootFolders();
         std::map<std::string, std::string> shown, wanted;
         auto add = [&](const TallyNode& node) {
-            char change[32];
-            comparison.GetChangeText(node, change);
+            const std::string change = comparison.ChangeText(node);
             shown[std::string(ComparisonKey(mode, node.name->Text(), "/r"))] =
                 std::to_string(node.fileCount) + " " + change + (comparison.IsGone(&node) ? " gone" : "");
         };

@@ -10,6 +10,7 @@
 
 #include "engine/survey.h"
 #include "fake_platform.h"
+#include "results/document_reader.h"
 #include "results/export_text.h"
 #include "results/result_rows.h"
 #include "results/saved_view.h"
@@ -115,14 +116,10 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
         for (size_t r = 0; r < tallies.size(); ++r) {
             const TallyNode& node = *tallies[r];
             const ResultRow& row = view.rows[r];
-            char text[64];
             EXPECT_EQ(row.texts[0], node.name->Text());
-            GetTotalText(node, text);
-            EXPECT_EQ(row.texts[2], text);
-            GetShareOfDiskText(node, text);
-            EXPECT_EQ(row.texts[5], text);
-            GetOnDiskText(node, text);
-            EXPECT_EQ(row.texts[6], text);
+            EXPECT_EQ(row.texts[2], TotalText(node));
+            EXPECT_EQ(row.texts[5], ShareOfDiskText(node));
+            EXPECT_EQ(row.texts[6], OnDiskText(node));
             EXPECT_EQ(row.bytes, node.totalBytes);
             EXPECT_EQ(row.bytesOnDisk, node.bytesOnDisk);
             EXPECT_DOUBLE_EQ(row.shareOfDisk, static_cast<double>(node.totalBytes) / 1000000.0);

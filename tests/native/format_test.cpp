@@ -22,19 +22,7 @@ std::string GroupedReference(uint64_t value) {
     return digits;
 }
 
-template <typename F, typename V>
-std::string Text(F format, V value) {
-    char buffer[64];
-    std::memset(buffer, '#', sizeof buffer);
-    format(buffer, value);
-    return buffer;
-}
-
-std::string Share(uint64_t numerator, uint64_t denominator) {
-    char buffer[64];
-    FormatShare(buffer, numerator, denominator);
-    return buffer;
-}
+std::string Share(uint64_t numerator, uint64_t denominator) { return FormatShare(numerator, denominator); }
 
 } // namespace
 
@@ -49,13 +37,12 @@ TEST(Format, GroupedDigits) {
         {4294967296ull, "4,294,967,296"}, {UINT64_MAX, "18,446,744,073,709,551,615"},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(Text(FormatGrouped, c.value), c.text) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(FormatGrouped(c.value), c.text) << c.value;
 
     for (uint64_t value = 1; value != 0 && value < UINT64_MAX / 3; value = value * 3 + 1) {
-        for (uint64_t v : {value - 1, value, value + 1}) EXPECT_EQ(Text(FormatGrouped, v), GroupedReference(v)) << v;
+        for (uint64_t v : {value - 1, value, value + 1}) EXPECT_EQ(FormatGrouped(v), GroupedReference(v)) << v;
     }
-    EXPECT_EQ(std::strlen(Text(FormatGrouped, UINT64_MAX).c_str()) + 1, 27u)
-        << "the longest text fills the stated buffer";
+    EXPECT_EQ(FormatGrouped(UINT64_MAX).size(), 26u) << "the longest text";
 }
 
 TEST(Format, KilobytesRoundUp) {
@@ -70,10 +57,10 @@ TEST(Format, KilobytesRoundUp) {
         {UINT64_MAX, "18,014,398,509,481,984 Kb"},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(Text(FormatKilobytes, c.bytes), c.text) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(FormatKilobytes(c.bytes), c.text) << c.bytes;
 
     for (uint64_t bytes = 0; bytes < (1ull << 60); bytes = bytes * 5 + 3)
-        EXPECT_EQ(Text(FormatKilobytes, bytes), GroupedReference((bytes + 1023) / 1024) + " Kb") << bytes;
+        EXPECT_EQ(FormatKilobytes(bytes), GroupedReference((bytes + 1023) / 1024) + " Kb") << bytes;
 }
 
 TEST(Format, AutomaticSizesKeepThreeDigitsAndNeverRoundUp) {
@@ -94,12 +81,10 @@ TEST(Format, AutomaticSizesKeepThreeDigitsAndNeverRoundUp) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        EXPECT_EQ(Text(FormatAutomaticSize, c.bytes), c.text) << c.bytes;
-        char both[32];
-        FormatSize(both, c.bytes, SizeUnits::Automatic);
-        EXPECT_STREQ(both, c.text);
-        FormatSize(both, c.bytes, SizeUnits::Kilobytes);
-        EXPECT_EQ(std::string(both), Text(FormatKilobytes, c.bytes)) << "the kilobytes as they always read";
+        EXPECT_EQ(FormatAutomaticSize(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(FormatSize(c.bytes, SizeUnits::Automatic), c.text);
+        EXPECT_EQ(FormatSize(c.bytes, SizeUnits::Kilobytes), FormatKilobytes(c.bytes))
+            << "the kilobytes as they always read";
     }
 
     // Every text over the range: at most three significant digits (four
@@ -107,7 +92,7 @@ TEST(Format, AutomaticSizesKeepThreeDigitsAndNeverRoundUp) {
     // its last digit below it.
     const char* units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
     for (uint64_t bytes = 1024; bytes != 0 && bytes < UINT64_MAX / 3; bytes = bytes * 3 + 7) {
-        const std::string text = Text(FormatAutomaticSize, bytes);
+        const std::string text = FormatAutomaticSize(bytes);
         const size_t blank = text.find(' ');
         ASSERT_NE(blank, std::string::npos) << text;
         const std::string number = text.substr(0, blank);
@@ -178,7 +163,7 @@ TEST(Format, ElapsedAndCounters) {
         {3600000, "60 m 00 s"}, {4294967295u, "71582 m 47 s"},
     };
     // clang-format on
-    for (const Case& c : elapsed) EXPECT_EQ(Text(FormatElapsed, c.milliseconds), c.text) << c.milliseconds;
+    for (const Case& c : elapsed) EXPECT_EQ(FormatElapsed(c.milliseconds), c.text) << c.milliseconds;
 
     struct Counter {
         uint32_t count;
@@ -195,11 +180,10 @@ TEST(Format, ElapsedAndCounters) {
          "4,294,967,295 directories found"},
     };
     for (const Counter& c : counters) {
-        EXPECT_EQ(Text(FormatFolderCounter, c.count), c.folders);
-        EXPECT_EQ(Text(FormatFileCounter, c.count), c.files);
-        EXPECT_EQ(Text(FormatSearchedCounter, c.count), c.searched);
-        EXPECT_EQ(Text(FormatFoundCounter, c.count), c.found);
-        EXPECT_LE(std::strlen(Text(FormatSearchedCounter, c.count).c_str()) + 1, 40u) << "fits the stated buffer";
+        EXPECT_EQ(FormatFolderCounter(c.count), c.folders);
+        EXPECT_EQ(FormatFileCounter(c.count), c.files);
+        EXPECT_EQ(FormatSearchedCounter(c.count), c.searched);
+        EXPECT_EQ(FormatFoundCounter(c.count), c.found);
     }
     EXPECT_EQ(CountText(1, "row", "rows"), "1 row");
     EXPECT_EQ(CountText(2107, "file", "files"), "2,107 files");
@@ -239,23 +223,14 @@ TEST(TallyDisplay, SixColumnTexts) {
         survey.diskCapacity = c.capacity;
         TallyNode node("Text Document", &survey);
         for (uint64_t size : c.sizes) node.Update(size);
-        char buffer[64];
-        GetNameText(node, buffer);
-        EXPECT_STREQ(buffer, "Text Document");
-        GetCountText(node, buffer);
-        EXPECT_STREQ(buffer, c.count);
-        GetTotalText(node, buffer);
-        EXPECT_STREQ(buffer, c.total);
-        GetAverageText(node, buffer);
-        EXPECT_STREQ(buffer, c.average);
-        GetShareOfTotalText(node, buffer);
-        EXPECT_STREQ(buffer, c.ofTotal) << c.sizes.size() << " files of " << c.surveyBytes;
-        GetShareOfDiskText(node, buffer);
-        EXPECT_STREQ(buffer, c.ofDisk) << c.capacity;
-        GetTotalText(node, buffer, SizeUnits::Kilobytes);
-        EXPECT_EQ(std::string(buffer), Text(FormatKilobytes, node.totalBytes));
-        GetAverageText(node, buffer, SizeUnits::Kilobytes);
-        EXPECT_EQ(std::string(buffer), Text(FormatKilobytes, node.average));
+        EXPECT_EQ(NameText(node), "Text Document");
+        EXPECT_EQ(CountText(node), c.count);
+        EXPECT_EQ(TotalText(node), c.total);
+        EXPECT_EQ(AverageText(node), c.average);
+        EXPECT_EQ(ShareOfTotalText(node), c.ofTotal) << c.sizes.size() << " files of " << c.surveyBytes;
+        EXPECT_EQ(ShareOfDiskText(node), c.ofDisk) << c.capacity;
+        EXPECT_EQ(TotalText(node, SizeUnits::Kilobytes), FormatKilobytes(node.totalBytes));
+        EXPECT_EQ(AverageText(node, SizeUnits::Kilobytes), FormatKilobytes(node.average));
     }
     TallyNode folder(TextString("R"), &survey);
     EXPECT_EQ(folder.iconNumber, kNoIcons);
@@ -279,12 +254,8 @@ TEST(TallyDisplay, NameIsCutToTheBuffer) {
         std::string name;
         for (size_t i = 0; i < c.length; ++i) name += static_cast<char>('a' + i % 26);
         TallyNode node(TextString(name.c_str()), nullptr);
-        char buffer[1000];
-        std::memset(buffer, '#', sizeof buffer);
-        if (c.capacity == PATH_TEXT_SIZE) GetNameText(node, buffer); // the default: any path
-        else GetNameText(node, buffer, c.capacity);
-        EXPECT_EQ(std::string(buffer), name.substr(0, c.shown)) << c.length << " into " << c.capacity;
-        EXPECT_EQ(buffer[c.shown + 1], '#');
+        EXPECT_EQ(NameText(node, c.capacity), name.substr(0, c.shown)) << c.length << " into " << c.capacity;
+        EXPECT_EQ(NameText(node), name) << "whole";
     }
 }
 

@@ -37,6 +37,7 @@
 #include "results/export_text.h"
 #include "results/fill_results.h"
 #include "results/result_rows.h"
+#include "results/shown_list.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -110,7 +111,7 @@ struct Shown {
 };
 
 Shown ShownInProcess(const std::string& root, int view) {
-    fake::RecordingResults results;
+    ShownList results;
     fake::RecordingStatus status;
     TypeIcons icons(DefaultPlatform());
     Survey survey(&icons, nullptr, DefaultPlatform());
@@ -120,24 +121,20 @@ Shown ShownInProcess(const std::string& root, int view) {
     FillResults(survey, &results, &status, view);
 
     Shown shown;
-    for (const auto& [node, index] : results.rows) {
+    // The window opens its rows largest first, the report keeps the walk's
+    // order: each of the window's rows as it shows it, in the walk's order.
+    const std::vector<const TallyNode*> walked = TalliesOf(survey, view);
+    EXPECT_EQ(walked.size(), results.Size());
+    for (const TallyNode* node : walked) {
+        size_t row = 0;
+        while (row < results.Size() && &results.Row(row) != node) ++row;
+        if (row == results.Size()) {
+            ADD_FAILURE() << "a row the window does not show: " << NameText(*node);
+            continue;
+        }
         std::vector<std::string> texts(COLUMN_COUNT);
-        std::vector<char> name(PATH_MAX);
-        GetNameText(*node, name.data(), PATH_MAX);
-        texts[0] = name.data();
-        char text[64];
-        GetCountText(*node, text);
-        texts[1] = text;
-        GetTotalText(*node, text);
-        texts[2] = text;
-        GetAverageText(*node, text);
-        texts[3] = text;
-        GetShareOfTotalText(*node, text);
-        texts[4] = text;
-        GetShareOfDiskText(*node, text);
-        texts[5] = text;
-        GetOnDiskText(*node, text);
-        texts[6] = text;
+        for (int column = 0; column < COLUMN_COUNT; ++column)
+            texts[static_cast<size_t>(column)] = results.CellText(row, column);
         shown.rows.push_back(texts);
         shown.numbers.push_back({texts[0], std::to_string(node->fileCount), std::to_string(node->totalBytes),
                                  std::to_string(node->average), FractionText(ShareOfTotal(*node)),

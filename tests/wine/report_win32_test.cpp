@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <direct.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -18,6 +19,8 @@
 #include "engine/survey.h"
 #include "results/export_text.h"
 #include "results/fill_results.h"
+#include "results/result_rows.h"
+#include "results/shown_list.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
 #include "tests/native/fake_platform.h"
@@ -47,7 +50,7 @@ struct Shown {
 };
 
 Shown ShownInProcess(const std::string& root, int view) {
-    fake::RecordingResults results;
+    ShownList results;
     fake::RecordingStatus status;
     TypeIcons icons(DefaultPlatform());
     Survey survey(&icons, nullptr, DefaultPlatform());
@@ -59,10 +62,14 @@ Shown ShownInProcess(const std::string& root, int view) {
     // As tsv carries them: numbers a spreadsheet adds.
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
                           "\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk\tBytes on disk");
-    for (const auto& [node, index] : results.rows) {
-        char name[PATH_TEXT_SIZE];
-        GetNameText(*node, name);
-        std::string line = std::string(name) + "\t" + std::to_string(node->fileCount) + "\t" +
+    // The window opens its rows largest first, the report keeps the walk's
+    // order: the window's rows in the walk's order.
+    const std::vector<const TallyNode*> walked = TalliesOf(survey, view);
+    EXPECT_EQ(walked.size(), results.Size());
+    for (const TallyNode* node : walked) {
+        EXPECT_NE(std::find(results.Rows().begin(), results.Rows().end(), node), results.Rows().end())
+            << "a row the window does not show: " << NameText(*node);
+        std::string line = NameText(*node, PATH_TEXT_SIZE) + "\t" + std::to_string(node->fileCount) + "\t" +
                            std::to_string(node->totalBytes) + "\t" + std::to_string(node->average) + "\t" +
                            FractionText(ShareOfTotal(*node)) + "\t" + FractionText(ShareOfDisk(*node)) + "\t" +
                            std::to_string(node->bytesOnDisk);
