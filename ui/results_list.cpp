@@ -492,7 +492,10 @@ ShownList ResultsList::SaveShown() {
 }
 
 void ResultsList::ShowAgain(const ShownList& saved) {
+    // Sizes read as they do now, whatever they read in when it was saved.
+    const SizeUnits units = shown.Units();
     shown = saved;
+    shown.SetUnits(units);
     Draw();
     // The old top row at the top: the page below it first, then the row itself.
     const size_t count = shown.Size();

@@ -689,8 +689,18 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     EXPECT_EQ(row[6], Kilobytes(onDisk));
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
     EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(onDisk) + " on disk");
+    // Turned off inside a drill-down, the sizes read in units there and
+    // after Back, in the rows and the totals alike.
+    gui::SelectRow(app, 0);
+    gui::Command(app, IDM_SHOWFOLDERS);
+    ASSERT_TRUE(MainControllerOf(app)->InDrillDown());
+    EXPECT_EQ(gui::Rows(app)[0][2], "5,242,881 Kb");
     gui::Command(app, IDM_SIZESINKB);
     EXPECT_FALSE(gui::IsChecked(app, IDM_SIZESINKB));
+    EXPECT_EQ(gui::Rows(app)[0][2], "5.00 GB");
+    EXPECT_EQ(gui::StatusText(app, 2), "5.00 GB");
+    gui::Command(app, IDM_BACK);
+    ASSERT_FALSE(MainControllerOf(app)->InDrillDown());
     EXPECT_EQ(gui::Rows(app)[0][2], "5.00 GB");
     EXPECT_EQ(gui::StatusText(app, 2), "5.00 GB");
 }
