@@ -62,11 +62,14 @@ ResultView ShownView(const ShownList& shown, bool selectedOnly) {
     const std::vector<const TallyNode*> tallies = selectedOnly ? shown.SelectedTallies()
                                                                : std::vector<const TallyNode*>(shown.Rows().begin(),
                                                                                                shown.Rows().end());
-    ResultView view = ViewOf(shown.Mode(), tallies);
+    ResultView view = ViewOf(shown.Mode(), tallies, shown.Units());
     if (const ListComparison* comparison = shown.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
-        for (size_t i = 0; i < tallies.size(); ++i)
-            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i]));
+        view.extraNumberHeaders.push_back(CHANGE_BYTES_HEADER);
+        for (size_t i = 0; i < tallies.size(); ++i) {
+            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i], shown.Units()));
+            view.rows[i].extraNumbers.push_back(comparison->ChangeOf(*tallies[i]));
+        }
     }
     return view;
 }
@@ -90,10 +93,10 @@ SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
                           tallies.end());
         }
-        views.push_back(ViewOf(mode, tallies));
+        views.push_back(ViewOf(mode, tallies, main.Units()));
     }
-    views.push_back(AgeViewOf(survey));
-    SurveyDocument document = DocumentOf(survey, std::move(views));
+    views.push_back(AgeViewOf(survey, main.Units()));
+    SurveyDocument document = DocumentOf(survey, std::move(views), main.Units());
     document.hasFiles = true;
     document.largestFiles = LargestFilesOf(survey);
     return document;

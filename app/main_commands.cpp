@@ -24,6 +24,7 @@ bool CanChart(const MainController& main) { return !main.Busy() && !main.Shown()
 void Exit(MainController& main) { SendMessageA(main.Window(), WM_CLOSE, 0, 0); }
 void HelpTopics(MainController& main) { ShowHelpTopics(main.Window()); }
 void About(MainController&) { ShowAboutBox(); }
+void ToggleSizeUnits(MainController& main) { main.ToggleSizeUnits(); }
 
 } // namespace
 
@@ -47,6 +48,7 @@ const std::vector<MainCommand>& MainCommands() {
         {IDM_BYAGE,          ShowAgeView,               Idle},
         {IDM_GRAPH,          ChartRows,                 CanChart},
         {IDM_BACK,           GoBack,                    CanGoBack},
+        {IDM_SIZESINKB,      ToggleSizeUnits,           nullptr},
         {IDM_FIND,           FindSelectedType,          nullptr},
         {IDM_OPEN,           OpenSelectedFolder,        nullptr},
         {IDM_STARTHERE,      StartFromSelectedFolder,   nullptr},
@@ -86,6 +88,8 @@ void UpdateMainMenu(const MainController& main, HMENU menu) {
         EnableMenuItem(menu, command.id, MF_BYCOMMAND | (command.enabled(main) ? MF_ENABLED : MF_GRAYED));
     }
     CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (main.IncludesDotFolders() ? MF_CHECKED : MF_UNCHECKED));
+    const bool kilobytes = main.Units() == SizeUnits::Kilobytes;
+    CheckMenuItem(menu, IDM_SIZESINKB, MF_BYCOMMAND | (kilobytes ? MF_CHECKED : MF_UNCHECKED));
     int mode = main.ViewMode();
     if (mode < VIEW_BYTYPE || mode > VIEW_FILES) return;
     // A drill-down is none of the views.

@@ -72,8 +72,8 @@ public:
             entry.isFolder = false;
             entry.isLink = false;
             entry.size = 0;
-            entry.bytesOnDisk = 0;
             entry.modified = 0;
+            entry.bytesOnDisk = 0;
             entry.mayRepeat = false;
             entry.unreadable = false;
             // A folder's own size is never used, so a folder the directory
@@ -98,9 +98,9 @@ public:
             entry.isLink = S_ISLNK(st.st_mode);
             if (entry.isFolder) return true;
             entry.size = static_cast<uint64_t>(st.st_size);
+            entry.modified = static_cast<int64_t>(st.st_mtime);
             // st_blocks counts units of 512 bytes, whatever the file system's block.
             entry.bytesOnDisk = static_cast<uint64_t>(st.st_blocks) * 512u;
-            entry.modified = static_cast<int64_t>(st.st_mtime);
             if (st.st_nlink > 1) {
                 entry.mayRepeat = true;
                 entry.identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};

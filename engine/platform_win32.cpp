@@ -239,7 +239,7 @@ public:
         }
         entry.size = entry.isFolder ? 0 : record.size;
         entry.onlineOnly = !entry.isFolder && DataNotHere(attributes);
-        entry.modified = entry.isFolder ? 0 : record.modified;
+        entry.modified = record.modified;
         entry.bytesOnDisk = entry.isFolder ? 0 : BytesOnDisk(record, [this](uint64_t* bytes) {
             return source.CompressedSize(folder + L"\\" + wideName, bytes);
         });

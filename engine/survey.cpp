@@ -150,7 +150,8 @@ int32_t Survey::Run() {
     ForgetListings(); // what a stopped walk did not reach
     if (diskCapacity == 0) diskCapacity = totalBytes;
     // Unsigned difference: a counter that wrapped in between still gives the right span.
-    elapsedSeconds = (platform.TickCount() - startTick) / 1000;
+    elapsedMilliseconds = platform.TickCount() - startTick;
+    elapsedSeconds = elapsedMilliseconds / 1000;
     finishedAt = platform.Now();
     outcome = result != 0       ? SurveyOutcome::Complete
               : cancelRequested ? SurveyOutcome::Cancelled

@@ -255,7 +255,7 @@ std::string ComparisonText(const SurveyDocument& then, const SurveyDocument& now
     CompareDocuments(then, now, modes, &comparison, &error); // both were checked for every view
     for (ComparedView& view : comparison.views) SortComparedRows(view.rows, options.sort);
     *totals = ComparisonTotalsLine(comparison);
-    return FormatComparison(comparison, options.format, IsTerminal(stdout));
+    return FormatComparison(comparison, options.format, IsTerminal(stdout), options.units);
 }
 
 // What a --folder PATH may name: the path as the folder rows spell it, and,
@@ -494,9 +494,10 @@ int main(int argc, char** argv) {
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYAGE; ++mode) {
         if (saving || std::find(modes.begin(), modes.end(), mode) != modes.end())
-            views.push_back(mode == VIEW_BYAGE ? AgeViewOf(survey) : ViewOf(mode, TalliesOf(survey, mode)));
+            views.push_back(mode == VIEW_BYAGE ? AgeViewOf(survey, options.units)
+                                               : ViewOf(mode, TalliesOf(survey, mode), options.units));
     }
-    SurveyDocument report = DocumentOf(survey, std::move(views));
+    SurveyDocument report = DocumentOf(survey, std::move(views), options.units);
     const bool showsFiles = !part && (options.view == VIEW_FILES || options.view == REPORT_ALL_VIEWS);
     if (saving || showsFiles) {
         report.hasFiles = true;
@@ -532,7 +533,7 @@ int main(int argc, char** argv) {
             if (!FilesAskedFor(survey, platform, options, &report, &error)) return UsageError(error);
             out = FormatReport(report, options.format, terminal);
         } else if (drill != nullptr) {
-            report = DocumentOfPart(survey, *drill);
+            report = DocumentOfPart(survey, *drill, options.units);
             out = FormatReport(report, options.format, terminal);
         } else if (options.view == REPORT_CROSS_VIEW) {
             out = CrossCsvText(CrossTableOf(survey), TextLayout{false, false, terminal});

@@ -24,14 +24,15 @@ struct ReportOptions {
     int view = 1;
     uint32_t top = 0; // --top: with --view files, at most this many rows; 0 for all kept
     ReportFormat format = ReportFormat::Table;
-    std::string folder;         // or, with --compare, a saved survey to compare with instead of a survey
-    bool quiet = false;         // no progress line, even on a terminal
-    uint32_t threads = 0;       // --threads: how many threads list folders; 0 the platform's choice
-    bool dotFolders = false;    // --dot-folders: folders whose name begins with '.' are surveyed too
-    bool oneFileSystem = false; // -x, --one-file-system: folders on other file systems are left out
-    std::string saveFile;       // --save: the survey's document goes there too
-    std::string compareFile;    // --compare: the saved survey to compare with
-    bool anyRoot = false;       // --any-root: compare surveys of different folders
+    SizeUnits units = SizeUnits::Automatic; // --units: how the table shows sizes
+    std::string folder;                     // or, with --compare, a saved survey to compare with instead of a survey
+    bool quiet = false;                     // no progress line, even on a terminal
+    uint32_t threads = 0;                   // --threads: how many threads list folders; 0 the platform's choice
+    bool dotFolders = false;                // --dot-folders: folders whose name begins with '.' are surveyed too
+    bool oneFileSystem = false;             // -x, --one-file-system: folders on other file systems are left out
+    std::string saveFile;                   // --save: the survey's document goes there too
+    std::string compareFile;                // --compare: the saved survey to compare with
+    bool anyRoot = false;                   // --any-root: compare surveys of different folders
     ComparedColumn sort = ComparedColumn::Change; // --sort, of a comparison's rows
     // --type: the rows are the folders (or root folders) with files of this
     // type, its largest files (--view files) or its periods (--view age).

@@ -38,12 +38,13 @@
 #define IDM_SHOWTYPES      40020
 #define IDM_BACK           40021
 #define IDM_DOTFOLDERS     40022
-#define IDM_LARGESTFILES   40023
-#define IDM_BYAGE          40024
-#define IDM_SHOWFILES      40025
-#define IDM_SHOWAGES       40026
-#define IDM_OPENCONTAINING 40027
-#define IDM_COPYPATH       40028
+#define IDM_SIZESINKB      40023
+#define IDM_LARGESTFILES   40024
+#define IDM_BYAGE          40025
+#define IDM_SHOWFILES      40026
+#define IDM_SHOWAGES       40027
+#define IDM_OPENCONTAINING 40028
+#define IDM_COPYPATH       40029
 #define IDM_FIRST          IDM_NEW
 #define IDM_LAST           IDM_COPYPATH
 

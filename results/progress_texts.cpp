@@ -12,7 +12,7 @@ void StatusBarProgress::OnePart(const char* text) {
     statusBar->SetText(text);
 }
 
-void StatusBarProgress::CountingBegan() { OnePart("Please wait...initialising..."); }
+void StatusBarProgress::CountingBegan() { OnePart("Please wait... initialising..."); }
 
 void StatusBarProgress::CountingEnded(uint32_t) {
     if (statusBar != nullptr) statusBar->SetText("Initialisation complete");

@@ -10,7 +10,7 @@ class StatusSink;
 // console line that show them.
 
 // The status bar's part of a survey's progress: one part across the bar
-// with "Please wait...initialising..." while the folders are counted,
+// with "Please wait... initialising..." while the folders are counted,
 // "Initialisation complete" when the count is over, "Now would be a good
 // time to make a cup of coffee..." while the tree is walked, and an empty
 // part once the survey has ended. It never asks for a cancel.

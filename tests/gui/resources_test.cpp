@@ -106,6 +106,7 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                     {"", 0},
                     {"&Graph...\tCtrl+G", IDM_GRAPH},
                     {"", 0},
+                    {"Sizes in &Kb", IDM_SIZESINKB},
                     {"&Hide Comparison", IDM_HIDECOMPARISON},
                     {"", 0},
                     {"&Include Folders Starting with '.'", IDM_DOTFOLDERS}},
@@ -113,13 +114,14 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}, {"Periods", 0}, {"Files", 0}},
                {
-                   {{"&Find", IDM_FIND},
-                    {"Show F&olders", IDM_SHOWFOLDERS},
+                   // The drill-down first: what a double click or Enter does.
+                   {{"Show F&olders", IDM_SHOWFOLDERS},
+                    {"&Find", IDM_FIND},
                     {"Show F&iles", IDM_SHOWFILES},
                     {"Show &Ages", IDM_SHOWAGES}},
-                   {{"&Open", IDM_OPEN},
+                   {{"Show &Types", IDM_SHOWTYPES},
+                    {"&Open", IDM_OPEN},
                     {"&Start from here", IDM_STARTHERE},
-                    {"Show &Types", IDM_SHOWTYPES},
                     {"Show F&iles", IDM_SHOWFILES}},
                    {{"Show &Types", IDM_SHOWTYPES}, {"Show F&olders", IDM_SHOWFOLDERS}},
                    {{"&Open Containing Folder", IDM_OPENCONTAINING},

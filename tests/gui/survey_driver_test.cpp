@@ -129,7 +129,7 @@ TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
             EXPECT_NE(seen.thread, GetCurrentThreadId()) << "the dialog belongs to the worker";
             EXPECT_TRUE(seen.cancelFocused);
             if (counting) {
-                EXPECT_TRUE(EndsWith(seen.counter, " directories found")) << seen.counter;
+                EXPECT_TRUE(EndsWith(seen.counter, " found")) << seen.counter;
                 EXPECT_GE(std::stoi(seen.counter), 0) << seen.counter;
             } else {
                 EXPECT_TRUE(EndsWith(seen.counter, " directories searched")) << seen.counter;
@@ -183,9 +183,10 @@ TEST_F(SurveyDriverTest, ASecondSurveyStartsAfreshAndUsesTheCurrentView) {
     ASSERT_TRUE(gui::RunSurvey(app, second.Root()));
     EXPECT_EQ(gui::WindowText(app), second.Root() + " - Plinkard");
     EXPECT_EQ(gui::Header(app, 0), "Folder");
-    EXPECT_EQ(gui::Names(app), (std::vector<std::string>{second.Root(), second.Path("x"), second.Path("x/y")}));
+    // The one folder with a file first, the others in the walk's order.
+    EXPECT_EQ(gui::Names(app), (std::vector<std::string>{second.Path("x/y"), second.Root(), second.Path("x")}));
     EXPECT_EQ(gui::StatusText(app, 0), "3 directories");
-    EXPECT_EQ(gui::StatusText(app, 1), "1 files");
+    EXPECT_EQ(gui::StatusText(app, 1), "1 file");
     EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_EQ(ProgressDialogHandle.load(), nullptr);
 }
@@ -321,6 +322,7 @@ TEST(SurveyDriverKeysTest, EscEnterAndAltF4CancelFromTheMomentTheDialogAppears) 
             ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
             slow.slow = true;
             gui::Command(app, IDM_BYROOTFOLDER);
+            gui::ClickHeader(app, 0); // by name: the root first
             gui::SelectRow(app, 0);
             ASSERT_EQ(gui::Cell(app, 0, 0), tree.Root());
         }

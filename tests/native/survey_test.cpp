@@ -899,7 +899,7 @@ TEST(Survey, StatusTextsInOrder) {
         Survey_(survey, "R");
         EXPECT_EQ(status.log, (std::vector<std::string>{
                                   "parts 640",
-                                  "text Please wait...initialising...",
+                                  "text Please wait... initialising...",
                                   "text Initialisation complete",
                                   "parts 640",
                                   "text Now would be a good time to make a cup of coffee...",
@@ -1586,14 +1586,14 @@ TEST(ProgressCounter, FoundThenSearchedInTens) {
         {"found", 0, true, "0 directories found"},
         {"found", 0, false, "0 directories found"},
         {"found", 7, true, "7 directories found"},
-        {"found", 1234567, true, "1234567 directories found"},
-        {"searched", 20, false, "1234567 directories found"}, // not walking yet
+        {"found", 1234567, true, "1,234,567 directories found"},
+        {"searched", 20, false, "1,234,567 directories found"}, // not walking yet
         {"walk", 0, true, "0 directories searched"},
         {"searched", 9, false, "0 directories searched"},
         {"searched", 10, true, "10 directories searched"},
         {"searched", 19, false, "10 directories searched"},
         {"searched", 25, true, "20 directories searched"},
-        {"searched", 4294967295u, true, "4294967290 directories searched"},
+        {"searched", 4294967295u, true, "4,294,967,290 directories searched"},
         {"walk", 0, true, "0 directories searched"}, // the next survey
         {"found", 3, true, "3 directories found"},
     };
