@@ -177,6 +177,8 @@ void ResultsList::ShowSortArrow() {
 
 int ResultsList::DrawShareBar(NMLVCUSTOMDRAW* draw) {
     const DWORD stage = draw->nmcd.dwDrawStage;
+    // Files have no share to draw.
+    if (shown.ShowsFiles()) return CDRF_DODEFAULT;
     if (stage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
     if (stage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
     if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
