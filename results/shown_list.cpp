@@ -41,6 +41,9 @@ void ShownList::ShowFiles(std::shared_ptr<const FileView> shownFiles) {
     fileOrder.resize(files->rows.size());
     for (size_t row = 0; row < fileOrder.size(); ++row) fileOrder[row] = row;
     selected.assign(fileOrder.size(), 0);
+    // They come largest first, as the Size column sorts them from the largest down.
+    sortColumn = FILE_SIZE;
+    sortAscending = false;
 }
 
 const FileRow& ShownList::File(size_t row) const { return files->rows[fileOrder[row]]; }
@@ -117,8 +120,9 @@ int32_t ShownList::PictureOf(size_t row) const {
 }
 
 void ShownList::SortOnClick(int column) {
-    // Names from A to Z, numbers from the largest down.
-    sortAscending = column == sortColumn ? !sortAscending : column == 0;
+    // Names from A to Z, numbers from the largest down; a file's name, folder and type are names.
+    const bool name = files != nullptr ? column <= FILE_TYPE : column == 0;
+    sortAscending = column == sortColumn ? !sortAscending : name;
     sortColumn = column;
     if (comparison != nullptr) comparisonSortChosen = true;
     Sort();

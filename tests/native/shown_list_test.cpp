@@ -361,7 +361,9 @@ TEST_F(ShownListTest, FilesAreRowsOfTheirOwn) {
         return all;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "s.mp3", "b.png", "keep.txt", "c.txt"}));
-    // Largest first, each cell the file's own text.
+    // Largest first, as a sort by Size from the largest down, each cell the file's own text.
+    EXPECT_EQ(shown.SortColumn(), FILE_SIZE);
+    EXPECT_FALSE(shown.SortAscending());
     EXPECT_EQ(shown.File(0).name, "a.txt");
     EXPECT_EQ(shown.CellText(0, FILE_FOLDER), "/r/banana");
     EXPECT_EQ(shown.CellText(0, FILE_TYPE), "Text");
@@ -404,9 +406,13 @@ TEST_F(ShownListTest, FilesAreRowsOfTheirOwn) {
     EXPECT_EQ(names(), byName);
     EXPECT_EQ(shown.FirstSelectedFile()->name, byName[0]);
     EXPECT_EQ(shown.place.focused, shown.KeyOf(0));
-    // The next click on Name turns the order round.
+    // The next click on Name turns the order round; a folder sorts from A, Modified from the newest.
     shown.SortOnClick(FILE_NAME);
     EXPECT_EQ(shown.NameOf(0), byName.back());
+    shown.SortOnClick(FILE_FOLDER);
+    EXPECT_TRUE(shown.SortAscending());
+    shown.SortOnClick(FILE_MODIFIED);
+    EXPECT_FALSE(shown.SortAscending());
 }
 
 // The age view's rows are periods: its first column says so.
