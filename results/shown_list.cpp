@@ -25,6 +25,12 @@ void ShownList::Show(int viewMode, std::vector<TallyNode*> shown, const ListComp
     // Tallies that are not the survey's may have gone with the old rows,
     // and new ones come at their addresses.
     rowNames.Forget();
+    // Periods come newest first, as time runs back, whatever the last sort.
+    if (mode == VIEW_BYAGE) {
+        sortColumn = -1;
+        sortAscending = true;
+        return;
+    }
     if (comparison == nullptr || !comparisonSortChosen) {
         sortColumn = comparison != nullptr ? CHANGE_COLUMN : static_cast<int>(ColumnTitle::Size);
         sortAscending = false;

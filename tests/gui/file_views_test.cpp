@@ -171,8 +171,8 @@ TEST_F(FileViewsTest, LargestFilesAndByAgeByTheirKeys) {
     EXPECT_EQ(gui::Header(app, 0), "Period");
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{thisMonth, "2021", "2019", "Unknown date"}));
     EXPECT_EQ(ColumnTexts(app, 1), (std::vector<std::string>{"1", "2", "1", "1"}));
-    EXPECT_EQ(gui::Cell(app, 1, 2), "10 Kb") << "9,000 and 700 bytes";
-    EXPECT_EQ(gui::Cell(app, 1, 4), " 64 %") << "9,700 of 15,010 bytes";
+    EXPECT_EQ(gui::Cell(app, 1, 2), "9.47 KB") << "9,000 and 700 bytes";
+    EXPECT_EQ(gui::Cell(app, 1, 4), "64 %") << "9,700 of 15,010 bytes";
     items::Shoot(app, "by-age");
 
     // Ctrl+1 gives the types again, with their own columns.
@@ -192,7 +192,7 @@ TEST_F(FileViewsTest, DrillDownsFromTypesFoldersPeriodsAndFiles) {
     const std::string type = gui::Cell(app, text, 0);
     FocusRow(app, text);
     EXPECT_EQ(ChooseByShiftF10(app, 'I'),
-              (std::vector<std::string>{"&Find", "Show F&olders", "Show F&iles", "Show &Ages"}));
+              (std::vector<std::string>{"Show F&olders", "&Find", "Show F&iles", "Show &Ages"}));
     EXPECT_EQ(gui::WindowText(app), type + " - files - Plinkard");
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{"big.txt", "mid.txt", "small.txt"}));
     EXPECT_EQ(gui::StatusText(app, 1), "3 files") << "the type's totals";
@@ -206,7 +206,7 @@ TEST_F(FileViewsTest, DrillDownsFromTypesFoldersPeriodsAndFiles) {
     EXPECT_EQ(gui::WindowText(app), type + " by age - Plinkard");
     EXPECT_EQ(gui::Header(app, 0), "Period");
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{thisMonth, "2021", "2019"}));
-    EXPECT_EQ(gui::Cell(app, 1, 4), " 62 %") << "9,000 of the type's 14,300 bytes, truncated";
+    EXPECT_EQ(gui::Cell(app, 1, 4), "62 %") << "9,000 of the type's 14,300 bytes, truncated";
     input::PressAndPump(VK_LEFT, {VK_MENU}, 300);
     EXPECT_EQ(gui::WindowText(app), title);
 
@@ -215,7 +215,7 @@ TEST_F(FileViewsTest, DrillDownsFromTypesFoldersPeriodsAndFiles) {
     ASSERT_GE(docs, 0);
     FocusRow(app, docs);
     EXPECT_EQ(ChooseByShiftF10(app, 'I'),
-              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types", "Show F&iles"}));
+              (std::vector<std::string>{"Show &Types", "&Open", "&Start from here", "Show F&iles"}));
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{"mid.txt", "note.ini"})) << "its own files only";
     // On a file, Show Types gives the types of its folder's own files.
     FocusRow(app, 1);

@@ -417,7 +417,9 @@ TEST_F(ShownListTest, FilesAreRowsOfTheirOwn) {
 
 // The age view's rows are periods: its first column says so.
 TEST_F(ShownListTest, TheAgeViewsFirstColumnIsThePeriod) {
+    shown.SortBy(static_cast<int>(ColumnTitle::Size), false);
     shown.Show(VIEW_BYAGE, {}, nullptr);
     EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Period);
+    EXPECT_EQ(shown.SortColumn(), -1) << "periods stay newest first, unsorted";
     EXPECT_EQ(shown.ColumnCount(), COLUMN_COUNT);
 }
