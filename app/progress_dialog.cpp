@@ -13,6 +13,8 @@ constexpr DWORD kHandleInterval = 10;
 // At most this many messages at a time, so that a message that keeps coming
 // cannot hold the survey.
 constexpr int kMessagesAtOnce = 64;
+// The bar's steps: fine enough for any tree, the folders done of those known.
+constexpr int32_t kBarRange = 1000;
 
 } // namespace
 
@@ -77,40 +79,24 @@ void WindowProgress::ShowCounter() {
     if (dialog != nullptr) SetDlgItemTextA(dialog, IDC_PROGRESSTEXT, counter.Text().c_str());
 }
 
-void WindowProgress::CountingBegan() {
-    status.CountingBegan();
-    counter.Found(0);
-    Begin();
-    ShowCounter(); // the template's text is only there to size the control
-}
-
-void WindowProgress::FoldersFound(uint32_t folders) {
-    if (counter.Found(folders)) ShowCounter();
-}
-
-void WindowProgress::CountingEnded(uint32_t folders) {
-    if (counter.Found(folders)) ShowCounter();
-    status.CountingEnded(folders);
-}
-
-void WindowProgress::WalkBegan(uint32_t foldersToVisit) {
+void WindowProgress::WalkBegan() {
+    counter.WalkBegan();
     Begin();
     if (dialog != nullptr) {
-        // A 32-bit range, so that a tree of more than 65,535 folders still fills it exactly once.
-        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETRANGE32, 0, static_cast<LPARAM>(foldersToVisit));
+        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETRANGE32, 0, kBarRange);
         SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
     }
-    counter.WalkBegan();
-    ShowCounter();
-    status.WalkBegan(foldersToVisit);
+    ShowCounter(); // the template's text is only there to size the control
+    status.WalkBegan();
 }
 
-void WindowProgress::FoldersSearched(uint32_t searched, uint32_t barPosition) {
-    if (dialog != nullptr && barPosition != shownPosition) {
-        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, barPosition, 0);
-        shownPosition = barPosition;
+void WindowProgress::Standing(const SurveyStanding& standing) {
+    const int32_t position = BarPosition(standing, kBarRange);
+    if (dialog != nullptr && position != shownPosition) {
+        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+        shownPosition = position;
     }
-    if (counter.Searched(searched)) ShowCounter();
+    if (counter.Searched(standing.foldersSearched)) ShowCounter();
 }
 
 // The window says that the survey did not complete once it has ended; the

@@ -95,12 +95,6 @@ void FormatSearchedCounter(char* buffer, uint32_t folders) {
     Join(buffer, digits, " directories searched");
 }
 
-void FormatFoundCounter(char* buffer, uint32_t folders) {
-    char digits[21];
-    Decimal(digits, folders);
-    Join(buffer, digits, " directories found");
-}
-
 TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t bytesOnDisk, uint32_t seconds) {
     TotalsTexts totals;
     char text[40];

@@ -19,10 +19,8 @@ void FormatElapsed(char* buffer, uint32_t seconds);
 // " directories" / " files" after the grouped count. Buffer of 40 bytes.
 void FormatFolderCounter(char* buffer, uint32_t folders);
 void FormatFileCounter(char* buffer, uint32_t files);
-// The progress counter's "%lu directories searched" and, while the folders
-// are counted, "%lu directories found". Buffers of 40 bytes.
+// The progress counter's "%lu directories searched". Buffer of 40 bytes.
 void FormatSearchedCounter(char* buffer, uint32_t folders);
-void FormatFoundCounter(char* buffer, uint32_t folders);
 
 // The status bar's five texts of a survey or of a part of one: folders,
 // files, size, size on disk ("2,048 Kb on disk") and time taken.

@@ -398,17 +398,18 @@ public:
     explicit RecordingProgress(FakePlatform* clock = nullptr) : clock(clock) {}
 
     struct Event {
-        std::string what;      // counting, found, counted, walk, searched, ended
-        uint32_t value = 0;    // the count of found, counted, walk and searched; the outcome of ended
-        uint32_t position = 0; // searched: the bar's position
+        std::string what;      // walk, searched, unlisted, ended
+        uint32_t value = 0;    // searched: the folders searched; ended: the outcome
+        uint32_t position = 0; // searched: the folders done
         uint32_t tick = 0;
+        SurveyStanding standing; // searched: all of it
     };
 
-    void CountingBegan() override { Log("counting"); }
-    void FoldersFound(uint32_t folders) override { Log("found", folders); }
-    void CountingEnded(uint32_t folders) override { Log("counted", folders); }
-    void WalkBegan(uint32_t foldersToVisit) override { Log("walk", foldersToVisit); }
-    void FoldersSearched(uint32_t searched, uint32_t position) override { Log("searched", searched, position); }
+    void WalkBegan() override { Log("walk"); }
+    void Standing(const SurveyStanding& standing) override {
+        Log("searched", standing.foldersSearched, standing.foldersDone);
+        events.back().standing = standing;
+    }
     void FolderNotListed(const std::string& folder, ListingProblem problem) override {
         Log("unlisted");
         unlisted.push_back(folder + ": " + ListingProblemText(problem));
@@ -456,7 +457,7 @@ public:
 
 private:
     void Log(const std::string& what, uint32_t value = 0, uint32_t position = 0) {
-        events.push_back(Event{what, value, position, clock != nullptr ? clock->tick : 0});
+        events.push_back(Event{what, value, position, clock != nullptr ? clock->tick : 0, SurveyStanding{}});
     }
 };
 

@@ -192,11 +192,8 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     // file of R and R/A counted.
     struct StoppingProgress final : SurveyProgress {
         explicit StoppingProgress(StatusSink* bar) : status(bar) {}
-        void CountingBegan() override { status.CountingBegan(); }
-        void FoldersFound(uint32_t n) override { status.FoldersFound(n); }
-        void CountingEnded(uint32_t n) override { status.CountingEnded(n); }
-        void WalkBegan(uint32_t n) override { status.WalkBegan(n); }
-        void FoldersSearched(uint32_t n, uint32_t at) override { status.FoldersSearched(n, at); }
+        void WalkBegan() override { status.WalkBegan(); }
+        void Standing(const SurveyStanding& now) override { status.Standing(now); }
         void FolderNotListed(const std::string& folder, ListingProblem problem) override {
             status.FolderNotListed(folder, problem);
         }
