@@ -34,27 +34,6 @@ HGLOBAL ClipboardBlock(const void* bytes, size_t size) {
     return block;
 }
 
-bool PutOnClipboard(HWND owner, const std::string& text) {
-    // The program's texts are in the process's code page, UTF-8 where the
-    // manifest is honoured: the Unicode form is made from that.
-    const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
-    if (units > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), wide.data(), units);
-    if (!OpenClipboard(owner)) return false;
-    EmptyClipboard();
-    bool put = false;
-    if (HGLOBAL unicode = ClipboardBlock(wide.data(), wide.size() * sizeof(wchar_t))) {
-        if (SetClipboardData(CF_UNICODETEXT, unicode) != nullptr) put = true;
-        else GlobalFree(unicode);
-    }
-    if (HGLOBAL ansi = ClipboardBlock(text.c_str(), text.size() + 1)) {
-        if (SetClipboardData(CF_TEXT, ansi) != nullptr) put = true;
-        else GlobalFree(ansi);
-    }
-    CloseClipboard();
-    return put;
-}
-
 // The comparison the list shows, or null.
 const ListComparison* ShownComparison(HWND mainWindow) {
     MainWindowState* state = MainState(mainWindow);
@@ -169,6 +148,27 @@ void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& 
 
 } // namespace
 
+bool PutOnClipboard(HWND owner, const std::string& text) {
+    // The program's texts are in the process's code page, UTF-8 where the
+    // manifest is honoured: the Unicode form is made from that.
+    const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
+    if (units > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), wide.data(), units);
+    if (!OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    bool put = false;
+    if (HGLOBAL unicode = ClipboardBlock(wide.data(), wide.size() * sizeof(wchar_t))) {
+        if (SetClipboardData(CF_UNICODETEXT, unicode) != nullptr) put = true;
+        else GlobalFree(unicode);
+    }
+    if (HGLOBAL ansi = ClipboardBlock(text.c_str(), text.size() + 1)) {
+        if (SetClipboardData(CF_TEXT, ansi) != nullptr) put = true;
+        else GlobalFree(ansi);
+    }
+    CloseClipboard();
+    return put;
+}
+
 bool ExportCommandsAvailable(HWND mainWindow) {
     MainWindowState* state = MainState(mainWindow);
     Survey* survey = MainSurvey(mainWindow);
@@ -176,18 +176,31 @@ bool ExportCommandsAvailable(HWND mainWindow) {
            MainResults(mainWindow) != nullptr;
 }
 
+bool CopyCommandsAvailable(HWND mainWindow) {
+    MainWindowState* state = MainState(mainWindow);
+    Survey* survey = MainSurvey(mainWindow);
+    if (state == nullptr || survey == nullptr || MainResults(mainWindow) == nullptr) return false;
+    return state->surveyBusy ? state->progress.walkBegun.load() : survey->finishedAt != 0;
+}
+
 void CopyRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
+    if (!CopyCommandsAvailable(mainWindow)) return;
     ResultsList& results = *MainResults(mainWindow);
     const bool selectedOnly = results.GetSelectedCount() > 0;
-    if (!PutOnClipboard(mainWindow, PasteText(ShownView(results, selectedOnly)))) {
+    std::string text;
+    {
+        // A survey that runs may be adding to the rows' tallies.
+        auto hold = MainSurvey(mainWindow)->HoldStanding();
+        text = PasteText(ShownView(results, selectedOnly));
+    }
+    if (!PutOnClipboard(mainWindow, text)) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
                     MB_ICONWARNING);
     }
 }
 
 void SelectAllRows(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
+    if (!CopyCommandsAvailable(mainWindow)) return;
     MainResults(mainWindow)->SelectAll();
 }
 

@@ -10,6 +10,13 @@
 
 // Whether they can run: a survey has ended and none runs now.
 bool ExportCommandsAvailable(HWND mainWindow);
+// Whether Copy and Select All can: a survey has ended, or one runs and its
+// rows are shown as they stand.
+bool CopyCommandsAvailable(HWND mainWindow);
+
+// `text` (the program's code page) on the clipboard as Unicode and ANSI
+// text; false when the clipboard could not be had.
+bool PutOnClipboard(HWND owner, const std::string& text);
 
 // The selected rows, or every row when none is selected, as tab-separated
 // text with the column titles first, on the clipboard as Unicode and as

@@ -12,6 +12,7 @@
 #include "app/drill_commands.h"
 #include "app/entry.h"
 #include "app/export_commands.h"
+#include "app/folders_not_read.h"
 #include "app/help.h"
 #include "app/item_commands.h"
 #include "app/main_window_state.h"
@@ -25,6 +26,7 @@
 #include "res/resource.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
+#include "results/result_rows.h"
 #include "results/view_mode.h"
 #include "ui/results_list.h"
 #include "ui/status_bar.h"
@@ -113,6 +115,33 @@ void StartWorkerSurvey(HWND window, HGLOBAL block) {
         return;
     }
     CloseHandle(thread); // detached: it counts itself off when done
+    SetTimer(window, TIMER_LIVE, LIVE_REFRESH_MS, nullptr);
+}
+
+// The rows of the current view and the totals as they stand while a survey
+// runs, once its walk has begun; the rows keep the user's sort, selection
+// and scroll position.
+void ShowSurveyAsItStands(HWND window) {
+    MainWindowState* state = MainState(window);
+    Survey* survey = MainSurvey(window);
+    ResultsList* results = MainResults(window);
+    if (state == nullptr || survey == nullptr || results == nullptr || !state->surveyBusy || state->closeRequested ||
+        !state->progress.walkBegun)
+        return;
+    const int mode = MainViewMode(window);
+    {
+        auto hold = survey->HoldStanding();
+        // A comparison pairs the rows of a finished survey: it comes back with them.
+        if (results->Comparison() != nullptr) results->SetComparison(nullptr);
+        if (results->viewMode != mode) {
+            results->SetViewMode(mode);
+            results->SetColumnTitle(0, mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
+        }
+        std::vector<TallyNode*> rows;
+        for (const TallyNode* node : TalliesOf(*survey, mode)) rows.push_back(const_cast<TallyNode*>(node));
+        results->UpdateRows(std::move(rows));
+    }
+    ShowStandingTotals(survey->Standing(), MainStatusBar(window));
 }
 
 LRESULT OnCreate(HWND window) {
@@ -127,6 +156,10 @@ LRESULT OnCreate(HWND window) {
     if (state != nullptr) setup.icons = &state->icons;
     setup.onContextMenu = [window](int viewMode, POINT at) { ShowItemMenu(window, viewMode, at); };
     setup.onEnter = [window](int viewMode) { RunFirstItemCommand(window, viewMode); };
+    setup.holdTallies = [window] {
+        Survey* survey = MainSurvey(window);
+        return survey != nullptr ? survey->HoldStanding() : std::unique_lock<std::recursive_mutex>();
+    };
     ResultsList* results = new (std::nothrow) ResultsList(AppInstance, window, std::move(setup));
     if (results == nullptr || !results->created || state == nullptr) {
         delete state;
@@ -163,6 +196,7 @@ void OnDestroy(HWND window) {
     SetSlot(window, SLOT_STATE, nullptr);
     KillTimer(window, TIMER_CLOSE);
     KillTimer(window, TIMER_FINDWAIT);
+    KillTimer(window, TIMER_LIVE);
     delete results;
     delete survey;
     delete statusBar;
@@ -186,19 +220,29 @@ void OnInitMenu(HWND window, HMENU menu) {
     MainWindowState* state = MainState(window);
     const bool busy = state != nullptr && state->surveyBusy;
     UINT enable = busy ? MF_GRAYED : MF_ENABLED;
-    // File, Edit and View.
-    for (UINT position = 0; position < 3; ++position) EnableMenuItem(menu, position, MF_BYPOSITION | enable);
-    // The items too: an accelerator follows its own item's state, not its popup's.
-    for (UINT command : {IDM_NEW, IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_GRAPH})
-        EnableMenuItem(menu, command, MF_BYCOMMAND | enable);
+    // File, Edit and View stay open while a survey runs: its rows can be
+    // viewed, sorted and copied as they come; what needs a finished survey
+    // is gray (an accelerator follows its own item's state, not its popup's).
+    for (UINT position = 0; position < 3; ++position) EnableMenuItem(menu, position, MF_BYPOSITION | MF_ENABLED);
+    for (UINT command : {IDM_NEW, IDM_GRAPH}) EnableMenuItem(menu, command, MF_BYCOMMAND | enable);
+    for (UINT command : {IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER})
+        EnableMenuItem(menu, command, MF_BYCOMMAND | MF_ENABLED);
+    Survey* survey = MainSurvey(window);
+    const bool notRead = survey != nullptr && survey->Standing().foldersNotRead != 0;
+    EnableMenuItem(menu, IDM_FOLDERSNOTREAD, MF_BYCOMMAND | (notRead ? MF_ENABLED : MF_GRAYED));
     const bool drilled = InDrillDown(window);
     EnableMenuItem(menu, IDM_BACK, MF_BYCOMMAND | (drilled && !busy ? MF_ENABLED : MF_GRAYED));
     bool canRefresh = state != nullptr && !busy && !state->lastSurveyPath.empty();
     EnableMenuItem(menu, IDM_REFRESH, MF_BYCOMMAND | (canRefresh ? MF_ENABLED : MF_GRAYED));
-    // Nothing to copy or save before the first survey has ended.
+    // Nothing to save before the first survey has ended; a cancelled one is
+    // not saved, as it is no survey of the whole tree.
     const UINT canExport = ExportCommandsAvailable(window) ? MF_ENABLED : MF_GRAYED;
-    for (UINT command : {IDM_SAVEAS, IDM_SAVESURVEYAS, IDM_COMPARE, IDM_COPY, IDM_SELECTALL})
-        EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
+    for (UINT command : {IDM_SAVEAS, IDM_COMPARE}) EnableMenuItem(menu, command, MF_BYCOMMAND | canExport);
+    const bool cancelled = survey != nullptr && survey->outcome == SurveyOutcome::Cancelled;
+    EnableMenuItem(menu, IDM_SAVESURVEYAS,
+                   MF_BYCOMMAND | (canExport == MF_ENABLED && !cancelled ? MF_ENABLED : MF_GRAYED));
+    const UINT canCopy = CopyCommandsAvailable(window) ? MF_ENABLED : MF_GRAYED;
+    for (UINT command : {IDM_COPY, IDM_SELECTALL}) EnableMenuItem(menu, command, MF_BYCOMMAND | canCopy);
     const bool compared = !busy && state != nullptr && state->comparison != nullptr;
     EnableMenuItem(menu, IDM_HIDECOMPARISON, MF_BYCOMMAND | (compared ? MF_ENABLED : MF_GRAYED));
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
@@ -278,6 +322,15 @@ void ChooseView(HWND window, int mode) {
     Survey* survey = MainSurvey(window);
     if (survey == nullptr) return;
     SetWindowWord(window, SLOT_VIEWMODE, static_cast<WORD>(mode));
+    MainWindowState* state = MainState(window);
+    if (state != nullptr && state->surveyBusy) {
+        // The new view's rows as they stand, from the top.
+        if (state->progress.walkBegun) {
+            if (ResultsList* results = MainResults(window)) results->Reset(0);
+        }
+        ShowSurveyAsItStands(window);
+        return;
+    }
     FillAndFocus(window, *survey, mode);
 }
 
@@ -292,7 +345,30 @@ void ChartRows(HWND window) {
     ShowGraph(title.c_str(), drill != nullptr ? drill->part->whole->totalBytes : survey->totalBytes, rows, window);
 }
 
+// The commands that need a finished survey: none of them runs while one goes on.
+bool NeedsFinishedSurvey(UINT command) {
+    switch (command) {
+    case IDM_NEW:
+    case IDM_REFRESH:
+    case IDM_SAVEAS:
+    case IDM_SAVESURVEYAS:
+    case IDM_COMPARE:
+    case IDM_HIDECOMPARISON:
+    case IDM_GRAPH:
+    case IDM_FIND:
+    case IDM_OPEN:
+    case IDM_STARTHERE:
+    case IDM_SHOWFOLDERS:
+    case IDM_SHOWTYPES:
+    case IDM_BACK: return true;
+    default: return false;
+    }
+}
+
 bool OnCommand(HWND window, UINT command) {
+    MainWindowState* state = MainState(window);
+    if (state != nullptr && state->surveyBusy && NeedsFinishedSurvey(command))
+        return command >= IDM_FIRST && command <= IDM_LAST;
     switch (command) {
     case IDM_NEW: ChooseFolderAndSurvey(window); break;
     case IDM_REFRESH: Refresh(window); break;
@@ -313,6 +389,7 @@ bool OnCommand(HWND window, UINT command) {
     case IDM_SHOWFOLDERS: ShowFoldersOfSelectedType(window); break;
     case IDM_SHOWTYPES: ShowTypesOfSelectedFolder(window); break;
     case IDM_BACK: GoBack(window); break;
+    case IDM_FOLDERSNOTREAD: ShowFoldersNotRead(window); break;
     case IDM_HELPTOPICS: ShowHelpTopics(window); break;
     case IDM_ABOUT: ShowAboutBox(); break;
     default: return false;
@@ -344,6 +421,7 @@ void CloseIfWorkersDone(HWND window) {
 void OnTimer(HWND window, WPARAM timer) {
     if (timer == TIMER_CLOSE) CloseIfWorkersDone(window);
     if (timer == TIMER_FINDWAIT) OnFindWaitTimer(window);
+    if (timer == TIMER_LIVE) ShowSurveyAsItStands(window);
 }
 
 void OnStartSurvey(HWND window, LPARAM lParam) {
@@ -353,24 +431,72 @@ void OnStartSurvey(HWND window, LPARAM lParam) {
     if (block != nullptr) StartWorkerSurvey(window, block);
 }
 
+// A click on the part that says how many folders could not be read opens
+// their list.
+void OnStatusBarNotify(HWND window, const NMHDR* header) {
+    if (header == nullptr || header->code != NM_CLICK) return;
+    const int part = static_cast<int>(reinterpret_cast<const NMMOUSE*>(header)->dwItemSpec);
+    const LRESULT length = SendMessageA(header->hwndFrom, SB_GETTEXTLENGTHA, part, 0);
+    std::string text(LOWORD(length) + 1u, '\0');
+    SendMessageA(header->hwndFrom, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    const std::string ending = kNotReadEnding;
+    if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
+        ShowFoldersNotRead(window);
+}
+
 } // namespace
 
 void ShowSurveyOutcome(HWND mainWindow, int outcome, int mode) {
+    KillTimer(mainWindow, TIMER_LIVE);
     MainWindowState* state = MainState(mainWindow);
     if (state != nullptr && state->closeRequested) return; // the window is closing: nothing to show
+    if (state != nullptr) SetSurveyTitle(mainWindow, state->lastSurveyPath.c_str());
     Survey* survey = MainSurvey(mainWindow);
-    if (outcome == static_cast<int>(SurveyOutcome::Complete)) {
-        if (survey != nullptr) FillAndFocus(mainWindow, *survey, mode);
+    if (survey == nullptr) return;
+    const bool nothingSurveyed = outcome == static_cast<int>(SurveyOutcome::Failed) && survey->foldersSearched == 0;
+    if (nothingSurveyed) {
+        // Only a root that could not be surveyed at all stops the window: it says which and why.
+        std::string text;
+        if (survey->RootTooLong()) {
+            char why[120];
+            wsprintfA(why, "its path is too long to survey: %d characters, at most %d.",
+                      static_cast<int>(survey->RootLength()), static_cast<int>(survey->platform.LongestFolder()));
+            text = survey->givenRoot + "\n\nThe folder could not be surveyed: " + why;
+        } else {
+            const std::string folder = !survey->unlisted.empty() ? survey->unlisted.front().folder : survey->givenRoot;
+            const char* why = !survey->unlisted.empty() ? ListingProblemText(survey->unlisted.front().problem)
+                                                        : ListingProblemText(ListingProblem::Failed);
+            text = folder + "\n\nThe folder could not be surveyed: " + why + ".";
+        }
+        if (ResultsList* results = MainResults(mainWindow)) results->Reset(0);
+        ShowSurveyTotals(*survey, MainStatusBar(mainWindow), nullptr);
+        MessageBoxA(mainWindow, text.c_str(), PROGRAM_NAME, MB_ICONINFORMATION);
         return;
     }
-    if (survey != nullptr && survey->RootTooLong()) {
-        char text[160];
-        wsprintfA(text, "The folder's path is too long to survey: %d characters, at most %d.",
-                  static_cast<int>(survey->RootLength()), static_cast<int>(survey->platform.LongestFolder()));
-        MessageBoxA(mainWindow, text, PROGRAM_NAME, MB_ICONINFORMATION);
-        return;
+    // Whatever was counted is shown, as the user left the list: the rows of
+    // the view in their sort, the selection and the place scrolled to. A
+    // survey that did not complete says so in the status bar.
+    ResultsList* results = MainResults(mainWindow);
+    const ShownRows before = results != nullptr ? results->SaveShown() : ShownRows{};
+    {
+        auto hold = survey->HoldStanding();
+        FillAndFocus(mainWindow, *survey, mode);
     }
-    MessageBoxA(mainWindow, SURVEY_NOT_COMPLETE_TEXT, PROGRAM_NAME, MB_ICONINFORMATION);
+    if (results != nullptr && !before.rows.empty()) {
+        if (before.sortColumn >= 0) results->SortBy(before.sortColumn, before.sortAscending);
+        results->RestoreSelection(before.selection);
+        results->ScrollTo(before.topRow);
+    }
+}
+
+bool CancelSurveyOnEscape(HWND mainWindow, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_ESCAPE) return false;
+    MainWindowState* state = MainState(mainWindow);
+    Survey* survey = MainSurvey(mainWindow);
+    if (state == nullptr || survey == nullptr || !state->surveyBusy) return false;
+    survey->cancelRequested = 1;
+    return true;
 }
 
 void FocusListIfActive(HWND mainWindow) {
@@ -387,6 +513,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY: OnDestroy(window); return 0;
     case WM_SIZE: OnSize(window, lParam); return 0;
     case WM_NOTIFY:
+        if (wParam == IDC_STATUS) {
+            OnStatusBarNotify(window, reinterpret_cast<const NMHDR*>(lParam));
+            return 0;
+        }
         if (ResultsList* results = MainResults(window)) return results->OnNotify(window, message, wParam, lParam);
         return 0;
     case WM_HELP: OnHelpRequest(window, reinterpret_cast<const HELPINFO*>(lParam)); return 0;

@@ -27,6 +27,7 @@ constexpr int MAIN_WINDOW_EXTRA_BYTES = SLOT_VIEWMODE + static_cast<int>(sizeof(
 enum MainWindowTimer : UINT_PTR {
     TIMER_CLOSE = 1,    // a deferred close looks again whether the workers are done
     TIMER_FINDWAIT = 2, // Find looks again for the search window to preset
+    TIMER_LIVE = 3,     // a survey that runs shows its rows and totals as they stand
 };
 
 constexpr char MAIN_WINDOW_CLASS[] = "PlinkardMainWindow";
@@ -58,3 +59,10 @@ void FocusListIfActive(HWND mainWindow);
 // Fills the list again in the current view, with the comparison when there
 // is one, and gives it the keys. The main window's thread.
 void RefillResults(HWND mainWindow);
+
+// Esc in the main window while a survey runs: a cancel, as the progress
+// dialog's. True when it was one. The main window's thread.
+bool CancelSurveyOnEscape(HWND mainWindow, const MSG& msg);
+
+// How often a survey that runs shows its rows and totals, in milliseconds.
+constexpr UINT LIVE_REFRESH_MS = 300;

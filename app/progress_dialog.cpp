@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/process_state.h"
 #include "res/resource.h"
 
@@ -18,6 +20,21 @@ constexpr int32_t kBarRange = 1000;
 
 } // namespace
 
+POINT ProgressDialogPlace(const RECT& owner, const RECT& dialog) {
+    const int width = dialog.right - dialog.left;
+    const int height = dialog.bottom - dialog.top;
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    // Beside the window where the screen has room, so that it hides none of
+    // the rows; else over the list's lower right corner, above the status
+    // bar, where the last rows' numbers are.
+    if (owner.right + width <= work.right) return POINT{owner.right, std::max(owner.top, work.top)};
+    if (owner.left - width >= work.left) return POINT{owner.left - width, std::max(owner.top, work.top)};
+    const int statusBar = GetSystemMetrics(SM_CYCAPTION);
+    return POINT{std::max(owner.left, owner.right - width - 2 * GetSystemMetrics(SM_CXVSCROLL)),
+                 std::max(owner.top, owner.bottom - height - 2 * statusBar)};
+}
+
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
@@ -25,9 +42,8 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         RECT own{};
         GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
         GetWindowRect(dialog, &own);
-        int x = owner.left + ((owner.right - owner.left) - (own.right - own.left)) / 2;
-        int y = owner.top + ((owner.bottom - owner.top) - (own.bottom - own.top)) / 2;
-        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        const POINT at = ProgressDialogPlace(owner, own);
+        SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
         // Enter presses Cancel, the only button, as it does where it has the focus.
@@ -80,6 +96,7 @@ void WindowProgress::ShowCounter() {
 }
 
 void WindowProgress::WalkBegan() {
+    walkBegun = true;
     counter.WalkBegan();
     Begin();
     if (dialog != nullptr) {

@@ -8,11 +8,16 @@
 
 class StatusSink;
 
-// The procedure of IDD_SEARCHING: centres the dialog over its owner and
+// The procedure of IDD_SEARCHING: places the dialog by its owner where it
+// covers the least of the list (ProgressDialogPlace) and
 // turns Cancel (button, Esc, close box) into a cancel of the WindowProgress
 // given as creation data. Runs on the thread that created the dialog, the
 // survey's.
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Where the dialog goes (its top left corner) for an owner window at
+// `owner` (screen coordinates): where it covers the least of the list.
+POINT ProgressDialogPlace(const RECT& owner, const RECT& dialog);
 
 // How a survey of the main window shows its progress: the status bar's
 // texts, and the modeless progress dialog IDD_SEARCHING, which opens as the
@@ -39,6 +44,9 @@ public:
 
     // The dialog's Cancel.
     void RequestCancel() { cancelPressed = true; }
+    // The walk has begun (its collections are the new survey's): set as it
+    // begins, cleared by whoever starts the next survey before its results go.
+    std::atomic<bool> walkBegun{false};
     // Hands the ended survey's dialog to the caller, its thread, which
     // destroys it; null when there was none.
     HWND TakeDialog();

@@ -59,7 +59,9 @@ HWND RunSurvey(HGLOBAL block, bool onWorker) {
         return nullptr;
     }
 
-    SetSurveyTitle(main, path);
+    // The window shows nothing of this survey until its walk has begun.
+    state->progress.walkBegun = false;
+    SetRunningTitle(main, path);
     if (results != nullptr) results->Reset(1);
     state->lastSurveyPath = path;
     survey->SetRoot(path);
@@ -104,6 +106,12 @@ void SetSurveyTitle(HWND window, const char* path) {
     char title[SURVEY_TITLE_SIZE];
     BuildSurveyTitle(title, sizeof title, path);
     SetWindowTextA(window, title);
+}
+
+void SetRunningTitle(HWND window, const char* path) {
+    char title[SURVEY_TITLE_SIZE];
+    BuildSurveyTitle(title, sizeof title, path);
+    SetWindowTextA(window, (std::string(SURVEY_RUNNING_PREFIX) + title).c_str());
 }
 
 HGLOBAL MakePathBlock(const char* path, SIZE_T size) {

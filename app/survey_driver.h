@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "engine/text_string.h"
 
 // Runs one survey of the path in `pathBlock` (a movable HGLOBAL that this
@@ -31,6 +33,9 @@ HGLOBAL MakePathBlock(const char* path, SIZE_T size);
 void BuildSurveyTitle(char* title, int size, const char* path);
 // That title on `window`.
 void SetSurveyTitle(HWND window, const char* path);
+// The title while the survey runs: the same after "Surveying ".
+void SetRunningTitle(HWND window, const char* path);
+constexpr char SURVEY_RUNNING_PREFIX[] = "Surveying ";
 
 // The size of the title the survey gives the window: room for any path.
 constexpr int SURVEY_TITLE_SIZE = PATH_TEXT_SIZE + 11;

@@ -77,11 +77,11 @@ void Survey::Prepare() {
 }
 
 SurveyStanding Survey::Standing() const {
-    std::lock_guard<std::mutex> hold(standingLock);
-    return StandingNow();
+    std::lock_guard<std::recursive_mutex> hold(standingLock);
+    return StandingNow(platform.TickCount());
 }
 
-SurveyStanding Survey::StandingNow() const {
+SurveyStanding Survey::StandingNow(uint32_t now) const {
     SurveyStanding standing;
     standing.foldersSearched = foldersSearched;
     standing.foldersDone = foldersDone;
@@ -93,6 +93,10 @@ SurveyStanding Survey::StandingNow() const {
         standing.foldersKnown = standing.foldersDone;
     standing.files = fileCount;
     standing.bytes = totalBytes;
+    standing.bytesOnDisk = totalBytesOnDisk;
+    // Unsigned difference: a counter that wrapped in between still gives the right span.
+    standing.elapsedSeconds = walkOver ? elapsedSeconds : (now - startTick) / 1000;
+    standing.foldersNotRead = static_cast<uint32_t>(unlisted.size());
     return standing;
 }
 
@@ -105,7 +109,7 @@ int32_t Survey::Run() {
     diskCapacity = capacityKnown ? capacity : 0;
     freeSpaceKnown = platform.GetDriveFreeSpace(rootPath->Text(), &freeSpace);
     if (!freeSpaceKnown) freeSpace = 0;
-    std::unique_lock<std::mutex> hold(standingLock);
+    std::unique_lock<std::recursive_mutex> hold(standingLock);
     unlisted.clear();
     folders->Clear();
     rootFolders->Clear();
@@ -148,7 +152,7 @@ int32_t Survey::Run() {
     prepared = false;
     {
         // Without listing threads the walk lists each folder, the root first.
-        std::lock_guard<std::mutex> holdToBegin(standingLock);
+        std::lock_guard<std::recursive_mutex> holdToBegin(standingLock);
         if (pool == nullptr) foldersFoundHere = 1;
     }
     if (progress != nullptr) {
@@ -159,18 +163,17 @@ int32_t Survey::Run() {
     // Without listing threads the walk lists the root as it lists every folder.
     int32_t result = Walk(pool != nullptr ? rootListing.get() : nullptr, scratch, 0, nullptr, nullptr, nullptr);
     {
-        std::lock_guard<std::mutex> holdOver(standingLock);
+        std::lock_guard<std::recursive_mutex> holdOver(standingLock);
         walkOver = true;
+        elapsedSeconds = (platform.TickCount() - startTick) / 1000;
     }
     ReportSearched(true);
 
     ForgetListings(); // what a stopped walk did not reach
     {
-        std::lock_guard<std::mutex> holdToEnd(standingLock);
+        std::lock_guard<std::recursive_mutex> holdToEnd(standingLock);
         if (diskCapacity == 0) diskCapacity = totalBytes;
     }
-    // Unsigned difference: a counter that wrapped in between still gives the right span.
-    elapsedSeconds = (platform.TickCount() - startTick) / 1000;
     finishedAt = SecondsSince1970();
     outcome = result != 0       ? SurveyOutcome::Complete
               : cancelRequested ? SurveyOutcome::Cancelled
@@ -196,7 +199,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (!listed->opened) {
         NotListed(path.Text(), listed->problem);
         {
-            std::lock_guard<std::mutex> hold(standingLock);
+            std::lock_guard<std::recursive_mutex> hold(standingLock);
             FolderDone();
         }
         ReportSearched(false);
@@ -205,7 +208,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (parent == nullptr) KnowRoot(*listed);
     if (PassesOver(*listed, parent)) {
         {
-            std::lock_guard<std::mutex> hold(standingLock);
+            std::lock_guard<std::recursive_mutex> hold(standingLock);
             FolderDone();
         }
         ReportSearched(false);
@@ -223,7 +226,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     TallyNode* folder = new TallyNode(folderPath, this);
     TallyNode* newRootFolder = depth < 2 ? new TallyNode(folderPath, this) : nullptr;
     {
-        std::lock_guard<std::mutex> hold(standingLock);
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
         // Its sub-folders are known once it is listed here.
         if (ownListing != nullptr) foldersFoundHere += static_cast<uint32_t>(listed->subfolders.size());
         folders->Add(folder);
@@ -249,7 +252,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
         if (newFiles == 0) return;
         const std::vector<TypeShare> shares = newTypes->Finish();
         newTypes.reset();
-        std::lock_guard<std::mutex> hold(standingLock);
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
         fileCount += newFiles;
         folder->Add(newFiles, newBytes, newOnDisk);
         // null only when Walk is entered below depth 1
@@ -299,7 +302,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
         if (entry.onlineOnly) onlineOnlyFiles += 1;
     }
     addNewFiles();
-    std::unique_lock<std::mutex> hold(standingLock);
+    std::unique_lock<std::recursive_mutex> hold(standingLock);
     folder->typeShares = PackedTypeShares(ownTypes.Finish());
     if (sumStopped) sizesTooLarge = true;
     dotFoldersLeftOut += listed->dotFolders;
@@ -337,7 +340,7 @@ void Survey::KnowRoot(const ListedFolder& root) {
 }
 
 TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
-    std::lock_guard<std::mutex> hold(standingLock);
+    std::lock_guard<std::recursive_mutex> hold(standingLock);
     if (table >= typeByNumber.size()) typeByNumber.resize(table + 1u);
     std::vector<TallyNode*>& known = typeByNumber[table];
     if (number >= known.size()) known.resize(number + 1u, nullptr);
@@ -409,7 +412,7 @@ void Survey::NotListed(const std::string& folder, ListingProblem problem) {
     // A stop on request is no problem of the folder's.
     if (cancelRequested) return;
     {
-        std::lock_guard<std::mutex> hold(standingLock);
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
         unlisted.push_back(UnlistedFolder{folder, problem});
     }
     if (progress != nullptr) progress->FolderNotListed(folder, problem);
@@ -427,7 +430,7 @@ void Survey::ReportSearched(bool final) {
     if (!final && now - lastProgressTick < kProgressInterval) return;
     lastProgressTick = now;
     // Read on the walk's own thread, which alone changes these.
-    const SurveyStanding standing = StandingNow();
+    const SurveyStanding standing = StandingNow(now);
     // The end of the walk is always told, so the bar and counters end exact.
     if (!final && standing.foldersDone == shown.foldersDone && standing.foldersKnown == shown.foldersKnown &&
         standing.files == shown.files)
@@ -464,7 +467,7 @@ bool Survey::StartListingThreads() {
     if (rootListing == nullptr) rootListing = std::make_unique<ListedFolder>();
     auto made = std::make_unique<ListingPool>(platform, threads, rules, cancelRequested, &keyTables);
     {
-        std::lock_guard<std::mutex> hold(standingLock);
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
         pool = std::move(made);
     }
     pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
@@ -475,7 +478,7 @@ void Survey::ForgetListings() {
     if (pool != nullptr) pool->Stop();
     {
         // The folders its threads found stay known.
-        std::lock_guard<std::mutex> hold(standingLock);
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
         if (pool != nullptr) foldersFoundHere += pool->Found();
         pool.reset();
     }

@@ -55,8 +55,12 @@ public:
     void Prepare();
     int32_t Run(); // 1 when the walk completed, 0 when cancelled or failed
 
-    // While held, the walk changes nothing another thread may read.
-    std::unique_lock<std::mutex> HoldStanding() const { return std::unique_lock<std::mutex>(standingLock); }
+    // While held, the walk changes nothing another thread may read. The
+    // reader may take it again while it holds it (a list asked for its cells
+    // while it is being filled).
+    std::unique_lock<std::recursive_mutex> HoldStanding() const {
+        return std::unique_lock<std::recursive_mutex>(standingLock);
+    }
     // The totals as they stand, taken under the lock; any thread.
     SurveyStanding Standing() const;
 
@@ -175,7 +179,7 @@ private:
     void ReportSearched(bool final); // at a human rate, and exact at the end
     // The walk is done with one more folder; under standingLock.
     void FolderDone() { foldersDone += 1; }
-    SurveyStanding StandingNow() const; // under standingLock, or on the walk's thread
+    SurveyStanding StandingNow(uint32_t now) const; // under standingLock, or on the walk's thread
 
     // Per survey: type tallies by type key (Platform::TypeKey) and by
     // lower-cased type name, so a known type is reached without the tree;
@@ -206,7 +210,7 @@ private:
     bool walkOver = false;
     SurveyStanding shown; // what the last update said
     uint32_t lastProgressTick = 0;
-    mutable std::mutex standingLock;
+    mutable std::recursive_mutex standingLock;
     // When the survey began: at Prepare, or at Run when it was not prepared.
     uint32_t startTick = 0;
     bool prepared = false;

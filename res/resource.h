@@ -37,8 +37,9 @@
 #define IDM_SHOWFOLDERS    40019
 #define IDM_SHOWTYPES      40020
 #define IDM_BACK           40021
+#define IDM_FOLDERSNOTREAD 40022
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_BACK
+#define IDM_LAST           IDM_FOLDERSNOTREAD
 
 #define IDS_TYPE     1
 #define IDS_FILES    2

@@ -20,16 +20,22 @@ public:
     std::vector<TallyNode*> tallies;
 };
 
-// The five totals; then, when there are, a comparison's text and the notes,
-// the last of them taking the rest of the bar, however wide it grows.
+// The five totals; then, when there are, what the survey's outcome says, a
+// comparison's text and the notes, the last of them taking the rest of the
+// bar, however wide it grows.
 void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string& comparisonText,
-                const std::string& notesText) {
-    int32_t edges[kTotalsTexts + 2] = {100, 200, 300, 440, 540};
+                const std::string& notesText, const std::vector<std::string>& outcome = {}) {
+    int32_t edges[kTotalsTexts + 5] = {100, 200, 300, 440, 540};
     std::vector<const std::string*> more;
+    for (size_t i = 0; i < outcome.size() && i < 2; ++i) more.push_back(&outcome[i]);
     if (!comparisonText.empty()) more.push_back(&comparisonText);
     if (!notesText.empty()) more.push_back(&notesText);
     int count = kTotalsTexts;
-    for (size_t i = 0; i < more.size(); ++i, ++count) edges[count] = i + 1 < more.size() ? edges[count - 1] + 360 : -1;
+    // An outcome's part is as wide as its text needs, a comparison's and the notes' 360.
+    for (size_t i = 0; i < more.size(); ++i, ++count) {
+        const int32_t width = i < outcome.size() ? 30 + 6 * static_cast<int32_t>(more[i]->size()) : 360;
+        edges[count] = i + 1 < more.size() ? edges[count - 1] + width : -1;
+    }
     statusBar.SetSimple(0);
     statusBar.SetParts(count, edges);
     for (int part = 0; part < kTotalsTexts; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
@@ -43,14 +49,50 @@ std::string JoinedNotes(const SurveyNotes& notes) {
     return joined;
 }
 
+std::string NotReadText(size_t folders) {
+    char count[27];
+    FormatGrouped(count, folders);
+    return std::string(count) + (folders == 1 ? " folder " : " folders ") + kNotReadEnding;
+}
+
 } // namespace
+
+const char* const kNotReadEnding = "could not be read";
+
+std::vector<std::string> OutcomeTexts(const Survey& survey) {
+    std::vector<std::string> texts;
+    if (survey.finishedAt == 0) return texts;
+    if (survey.outcome == SurveyOutcome::Cancelled) {
+        const SurveyStanding standing = survey.Standing();
+        char searched[27];
+        char known[27];
+        FormatGrouped(searched, standing.foldersSearched);
+        FormatGrouped(known, standing.foldersKnown);
+        texts.push_back(std::string("Cancelled: ") + searched + " of about " + known + " folders searched");
+    }
+    if (!survey.unlisted.empty()) texts.push_back(NotReadText(survey.unlisted.size()));
+    return texts;
+}
 
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes,
                                             survey.totalBytesOnDisk, survey.elapsedSeconds);
     ShowTotals(*statusBar, totals, comparison != nullptr ? comparison->StatusText(survey) : "",
-               JoinedNotes(NotesOf(survey)));
+               JoinedNotes(NotesOf(survey)), OutcomeTexts(survey));
+}
+
+void ShowStandingTotals(const SurveyStanding& standing, StatusSink* statusBar) {
+    if (statusBar == nullptr) return;
+    const TotalsTexts totals = FormatTotals(standing.foldersSearched, standing.files, standing.bytes,
+                                            standing.bytesOnDisk, standing.elapsedSeconds);
+    char done[27];
+    char known[27];
+    FormatGrouped(done, standing.foldersDone);
+    FormatGrouped(known, standing.foldersKnown);
+    std::vector<std::string> outcome{std::string("Surveying: ") + done + " of " + known + " folders"};
+    if (standing.foldersNotRead != 0) outcome.push_back(NotReadText(standing.foldersNotRead));
+    ShowTotals(*statusBar, totals, "", "", outcome);
 }
 
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {

@@ -266,6 +266,9 @@ void ResultsList::LearnNameOrder(const Survey& survey) {
 int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(notification);
     if (controlId != static_cast<WPARAM>(setup.listId) || header == nullptr) return 0;
+    // Cells, sorts and searches read the tallies a survey may be adding to.
+    std::unique_lock<std::recursive_mutex> hold;
+    if (setup.holdTallies) hold = setup.holdTallies();
     switch (header->code) {
     case LVN_GETDISPINFOW: {
         // Asked in UTF-16 (LVM_SETUNICODEFORMAT at creation): the list's 260
@@ -424,6 +427,21 @@ void ResultsList::SortBy(int column, int ascending) {
     SortShownRows();
 }
 
+void ResultsList::UpdateRows(std::vector<TallyNode*> fresh) {
+    const RowSelection selection = SaveSelection();
+    rows = std::move(fresh);
+    AddIconsOfRows();
+    if (sortColumn >= 0) {
+        NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
+        SortRows(rows, sortColumn, sortAscending, names, comparison);
+    }
+    // The list stays scrolled where the user left it.
+    SendMessageA(listWindow, LVM_SETITEMCOUNT, rows.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    RestoreSelection(selection);
+    FitNameColumn();
+    InvalidateRect(listWindow, nullptr, FALSE);
+}
+
 void ResultsList::SortShownRows() {
     const RowSelection selection = SaveSelection();
     NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
@@ -509,13 +527,16 @@ void ResultsList::ShowAgain(const ShownRows& shown) {
     sortColumn = shown.sortColumn;
     sortAscending = shown.sortAscending;
     RestoreSelection(shown.selection);
+    ScrollTo(shown.topRow);
+}
+
+void ResultsList::ScrollTo(int topRow) {
     // The old top row at the top: the page below it first, then the row itself.
     const int count = static_cast<int>(rows.size());
-    if (shown.topRow > 0 && shown.topRow < count) {
+    if (topRow > 0 && topRow < count) {
         const int perPage = static_cast<int>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
-        SendMessageA(listWindow, LVM_ENSUREVISIBLE, std::min(count - 1, shown.topRow + std::max(perPage, 1) - 1),
-                     FALSE);
-        SendMessageA(listWindow, LVM_ENSUREVISIBLE, shown.topRow, FALSE);
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, std::min(count - 1, topRow + std::max(perPage, 1) - 1), FALSE);
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, topRow, FALSE);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct ResultsListSetup {
     std::function<void(int viewMode, POINT screenPoint)> onContextMenu;
     // Enter on the list while it shows view `viewMode`.
     std::function<void(int viewMode)> onEnter;
+    // Held while the list reads the tallies of its rows, which a survey
+    // may be changing meanwhile; may be empty.
+    std::function<std::unique_lock<std::recursive_mutex>()> holdTallies;
 };
 
 // Which rows are selected, focused and the anchor of a Shift selection, by
@@ -116,6 +120,11 @@ public:
     // so that the next click on it sorts the other way. The selection stays
     // with its tallies.
     void SortBy(int column, int ascending);
+    // The rows of a survey as it goes on: `fresh` in the sort of the list
+    // (as given when it has none), the selection and focus with their
+    // tallies, the list scrolled where it was. The list's thread, with
+    // the tallies held.
+    void UpdateRows(std::vector<TallyNode*> fresh);
     const ListComparison* Comparison() const { return comparison; }
     RowSelection SaveSelection();
     // Selects the saved tallies that are among the rows, and no others.
@@ -125,6 +134,8 @@ public:
     // selection and the scroll position. The main window's thread.
     ShownRows SaveShown();
     void ShowAgain(const ShownRows& shown);
+    // Scrolls so that row `topRow` is at the top, as far as the rows allow.
+    void ScrollTo(int topRow);
 
     HWND listWindow = nullptr;
     HWND parentWindow = nullptr;

@@ -213,8 +213,9 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     ASSERT_EQ(results.rows.size(), 2u);
     EXPECT_STREQ(results.rows[0].first->name->Text(), "R");
     EXPECT_STREQ(results.rows[1].first->name->Text(), "R/A");
-    EXPECT_EQ(status.log[status.log.size() - 5], "part0 2 directories");
-    EXPECT_EQ(status.log[status.log.size() - 4], "part1 5 files");
+    EXPECT_EQ(status.log[status.log.size() - 6], "part0 2 directories");
+    EXPECT_EQ(status.log[status.log.size() - 5], "part1 5 files");
+    EXPECT_EQ(status.log.back(), "part5 Cancelled: 2 of about 4 folders searched") << "a part of its own says so";
 }
 
 TEST(CompareTo, EachColumnBothWays) {
