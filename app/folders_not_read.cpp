@@ -190,7 +190,7 @@ void ShowFoldersNotRead(HWND mainWindow) {
     if (OpenWindow == nullptr) {
         RECT main{};
         GetWindowRect(mainWindow, &main);
-        OpenWindow = CreateWindowExA(WS_EX_TOOLWINDOW, FOLDERS_NOT_READ_CLASS, FOLDERS_NOT_READ_TITLE,
+        OpenWindow = CreateWindowExA(0, FOLDERS_NOT_READ_CLASS, FOLDERS_NOT_READ_TITLE,
                                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, main.left + 40,
                                      main.top + 60, 560, 300, mainWindow, nullptr, AppInstance, nullptr);
         if (OpenWindow == nullptr) return;

@@ -103,7 +103,8 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                     {"", 0},
                     {"&Graph...\tCtrl+G", IDM_GRAPH},
                     {"", 0},
-                    {"&Hide Comparison", IDM_HIDECOMPARISON}},
+                    {"&Hide Comparison", IDM_HIDECOMPARISON},
+                    {"Folders &Not Read...", IDM_FOLDERSNOTREAD}},
                    {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
