@@ -9,7 +9,9 @@
 // Prints "name=seconds" for each figure, the median of RUNS runs after a
 // warm-up survey, with "name_min=" and "name_max=", and the row counts;
 // with --survey-only just the whole survey's, without a warm-up (the caller
-// runs it between other commands on a warm tree).
+// runs it between other commands on a warm tree), with the time the main
+// window's thread spent showing the rows and totals as they stood while the
+// survey ran (each refresh with its repaint) and how many refreshes it made.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -42,7 +44,17 @@ int Rows(HWND main) { return static_cast<int>(SendMessageA(List(main), LVM_GETIT
 // window carries it out.
 WNDPROC ProgramProc = nullptr;
 double LastFill = 0;
+double LiveSeconds = 0;
+int LiveRefreshes = 0;
 LRESULT CALLBACK TimingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == TIMER_LIVE) {
+        const double start = Now();
+        LRESULT result = CallWindowProcA(ProgramProc, window, message, wParam, lParam);
+        UpdateWindow(List(window));
+        LiveSeconds += Now() - start;
+        LiveRefreshes += 1;
+        return result;
+    }
     if (message != UM_SURVEYENDED) return CallWindowProcA(ProgramProc, window, message, wParam, lParam);
     double start = Now();
     LRESULT result = CallWindowProcA(ProgramProc, window, message, wParam, lParam);
@@ -116,6 +128,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run <= runs; ++run) { // run 0 warms the file cache
         SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);
         LastFill = 0;
+        LiveSeconds = 0;
+        LiveRefreshes = 0;
         double start = Now();
         SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
         PumpUntil([main] { return MainState(main)->workerSurveysRunning == 0; });
@@ -142,6 +156,7 @@ int main(int argc, char** argv) {
     std::printf("folder_rows=%d\n", folderRows);
     if (surveyOnly) {
         PrintFigure(figures[0].name, figures[0].values);
+        std::printf("live_refresh_s=%.3f\nlive_refreshes=%d\n", LiveSeconds, LiveRefreshes);
     } else {
         std::printf("type_rows=%d\n", typeRows);
         for (const Figure& figure : figures) PrintFigure(figure.name, figure.values);

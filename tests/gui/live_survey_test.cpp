@@ -209,9 +209,9 @@ TEST(LiveSurveyTest, EscCancelsAndKeepsTheRowsWithANote) {
     EXPECT_GE(gui::RowCount(app), heldRows) << "every row counted stays";
     EXPECT_LT(survey->foldersSearched, 32u);
     const SurveyStanding standing = survey->Standing();
-    EXPECT_EQ(gui::StatusPartStarting(app, "Cancelled: "),
-              "Cancelled: " + std::to_string(standing.foldersSearched) + " of about " +
-                  std::to_string(standing.foldersKnown) + " folders searched");
+    EXPECT_EQ(gui::StatusPartStarting(app, "Cancelled: "), "Cancelled: " + std::to_string(standing.foldersSearched) +
+                                                               " of about " + std::to_string(standing.foldersKnown) +
+                                                               " folders searched");
     EXPECT_TRUE(IsItemGrayed(app, IDM_SAVESURVEYAS)) << "a cancelled survey is not saved";
     EXPECT_FALSE(IsItemGrayed(app, IDM_COPY));
     items::Shoot(app, "survey_cancelled");
@@ -247,7 +247,8 @@ TEST(LiveSurveyTest, AFolderThatCannotBeReadLeavesEveryOtherRowAndIsListed) {
     ClientToScreen(gui::StatusWindow(app), &at);
     input::Click(at);
     HWND window = nullptr;
-    ASSERT_TRUE(gui::PumpUntil([&] { return (window = FindWindowA(FOLDERS_NOT_READ_CLASS, nullptr)) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        gui::PumpUntil([&] { return (window = FindWindowA(FOLDERS_NOT_READ_CLASS, nullptr)) != nullptr; }, 5000));
     EXPECT_EQ(gui::WindowText(window), FOLDERS_NOT_READ_TITLE);
     HWND list = GetDlgItem(window, FOLDERS_NOT_READ_LIST);
     ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
