@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -115,6 +116,7 @@ void StartWorkerSurvey(HWND window, HGLOBAL block) {
         return;
     }
     CloseHandle(thread); // detached: it counts itself off when done
+    state->liveInterval = LIVE_REFRESH_MS;
     SetTimer(window, TIMER_LIVE, LIVE_REFRESH_MS, nullptr);
 }
 
@@ -128,20 +130,39 @@ void ShowSurveyAsItStands(HWND window) {
     if (state == nullptr || survey == nullptr || results == nullptr || !state->surveyBusy || state->closeRequested ||
         !state->progress.walkBegun)
         return;
+    LARGE_INTEGER frequency{}, began{}, ended{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&began);
     const int mode = MainViewMode(window);
-    {
-        auto hold = survey->HoldStanding();
-        // A comparison pairs the rows of a finished survey: it comes back with them.
-        if (results->Comparison() != nullptr) results->SetComparison(nullptr);
-        if (results->viewMode != mode) {
-            results->SetViewMode(mode);
-            results->SetColumnTitle(0, mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
-        }
-        std::vector<TallyNode*> rows;
-        for (const TallyNode* node : TalliesOf(*survey, mode)) rows.push_back(const_cast<TallyNode*>(node));
-        results->UpdateRows(std::move(rows));
+    // A comparison pairs the rows of a finished survey: it comes back with them.
+    if (results->Comparison() != nullptr) results->SetComparison(nullptr);
+    if (results->viewMode != mode) {
+        results->SetViewMode(mode);
+        results->SetColumnTitle(0, mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
     }
+    std::vector<TallyNode*> rows;
+    {
+        // Held only while the collections are read: the walk waits meanwhile.
+        // The tallies stay where they are until the next survey begins.
+        auto hold = survey->HoldStanding();
+        for (const TallyNode* node : TalliesOf(*survey, mode)) rows.push_back(const_cast<TallyNode*>(node));
+    }
+    results->UpdateRows(std::move(rows));
     ShowStandingTotals(survey->Standing(), MainStatusBar(window));
+    // Painted now, so that its cost is counted with the refresh's.
+    UpdateWindow(results->listWindow);
+    if (HWND bar = GetDlgItem(window, IDC_STATUS)) UpdateWindow(bar);
+    QueryPerformanceCounter(&ended);
+    // However many rows there are, the refreshes take at most a tenth of
+    // this thread's time: a refresh that took longer comes less often.
+    const double seconds = static_cast<double>(ended.QuadPart - began.QuadPart) /
+                           static_cast<double>(frequency.QuadPart);
+    const UINT interval = std::min<UINT>(LIVE_REFRESH_LONGEST_MS,
+                                         std::max<UINT>(LIVE_REFRESH_MS, static_cast<UINT>(seconds * 10 * 1000)));
+    if (interval != state->liveInterval) {
+        state->liveInterval = interval;
+        SetTimer(window, TIMER_LIVE, interval, nullptr);
+    }
 }
 
 LRESULT OnCreate(HWND window) {

@@ -64,5 +64,8 @@ void RefillResults(HWND mainWindow);
 // dialog's. True when it was one. The main window's thread.
 bool CancelSurveyOnEscape(HWND mainWindow, const MSG& msg);
 
-// How often a survey that runs shows its rows and totals, in milliseconds.
+// How often a survey that runs shows its rows and totals, in milliseconds:
+// at most this often, and less often where a refresh takes more than a
+// tenth of that time, down to the longest interval.
 constexpr UINT LIVE_REFRESH_MS = 300;
+constexpr UINT LIVE_REFRESH_LONGEST_MS = 2000;

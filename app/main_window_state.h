@@ -35,6 +35,8 @@ struct MainWindowState {
     std::atomic<int> closeRequested{0};
     // ... and the window goes once no worker runs.
     bool closePending = false;
+    // How often the running survey's rows and totals are shown now, in ms.
+    UINT liveInterval = 0;
     // A Find whose search window has not shown yet.
     FindWindowWait findWait;
     // The folder path of the last survey as it was given, for File >

@@ -266,9 +266,12 @@ void ResultsList::LearnNameOrder(const Survey& survey) {
 int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(notification);
     if (controlId != static_cast<WPARAM>(setup.listId) || header == nullptr) return 0;
-    // Cells, sorts and searches read the tallies a survey may be adding to.
+    // Cells, sorts and searches read the tallies a survey may be adding to;
+    // a menu or a command, which may wait on the user, is run without them.
     std::unique_lock<std::recursive_mutex> hold;
-    if (setup.holdTallies) hold = setup.holdTallies();
+    const bool readsTallies = header->code == LVN_GETDISPINFOW || header->code == LVN_ODFINDITEMW ||
+                              header->code == LVN_COLUMNCLICK;
+    if (readsTallies && setup.holdTallies) hold = setup.holdTallies();
     switch (header->code) {
     case LVN_GETDISPINFOW: {
         // Asked in UTF-16 (LVM_SETUNICODEFORMAT at creation): the list's 260
@@ -432,6 +435,9 @@ void ResultsList::UpdateRows(std::vector<TallyNode*> fresh) {
     rows = std::move(fresh);
     AddIconsOfRows();
     if (sortColumn >= 0) {
+        // The sort reads the numbers a survey is changing: they hold still meanwhile.
+        std::unique_lock<std::recursive_mutex> hold;
+        if (setup.holdTallies) hold = setup.holdTallies();
         NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
         SortRows(rows, sortColumn, sortAscending, names, comparison);
     }

@@ -122,8 +122,8 @@ public:
     void SortBy(int column, int ascending);
     // The rows of a survey as it goes on: `fresh` in the sort of the list
     // (as given when it has none), the selection and focus with their
-    // tallies, the list scrolled where it was. The list's thread, with
-    // the tallies held.
+    // tallies, the list scrolled where it was. The list's thread; the
+    // tallies are held (setup.holdTallies) while it reads them.
     void UpdateRows(std::vector<TallyNode*> fresh);
     const ListComparison* Comparison() const { return comparison; }
     RowSelection SaveSelection();
