@@ -207,6 +207,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     }
     if (parent == nullptr) KnowRoot(*listed);
     if (PassesOver(*listed, parent)) {
+        LetGoOf(*listed);
         {
             std::lock_guard<std::recursive_mutex> hold(standingLock);
             FolderDone();
@@ -459,6 +460,17 @@ bool Survey::TakeListing(ListedFolder& listed, const TextString& path, const cha
         ReportSearched(false);
     }
     return true;
+}
+
+void Survey::LetGoOf(ListedFolder& listed) {
+    if (pool == nullptr) return;
+    for (ListedFolder::Subfolder& subfolder : listed.subfolders) {
+        // Not begun: no thread will begin it now. Begun: its thread is done
+        // with it soon (also after a cancel), and then with what it found.
+        if (subfolder.listed == nullptr || pool->Claim(*subfolder.listed)) continue;
+        while (!pool->WaitFor(*subfolder.listed, kWaitSlice)) {}
+        LetGoOf(*subfolder.listed);
+    }
 }
 
 bool Survey::StartListingThreads() {

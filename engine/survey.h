@@ -159,6 +159,10 @@ private:
     // platform's choice), starts them on the root's listing; false with one.
     bool StartListingThreads();
     void ForgetListings();
+    // The walk passes over `listed` with all below it, which its parent
+    // frees: the listing threads are kept off what they have not begun
+    // below it, and what they have begun is waited for.
+    void LetGoOf(ListedFolder& listed);
 
     // The type tally of key `number` of listing thread `table`: known after
     // its first file, which is looked up by MeetType.
