@@ -150,7 +150,7 @@ LRESULT CALLBACK NotReadWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SetWindowLongPtrA(window, 0, 0);
         if (OpenWindow == window) OpenWindow = nullptr;
         return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
