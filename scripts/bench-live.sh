@@ -26,13 +26,14 @@ if [ "${1:-}" = "--under-wine" ]; then
   wineserver -p 2>/dev/null || true # one wineserver for every run
   survey() { wine "$1/bench/window/window-bench.exe" --survey-only "$wintree" 1 2>/dev/null | tr -d '\r'; }
   survey "$build" >/dev/null # warms the file cache
-  old=() new=() report=() live=() refreshes=()
+  old=() new=() report=() live=() refreshes=() firstrows=()
   for _ in $(seq "$runs"); do
     old+=("$(survey "$basebuild" | sed -n 's/^survey_s=//p')")
     figures=$(survey "$build")
     new+=("$(sed -n 's/^survey_s=//p' <<<"$figures")")
     live+=("$(sed -n 's/^live_refresh_s=//p' <<<"$figures")")
     refreshes+=("$(sed -n 's/^live_refreshes=//p' <<<"$figures")")
+    firstrows+=("$(sed -n 's/^first_rows_s=//p' <<<"$figures")")
     report+=("$(elapsed wine "$build/report/plinkard-report.exe" --format tsv "$wintree")")
   done
   echo "old $(spread_of "${old[@]}")"
@@ -40,6 +41,7 @@ if [ "${1:-}" = "--under-wine" ]; then
   echo "report $(spread_of "${report[@]}")"
   echo "live $(spread_of "${live[@]}")"
   echo "refreshes $(spread_of "${refreshes[@]}")"
+  echo "firstrows $(spread_of "${firstrows[@]}")"
   exit 0
 fi
 
@@ -86,6 +88,7 @@ measure() { # TREE
   row "window survey, results while it runs" new
   row "plinkard-report.exe --format tsv" report
   row "of which refreshing rows and totals" live
+  row "first rows shown after" firstrows
   printf '  %-40s %7s\n' "refreshes (median)" "$(first "$(get refreshes)")"
   printf '  new window / base window               %7s   (target <= 1.1)\n' \
     "$(ratio "$(first "$(get new)")" "$(first "$(get old)")")"

@@ -11,7 +11,8 @@
 // with --survey-only just the whole survey's, without a warm-up (the caller
 // runs it between other commands on a warm tree), with the time the main
 // window's thread spent showing the rows and totals as they stood while the
-// survey ran (each refresh with its repaint) and how many refreshes it made.
+// survey ran (each refresh with its repaint), how many refreshes it made and
+// when the first rows were shown.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -46,6 +47,8 @@ WNDPROC ProgramProc = nullptr;
 double LastFill = 0;
 double LiveSeconds = 0;
 int LiveRefreshes = 0;
+double SurveyStart = 0;
+double FirstRows = 0; // from the start of the survey to the first refresh that showed rows
 LRESULT CALLBACK TimingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == TIMER_LIVE) {
         const double start = Now();
@@ -53,6 +56,7 @@ LRESULT CALLBACK TimingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         UpdateWindow(List(window));
         LiveSeconds += Now() - start;
         LiveRefreshes += 1;
+        if (FirstRows == 0 && Rows(window) > 0) FirstRows = Now() - SurveyStart;
         return result;
     }
     if (message != UM_SURVEYENDED) return CallWindowProcA(ProgramProc, window, message, wParam, lParam);
@@ -130,7 +134,9 @@ int main(int argc, char** argv) {
         LastFill = 0;
         LiveSeconds = 0;
         LiveRefreshes = 0;
+        FirstRows = 0;
         double start = Now();
+        SurveyStart = start;
         SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
         PumpUntil([main] { return MainState(main)->workerSurveysRunning == 0; });
         UpdateWindow(List(main));
@@ -156,7 +162,8 @@ int main(int argc, char** argv) {
     std::printf("folder_rows=%d\n", folderRows);
     if (surveyOnly) {
         PrintFigure(figures[0].name, figures[0].values);
-        std::printf("live_refresh_s=%.3f\nlive_refreshes=%d\n", LiveSeconds, LiveRefreshes);
+        std::printf("live_refresh_s=%.3f\nlive_refreshes=%d\nfirst_rows_s=%.3f\n", LiveSeconds, LiveRefreshes,
+                    FirstRows);
     } else {
         std::printf("type_rows=%d\n", typeRows);
         for (const Figure& figure : figures) PrintFigure(figure.name, figure.values);
