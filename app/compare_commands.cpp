@@ -1,18 +1,18 @@
 #include "app/compare_commands.h"
 
+#include <windows.h>
 #include <commdlg.h>
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "app/export_commands.h"
-#include "app/main_window.h"
-#include "app/main_window_state.h"
-#include "engine/saved_files.h"
+#include "app/date_text.h"
+#include "app/main_controller.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "results/document_reader.h"
 #include "results/list_comparison.h"
 #include "ui/results_list.h"
 #include "results/survey_comparison.h"
@@ -25,24 +25,14 @@ void Refuse(HWND mainWindow, const std::string& path, const std::string& why) {
     MessageBoxA(mainWindow, text.c_str(), PROGRAM_NAME, MB_ICONWARNING);
 }
 
-// Replaces the comparison and fills the list anew; the old one goes only
-// once no row points at its tallies.
-void ShowComparison(HWND mainWindow, std::unique_ptr<ListComparison> comparison) {
-    MainWindowState* state = MainState(mainWindow);
-    if (state == nullptr) return;
-    std::unique_ptr<ListComparison> old = std::move(state->comparison);
-    state->comparison = std::move(comparison);
-    RefillResults(mainWindow);
-}
-
 } // namespace
 
-void CompareWithSavedSurvey(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
+void CompareWithSavedSurvey(MainController& main) {
+    if (!main.CanExport()) return;
     std::vector<char> file(4 * MAX_PATH, '\0');
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = mainWindow;
+    dialog.hwndOwner = main.Window();
     dialog.lpstrFilter = "Saved survey (JSON) (*.json)\0*.json\0All files (*.*)\0*.*\0";
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
@@ -52,19 +42,17 @@ void CompareWithSavedSurvey(HWND mainWindow) {
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                    OFN_ENABLESIZING;
     if (!GetOpenFileNameA(&dialog)) return;
-    OpenComparison(mainWindow, file.data());
+    OpenComparison(main, file.data());
 }
 
-void OpenComparison(HWND mainWindow, const std::string& path) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    std::string bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, &bytes, &reason)) return Refuse(mainWindow, path, "It could not be read: " + reason + ".");
+void OpenComparison(MainController& main, const std::string& path) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
     SurveyDocument saved;
-    if (!ReadJsonDocument(bytes, &saved, &reason))
-        return Refuse(mainWindow, path,
-                      "It is not a survey saved by " PROGRAM_NAME " that this version reads: " + reason + ".");
+    std::string refusal;
+    // The report's own sentence, which names the file and the field at fault.
+    if (!LoadSavedSurvey(path, &saved, &refusal)) return Refuse(mainWindow, path, refusal + ".");
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         if (FindView(saved, mode) == nullptr)
             return Refuse(mainWindow, path,
@@ -79,19 +67,12 @@ void OpenComparison(HWND mainWindow, const std::string& path) {
         if (MessageBoxA(mainWindow, question.c_str(), PROGRAM_NAME, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
     const std::string date = LocalDateText(saved.started);
-    ShowComparison(mainWindow, std::make_unique<ListComparison>(std::move(saved), path, date));
+    main.SetComparison(std::make_unique<ListComparison>(std::move(saved), path, date));
     // What grew most comes first; a click on Change then turns the order.
-    if (ResultsList* results = MainResults(mainWindow)) results->SortBy(CHANGE_COLUMN, 0);
+    main.Results().SortBy(CHANGE_COLUMN, false);
 }
 
-void HideComparison(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    if (state == nullptr || state->comparison == nullptr || state->surveyBusy) return;
-    ShowComparison(mainWindow, nullptr);
-}
-
-bool IsGoneRow(HWND mainWindow, const void* node) {
-    MainWindowState* state = MainState(mainWindow);
-    return state != nullptr && state->comparison != nullptr &&
-           state->comparison->IsGone(static_cast<const TallyNode*>(node));
+void HideComparison(MainController& main) {
+    if (main.Comparison() == nullptr || main.Busy()) return;
+    main.SetComparison(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "app/process_state.h"
 #include "engine/shared_texts.h"
 #include "ui/graph_window.h"
+#include "ui/window_messages.h"
 #include "res/resource.h"
 
 ATOM RegisterWindowClasses(HINSTANCE instance) {
@@ -93,30 +94,6 @@ int RunApplication(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     while (GetMessageA(&msg, nullptr, 0, 0)) HandleLoopMessage(&msg);
     CoUninitialize();
     return static_cast<int>(msg.wParam);
-}
-
-LPSTR CommandLineTail(LPSTR commandLine) {
-    char* at = commandLine;
-    if (*at == '"') {
-        ++at;
-        while (*at != '\0' && *at != '"') ++at;
-        if (*at == '"') ++at;
-    } else {
-        while (static_cast<unsigned char>(*at) > ' ') ++at;
-    }
-    while (*at != '\0' && static_cast<unsigned char>(*at) <= ' ') ++at;
-    return at;
-}
-
-std::string CommandLinePath(const char* tail) {
-    std::string path = tail;
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' && c != '\0'; };
-    while (!path.empty() && blank(path.back())) path.pop_back();
-    size_t start = 0;
-    while (start < path.size() && blank(path[start])) ++start;
-    path.erase(0, start);
-    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
-    return path;
 }
 
 // Taken from the process's own command line rather than the runtime's copy,

@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
+#include "app/command_line.h"
 
 // Registers "PlinkardGraphWindow", then "PlinkardMainWindow"; non-zero when both are.
 ATOM RegisterWindowClasses(HINSTANCE instance);
@@ -20,12 +20,3 @@ void HandleLoopMessage(MSG* msg);
 // controls, COM, classes, main window, message loop. The exit code (0 also
 // for every start-up failure). Initial thread only.
 int RunApplication(HINSTANCE instance, LPSTR commandLine, int showCommand);
-
-// The text after the program's own name (quoted or not) and the characters
-// 1 to 32 that follow it; a pointer into `commandLine`, never null.
-LPSTR CommandLineTail(LPSTR commandLine);
-
-// The folder that a command line's tail names: without the blanks around it
-// and without one pair of double quotes around the rest, as shortcuts and
-// "Send to" quote a path with blanks.
-std::string CommandLinePath(const char* tail);

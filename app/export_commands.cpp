@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/drill_commands.h"
-#include "app/main_window_state.h"
+#include "app/date_text.h"
+#include "app/main_controller.h"
 #include "engine/saved_files.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
@@ -34,25 +33,18 @@ HGLOBAL ClipboardBlock(const void* bytes, size_t size) {
     return block;
 }
 
-// The comparison the list shows, or null.
-const ListComparison* ShownComparison(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    return state != nullptr ? state->comparison.get() : nullptr;
-}
-
 // The rows shown (or the selected ones) as the list shows them: with a
 // comparison, the rows of what is gone too and the Change column; in a
 // drill-down, the part's rows.
-ResultView ShownView(ResultsList& results, bool selectedOnly) {
-    const std::vector<const TallyNode*> tallies = results.ShownTallies(selectedOnly);
-    ResultView view = ViewOf(results.viewMode, tallies);
-    if (const ListComparison* comparison = results.Comparison()) {
+ResultView ShownView(const ShownList& shown, bool selectedOnly) {
+    const std::vector<const TallyNode*> tallies = selectedOnly ? shown.SelectedTallies()
+                                                               : std::vector<const TallyNode*>(shown.Rows().begin(),
+                                                                                               shown.Rows().end());
+    ResultView view = ViewOf(shown.Mode(), tallies);
+    if (const ListComparison* comparison = shown.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
-        char change[32];
-        for (size_t i = 0; i < tallies.size(); ++i) {
-            comparison->GetChangeText(*tallies[i], change);
-            view.rows[i].extraTexts.push_back(change);
-        }
+        for (size_t i = 0; i < tallies.size(); ++i)
+            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i]));
     }
     return view;
 }
@@ -60,15 +52,17 @@ ResultView ShownView(ResultsList& results, bool selectedOnly) {
 // Every view of the survey, the one shown (or that a drill-down came from)
 // in the order shown; what the survey found only, without the rows of a
 // comparison.
-SurveyDocument SurveyOnly(HWND mainWindow, Survey& survey, ResultsList& results) {
-    const int shown = MainViewMode(mainWindow);
-    const ListComparison* comparison = ShownComparison(mainWindow);
-    const bool drilled = InDrillDown(mainWindow);
+SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
+    const ShownList& shownRows = main.Shown();
+    const int shown = main.ViewMode();
+    const ListComparison* comparison = main.Comparison();
+    const bool drilled = main.InDrillDown();
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         std::vector<const TallyNode*> tallies = mode != shown ? TalliesOf(survey, mode)
-                                                : drilled     ? MainViewRows(mainWindow)
-                                                              : results.ShownTallies(false);
+                                                : drilled     ? main.MainViewRows()
+                                                              : std::vector<const TallyNode*>(shownRows.Rows().begin(),
+                                                                                          shownRows.Rows().end());
         if (comparison != nullptr) {
             tallies.erase(std::remove_if(tallies.begin(), tallies.end(),
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
@@ -169,29 +163,16 @@ bool PutOnClipboard(HWND owner, const std::string& text) {
     return put;
 }
 
-bool ExportCommandsAvailable(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    Survey* survey = MainSurvey(mainWindow);
-    return state != nullptr && !state->surveyBusy && survey != nullptr && survey->finishedAt != 0 &&
-           MainResults(mainWindow) != nullptr;
-}
-
-bool CopyCommandsAvailable(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    Survey* survey = MainSurvey(mainWindow);
-    if (state == nullptr || survey == nullptr || MainResults(mainWindow) == nullptr) return false;
-    return state->surveyBusy ? state->progress.walkBegun.load() : survey->finishedAt != 0;
-}
-
-void CopyRows(HWND mainWindow) {
-    if (!CopyCommandsAvailable(mainWindow)) return;
-    ResultsList& results = *MainResults(mainWindow);
-    const bool selectedOnly = results.GetSelectedCount() > 0;
+void CopyRows(MainController& main) {
+    if (!main.CanCopy()) return;
+    const HWND mainWindow = main.Window();
+    const ShownList& shown = main.Shown();
+    const bool selectedOnly = shown.SelectedCount() > 0;
     std::string text;
     {
         // A survey that runs may be adding to the rows' tallies.
-        auto hold = MainSurvey(mainWindow)->HoldStanding();
-        text = PasteText(ShownView(results, selectedOnly));
+        auto hold = main.TheSurvey()->HoldStanding();
+        text = PasteText(ShownView(shown, selectedOnly));
     }
     if (!PutOnClipboard(mainWindow, text)) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
@@ -199,18 +180,19 @@ void CopyRows(HWND mainWindow) {
     }
 }
 
-void SelectAllRows(HWND mainWindow) {
-    if (!CopyCommandsAvailable(mainWindow)) return;
-    MainResults(mainWindow)->SelectAll();
+void SelectAllRows(MainController& main) {
+    if (!main.CanCopy()) return;
+    main.Results().SelectAll();
 }
 
-void SaveViewAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
-    const int mode = results.viewMode;
+void SaveViewAs(MainController& main) {
+    if (!main.CanExport()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
+    const ShownList& shown = main.Shown();
+    const int mode = shown.Mode();
     // A drill-down is named after what it shows: its folder, or its type and where.
-    const DrillLevel* drill = ShownDrillDown(mainWindow);
+    const DrillLevel* drill = main.ShownDrillDown();
     const SaveChoice choice{
         nullptr,
         "CSV (comma-separated) (*.csv)\0*.csv\0"
@@ -225,19 +207,19 @@ void SaveViewAs(HWND mainWindow) {
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     const SaveFormat format = SaveFormatFor(chosen, type);
     const std::string path = WithExtension(chosen, format);
-    SurveyDocument document = SurveyOnly(mainWindow, survey, results);
+    SurveyDocument document = SurveyOnly(main, survey);
     // csv and tsv hold the rows as shown, a comparison's rows and column or a drill-down's too.
     if (format != SaveFormat::Json) {
         document.views.clear();
-        document.views.push_back(ShownView(results, false));
+        document.views.push_back(ShownView(shown, false));
     }
     WriteOrSayWhy(mainWindow, path, SavedText(document, mode, format), "results");
 }
 
-void SaveSurveyAs(HWND mainWindow) {
-    if (!ExportCommandsAvailable(mainWindow)) return;
-    Survey& survey = *MainSurvey(mainWindow);
-    ResultsList& results = *MainResults(mainWindow);
+void SaveSurveyAs(MainController& main) {
+    if (!main.CanSaveSurvey()) return;
+    const HWND mainWindow = main.Window();
+    const Survey& survey = *main.TheSurvey();
     const SaveChoice choice{"Save Survey As",
                             "Saved survey (JSON) (*.json)\0*.json\0",
                             {SaveFormat::Json},
@@ -247,18 +229,5 @@ void SaveSurveyAs(HWND mainWindow) {
     SaveFormat type = SaveFormat::Json;
     if (!AskWhereToSave(mainWindow, choice, &chosen, &type)) return;
     // Always the document, whatever the name's extension says.
-    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json),
-                  JsonText(SurveyOnly(mainWindow, survey, results)), "survey");
-}
-
-std::string LocalDateText(int64_t secondsSince1970) {
-    // FILETIME counts 100 ns from 1601.
-    const uint64_t ticks = (static_cast<uint64_t>(secondsSince1970) + 11644473600ull) * 10000000ull;
-    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    FILETIME local{};
-    SYSTEMTIME time{};
-    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return IsoUtc(secondsSince1970);
-    char text[32];
-    wsprintfA(text, "%04u-%02u-%02u %02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
-    return text;
+    WriteOrSayWhy(mainWindow, WithExtension(chosen, SaveFormat::Json), JsonText(SurveyOnly(main, survey)), "survey");
 }

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/name_patterns.h"
+#include "ui/window_messages.h"
 
 class Platform;
 
-// From a search thread to its window; wParam is the search's generation, so
-// that a message still queued from an earlier search is recognised.
-constexpr UINT FM_FOUND = WM_APP + 1; // results are waiting (FileSearch::TakeFound)
-constexpr UINT FM_DONE = WM_APP + 2;  // the search has ended
+// From a search thread to its window, FM_FOUND and FM_DONE
+// (ui/window_messages.h); wParam is the search's generation, so that a
+// message still queued from an earlier search is recognised.
 
 // A seam for tests: called on the search thread as each folder is entered,
 // with the search's stop flag. Process-wide; set it while no search runs.

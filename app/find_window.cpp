@@ -288,14 +288,14 @@ LRESULT FindFilesWindow::OnNotify(NMHDR* header) {
         size_t index = static_cast<size_t>(item.lParam);
         if (!(item.mask & LVIF_TEXT) || index >= found.size()) return 0;
         const FoundFile& file = found[index];
-        char size[32];
+        std::string size;
         const char* text = "";
         switch (item.iSubItem) {
         case 0: text = file.name.c_str(); break;
         case 1: text = file.folder.c_str(); break;
         case 2:
-            FormatKilobytes(size, file.size);
-            text = size;
+            size = FormatKilobytes(file.size);
+            text = size.c_str();
             break;
         case 3: text = file.type.c_str(); break;
         }

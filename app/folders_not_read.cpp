@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/export_commands.h"
-#include "app/main_window.h"
+#include "app/main_controller.h"
 #include "app/process_state.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
@@ -177,8 +177,9 @@ std::string FoldersNotReadText(const std::vector<FolderNotRead>& rows) {
     return text;
 }
 
-void ShowFoldersNotRead(HWND mainWindow) {
-    Survey* survey = MainSurvey(mainWindow);
+void ShowFoldersNotRead(MainController& main) {
+    const HWND mainWindow = main.Window();
+    const Survey* survey = main.TheSurvey();
     if (survey == nullptr || !RegisterOnce()) return;
     std::vector<FolderNotRead> rows;
     {

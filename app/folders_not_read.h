@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+class MainController;
+
 // View > Folders Not Read...: a small window listing each folder the last
 // (or the running) survey could not read whole, with the reason the report
 // and a saved survey give, sortable by either column, with Copy. One such
 // window at a time; asked again, it shows the folders as they stand now.
 // The main window's thread.
-void ShowFoldersNotRead(HWND mainWindow);
+void ShowFoldersNotRead(MainController& main);
 
 // The window's class name, and its list's id, for whoever looks for them.
 constexpr char FOLDERS_NOT_READ_CLASS[] = "PlinkardFoldersNotReadWindow";

@@ -3,13 +3,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "app/compare_commands.h"
-#include "app/drill_commands.h"
 #include "app/find_window.h"
-#include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
 #include "app/process_state.h"
-#include "app/survey_driver.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
@@ -62,93 +58,60 @@ bool PresetFindWindow(const char* patterns) {
 
 } // namespace
 
-TallyNode* SelectedNode(HWND mainWindow) {
-    if (ResultsList* results = MainResults(mainWindow)) {
-        int rows = results->GetRowCount();
-        for (int row = 0; row < rows; ++row) {
-            LVITEMA item{};
-            if (results->GetRow(row, &item) && (item.state & LVIS_SELECTED)) {
-                TallyNode* node = reinterpret_cast<TallyNode*>(item.lParam);
-                if (!IsGoneRow(mainWindow, node)) return node;
-                MessageBoxA(mainWindow, "This row is of the saved survey only: it is gone now.", PROGRAM_NAME,
-                            MB_ICONINFORMATION);
-                return nullptr;
-            }
-        }
-    }
-    MessageBoxA(mainWindow, "Please select an item first", PROGRAM_NAME, MB_ICONINFORMATION);
-    return nullptr;
-}
-
-void OpenSelectedFolder(HWND mainWindow) {
-    TallyNode* node = SelectedNode(mainWindow);
+void OpenSelectedFolder(MainController& main) {
+    TallyNode* node = main.SelectedRow();
     if (!node) return;
-    char path[PATH_BUFFER] = "";
-    GetNameText(*node, path, PATH_BUFFER);
-    Launch(mainWindow, nullptr, path);
+    Launch(main.Window(), nullptr, NameText(*node, PATH_BUFFER).c_str());
 }
 
-void StartFromSelectedFolder(HWND mainWindow) {
-    TallyNode* node = SelectedNode(mainWindow);
+void StartFromSelectedFolder(MainController& main) {
+    TallyNode* node = main.SelectedRow();
     if (!node) return;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PATH_BUFFER);
-    if (!block) return; // no survey can start without its path
-    char* path = static_cast<char*>(GlobalLock(block));
-    if (!path) {
-        GlobalFree(block);
-        return;
-    }
-    GetNameText(*node, path, PATH_BUFFER);
-    GlobalUnlock(block);
-    // The drill-downs go before the survey they are parts of.
-    DropDrillDowns(mainWindow);
-    // The survey runs here, on the main window's thread; the node goes with
-    // the old results, and the block is freed by the survey.
-    SurveyThreadProc(block);
+    // The path is copied before the survey starts: the node goes with the
+    // old results.
+    main.StartSurvey(NameText(*node, PATH_BUFFER));
 }
 
-void FindSelectedType(HWND mainWindow) {
-    TallyNode* node = SelectedNode(mainWindow);
+void FindSelectedType(MainController& main) {
+    TallyNode* node = main.SelectedRow();
     if (!node) return;
     const std::string patterns = PatternsText(*node);
     char root[PATH_BUFFER] = "";
     // Inside Show Types, the folder whose types the list shows.
-    const DrillLevel* drill = ShownDrillDown(mainWindow);
+    const DrillLevel* drill = main.ShownDrillDown();
     if (drill != nullptr && drill->part->scope.folder != nullptr) {
-        GetNameText(*drill->part->scope.folder, root, PATH_BUFFER);
-    } else if (Survey* survey = MainSurvey(mainWindow)) {
+        CopyBoundedText(root, NameText(*drill->part->scope.folder).c_str(), PATH_BUFFER);
+    } else if (const Survey* survey = main.TheSurvey()) {
         if (survey->rootPath) survey->rootPath->CopyTo(root, PATH_BUFFER);
     }
-    Launch(mainWindow, "Find", root);
+    Launch(main.Window(), "Find", root);
     // The search window may open later than the launch returns.
-    PresetFindWindowWhenShown(mainWindow, patterns.c_str());
+    PresetFindWindowWhenShown(main, patterns.c_str());
 }
 
-void PresetFindWindowWhenShown(HWND mainWindow, const char* patterns) {
-    MainWindowState* state = MainState(mainWindow);
-    if (state == nullptr) return;
-    state->findWait.waiting = false;
+void PresetFindWindowWhenShown(MainController& main, const char* patterns) {
+    FindWindowWait& wait = main.FindWait();
+    wait.waiting = false;
     if (PresetFindWindow(patterns)) return;
-    state->findWait.waiting = true;
-    state->findWait.patterns = patterns;
-    state->findWait.start = GetTickCount();
-    SetTimer(mainWindow, TIMER_FINDWAIT, FIND_RETRY_MS, nullptr);
+    wait.waiting = true;
+    wait.patterns = patterns;
+    wait.start = GetTickCount();
+    SetTimer(main.Window(), TIMER_FINDWAIT, FIND_RETRY_MS, nullptr);
 }
 
-void OnFindWaitTimer(HWND mainWindow) {
-    MainWindowState* state = MainState(mainWindow);
-    if (state == nullptr || !state->findWait.waiting) {
-        KillTimer(mainWindow, TIMER_FINDWAIT);
+void OnFindWaitTimer(MainController& main) {
+    FindWindowWait& wait = main.FindWait();
+    if (!wait.waiting) {
+        KillTimer(main.Window(), TIMER_FINDWAIT);
         return;
     }
-    FindWindowWait& wait = state->findWait;
     if (PresetFindWindow(wait.patterns.c_str()) || GetTickCount() - wait.start >= FIND_WAIT_MS) {
         wait.waiting = false;
-        KillTimer(mainWindow, TIMER_FINDWAIT);
+        KillTimer(main.Window(), TIMER_FINDWAIT);
     }
 }
 
-void ShowItemMenu(HWND mainWindow, int viewMode, POINT at) {
+void ShowItemMenu(MainController& main, int viewMode, POINT at) {
     HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
     if (menu == nullptr) return;
     HMENU popup = nullptr;
@@ -160,14 +123,17 @@ void ShowItemMenu(HWND mainWindow, int viewMode, POINT at) {
         SetMenuContextHelpId(popup, HELPID_FOLDERSMENU);
     }
     // The parts of a survey exist once one has ended, and not while the next runs.
-    const UINT drill = DrillDownsAvailable(mainWindow) ? MF_ENABLED : MF_GRAYED;
+    const UINT drill = main.CanExport() ? MF_ENABLED : MF_GRAYED;
     for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES}) EnableMenuItem(menu, command, MF_BYCOMMAND | drill);
-    if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, mainWindow, nullptr);
+    // A row's other commands too wait for the running survey to end.
+    const UINT idle = main.Busy() ? MF_GRAYED : MF_ENABLED;
+    for (UINT command : {IDM_FIND, IDM_OPEN, IDM_STARTHERE}) EnableMenuItem(menu, command, MF_BYCOMMAND | idle);
+    if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, main.Window(), nullptr);
     DestroyMenu(menu);
 }
 
-void RunFirstItemCommand(HWND mainWindow, int viewMode) {
+void RunFirstItemCommand(MainController& main, int viewMode) {
     UINT command = viewMode == VIEW_BYTYPE ? IDM_FIND : IDM_OPEN;
     // Posted like a menu's choice, so that the list's key handling ends first.
-    PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    PostMessageA(main.Window(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

@@ -1,6 +1,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
@@ -184,7 +187,15 @@ public:
         return listing;
     }
 
-    PosixPlatform() { LoadGlobs(); }
+    PosixPlatform() {
+#if defined(__GLIBC__)
+        // The listing threads allocate what the walk frees: in arenas of
+        // their own that memory stays spread over several heaps (a fifth
+        // more at the peak, and slower); in one it is used again.
+        mallopt(M_ARENA_MAX, 1);
+#endif
+        LoadGlobs();
+    }
 
     // As many threads as the machine has cores, up to 8: past that the
     // listings wait on the disk and on each other more than they gain.

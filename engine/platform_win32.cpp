@@ -32,6 +32,12 @@ std::string ShellQueryName(const char* fileName) {
 }
 
 bool DriveRootOf(const char* rootPath, char* root) {
+    // "\Data" (as "/Data" is spelt) is on the current drive, whose root is "\".
+    if (rootPath[0] == '\\' && rootPath[1] != '\\' && rootPath[1] != '\0') {
+        root[0] = '\\';
+        root[1] = '\0';
+        return true;
+    }
     if (rootPath[0] == '\0' || rootPath[1] == '\0') {
         root[0] = '\0';
         return false;

@@ -25,8 +25,9 @@ std::string ShellQueryName(const char* fileName);
 
 // The drive root of a survey's root path: its first two characters and '\'
 // ("C:\Data" gives "C:\"; "\\server\share" gives "\\\", which no drive
-// has). False, with `root` empty, when the path has fewer than two
-// characters. `root` holds 4 bytes.
+// has), or "\", the current drive's, for a path that begins with one '\'
+// ("\Data", which "/Data" is too). False, with `root` empty, when the path
+// has fewer than two characters. `root` holds 4 bytes.
 bool DriveRootOf(const char* rootPath, char* root);
 
 // True when a path cannot name the entry as listed: Win32 paths drop a

@@ -60,8 +60,17 @@ bool Normalise(const std::string& path, char separator, const std::function<size
             put(&separator, 1);
         }
     }
-    // What is left at the end, in any mix, goes: "X\ \" is "X".
-    while (!lengths.empty() && (endsWith(separator) || endsWith(' ') || endsWith('\t'))) {
+    // Whether the last name is dots alone ("." or ".."): another folder.
+    auto lastNameIsDots = [&] {
+        size_t at = root->size(), i = lengths.size();
+        for (; i > 0 && lengths[i - 1] == 1 && (*root)[at - 1] == '.'; --i) --at;
+        return i == 0 || (lengths[i - 1] == 1 && (*root)[at - 1] == separator);
+    };
+    // What is left at the end, in any mix, goes: "X\ \" is "X". Where Windows
+    // names files, so do the dots that end the last name, as Windows drops
+    // them: "X." and "X..." open "X".
+    while (!lengths.empty() && (endsWith(separator) || endsWith(' ') || endsWith('\t') ||
+                                (slashToo && endsWith('.') && !lastNameIsDots()))) {
         root->pop_back();
         lengths.pop_back();
     }

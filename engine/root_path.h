@@ -7,7 +7,10 @@
 // ordinary character of a name there).
 //   - blanks and separators at the end are dropped, in any mix ("C:\Data\ "
 //     and "C:\Data//" are "C:\Data"; "C:\" is "C:", the drive's root, and
-//     natively "/" is "", the file system's root);
+//     natively "/" is "", the file system's root); where the separator is
+//     '\', so are the dots that end the last name, as Windows drops them
+//     ("C:\Data." and "C:\Data..." are "C:\Data"), unless it is dots alone
+//     ("C:\Data\.." stays);
 //   - a run of separators inside is one separator, except the two that open
 //     a network path ("\\server\share").
 // False, with `root` empty, when the path is empty or all blanks: it names no

@@ -22,36 +22,71 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Refuses what is not a regular file, and a regular file too large.
+SavedFileReader::Problem KindProblem(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return SavedFileReader::Problem::Folder;
+    if (!S_ISREG(st.st_mode)) return SavedFileReader::Problem::NotAFile;
+    if (static_cast<uint64_t>(st.st_size) > kLargestSavedFile) return SavedFileReader::Problem::TooLarge;
+    return SavedFileReader::Problem::None;
+}
+
 } // namespace
 
 std::string LastErrorText() { return std::strerror(errno); }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* reason) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *reason = LastErrorText();
-        return false;
-    }
+SavedFileReader::SavedFileReader(const std::string& path) : handle(-1) {
+    // Looked at before it is opened: opening a device can itself do
+    // something, and opening a pipe waits for a writer.
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        *reason = std::strerror(EISDIR);
-        return false;
+    if (stat(path.c_str(), &st) != 0) {
+        Fail(Problem::CannotOpen, LastErrorText());
+        return;
     }
-    bytes->clear();
-    char buffer[1 << 16];
+    if (KindProblem(st) != Problem::None) {
+        Fail(KindProblem(st));
+        return;
+    }
+    // Without waiting, should it have become a pipe since.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        Fail(Problem::CannotOpen, LastErrorText());
+        return;
+    }
+    handle = fd;
+    if (fstat(fd, &st) != 0) Fail(Problem::CannotOpen, LastErrorText());
+    else if (KindProblem(st) != Problem::None) Fail(KindProblem(st));
+}
+
+SavedFileReader::~SavedFileReader() {
+    if (handle >= 0) close(static_cast<int>(handle));
+}
+
+size_t SavedFileReader::Read(char* buffer, size_t size) {
+    if (failure != Problem::None) return 0;
     for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+        const ssize_t got = read(static_cast<int>(handle), buffer, size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            *reason = LastErrorText();
-            close(fd);
-            return false;
+            Fail(Problem::ReadFailed, LastErrorText());
+            return 0;
         }
-        if (got == 0) break;
-        bytes->append(buffer, static_cast<size_t>(got));
+        bytesRead += static_cast<uint64_t>(got);
+        // A file that grows while it is read, or says it is smaller than it is.
+        if (bytesRead > kLargestSavedFile) {
+            Fail(Problem::TooLarge);
+            return 0;
+        }
+        return static_cast<size_t>(got);
     }
-    close(fd);
+}
+
+bool SavedFileReader::Rewind() {
+    if (failure != Problem::None) return false;
+    if (lseek(static_cast<int>(handle), 0, SEEK_SET) != 0) {
+        Fail(Problem::ReadFailed, LastErrorText());
+        return false;
+    }
+    bytesRead = 0;
     return true;
 }
 

@@ -11,7 +11,9 @@ std::string ErrorText(DWORD error) {
                    error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string reason = text != nullptr ? text : "";
     if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+    // A sentence of the program's ends it, as natively.
+    while (!reason.empty() &&
+           (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
         reason.pop_back();
     if (reason.empty()) reason = "error " + std::to_string(error);
     return reason;
@@ -21,26 +23,60 @@ std::string ErrorText(DWORD error) {
 
 std::string LastErrorText() { return ErrorText(GetLastError()); }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* reason) {
-    HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+SavedFileReader::SavedFileReader(const std::string& path) : handle(reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE)) {
+    // A folder is refused by its attributes, before anything is opened.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        Fail(Problem::CannotOpen, LastErrorText());
+        return;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Fail(Problem::Folder);
+        return;
+    }
+    HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
-        *reason = LastErrorText();
+        Fail(Problem::CannotOpen, LastErrorText());
+        return;
+    }
+    handle = reinterpret_cast<intptr_t>(in);
+    // A console, a printer port or a pipe is no file on a disk.
+    LARGE_INTEGER size{};
+    if (GetFileType(in) != FILE_TYPE_DISK) Fail(Problem::NotAFile);
+    else if (!GetFileSizeEx(in, &size)) Fail(Problem::CannotOpen, LastErrorText());
+    else if (static_cast<uint64_t>(size.QuadPart) > kLargestSavedFile) Fail(Problem::TooLarge);
+}
+
+SavedFileReader::~SavedFileReader() {
+    HANDLE in = reinterpret_cast<HANDLE>(handle);
+    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+}
+
+size_t SavedFileReader::Read(char* buffer, size_t size) {
+    if (failure != Problem::None) return 0;
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+        Fail(Problem::ReadFailed, LastErrorText());
+        return 0;
+    }
+    bytesRead += got;
+    // A file that grows while it is read.
+    if (bytesRead > kLargestSavedFile) {
+        Fail(Problem::TooLarge);
+        return 0;
+    }
+    return got;
+}
+
+bool SavedFileReader::Rewind() {
+    if (failure != Problem::None) return false;
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(handle), start, nullptr, FILE_BEGIN)) {
+        Fail(Problem::ReadFailed, LastErrorText());
         return false;
     }
-    bytes->clear();
-    char buffer[1 << 16];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(in, buffer, sizeof buffer, &got, nullptr)) {
-            *reason = LastErrorText();
-            CloseHandle(in);
-            return false;
-        }
-        if (got == 0) break;
-        bytes->append(buffer, got);
-    }
-    CloseHandle(in);
+    bytesRead = 0;
     return true;
 }
 

@@ -7,11 +7,13 @@
 #else
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "report/report_output.h"
+#include "results/document_reader.h"
 #include "results/drill_down.h"
 #include "results/export_text.h"
 #include "results/progress_texts.h"
@@ -31,8 +34,12 @@
 
 namespace {
 
-// Set by Ctrl-C; the progress hands it to the survey.
+// Set by Ctrl-C (and natively SIGTERM and SIGHUP); the progress hands it to the survey.
 std::atomic<int> Interrupted{0};
+
+// What a path names, as far as the report's checks go. `Other` is a device,
+// pipe or socket, which the Windows build does not tell from a file.
+enum class PathKind { Missing, Folder, File, Other };
 
 #ifdef _WIN32
 BOOL WINAPI OnConsoleControl(DWORD event) {
@@ -41,9 +48,9 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     return Interrupted.exchange(1) == 0 ? TRUE : FALSE;
 }
 
-void CatchInterrupt() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+void CatchCancels() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
-bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool IsTerminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
 // The program's texts are UTF-8. Redirected output gets the bytes as they
 // are; a console is told to read them as UTF-8 for as long as the report
@@ -70,53 +77,80 @@ private:
     bool changed = false;
 };
 
-void Write(FILE* stream, const std::string& text) {
+// False when the text could not all be written.
+bool Write(FILE* stream, const std::string& text) {
     if (ConsoleCodePage::IsConsole(stream)) {
         std::fflush(stream);
         DWORD written = 0;
-        WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), text.data(),
-                  static_cast<DWORD>(text.size()), &written, nullptr);
-        return;
+        return WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), text.data(),
+                         static_cast<DWORD>(text.size()), &written, nullptr) &&
+               written == text.size();
     }
-    std::fwrite(text.data(), 1, text.size(), stream);
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
-// 0 a folder, 1 missing, 2 something other than a folder.
-int FolderState(const std::string& path) {
+PathKind KindOf(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return 1;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : 2;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
 }
 #else
-void OnInterrupt(int) { Interrupted.store(1); }
+// When the first stop signal was met, in milliseconds of the monotonic clock; -1 before.
+std::atomic<int64_t> FirstStopAt{-1};
 
-void CatchInterrupt() {
-    struct sigaction previous = {};
-    sigaction(SIGINT, nullptr, &previous);
-    // Started with Ctrl-C ignored (in the background): leave it so.
-    if (previous.sa_handler == SIG_IGN) return;
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    // A second Ctrl-C while the walk winds down ends the process as usual.
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    // A Ctrl-C held back by a blocking parent arrives now, as a cancel.
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+void OnCancel(int signal) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t at = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    int64_t first = -1;
+    if (FirstStopAt.compare_exchange_strong(first, at)) {
+        Interrupted.store(1);
+        return;
+    }
+    // One request that arrives twice (to the process and to its group, as
+    // timeout(1) sends it) cancels once; a second one later, while the walk
+    // winds down, ends the process as usual.
+    if (at - first < 500) return;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
 }
 
-bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+// Ctrl-C, and a request to end (SIGTERM) or the loss of the terminal
+// (SIGHUP), cancel the survey: what it found so far is printed, exit 1.
+void CatchCancels() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous = {};
+        sigaction(signal, nullptr, &previous);
+        // Started with it ignored (in the background, under nohup): leave it so.
+        if (previous.sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = OnCancel;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        // One held back by a blocking parent arrives now, as a cancel.
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, signal);
+        sigprocmask(SIG_UNBLOCK, &held, nullptr);
+    }
+}
 
-// The names are the bytes on disk: written as they are.
-void Write(FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
+bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) != 0; }
 
-int FolderState(const std::string& path) {
+// The names are the bytes on disk: written as they are. False when the text
+// could not all be written.
+bool Write(FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+PathKind KindOf(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return 1;
-    return S_ISDIR(st.st_mode) ? 0 : 2;
+    if (stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    return S_ISREG(st.st_mode) ? PathKind::File : PathKind::Other;
 }
 #endif
 
@@ -177,25 +211,22 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// The saved survey in the file `path`, or why it cannot be compared.
-bool LoadSaved(const std::string& path, SurveyDocument* document, std::string* error) {
-    std::string bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, &bytes, &reason)) {
-        *error = Readable(path) + ": cannot be read: " + reason;
-        return false;
-    }
-    if (!ReadJsonDocument(bytes, document, &reason)) {
-        *error = Readable(path) + ": not a saved survey this program reads: " + reason;
-        return false;
-    }
-    return true;
+// Input that cannot be read (a saved survey, most often): one line, exit 2.
+int InputError(const std::string& message) {
+    Write(stderr, InputErrorText(message));
+    return 2;
 }
 
-// Why the saved survey `path` cannot give view `mode` of a comparison, or "".
-std::string MissingView(const std::string& path, const SurveyDocument& document, int mode) {
-    if (FindView(document, mode) != nullptr) return "";
-    return Readable(path) + ": holds no \"" + ViewName(mode) + "\" view (--save keeps all three)";
+// The saved survey in the file `path` with every view of `modes`, or why not.
+bool LoadSaved(const std::string& path, const std::vector<int>& modes, SurveyDocument* document, std::string* error) {
+    if (!LoadSavedSurvey(path, document, error)) return false;
+    for (int mode : modes) {
+        if (FindView(*document, mode) == nullptr) {
+            *error = Readable(path) + ": holds no \"" + ViewName(mode) + "\" view (--save keeps all three)";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string RootsDiffer(const std::string& then, const std::string& now) {
@@ -203,49 +234,85 @@ std::string RootsDiffer(const std::string& then, const std::string& now) {
            " (--any-root compares them all the same)";
 }
 
-// Prints the comparison of `now` with `then`, sorted as asked.
-void PrintComparison(const SurveyDocument& then, const SurveyDocument& now, const std::vector<int>& modes,
-                     const ReportOptions& options) {
+// The comparison of `now` with `then` as the options ask for it.
+std::string ComparisonText(const SurveyDocument& then, const SurveyDocument& now, const std::vector<int>& modes,
+                           const ReportOptions& options, std::string* totals) {
     SurveyComparison comparison;
     std::string error;
     CompareDocuments(then, now, modes, &comparison, &error); // both were checked for every view
     for (ComparedView& view : comparison.views) SortComparedRows(view.rows, options.sort);
-    Write(stdout, FormatComparison(comparison, options.format));
-    std::fflush(stdout);
-    if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv)
-        Write(stderr, ComparisonTotalsLine(comparison) + "\n");
+    *totals = ComparisonTotalsLine(comparison);
+    return FormatComparison(comparison, options.format, IsTerminal(stdout));
 }
 
-// The folder tally that `given` names: as the folder rows spell it, or,
-// when it is a relative path, below the surveyed folder; null when the
-// survey has no such folder.
-const TallyNode* FolderNamed(const Survey& survey, Platform& platform, const std::string& given) {
+// What a --folder PATH may name: the path as the folder rows spell it, and,
+// when it is relative, the path below the surveyed folder `root`.
+std::vector<std::string> FolderSpellings(const std::string& root, const Platform& platform, const std::string& given) {
+    std::vector<std::string> spellings;
     std::string path;
-    if (!NormaliseRootPath(given, platform, &path)) return nullptr;
-    if (const TallyNode* folder = FindFolder(survey, path)) return folder;
+    if (!NormaliseRootPath(given, platform, &path)) return spellings;
+    spellings.push_back(path);
     const bool absolute = given[0] == '/' || given[0] == platform.Separator() ||
                           (platform.Separator() == '\\' && given.size() > 1 && given[1] == ':');
-    if (absolute) return nullptr;
-    const std::string below = std::string(survey.rootPath->Text()) + platform.Separator() + given;
-    return NormaliseRootPath(below, platform, &path) ? FindFolder(survey, path) : nullptr;
+    if (!absolute && NormaliseRootPath(root + platform.Separator() + given, platform, &path)) spellings.push_back(path);
+    return spellings;
 }
 
 // The part of `survey` that the options ask for, or null after saying why
 // there is none.
-std::unique_ptr<DrillDown> PartAskedFor(const Survey& survey, Platform& platform, const ReportOptions& options,
+std::unique_ptr<DrillDown> PartAskedFor(const Survey& survey, const Platform& platform, const ReportOptions& options,
                                         std::string* error) {
+    const std::string root = survey.rootPath->Text();
     if (options.byType) {
         const TallyNode* type = FindType(survey, options.typeName);
         if (type != nullptr) return FoldersOfType(survey, *type, options.view);
-        *error = "no files of type \"" + Readable(options.typeName) + "\" in " + Readable(survey.rootPath->Text()) +
+        *error = "no files of type \"" + Readable(options.typeName) + "\" in " + Readable(root) +
                  " (--view type lists the types)";
         return nullptr;
     }
-    const TallyNode* folder = FolderNamed(survey, platform, options.folderPath);
-    if (folder != nullptr) return TypesOfFolder(survey, *folder, options.subtree);
-    *error = "no folder " + Readable(options.folderPath) + " in the survey of " + Readable(survey.rootPath->Text()) +
+    for (const std::string& path : FolderSpellings(root, platform, options.folderPath)) {
+        if (const TallyNode* folder = FindFolder(survey, path)) return TypesOfFolder(survey, *folder, options.subtree);
+    }
+    *error = "no folder " + Readable(options.folderPath) + " in the survey of " + Readable(root) +
              " (--view folder lists the folders)";
     return nullptr;
+}
+
+// Why the options cannot be carried out on the folder `root`, found before
+// anything is surveyed or written; "" when nothing stands in the way.
+std::string Misfit(const ReportOptions& options, const Platform& platform, const std::string& root) {
+    if (!options.saveFile.empty()) {
+        const size_t cut = options.saveFile.find_last_of(platform.Separator() == '\\' ? "\\/" : "/");
+        const std::string folder = cut == std::string::npos ? "." : options.saveFile.substr(0, cut + 1);
+        if (KindOf(folder) != PathKind::Folder) return "--save: no such folder: " + Readable(folder);
+        switch (KindOf(options.saveFile)) {
+        case PathKind::Folder: return "--save: a folder, not a file: " + Readable(options.saveFile);
+        // It would be replaced by a file: a device, say, for good.
+        case PathKind::Other: return "--save: not a regular file: " + Readable(options.saveFile);
+        default: break;
+        }
+    }
+    if (options.byFolder) {
+        bool found = false;
+        for (const std::string& path : FolderSpellings(root, platform, options.folderPath))
+            found = found || KindOf(path.empty() ? std::string(1, platform.Separator()) : path) == PathKind::Folder;
+        // One the survey will not meet though it is there (a dot folder) is found after it.
+        if (!found)
+            return "no folder " + Readable(options.folderPath) + " in " + Readable(root) +
+                   " (--view folder lists the folders)";
+    }
+    return "";
+}
+
+// Writes the report's output, flushed; false when it could not all be written.
+bool WriteOutput(const std::string& text) {
+    const bool written = Write(stdout, text);
+    return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+}
+
+int OutputError() {
+    Write(stderr, InputErrorText("the report could not be written to standard output: " + LastErrorText()));
+    return 3;
 }
 
 } // namespace
@@ -254,7 +321,12 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     const ConsoleCodePage utf8Console;
 #endif
-    const ParsedArguments parsed = ParseReportArguments(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+    // The one option in the Windows style that a Windows user expects.
+    std::replace(args.begin(), args.end(), std::string("/?"), std::string("--help"));
+#endif
+    const ParsedArguments parsed = ParseReportArguments(args);
     if (!parsed.run) {
         Write(stdout, parsed.out);
         Write(stderr, parsed.err);
@@ -268,28 +340,24 @@ int main(int argc, char** argv) {
         if (options.view == mode || options.view == REPORT_ALL_VIEWS) modes.push_back(mode);
     Platform& platform = DefaultPlatform();
 
-    // Every error of a comparison is found before anything is surveyed or written.
+    // Every error that can be found before anything is surveyed or written is.
     const bool comparing = !options.compareFile.empty();
     SurveyDocument then;
     std::string error;
     if (comparing) {
-        if (!LoadSaved(options.compareFile, &then, &error)) return UsageError(error);
-        for (int mode : modes) {
-            error = MissingView(options.compareFile, then, mode);
-            if (!error.empty()) return UsageError(error);
-        }
+        if (!LoadSaved(options.compareFile, modes, &then, &error)) return InputError(error);
         // Two saved surveys: compared as they are, without a survey.
-        if (FolderState(options.folder) == 2) {
+        const PathKind kind = KindOf(options.folder);
+        if (kind == PathKind::File || kind == PathKind::Other) {
             if (!options.saveFile.empty()) return UsageError("--save needs a folder to survey, not a saved survey");
             SurveyDocument now;
-            if (!LoadSaved(options.folder, &now, &error)) return UsageError(error);
-            for (int mode : modes) {
-                error = MissingView(options.folder, now, mode);
-                if (!error.empty()) return UsageError(error);
-            }
+            if (!LoadSaved(options.folder, modes, &now, &error)) return InputError(error);
             if (!options.anyRoot && !SameRoot(then.root, now.root)) return UsageError(RootsDiffer(then.root, now.root));
-            PrintComparison(then, now, modes, options);
-            return std::ferror(stdout) ? 1 : 0;
+            std::string totals;
+            if (!WriteOutput(ComparisonText(then, now, modes, options, &totals))) return OutputError();
+            if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv)
+                Write(stderr, totals + "\n");
+            return 0;
         }
     }
 
@@ -299,37 +367,42 @@ int main(int argc, char** argv) {
     const size_t rootLength = platform.PathUnits(root.c_str(), root.size());
     if (rootLength > static_cast<size_t>(platform.LongestFolder())) {
         return UsageError("path too long to survey (" + std::to_string(rootLength) + " characters, at most " +
-                          std::to_string(platform.LongestFolder()) + "): " + root);
+                          std::to_string(platform.LongestFolder()) + "): " + Readable(root));
     }
     // The empty root is the one the platform lists for it: the file system's
     // or the current drive's.
-    switch (FolderState(root.empty() ? std::string(1, platform.Separator()) : root)) {
-    case 1: return UsageError((comparing ? "no such folder or saved survey: " : "no such folder: ") + options.folder);
-    case 2: return UsageError("not a folder: " + options.folder);
-    default: break;
+    switch (KindOf(root.empty() ? std::string(1, platform.Separator()) : root)) {
+    case PathKind::Missing:
+        return UsageError((comparing ? "no such folder or saved survey: " : "no such folder: ") +
+                          Readable(options.folder));
+    case PathKind::Folder: break;
+    default: return UsageError("not a folder: " + Readable(options.folder));
     }
     if (comparing && !options.anyRoot && !SameRoot(then.root, root)) return UsageError(RootsDiffer(then.root, root));
-    if (!options.saveFile.empty()) {
-        const size_t cut = options.saveFile.find_last_of(platform.Separator() == '\\' ? "\\/" : "/");
-        const std::string folder = cut == std::string::npos ? "." : options.saveFile.substr(0, cut + 1);
-        if (FolderState(folder) != 0) return UsageError("--save: no such folder: " + Readable(folder));
-        if (FolderState(options.saveFile) == 0)
-            return UsageError("--save: a folder, not a file: " + Readable(options.saveFile));
-    }
+    error = Misfit(options, platform, root);
+    if (!error.empty()) return UsageError(error);
 
     // The report shows no icons, but asks for them as the window does, so
     // that its survey does the window's work and the two time alike.
     TypeIcons icons(platform);
-    ConsoleProgress progress(!options.quiet && StderrIsTerminal());
+    ConsoleProgress progress(!options.quiet && IsTerminal(stderr));
     Survey survey(&icons, &progress, platform);
     survey.walkThreads = options.threads;
     survey.choices.dotFolders = options.dotFolders;
     survey.choices.oneFileSystem = options.oneFileSystem;
 
-    CatchInterrupt();
+    CatchCancels();
     survey.SetRoot(options.folder.c_str());
     survey.Prepare();
     const bool completed = survey.Run() != 0;
+
+    // A --type or --folder the survey did not meet can only be found now,
+    // and still before anything is written.
+    std::unique_ptr<DrillDown> drill;
+    if (part) {
+        drill = PartAskedFor(survey, platform, options, &error);
+        if (drill == nullptr) return UsageError(error);
+    }
 
     // The saved document holds every view; the output, the views asked for.
     const bool saving = !options.saveFile.empty();
@@ -339,16 +412,17 @@ int main(int argc, char** argv) {
             views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
     }
     SurveyDocument report = DocumentOf(survey, std::move(views));
-    bool saved = true;
+    bool saveFailed = false;
     if (saving) {
         std::string reason;
         if (survey.outcome == SurveyOutcome::Cancelled) {
             reason = "the survey was cancelled";
-            saved = false;
+        } else if (!ReplaceFileWith(options.saveFile, JsonText(report), &reason)) {
+            saveFailed = true;
         } else {
-            saved = ReplaceFileWith(options.saveFile, JsonText(report), &reason);
+            reason.clear();
         }
-        if (!saved) Write(stderr, "plinkard-report: " + Readable(options.saveFile) + " not saved: " + reason + "\n");
+        if (!reason.empty()) Write(stderr, InputErrorText(Readable(options.saveFile) + " not saved: " + reason));
         report.views.erase(std::remove_if(report.views.begin(), report.views.end(),
                                           [&modes](const ResultView& view) {
                                               return std::find(modes.begin(), modes.end(), view.mode) == modes.end();
@@ -356,34 +430,28 @@ int main(int argc, char** argv) {
                            report.views.end());
     }
 
+    const bool terminal = IsTerminal(stdout);
+    std::string out;
+    std::string totals;
     if (comparing) {
-        PrintComparison(then, report, modes, options);
+        out = ComparisonText(then, report, modes, options, &totals);
     } else {
-        std::string out;
-        if (part) {
-            const std::unique_ptr<DrillDown> drill = PartAskedFor(survey, platform, options, &error);
-            if (drill == nullptr) return UsageError(error);
+        if (drill != nullptr) {
             report = DocumentOfPart(survey, *drill);
-            out = FormatReport(report, options.format);
+            out = FormatReport(report, options.format, terminal);
         } else if (options.view == REPORT_CROSS_VIEW) {
-            out = CrossCsvText(CrossTableOf(survey));
+            out = CrossCsvText(CrossTableOf(survey), TextLayout{false, false, terminal});
         } else {
-            out = FormatReport(report, options.format);
+            out = FormatReport(report, options.format, terminal);
         }
-        Write(stdout, out);
-        std::fflush(stdout);
-        // Standard output of tsv and csv holds the rows alone.
-        if (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv) {
-            Write(stderr, TotalsLine(report) + "\n");
-        }
+        totals = TotalsLine(report);
     }
-    if (!completed) {
-        Write(stderr, SURVEY_NOT_COMPLETE_TEXT "\n");
-        return 1;
-    }
-    if (std::ferror(stdout)) {
-        Write(stderr, "plinkard-report: the report could not be written\n");
-        return 1;
-    }
-    return saved ? 0 : 1;
+    const bool written = WriteOutput(out);
+    // Standard output of tsv and csv holds the rows alone.
+    if (written && (options.format == ReportFormat::Tsv || options.format == ReportFormat::Csv))
+        Write(stderr, totals + "\n");
+    if (!completed) Write(stderr, SURVEY_NOT_COMPLETE_TEXT "\n");
+    if (!written) return OutputError();
+    if (saveFailed) return 3;
+    return completed ? 0 : 1;
 }

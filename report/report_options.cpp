@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/shared_texts.h"
+#include "results/export_text.h"
 
 namespace {
 
@@ -71,12 +72,16 @@ const char kFooter[] =
     "  A file with several names counts once, at the first name met. On Disk is what the\n"
     "  files take on their drives; nothing is opened to learn it.\n"
     "Each folder that cannot be read is named on standard error as it is met.\n"
-    "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C) or incomplete,\n"
-    "2 for a usage error.";
+    "Exit 0 when the survey is complete, 1 when it was cancelled (Ctrl-C, or ended by a\n"
+    "signal to stop) or incomplete, 2 for a usage error or input that cannot be read\n"
+    "(a damaged saved survey, say), 3 when the output or the saved file could not be written.";
 
 // The options, on `app`, writing into `options`; the view and format are
 // read as names and turned into values once parsed.
 void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format, std::string& sort) {
+    // Options are the "--" ones in both builds: on Windows too a FOLDER may
+    // begin with "/", which separates names there as "\" does.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgram) + " " PROGRAM_VERSION);
     app.add_option("--view", view,
                    "Which rows: by file type, by folder, by root folder, all three (json), or root folders by "
@@ -140,6 +145,11 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     } catch (const CLI::CallForVersion& version) {
         parsed.out = std::string(version.what()) + "\n";
         return parsed;
+    } catch (const CLI::RequiredError& error) {
+        // An unknown option says more than the FOLDER it stood in for.
+        parsed.exitCode = 2;
+        parsed.err = UsageErrorText(app.remaining().empty() ? error.what() : CLI::ExtrasError(app.remaining()).what());
+        return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.exitCode = 2;
         parsed.err = UsageErrorText(error.what());
@@ -185,6 +195,9 @@ std::string ReportUsage() {
     return std::string("usage: ") + kProgram + " [OPTIONS] FOLDER (--help lists the options)\n";
 }
 
-std::string UsageErrorText(const std::string& message) {
-    return std::string(kProgram) + ": " + message + "\n" + ReportUsage();
+std::string UsageErrorText(const std::string& message) { return InputErrorText(message) + ReportUsage(); }
+
+std::string InputErrorText(const std::string& message) {
+    // The message may quote what was typed, which no terminal should take for its own commands.
+    return std::string(kProgram) + ": " + Readable(message) + "\n";
 }

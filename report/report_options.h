@@ -61,3 +61,7 @@ std::string ReportUsage();
 
 // "plinkard-report: MESSAGE" and the usage line, as every usage error reads.
 std::string UsageErrorText(const std::string& message);
+// "plinkard-report: MESSAGE" alone, for input that cannot be read and output
+// that cannot be written. Both make a control character of the message
+// harmless, as Readable does.
+std::string InputErrorText(const std::string& message);

@@ -96,33 +96,33 @@ std::string ComparedTable(const ComparedView& view, const SurveyComparison& comp
     return AlignedText(ComparedHeaders(view.mode), rows, ComparisonTotalsLine(comparison));
 }
 
-std::string ComparedLines(const ComparedView& view, TextRule rule) {
+std::string ComparedLines(const ComparedView& view, TextRule rule, TextLayout layout) {
     return LinesText(
         ComparedHeaders(view.mode), view.rows.size(), [&view](size_t row) { return ComparedTexts(view.rows[row]); },
-        rule);
+        rule, layout);
 }
 
 } // namespace
 
-std::string FormatReport(const SurveyDocument& document, ReportFormat format) {
+std::string FormatReport(const SurveyDocument& document, ReportFormat format, bool terminal) {
     static const ResultView none;
     const ResultView& view = document.views.empty() ? none : document.views.front();
     switch (format) {
     case ReportFormat::Table: return TableText(view, document);
     case ReportFormat::Tsv: return TsvText(view);
-    case ReportFormat::Csv: return CsvText(view);
+    case ReportFormat::Csv: return CsvText(view, TextLayout{false, false, terminal});
     case ReportFormat::Json: return JsonText(document);
     }
     return "";
 }
 
-std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format) {
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal) {
     static const ComparedView none;
     const ComparedView& view = comparison.views.empty() ? none : comparison.views.front();
     switch (format) {
     case ReportFormat::Table: return ComparedTable(view, comparison);
-    case ReportFormat::Tsv: return ComparedLines(view, TextRule::Tsv);
-    case ReportFormat::Csv: return ComparedLines(view, TextRule::Csv);
+    case ReportFormat::Tsv: return ComparedLines(view, TextRule::Tsv, {});
+    case ReportFormat::Csv: return ComparedLines(view, TextRule::Csv, TextLayout{false, false, terminal});
     case ReportFormat::Json: return ComparisonJsonText(comparison);
     }
     return "";

@@ -15,13 +15,14 @@
 // view's header line and one line per row, nothing else (export_text.h says
 // how fields are written; csv here has LF line ends and no byte-order mark,
 // as scripts reading a pipe expect). The table shows a text that is not
-// UTF-8 as tsv writes it. Json: the whole document with every view it holds.
-std::string FormatReport(const SurveyDocument& document, ReportFormat format);
+// UTF-8, or that holds a control character, as tsv writes it, and so does
+// csv for a `terminal`. Json: the whole document with every view it holds.
+std::string FormatReport(const SurveyDocument& document, ReportFormat format, bool terminal = false);
 
 // A comparison as `format` writes it, as FormatReport does a survey: its
 // first view's eight columns (table, tsv, csv), the table ending with the
 // comparison's totals line; json, every view of it.
-std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format);
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal = false);
 
 // The five totals on one line, as the table ends with them, then the
 // survey's notes (results/survey_notes.h), three blanks between them.

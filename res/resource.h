@@ -37,7 +37,8 @@
 #define IDM_SHOWFOLDERS    40019
 #define IDM_SHOWTYPES      40020
 #define IDM_BACK           40021
-#define IDM_FOLDERSNOTREAD 40022
+#define IDM_DOTFOLDERS     40022
+#define IDM_FOLDERSNOTREAD 40023
 #define IDM_FIRST          IDM_NEW
 #define IDM_LAST           IDM_FOLDERSNOTREAD
 
@@ -65,15 +66,6 @@
 #define HELPID_TYPESMENU   400
 #define HELPID_FOLDERSMENU 401
 
-/* WM_USER is 1024 */
-#define UM_STARTSURVEY (1024 + 101)
-/* Sent by a worker survey when it has finished (lParam unused). */
-#define UM_SURVEYDONE (1024 + 102)
-/* Posted by a survey as it ends, before its progress dialog goes: show the
-   outcome (wParam: the SurveyOutcome, lParam: the view to fill). */
-#define UM_SURVEYENDED (1024 + 103)
-
-/* The graph window's own messages, GM_ADDSLICE and GM_SETTITLE. */
-#include "ui/graph_messages.h"
+/* The private window messages are in ui/window_messages.h. */
 
 #endif

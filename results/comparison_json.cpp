@@ -70,5 +70,5 @@ std::string ComparisonJsonText(const SurveyComparison& comparison) {
         text += view.rows.empty() ? "]" : "\n    ]";
     }
     text += comparison.views.empty() ? "}\n}\n" : "\n  }\n}\n";
-    return text;
+    return EscapeControls(std::move(text));
 }

@@ -15,6 +15,11 @@ using Json = nlohmann::ordered_json;
 // `key` with the text, and `key` + "Bytes" with its exact bytes when it is not UTF-8.
 void PutText(Json& object, const std::string& key, const std::string& text);
 
+// `json` with DEL and the C1 controls written as \u escapes, as the library
+// already writes the C0 ones, so that a document shown on a terminal cannot
+// drive it.
+std::string EscapeControls(std::string json);
+
 // The number, or null when it is not known.
 Json OptionalNumber(bool known, uint64_t value);
 

@@ -5,7 +5,7 @@
 
 #include "engine/survey.h"
 #include "results/result_rows.h"
-#include "results/survey_document.h"
+#include "results/column_titles.h"
 #include "results/view_mode.h"
 
 namespace {
@@ -246,14 +246,15 @@ CrossTable CrossTableOf(const Survey& survey) {
     return table;
 }
 
-SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
-    std::vector<ResultView> views;
-    views.push_back(ViewOf(drill.mode, drill.Tallies()));
-    SurveyDocument document = DocumentOf(survey, std::move(views));
-    document.folders = drill.folderCount;
-    document.files = drill.whole->fileCount;
-    document.bytes = drill.whole->totalBytes;
-    document.bytesOnDisk = drill.whole->bytesOnDisk;
-    SetTotalTexts(document);
-    return document;
+std::string CrossCsvText(const CrossTable& table, TextLayout layout) {
+    std::vector<std::string> headers{COLUMN_TITLE_FOLDER};
+    for (const TallyNode* type : table.types) headers.push_back(type->name->Text());
+    return LinesText(
+        headers, table.rootFolders.size(),
+        [&table](size_t row) {
+            std::vector<std::string> texts{table.rootFolders[row]->name->Text()};
+            for (uint64_t bytes : table.bytes[row]) texts.push_back(std::to_string(bytes));
+            return texts;
+        },
+        TextRule::Csv, layout);
 }

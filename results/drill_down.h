@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/tally.h"
+#include "results/export_text.h"
 #include "results/view_mode.h"
 
 class Survey;
-struct SurveyDocument;
 
 // Where a part's files lie: one folder's own files, or with `subtree` those
 // of the folder and all beneath it; without a folder, the whole survey.
@@ -81,7 +81,7 @@ struct CrossTable {
 };
 CrossTable CrossTableOf(const Survey& survey);
 
-// The document of a part as the report prints it: the survey's, with the
-// part's rows as its one view and the part's totals (the folders it covers,
-// its files and bytes, the survey's time).
-SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill);
+// The cross table as CSV: "Folder" and the type names, then a line per root
+// folder with its path and the bytes of each type, plain integers, so that a
+// spreadsheet reads numbers it can add up and chart.
+std::string CrossCsvText(const CrossTable& table, TextLayout layout = {});

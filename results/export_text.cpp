@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "results/drill_down.h"
-
 size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     size_t length = 0;
@@ -61,11 +59,26 @@ std::string ValidUtf8(const std::string& text) {
     return valid;
 }
 
+// A control character at text[i] (C0, DEL, or C1 in UTF-8): the bytes it takes, else 0.
+size_t ControlAt(const std::string& text, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    return c1 ? 2 : 0;
+}
+
+bool HasControl(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (ControlAt(text, i) != 0) return true;
+    return false;
+}
+
 std::string TsvField(const std::string& text) {
     std::string field;
     for (size_t i = 0; i < text.size();) {
         const size_t length = Utf8SequenceAt(text, i);
-        if (length > 1) {
+        if (length > 1 && ControlAt(text, i) == 0) {
             field.append(text, i, length);
             i += length;
             continue;
@@ -77,9 +90,10 @@ std::string TsvField(const std::string& text) {
         case '\n': field += "\\n"; break;
         case '\r': field += "\\r"; break;
         default:
-            if (length == 0) {
+            if (length != 1 || ControlAt(text, i - 1) != 0) {
                 // A byte of no UTF-8 sequence, so the line stays UTF-8 and
-                // the name can still be told from every other.
+                // the name can still be told from every other; or of a
+                // control character, which a terminal would obey.
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
                 field += escaped;
@@ -92,11 +106,11 @@ std::string TsvField(const std::string& text) {
     return field;
 }
 
-std::string Readable(const std::string& text) { return IsUtf8(text) ? text : TsvField(text); }
+std::string Readable(const std::string& text) { return IsUtf8(text) && !HasControl(text) ? text : TsvField(text); }
 
 std::string CsvField(const std::string& raw) {
-    const std::string text = Readable(raw);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    const std::string text = IsUtf8(raw) ? raw : TsvField(raw);
+    if (text.find_first_of(",\"") == std::string::npos && !HasControl(text)) return text;
     std::string field = "\"";
     for (char c : text) {
         if (c == '"') field += '"';
@@ -132,7 +146,8 @@ void AppendLine(std::string* out, const std::vector<std::string>& texts, TextRul
                                                                      : (rule == TextRule::Tsv ? TsvField : AsShown);
     for (size_t c = 0; c < texts.size(); ++c) {
         if (c > 0) *out += separator;
-        *out += field(texts[c]);
+        // Tsv already shows what a terminal would obey as an escape.
+        *out += layout.terminal && rule == TextRule::Csv ? field(Readable(texts[c])) : field(texts[c]);
     }
     *out += layout.crlf ? "\r\n" : "\n";
 }
@@ -171,16 +186,3 @@ std::string PasteText(const ResultView& view) { return ViewText(view, TextRule::
 std::string TsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Tsv, layout); }
 
 std::string CsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Csv, layout); }
-
-std::string CrossCsvText(const CrossTable& table, TextLayout layout) {
-    std::vector<std::string> headers{COLUMN_TITLE_FOLDER};
-    for (const TallyNode* type : table.types) headers.push_back(type->name->Text());
-    return LinesText(
-        headers, table.rootFolders.size(),
-        [&table](size_t row) {
-            std::vector<std::string> texts{table.rootFolders[row]->name->Text()};
-            for (uint64_t bytes : table.bytes[row]) texts.push_back(std::to_string(bytes));
-            return texts;
-        },
-        TextRule::Csv, layout);
-}

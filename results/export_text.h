@@ -7,8 +7,6 @@
 
 #include "results/result_rows.h"
 
-struct CrossTable;
-
 // How a view is written as text: the reversible tab-separated form (the
 // clipboard, Save As, the report) and CSV as spreadsheets read it. The
 // program's texts are UTF-8; a name may still hold bytes that are not (a
@@ -21,15 +19,25 @@ bool IsUtf8(const std::string& text);
 // `text` with U+FFFD for each byte that is part of no UTF-8 sequence.
 std::string ValidUtf8(const std::string& text);
 
+// Whether `text` holds a control character: C0, DEL, or C1 (U+0080 to
+// U+009F, two bytes in UTF-8).
+bool HasControl(const std::string& text);
+
 // A tsv field: a backslash, tab, line feed or carriage return as \\, \t, \n
-// or \r, a byte that is part of no UTF-8 sequence as \x and two hex digits;
-// everything else as it is. So every field reads back to its exact bytes.
+// or \r, a byte that is part of no UTF-8 sequence, or of another control
+// character, as \x and two hex digits (a C1 character as its two bytes);
+// everything else as it is. So every field reads back to its exact bytes,
+// and no terminal takes a name for a command.
 std::string TsvField(const std::string& text);
-// A text as it is when it is UTF-8, else by the tsv rule: what csv and the
-// table show, so that the output stays UTF-8 and two names still differ.
+// A text as it is when it is UTF-8 without control characters, else by the
+// tsv rule: what the table, the messages and csv on a terminal show, so that
+// the output stays UTF-8, two names still differ, and nothing in a name can
+// drive the terminal. Readable of a Readable text is that text.
 std::string Readable(const std::string& text);
-// A csv field (RFC 4180): the readable text, quoted with its quotes doubled
-// when it holds a comma, quote, carriage return or line feed.
+// A csv field (RFC 4180): a text that is not UTF-8 by the tsv rule, every
+// other as it is; quoted with its quotes doubled when it holds a comma, a
+// quote or a control character (a line break among them), whose bytes stay
+// as they are inside the quotes.
 std::string CsvField(const std::string& text);
 // The bytes as lower-case hexadecimal, two digits a byte.
 std::string HexBytes(const std::string& text);
@@ -37,6 +45,7 @@ std::string HexBytes(const std::string& text);
 struct TextLayout {
     bool crlf = false;          // lines end with CR LF (Windows files, the clipboard) rather than LF
     bool byteOrderMark = false; // begins with the UTF-8 BOM, by which Windows spreadsheets know UTF-8
+    bool terminal = false;      // for a terminal: csv fields as Readable shows them (tsv is always so)
 };
 
 // How the fields of a line are written: as the list shows them (the
@@ -59,8 +68,3 @@ std::string PasteText(const ResultView& view);
 // view's further columns.
 std::string TsvText(const ResultView& view, TextLayout layout = {});
 std::string CsvText(const ResultView& view, TextLayout layout = {});
-
-// The cross table as CSV: "Folder" and the type names, then a line per root
-// folder with its path and the bytes of each type, plain integers, so that a
-// spreadsheet reads numbers it can add up and chart.
-std::string CrossCsvText(const CrossTable& table, TextLayout layout = {});

@@ -1,13 +1,15 @@
 #include "results/fill_results.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/survey.h"
 #include "results/drill_down.h"
 #include "results/format.h"
 #include "results/list_comparison.h"
-#include "results/results_sink.h"
+#include "results/shown_list.h"
+#include "results/status_sink.h"
 #include "results/survey_notes.h"
 #include "results/view_mode.h"
 
@@ -50,9 +52,7 @@ std::string JoinedNotes(const SurveyNotes& notes) {
 }
 
 std::string NotReadText(size_t folders) {
-    char count[27];
-    FormatGrouped(count, folders);
-    return std::string(count) + (folders == 1 ? " folder " : " folders ") + kNotReadEnding;
+    return FormatGrouped(folders) + (folders == 1 ? " folder " : " folders ") + kNotReadEnding;
 }
 
 } // namespace
@@ -64,11 +64,8 @@ std::vector<std::string> OutcomeTexts(const Survey& survey) {
     if (survey.finishedAt == 0) return texts;
     if (survey.outcome == SurveyOutcome::Cancelled) {
         const SurveyStanding standing = survey.Standing();
-        char searched[27];
-        char known[27];
-        FormatGrouped(searched, standing.foldersSearched);
-        FormatGrouped(known, standing.foldersKnown);
-        texts.push_back(std::string("Cancelled: ") + searched + " of about " + known + " folders searched");
+        texts.push_back("Cancelled: " + FormatGrouped(standing.foldersSearched) + " of about " +
+                        FormatGrouped(standing.foldersKnown) + " folders searched");
     }
     if (!survey.unlisted.empty()) texts.push_back(NotReadText(survey.unlisted.size()));
     return texts;
@@ -86,11 +83,8 @@ void ShowStandingTotals(const SurveyStanding& standing, StatusSink* statusBar) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(standing.foldersSearched, standing.files, standing.bytes,
                                             standing.bytesOnDisk, standing.elapsedSeconds);
-    char done[27];
-    char known[27];
-    FormatGrouped(done, standing.foldersDone);
-    FormatGrouped(known, standing.foldersKnown);
-    std::vector<std::string> outcome{std::string("Surveying: ") + done + " of " + known + " folders"};
+    std::vector<std::string> outcome{"Surveying: " + FormatGrouped(standing.foldersDone) + " of " +
+                                     FormatGrouped(standing.foldersKnown) + " folders"};
     if (standing.foldersNotRead != 0) outcome.push_back(NotReadText(standing.foldersNotRead));
     ShowTotals(*statusBar, totals, "", "", outcome);
 }
@@ -104,54 +98,34 @@ void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {
         "", "");
 }
 
-void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar) {
-    if (results != nullptr) results->BeginBulkUpdate();
+void FillPart(const DrillDown& part, ShownList* shown, StatusSink* statusBar) {
     ShowPartTotals(part, statusBar);
-    if (results == nullptr) return;
-    results->Reset(0);
-    results->SetViewMode(part.mode);
     // A comparison is of the three views only: a part has no saved rows to pair with.
-    results->SetComparison(nullptr);
-    results->SetColumnTitle(0, part.mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
-    int index = 0;
-    for (TallyNode* node : part.Rows()) AddRow(*results, node, index++);
-    results->EndBulkUpdate();
+    if (shown != nullptr) shown->Show(part.mode, part.Rows(), nullptr);
 }
 
-void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode,
-                 ListComparison* comparison) {
-    if (results != nullptr) results->BeginBulkUpdate();
+void FillResults(const Survey& survey, ShownList* shown, StatusSink* statusBar, int mode, ListComparison* comparison) {
     ShowSurveyTotals(survey, statusBar, comparison);
-    if (results == nullptr) return;
-    // The old rows go before the tallies they may point at.
-    results->Reset(0);
-    results->SetViewMode(mode);
-    results->SetComparison(comparison);
+    if (shown == nullptr) return;
+    if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) {
+        shown->Show(shown->Mode(), {}, comparison);
+        return;
+    }
+    // The old rows go before the tallies they may point at: pairing makes
+    // the gone rows anew.
+    shown->Clear();
     RowCollector rows;
     switch (mode) {
-    case VIEW_BYTYPE:
-        results->SetColumnTitle(0, ColumnTitle::Type);
-        survey.types->ForEachInOrder(rows);
-        break;
-    case VIEW_BYFOLDER:
-        results->SetColumnTitle(0, ColumnTitle::Folder);
-        survey.folders->ForEach(rows);
-        break;
-    case VIEW_BYROOTFOLDER:
-        results->SetColumnTitle(0, ColumnTitle::Folder);
-        survey.rootFolders->ForEach(rows);
-        break;
+    case VIEW_BYTYPE: survey.types->ForEachInOrder(rows); break;
+    case VIEW_BYFOLDER: survey.folders->ForEach(rows); break;
+    case VIEW_BYROOTFOLDER: survey.rootFolders->ForEach(rows); break;
     default: break;
     }
-    if (comparison != nullptr && mode >= VIEW_BYTYPE && mode <= VIEW_BYROOTFOLDER) {
+    if (comparison != nullptr) {
         comparison->Pair(mode, survey.rootPath->Text(),
                          std::vector<const TallyNode*>(rows.tallies.begin(), rows.tallies.end()));
         // What is gone follows what is there, in the saved order.
         for (const auto& node : comparison->GoneTallies()) rows.tallies.push_back(node.get());
     }
-    int index = 0;
-    for (TallyNode* node : rows.tallies) AddRow(*results, node, index++);
-    results->EndBulkUpdate();
+    shown->Show(mode, std::move(rows.tallies), comparison);
 }
-
-void AddRow(ResultsSink& results, TallyNode* node, int index) { results.InsertRow(node, index); }

@@ -7,18 +7,17 @@
 
 class ListComparison;
 struct DrillDown;
-class ResultsSink;
+class ShownList;
 class StatusSink;
 class Survey;
-class TallyNode;
 
-// Shows the survey's totals in the status bar and fills the list with the
-// tallies of view `mode` (a ViewMode; any other value leaves the list empty
-// and its first header as it was). Either sink may be null. With a
+// Shows the survey's totals in the status bar and the tallies of view
+// `mode` in the list, in collection order (a ViewMode; any other value shows
+// no rows and keeps the view the list had). Either may be null. With a
 // `comparison`, the tallies are paired with its saved rows, the rows of what
 // is gone follow the others, the list shows the Change column and the status
 // bar a part with the change of size since the saved survey.
-void FillResults(const Survey& survey, ResultsSink* results, StatusSink* statusBar, int mode,
+void FillResults(const Survey& survey, ShownList* shown, StatusSink* statusBar, int mode,
                  ListComparison* comparison = nullptr);
 
 // The status bar's part of FillResults: the survey's five totals (folders,
@@ -42,11 +41,8 @@ extern const char* const kNotReadEnding;
 void ShowStandingTotals(const SurveyStanding& standing, StatusSink* statusBar);
 
 // Shows the totals of a part of the survey (the folders it covers, its files
-// and size, the survey's time) in the status bar's five parts and fills the
-// list with its rows in their order, without a comparison's column. Either
-// sink may be null; the part must outlive its rows in the list.
-void FillPart(const DrillDown& part, ResultsSink* results, StatusSink* statusBar);
+// and size, the survey's time) in the status bar's five parts and its rows
+// in the list in their order, without a comparison's column. Either may be
+// null; the part must outlive its rows in the list.
+void FillPart(const DrillDown& part, ShownList* shown, StatusSink* statusBar);
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar);
-
-// The step of the fill for each tally of the view: the row at `index`.
-void AddRow(ResultsSink& results, TallyNode* node, int index);

@@ -47,12 +47,10 @@ int64_t ListComparison::ChangeOf(const TallyNode& node) const {
     return static_cast<int64_t>(node.totalBytes - (found != bytesThen.end() ? found->second : 0));
 }
 
-void ListComparison::GetChangeText(const TallyNode& node, char* buffer) const { FormatChange(buffer, ChangeOf(node)); }
+std::string ListComparison::ChangeText(const TallyNode& node) const { return FormatChange(ChangeOf(node)); }
 
 std::string ListComparison::StatusText(const Survey& survey) const {
-    char change[32];
-    FormatChange(change, static_cast<int64_t>(survey.totalBytes - saved.bytes));
-    std::string text = std::string(change) + " since " + dateText;
+    std::string text = FormatChange(static_cast<int64_t>(survey.totalBytes - saved.bytes)) + " since " + dateText;
     const bool nowComplete = survey.outcome == SurveyOutcome::Complete;
     if (!saved.complete && !nowComplete) text += " (both incomplete)";
     else if (!saved.complete) text += " (the saved survey is incomplete)";

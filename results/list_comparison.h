@@ -37,8 +37,8 @@ public:
 
     // The size now less the size then: all of it for a new row.
     int64_t ChangeOf(const TallyNode& node) const;
-    // "+1,234 Kb" (the Change column); buffer of 32 bytes.
-    void GetChangeText(const TallyNode& node, char* buffer) const;
+    // "+1,234 Kb" (the Change column).
+    std::string ChangeText(const TallyNode& node) const;
     // The status bar's part: the change of the total size since the saved
     // survey's date, "+1,234 Kb since 2026-12-22 09:48", and which side is
     // incomplete.

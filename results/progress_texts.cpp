@@ -1,7 +1,9 @@
 #include "results/progress_texts.h"
 
+#include <utility>
+
 #include "results/format.h"
-#include "results/results_sink.h"
+#include "results/status_sink.h"
 
 void StatusBarProgress::WalkBegan() {
     if (statusBar == nullptr) return;
@@ -14,26 +16,22 @@ void StatusBarProgress::SurveyEnded(SurveyOutcome) {
     if (statusBar != nullptr) statusBar->SetText("");
 }
 
-bool ProgressCounter::Show(const char* next) {
+bool ProgressCounter::Show(std::string next) {
     if (text == next) return false;
-    text = next;
+    text = std::move(next);
     return true;
 }
 
 bool ProgressCounter::WalkBegan() {
     shownTens = 0;
-    char next[40];
-    FormatSearchedCounter(next, 0);
-    return Show(next);
+    return Show(FormatSearchedCounter(0));
 }
 
 bool ProgressCounter::Searched(uint32_t folders) {
     const uint32_t tens = folders - folders % 10;
     if (tens == shownTens) return false;
     shownTens = tens;
-    char next[40];
-    FormatSearchedCounter(next, tens);
-    return Show(next);
+    return Show(FormatSearchedCounter(tens));
 }
 
 int32_t BarPosition(const SurveyStanding& standing, int32_t range) {
@@ -43,9 +41,5 @@ int32_t BarPosition(const SurveyStanding& standing, int32_t range) {
 }
 
 std::string FilesAndSizeText(const SurveyStanding& standing) {
-    char files[40];
-    char size[32];
-    FormatFileCounter(files, standing.files);
-    FormatKilobytes(size, standing.bytes);
-    return std::string(files) + ", " + size;
+    return FormatFileCounter(standing.files) + ", " + FormatKilobytes(standing.bytes);
 }

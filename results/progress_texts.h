@@ -38,7 +38,7 @@ public:
     const std::string& Text() const { return text; }
 
 private:
-    bool Show(const char* next);
+    bool Show(std::string next);
 
     uint32_t shownTens = 0;
     std::string text;

@@ -27,19 +27,12 @@ const char* ViewName(int mode) {
 ResultRow RowOf(const TallyNode& node) {
     ResultRow row;
     row.texts[0] = node.name != nullptr ? node.name->Text() : "";
-    char text[64];
-    GetCountText(node, text);
-    row.texts[1] = text;
-    GetTotalText(node, text);
-    row.texts[2] = text;
-    GetAverageText(node, text);
-    row.texts[3] = text;
-    GetShareOfTotalText(node, text);
-    row.texts[4] = text;
-    GetShareOfDiskText(node, text);
-    row.texts[5] = text;
-    GetOnDiskText(node, text);
-    row.texts[ON_DISK_COLUMN] = text;
+    row.texts[1] = CountText(node);
+    row.texts[2] = TotalText(node);
+    row.texts[3] = AverageText(node);
+    row.texts[4] = ShareOfTotalText(node);
+    row.texts[5] = ShareOfDiskText(node);
+    row.texts[ON_DISK_COLUMN] = OnDiskText(node);
     row.files = node.fileCount;
     row.bytes = node.totalBytes;
     row.average = node.average;

@@ -78,18 +78,6 @@ void SetNow(ComparedRow& compared, const ResultRow& row) {
     compared.bytesNow = row.bytes;
 }
 
-std::string Grouped(uint64_t value) {
-    char text[32];
-    FormatGrouped(text, value);
-    return text;
-}
-
-std::string Kilobytes(uint64_t bytes) {
-    char text[32];
-    FormatKilobytes(text, bytes);
-    return text;
-}
-
 } // namespace
 
 const char* ChangeStateText(ChangeState state) {
@@ -237,30 +225,30 @@ std::vector<std::string> ComparedHeaders(int mode) {
 }
 
 std::vector<std::string> ComparedTexts(const ComparedRow& row) {
-    char change[32];
-    FormatChange(change, row.Change());
     return {*row.name,
-            Grouped(row.filesThen),
-            Grouped(row.filesNow),
-            Kilobytes(row.bytesThen),
-            Kilobytes(row.bytesNow),
-            change,
+            FormatGrouped(row.filesThen),
+            FormatGrouped(row.filesNow),
+            FormatKilobytes(row.bytesThen),
+            FormatKilobytes(row.bytesNow),
+            FormatChange(row.Change()),
             PercentText(row),
             ChangeStateText(row.State())};
 }
 
-void FormatChange(char* buffer, int64_t bytes) {
-    const uint64_t magnitude = bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
-    // 2^64 bytes are "18,014,398,509,481,984 Kb": 26 bytes and the sign.
-    buffer[0] = bytes > 0 ? '+' : '-';
-    FormatKilobytes(buffer + (bytes != 0 ? 1 : 0), magnitude);
+namespace {
+
+// "+" or "-" by the sign, nothing for 0, and the magnitude.
+template <typename Format>
+std::string Signed(int64_t value, Format format) {
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    return (value > 0 ? "+" : value < 0 ? "-" : "") + format(magnitude);
 }
 
-void FormatSignedCount(char* buffer, int64_t count) {
-    const uint64_t magnitude = count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
-    buffer[0] = count > 0 ? '+' : '-';
-    FormatGrouped(buffer + (count != 0 ? 1 : 0), magnitude);
-}
+} // namespace
+
+std::string FormatChange(int64_t bytes) { return Signed(bytes, FormatKilobytes); }
+
+std::string FormatSignedCount(int64_t count) { return Signed(count, FormatGrouped); }
 
 std::string PercentText(const ComparedRow& row) {
     double percent = 0.0;
@@ -268,14 +256,14 @@ std::string PercentText(const ComparedRow& row) {
     const double whole = std::trunc(percent);
     const uint64_t magnitude = static_cast<uint64_t>(std::fabs(whole));
     const int64_t change = row.Change();
-    return std::string(change > 0 ? "+" : (change < 0 ? "-" : "")) + Grouped(magnitude) + " %";
+    return std::string(change > 0 ? "+" : (change < 0 ? "-" : "")) + FormatGrouped(magnitude) + " %";
 }
 
 std::string FormatInterval(int64_t seconds) {
     const uint64_t s = seconds < 0 ? 0 - static_cast<uint64_t>(seconds) : static_cast<uint64_t>(seconds);
     const uint64_t days = s / 86400, hours = s / 3600 % 24, minutes = s / 60 % 60;
     const std::string sign = seconds < 0 ? "-" : "";
-    if (days > 0) return sign + Grouped(days) + " d, " + std::to_string(hours) + " h";
+    if (days > 0) return sign + FormatGrouped(days) + " d, " + std::to_string(hours) + " h";
     if (s >= 3600) return sign + std::to_string(hours) + " h, " + std::to_string(minutes) + " m";
     if (s >= 60) return sign + std::to_string(minutes) + " m, " + std::to_string(s % 60) + " s";
     return sign + std::to_string(s) + " s";
@@ -284,14 +272,10 @@ std::string FormatInterval(int64_t seconds) {
 std::string ComparisonTotalsLine(const SurveyComparison& comparison) {
     const SurveyDocument& then = *comparison.then;
     const SurveyDocument& now = *comparison.now;
-    char text[32];
-    FormatSignedCount(text, static_cast<int64_t>(now.files) - static_cast<int64_t>(then.files));
-    std::string line = std::string(text) + " files   ";
-    FormatChange(text, static_cast<int64_t>(now.bytes - then.bytes));
-    line += text;
+    std::string line = FormatSignedCount(static_cast<int64_t>(now.files) - static_cast<int64_t>(then.files)) +
+                       " files   " + FormatChange(static_cast<int64_t>(now.bytes - then.bytes));
     if (then.freeKnown && now.freeKnown) {
-        FormatChange(text, static_cast<int64_t>(now.free - then.free));
-        line += std::string("   free space ") + text;
+        line += "   free space " + FormatChange(static_cast<int64_t>(now.free - then.free));
     } else {
         line += "   free space unknown";
     }

@@ -97,11 +97,10 @@ std::vector<std::string> ComparedHeaders(int mode);
 std::vector<std::string> ComparedTexts(const ComparedRow& row);
 
 // A change of size as the Size column counts: "+1,234 Kb", "-12 Kb", "0 Kb"
-// (kilobytes of the difference, rounded up, so any change shows). Buffer of
-// 32 bytes.
-void FormatChange(char* buffer, int64_t bytes);
-// A signed count: "+12", "-3", "0". Buffer of 32 bytes.
-void FormatSignedCount(char* buffer, int64_t count);
+// (kilobytes of the difference, rounded up, so any change shows).
+std::string FormatChange(int64_t bytes);
+// A signed count: "+12", "-3", "0".
+std::string FormatSignedCount(int64_t count);
 // The change in per cent, truncated toward zero with the sign of the
 // change: "+12 %", "-100 %", "+0 %" (grown by less than one per cent),
 // "0 %"; "n/a" for a row without a size then.

@@ -1,17 +1,15 @@
 #include "results/survey_document.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
+#include "results/drill_down.h"
+#include "results/document_reader.h"
 #include "results/export_text.h"
 #include "results/document_json.h"
 #include "results/format.h"
 #include "results/view_mode.h"
-
-// Read without a fixed order of keys, which is faster.
-using ReadJson = nlohmann::json;
 
 namespace {
 
@@ -26,6 +24,12 @@ int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
     return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
+unsigned DaysInMonth(unsigned year, unsigned month) {
+    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day) {
     days += 719468;
     const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -36,25 +40,6 @@ void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day) 
     *day = dayOfYear - (153 * mp + 2) / 5 + 1;
     *month = mp < 10 ? mp + 3 : mp - 9;
     *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
-}
-
-bool FromHex(const std::string& hex, std::string* bytes) {
-    if (hex.size() % 2 != 0) return false;
-    bytes->clear();
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        if (std::sscanf(hex.substr(i, 2).c_str(), "%2x", &value) != 1) return false;
-        bytes->push_back(static_cast<char>(value));
-    }
-    return true;
-}
-
-// The exact text of `key` in `object`: its bytes where they were given.
-std::string GetText(const ReadJson& object, const std::string& key) {
-    const auto bytes = object.find(key + "Bytes");
-    std::string exact;
-    if (bytes != object.end() && bytes->is_string() && FromHex(bytes->get<std::string>(), &exact)) return exact;
-    return object.at(key).get<std::string>();
 }
 
 Json RowJson(const ResultRow& row) {
@@ -70,23 +55,34 @@ Json RowJson(const ResultRow& row) {
     return json;
 }
 
-// A row of a document of `format`: format 1 has six texts and no size on disk.
-ResultRow RowFromJson(const ReadJson& json, int format) {
-    ResultRow row;
-    const ReadJson& texts = json.at("texts");
-    const int columns = format >= 2 ? COLUMN_COUNT : ON_DISK_COLUMN;
-    for (int c = 1; c < columns; ++c) row.texts[c] = texts.at(static_cast<size_t>(c)).get<std::string>();
-    row.texts[0] = GetText(json, "name");
-    row.files = json.at("files").get<uint32_t>();
-    row.bytes = json.at("bytes").get<uint64_t>();
-    if (format >= 2) row.bytesOnDisk = json.at("bytesOnDisk").get<uint64_t>();
-    row.average = json.at("average").get<uint64_t>();
-    row.shareOfTotal = json.at("shareOfTotal").get<double>();
-    row.shareOfDisk = json.at("shareOfDisk").get<double>();
-    return row;
-}
-
 } // namespace
+
+// Outside its texts a JSON document holds ASCII only, so each such byte is
+// one of a text.
+std::string EscapeControls(std::string json) {
+    auto control = [&json](size_t i) {
+        const unsigned char c = static_cast<unsigned char>(json[i]);
+        if (c == 0x7F) return 1;
+        const bool c1 = c == 0xC2 && i + 1 < json.size() && (static_cast<unsigned char>(json[i + 1]) & 0xE0) == 0x80;
+        return c1 ? 2 : 0;
+    };
+    size_t i = 0;
+    while (i < json.size() && control(i) == 0) ++i;
+    if (i == json.size()) return json;
+    std::string escaped = json.substr(0, i);
+    while (i < json.size()) {
+        const int length = control(i);
+        if (length == 0) {
+            escaped += json[i++];
+            continue;
+        }
+        char text[8];
+        std::snprintf(text, sizeof text, "\\u%04x", length == 1 ? 0x7F : static_cast<unsigned char>(json[i + 1]));
+        escaped += text;
+        i += static_cast<size_t>(length);
+    }
+    return escaped;
+}
 
 // `key` with the text, and `key` + "Bytes" with its exact bytes when it is not UTF-8.
 void PutText(Json& object, const std::string& key, const std::string& text) {
@@ -117,14 +113,22 @@ std::string IsoUtc(int64_t seconds) {
 }
 
 bool ParseIsoUtc(const std::string& text, int64_t* seconds) {
-    int year = 0;
-    unsigned month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char zone = 0;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2u:%2u:%2u%c%n", &year, &month, &day, &hour, &minute, &second, &zone,
-                    &used) != 7 ||
-        zone != 'Z' || static_cast<size_t>(used) != text.size() || text.size() != 20 || month < 1 || month > 12 ||
-        day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    // Exactly "2026-12-22T09:48:00Z": digits where the form has 'd', the rest as it is.
+    static const char kForm[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != sizeof kForm - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kForm[i] == 'd' ? !digit : text[i] != kForm[i]) return false;
+    }
+    auto number = [&text](size_t at, size_t length) {
+        unsigned value = 0;
+        for (size_t i = at; i < at + length; ++i) value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        return value;
+    };
+    const unsigned year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const unsigned hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    // Seconds since 1970 know no leap second, so no survey is dated in one.
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return false;
     *seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return true;
@@ -210,90 +214,24 @@ std::string JsonText(const SurveyDocument& document) {
         views[ViewName(view.mode)] = std::move(rows);
     }
     json["views"] = std::move(views);
-    return json.dump(2) + "\n";
+    return EscapeControls(json.dump(2) + "\n");
 }
 
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {
-    try {
-        const ReadJson json = ReadJson::parse(text);
-        if (json.is_object() && json.contains("comparison")) {
-            *error = "a comparison of two surveys, not a saved survey";
-            return false;
-        }
-        SurveyDocument read;
-        read.format = json.at("format").get<int>();
-        if (read.format < 1 || read.format > SurveyDocument::kFormat) {
-            *error = "format " + std::to_string(read.format) + " is newer than this program reads (" +
-                     std::to_string(SurveyDocument::kFormat) + ")";
-            return false;
-        }
-        read.program = json.at("program").get<std::string>();
-        read.version = json.at("version").get<std::string>();
-        if (!ParseIsoUtc(json.at("started").get<std::string>(), &read.started) ||
-            !ParseIsoUtc(json.at("finished").get<std::string>(), &read.finished)) {
-            *error = "a time is not of the form 2026-12-22T09:48:00Z";
-            return false;
-        }
-        const ReadJson& root = json.at("root");
-        read.givenRoot = GetText(root, "given");
-        read.root = GetText(root, "normalised");
-        read.complete = json.at("complete").get<bool>();
-        read.cancelled = json.at("cancelled").get<bool>();
-        for (const ReadJson& unlisted : json.at("errors"))
-            read.errors.push_back(
-                SurveyDocument::Unlisted{GetText(unlisted, "folder"), unlisted.at("reason").get<std::string>()});
-        const ReadJson& capacity = json.at("capacity");
-        read.capacityKnown = !capacity.is_null();
-        read.capacity = read.capacityKnown ? capacity.get<uint64_t>() : 0;
-        const ReadJson& free = json.at("free");
-        read.freeKnown = !free.is_null();
-        read.free = read.freeKnown ? free.get<uint64_t>() : 0;
-        const ReadJson& totals = json.at("totals");
-        read.folders = totals.at("folders").get<uint32_t>();
-        read.files = totals.at("files").get<uint32_t>();
-        read.bytes = totals.at("bytes").get<uint64_t>();
-        read.seconds = totals.at("seconds").get<uint32_t>();
-        SurveyNotes& notes = read.notes;
-        notes.repeatedLinks = totals.at("repeatedLinks").get<uint32_t>();
-        const ReadJson& texts = totals.at("texts");
-        if (read.format >= 2) {
-            read.bytesOnDisk = totals.at("bytesOnDisk").get<uint64_t>();
-            notes.repeatedFolders = totals.at("repeatedFolders").get<uint32_t>();
-            notes.otherFileSystems = totals.at("otherFileSystems").get<uint32_t>();
-            notes.onlineOnlyFiles = totals.at("onlineOnly").get<uint32_t>();
-            notes.sizesTooLarge = totals.at("sizesTooLarge").get<bool>();
-            const ReadJson& choices = json.at("choices");
-            read.choices.dotFolders = choices.at("dotFolders").get<bool>();
-            read.choices.oneFileSystem = choices.at("oneFileSystem").get<bool>();
-            const ReadJson& leftOut = json.at("leftOut");
-            notes.dotFoldersLeftOut = leftOut.at("dotFolders").get<uint32_t>();
-            notes.otherFileSystemsLeftOut = leftOut.at("otherFileSystems").get<uint32_t>();
-            for (int t = 0; t < kTotalsTexts; ++t)
-                read.totalTexts[t] = texts.at(static_cast<size_t>(t)).get<std::string>();
-        } else {
-            // Four texts: no size on disk before the time.
-            for (int t = 0; t < 3; ++t) read.totalTexts[t] = texts.at(static_cast<size_t>(t)).get<std::string>();
-            read.totalTexts[4] = texts.at(3).get<std::string>();
-        }
-        for (const auto& [name, rows] : json.at("views").items()) {
-            ResultView view;
-            for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
-                if (name == ViewName(mode)) view.mode = mode;
-            if (name != ViewName(view.mode)) {
-                *error = "unknown view \"" + name + "\"";
-                return false;
-            }
-            SetViewHeaders(view);
-            for (const ReadJson& row : rows) view.rows.push_back(RowFromJson(row, read.format));
-            read.views.push_back(std::move(view));
-        }
-        // In the order they are written, whatever order the reader keeps keys in.
-        std::sort(read.views.begin(), read.views.end(),
-                  [](const ResultView& a, const ResultView& b) { return a.mode < b.mode; });
-        *document = std::move(read);
-        return true;
-    } catch (const ReadJson::exception& problem) {
-        *error = problem.what();
-        return false;
-    }
+    DocumentProblem problem;
+    if (ReadSavedSurvey(text, document, &problem)) return true;
+    *error = ProblemText(problem);
+    return false;
+}
+
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
+    std::vector<ResultView> views;
+    views.push_back(ViewOf(drill.mode, drill.Tallies()));
+    SurveyDocument document = DocumentOf(survey, std::move(views));
+    document.folders = drill.folderCount;
+    document.files = drill.whole->fileCount;
+    document.bytes = drill.whole->totalBytes;
+    document.bytesOnDisk = drill.whole->bytesOnDisk;
+    SetTotalTexts(document);
+    return document;
 }

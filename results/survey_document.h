@@ -8,6 +8,8 @@
 #include "results/result_rows.h"
 #include "results/survey_notes.h"
 
+struct DrillDown;
+
 // Everything one survey found, as a saved document holds it: the window's
 // Save As with JSON and the report's json write it, and a later run can read
 // it back into the same rows. Its JSON form is versioned by `format`.
@@ -49,6 +51,11 @@ struct SurveyDocument {
 // The document of `survey`'s last run with these views.
 SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
 
+// The document of a part as the report prints it: the survey's, with the
+// part's rows as its one view and the part's totals (the folders it covers,
+// its files and bytes, the survey's time).
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill);
+
 // Sets the texts of the totals from the document's folders, files, bytes,
 // bytes on disk and seconds, as the status bar shows them.
 void SetTotalTexts(SurveyDocument& document);
@@ -58,12 +65,12 @@ void SetTotalTexts(SurveyDocument& document);
 // beside it ("givenBytes", "normalisedBytes", "folderBytes", "nameBytes").
 std::string JsonText(const SurveyDocument& document);
 
-// Reads a document that JsonText wrote (of this format or an older one).
-// False with a message in `error` for text that is no such document, or one
-// of a newer format.
+// Reads a document that JsonText wrote (of this format or an older one),
+// strictly (results/document_reader.h). False with "FIELD: what is wrong"
+// in `error` for text that is no such document, or one of a newer format.
 bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error);
 
 // "2026-12-22T09:48:00Z" for seconds since 1970, and back (false when the
-// text is not of that form).
+// text is not of exactly that form, or no real time: 2026-02-31, 23:59:60).
 std::string IsoUtc(int64_t seconds);
 bool ParseIsoUtc(const std::string& text, int64_t* seconds);

@@ -7,9 +7,7 @@ namespace {
 
 // "1 folder" or "3 folders", the count grouped.
 std::string Counted(uint32_t count, const char* one, const char* many) {
-    char grouped[27];
-    FormatGrouped(grouped, count);
-    return std::string(grouped) + " " + (count == 1 ? one : many);
+    return FormatGrouped(count) + " " + (count == 1 ? one : many);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "results/tally_display.h"
 
+#include <cstring>
+
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "results/column_titles.h"
@@ -20,25 +22,27 @@ int Order(T a, T b) {
 
 } // namespace
 
-void GetNameText(const TallyNode& node, char* buffer, int32_t capacity) {
-    if (node.name != nullptr) node.name->CopyTo(buffer, capacity);
+std::string NameText(const TallyNode& node) { return node.name != nullptr ? node.name->Text() : ""; }
+
+std::string NameText(const TallyNode& node, int32_t capacity) {
+    const char* name = node.name != nullptr ? node.name->Text() : "";
+    if (static_cast<int64_t>(std::strlen(name)) < capacity) return name;
+    std::string cut(static_cast<size_t>(capacity > 0 ? capacity : 1), '\0');
+    CopyBoundedText(&cut[0], name, capacity);
+    return cut.c_str();
 }
 
-void GetCountText(const TallyNode& node, char* buffer) { FormatGrouped(buffer, node.fileCount); }
+std::string CountText(const TallyNode& node) { return FormatGrouped(node.fileCount); }
 
-void GetTotalText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.totalBytes); }
+std::string TotalText(const TallyNode& node) { return FormatKilobytes(node.totalBytes); }
 
-void GetAverageText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.average); }
+std::string AverageText(const TallyNode& node) { return FormatKilobytes(node.average); }
 
-void GetShareOfTotalText(const TallyNode& node, char* buffer) {
-    FormatShare(buffer, node.totalBytes, SurveyTotal(node));
-}
+std::string ShareOfTotalText(const TallyNode& node) { return FormatShare(node.totalBytes, SurveyTotal(node)); }
 
-void GetShareOfDiskText(const TallyNode& node, char* buffer) {
-    FormatShare(buffer, node.totalBytes, SurveyCapacity(node));
-}
+std::string ShareOfDiskText(const TallyNode& node) { return FormatShare(node.totalBytes, SurveyCapacity(node)); }
 
-void GetOnDiskText(const TallyNode& node, char* buffer) { FormatKilobytes(buffer, node.bytesOnDisk); }
+std::string OnDiskText(const TallyNode& node) { return FormatKilobytes(node.bytesOnDisk); }
 
 double ShareOfTotal(const TallyNode& node) { return ShareRatio(node.totalBytes, SurveyTotal(node)); }
 

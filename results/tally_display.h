@@ -7,22 +7,22 @@
 class TallyNode;
 
 // How a tally is shown in the seven columns of the results list (and by the
-// report), each text written into the caller's buffer. The share of the
+// report). The share of the
 // total is taken of the tally the node is part of (TallyNode::partOf), else
 // of its survey's total; that of the disk of the survey's capacity. A node
 // without a survey has shares of 0.
 
-// The name, cut to `capacity` bytes, terminator included, between
-// characters; the default holds any path.
-void GetNameText(const TallyNode& node, char* buffer, int32_t capacity = PATH_TEXT_SIZE);
-// Buffers of at least 32 bytes.
-void GetCountText(const TallyNode& node, char* buffer);
-void GetTotalText(const TallyNode& node, char* buffer);
-void GetAverageText(const TallyNode& node, char* buffer);
-void GetShareOfTotalText(const TallyNode& node, char* buffer);
-void GetShareOfDiskText(const TallyNode& node, char* buffer);
+// The name whole, or cut between characters to fit a buffer of `capacity`
+// bytes, terminator included.
+std::string NameText(const TallyNode& node);
+std::string NameText(const TallyNode& node, int32_t capacity);
+std::string CountText(const TallyNode& node);
+std::string TotalText(const TallyNode& node);
+std::string AverageText(const TallyNode& node);
+std::string ShareOfTotalText(const TallyNode& node);
+std::string ShareOfDiskText(const TallyNode& node);
 // What the files take on disk, in kilobytes as the Size column shows sizes.
-void GetOnDiskText(const TallyNode& node, char* buffer);
+std::string OnDiskText(const TallyNode& node);
 double ShareOfTotal(const TallyNode& node);
 double ShareOfDisk(const TallyNode& node);
 

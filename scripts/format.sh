@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The C++ sources in the project's one layout (.clang-format).
-#   scripts/format.sh           reformats every tracked source in place
+#   scripts/format.sh           reformats every source in place
 #   scripts/format.sh --check   lists the sources that differ and fails (exit 1)
+# Every source of the work tree: tracked, or new and not ignored; not one
+# deleted and not yet committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t sources < <(git ls-files '*.h' '*.cpp')
+sources=()
+while IFS= read -r source; do
+  [ -f "$source" ] && sources+=("$source")
+done < <(git ls-files --cached --others --exclude-standard '*.h' '*.cpp' | sort -u)
 if [ "${1:-}" = "--check" ]; then
   bad=0
   for source in "${sources[@]}"; do

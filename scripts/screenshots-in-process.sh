@@ -6,7 +6,8 @@
 # graph on a tree of names in several scripts in shots/names/, and the Change
 # column of a comparison by type and by folder in shots/compare/, and the
 # drill-downs (Show Folders, Show Types, the one within the other, a graph of
-# one) in shots/drill/.
+# one) in shots/drill/, and the main window with folders starting with '.'
+# left out and surveyed, status bar and On Disk column, in shots/survey/.
 #   scripts/screenshots-in-process.sh
 # PLINKARD_BUILD names the cross build to use (default: build/win32).
 set -euo pipefail
@@ -37,3 +38,4 @@ take items 'ItemCommands.Find*:HelpLayer.Popup*:HelpLayer.Contents*:AboutBox.Clo
 take names 'WindowAndReport.Rows*:ItemCommands.Names*:NamesOnScreen.*'
 take compare 'CompareWindow.Saved*'
 take drill 'DrillDownTest.ShowFolders*:DrillDownTest.ShowTypes*'
+take survey 'MainWindowDotFoldersTest.*'

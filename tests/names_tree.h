@@ -170,11 +170,8 @@ inline std::string Join(const std::string& root, const std::string& relative, ch
 inline std::vector<std::string> ExpectedRows(const std::string& root, char separator, bool byRootFolder) {
     std::vector<std::string> rows;
     for (const auto& [relative, tally] : Tallies(byRootFolder)) {
-        char files[32];
-        char size[32];
-        FormatGrouped(files, tally.files);
-        FormatKilobytes(size, tally.bytes);
-        rows.push_back(Join(root, relative, separator) + "\t" + files + "\t" + size);
+        rows.push_back(Join(root, relative, separator) + "\t" + FormatGrouped(tally.files) + "\t" +
+                       FormatKilobytes(tally.bytes));
     }
     std::sort(rows.begin(), rows.end());
     return rows;

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "graph/graph_layout.h"
-#include "ui/graph_messages.h"
+#include "ui/window_messages.h"
 #include "graph/slice_record.h"
 
 constexpr char GRAPH_WINDOW_CLASS[] = "PlinkardGraphWindow";

@@ -1,47 +1,33 @@
 #include "ui/results_list.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/survey.h"
 #include "engine/tally.h"
+#include "engine/text_string.h"
 #include "engine/type_icons.h"
 #include "engine/wide_text.h"
-#include "ui/cell_tip.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
+#include "results/row_order.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
+#include "ui/cell_tip.h"
+#include "ui/window_messages.h"
 
 namespace {
 
 constexpr int kNameColumnWidth = 150;
 constexpr int kValueColumnWidth = 90;
-// The list's own subclass (the cell tip has another) and its message, which
-// carries a piece of work from another thread to the list's.
+// The list's own subclass (the cell tip has another), whose message
+// LM_RUNONLISTTHREAD carries a piece of work from another thread to the list's.
 constexpr UINT_PTR kRowsSubclass = 2;
-constexpr UINT kRunOnListThread = WM_APP + 0x2a0;
-
-// The text of one cell of `node`'s row; none for a column beyond the seven.
-bool CellText(const TallyNode& node, int column, char* text) {
-    switch (column) {
-    case 0: GetNameText(node, text, PATH_TEXT_SIZE); return true;
-    case 1: GetCountText(node, text); return true;
-    case 2: GetTotalText(node, text); return true;
-    case 3: GetAverageText(node, text); return true;
-    case 4: GetShareOfTotalText(node, text); return true;
-    case 5: GetShareOfDiskText(node, text); return true;
-    case ON_DISK_COLUMN: GetOnDiskText(node, text); return true;
-    default: return false;
-    }
-}
 
 } // namespace
 
 ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup setup)
     : parentWindow(parentWindow), instance(instance), setup(std::move(setup)) {
-    viewMode = 1;
     created = 1;
     RECT client{};
     GetClientRect(parentWindow, &client);
@@ -85,7 +71,7 @@ ResultsList::~ResultsList() {
 }
 
 LRESULT CALLBACK ResultsList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == kRunOnListThread) {
+    if (message == LM_RUNONLISTTHREAD) {
         (*reinterpret_cast<const std::function<void()>*>(lParam))();
         return 1;
     }
@@ -97,7 +83,7 @@ void ResultsList::OnListThread(const std::function<void()>& work) {
     if (GetWindowThreadProcessId(listWindow, nullptr) == GetCurrentThreadId()) {
         work();
     } else {
-        SendMessageA(listWindow, kRunOnListThread, 0, reinterpret_cast<LPARAM>(&work));
+        SendMessageA(listWindow, LM_RUNONLISTTHREAD, 0, reinterpret_cast<LPARAM>(&work));
     }
 }
 
@@ -123,19 +109,80 @@ void ResultsList::CreateImageLists() {
     AddIcon(defaultFile, 0);
 }
 
-void ResultsList::Reset(int recreateImageLists) {
-    BeginBulkUpdate();
-    // The rows go at once, on the list's thread: the caller may free their
-    // tallies next.
-    OnListThread([this, recreateImageLists] {
-        rows.clear();
-        SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
-        // Tallies that are not the survey's may go with the rows, and new
-        // ones come at their addresses.
-        rowNames.Forget();
-        if (!recreateImageLists) return;
-        // The survey's tallies are about to go too, and its icons.
-        surveyNames.Forget();
+void ResultsList::Draw() {
+    SendMessageA(listWindow, WM_SETREDRAW, FALSE, 0);
+    SetColumnTitle(0, shown.TitleOf(0));
+    ShowChangeColumn(shown.Comparison() != nullptr);
+    // The icons of the types among the new rows, on the list's own thread.
+    AddIconsOfRows();
+    // A new set of rows starts with none selected or focused...
+    drawingSelection = true;
+    SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageA(listWindow, LVM_SETITEMCOUNT, shown.Size(), 0);
+    drawingSelection = false;
+    // When the new rows bring the vertical scroll bar, column 0 is narrowed
+    // for it while the list does not redraw, so that the list is laid out
+    // once, not again after the bar has come (each costs some 15 ms under
+    // Wine). Widened before the bar has gone, it would bring a horizontal one.
+    RECT client{};
+    GetClientRect(listWindow, &client);
+    const int width = ClientWidthForRows();
+    if (width < client.right) FitNameColumn(width);
+    SendMessageA(listWindow, WM_SETREDRAW, TRUE, 0);
+    // ... at the top (the list view scrolls only while it redraws), unless
+    // the model says otherwise (Back).
+    SendMessageA(listWindow, LVM_ENSUREVISIBLE, 0, FALSE);
+    DrawSelection({}, shown.place);
+    // The rows may have brought or taken away the vertical scroll bar.
+    FitNameColumn();
+    InvalidateRect(listWindow, nullptr, TRUE);
+}
+
+void ResultsList::Show(int mode, std::vector<TallyNode*> rows, const ListComparison* comparison) {
+    shown.Show(mode, std::move(rows), comparison);
+    Draw();
+}
+
+void ResultsList::UpdateRows(int mode, std::vector<TallyNode*> rows) {
+    if (shown.Mode() != mode || shown.Comparison() != nullptr) {
+        // A comparison pairs the rows of a finished survey: it comes back with them.
+        shown.Show(mode, {}, nullptr);
+        Draw();
+    }
+    const ShownList::Place place = PlaceNow();
+    std::vector<size_t> before;
+    if (shown.Size() > 0 && shown.SelectedCount() == shown.Size()) {
+        // Every row selected, as one change of all: undone the same way.
+        drawingSelection = true;
+        SetRowState(-1, 0, LVIS_SELECTED);
+        drawingSelection = false;
+    } else {
+        for (size_t row = 0; row < shown.Size() && before.size() < shown.SelectedCount(); ++row)
+            if (shown.IsSelected(row)) before.push_back(row);
+    }
+    {
+        // The sort reads the numbers a survey is changing: they hold still meanwhile.
+        std::unique_lock<std::recursive_mutex> hold;
+        if (setup.holdTallies) hold = setup.holdTallies();
+        shown.Update(std::move(rows));
+    }
+    AddIconsOfRows();
+    // The list stays scrolled where the user left it; its own changes of
+    // state are the model's.
+    drawingSelection = true;
+    SendMessageA(listWindow, LVM_SETITEMCOUNT, shown.Size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    drawingSelection = false;
+    DrawSelection(before, place);
+    FitNameColumn();
+    InvalidateRect(listWindow, nullptr, FALSE);
+}
+
+void ResultsList::ForgetSurvey() {
+    // At once, on the list's thread: the caller frees the tallies next.
+    OnListThread([this] {
+        shown.Clear();
+        // The survey's tallies are about to go, and its icons.
+        shown.UseNameOrder(nullptr);
         imageOfIcons.clear();
         HIMAGELIST oldLarge = largeImages;
         HIMAGELIST oldSmall = smallImages;
@@ -146,16 +193,14 @@ void ResultsList::Reset(int recreateImageLists) {
         SendMessageA(listWindow, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages));
         ImageList_Destroy(oldLarge);
         ImageList_Destroy(oldSmall);
+        Draw();
     });
-    incoming.clear();
-    incomingChanged = true;
-    EndBulkUpdate();
 }
 
 void ResultsList::AddIconsOfRows() {
     if (setup.icons == nullptr) return;
     int32_t needed = 0;
-    for (const TallyNode* node : rows) needed = std::max(needed, node->iconNumber + 1);
+    for (const TallyNode* node : shown.Rows()) needed = std::max(needed, node->iconNumber + 1);
     for (size_t number = imageOfIcons.size(); number < static_cast<size_t>(needed); ++number) {
         const TypeIcons::Pair pair = setup.icons->At(static_cast<int32_t>(number));
         // Both lists take the pair or neither keeps it, so that an index
@@ -167,24 +212,16 @@ void ResultsList::AddIconsOfRows() {
     }
 }
 
-int ResultsList::ImageOf(const TallyNode& node) const {
-    if (viewMode == VIEW_BYTYPE && comparison != nullptr && comparison->IsGone(&node)) return -1;
-    const size_t number = static_cast<size_t>(node.iconNumber);
-    return node.iconNumber == kNoIcons || number >= imageOfIcons.size() ? 0 : imageOfIcons[number];
+int ResultsList::ImageOf(size_t row) const {
+    const int32_t picture = shown.PictureOf(row);
+    if (picture == kNoPicture) return -1;
+    const size_t number = static_cast<size_t>(picture);
+    return picture == kDefaultPicture || number >= imageOfIcons.size() ? 0 : imageOfIcons[number];
 }
 
 int ResultsList::AddIcon(IconHandle icon, int large) {
     // The image list copies the icon's bitmaps, so the caller may destroy it.
     return ImageList_ReplaceIcon(large ? largeImages : smallImages, -1, static_cast<HICON>(icon));
-}
-
-void ResultsList::InsertRow(TallyNode* node, int index) {
-    if (node == nullptr) return;
-    BeginBulkUpdate();
-    const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), incoming.size());
-    incoming.insert(incoming.begin() + static_cast<std::ptrdiff_t>(at), node);
-    incomingChanged = true;
-    EndBulkUpdate();
 }
 
 void ResultsList::SetColumnTitle(int column, ColumnTitle titleId) {
@@ -198,11 +235,7 @@ void ResultsList::SetColumnTitle(int column, ColumnTitle titleId) {
     SendMessageA(listWindow, LVM_SETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
 }
 
-void ResultsList::SetViewMode(int mode) { viewMode = mode; }
-
-void ResultsList::SetComparison(const ListComparison* shown) {
-    comparison = shown;
-    const bool wanted = shown != nullptr;
+void ResultsList::ShowChangeColumn(bool wanted) {
     if (wanted == (columnCount > COLUMN_COUNT)) return;
     if (wanted) {
         if (!InsertColumn(CHANGE_COLUMN, ColumnTitle::Change)) return;
@@ -214,53 +247,13 @@ void ResultsList::SetComparison(const ListComparison* shown) {
     FitNameColumn();
 }
 
-void ResultsList::BeginBulkUpdate() {
-    if (bulkDepth++ != 0) return;
-    SendMessageA(listWindow, WM_SETREDRAW, FALSE, 0);
-    OnListThread([this] { incoming = rows; });
-    incomingChanged = false;
-}
-
-void ResultsList::EndBulkUpdate() {
-    if (bulkDepth == 0 || --bulkDepth != 0) return;
-    const bool changed = incomingChanged;
-    if (changed) {
-        OnListThread([this] {
-            rows = std::move(incoming);
-            // The icons of the types among the new rows, on the list's own thread.
-            AddIconsOfRows();
-            // A new set of rows starts with none selected or focused...
-            SendMessageA(listWindow, LVM_DELETEALLITEMS, 0, 0);
-            SendMessageA(listWindow, LVM_SETITEMCOUNT, rows.size(), 0);
-        });
-    }
-    incoming.clear();
-    incomingChanged = false;
-    // When the new rows bring the vertical scroll bar, column 0 is narrowed
-    // for it while the list does not redraw, so that the list is laid out
-    // once, not again after the bar has come (each costs some 15 ms under
-    // Wine). Widened before the bar has gone, it would bring a horizontal one.
-    if (changed) {
-        RECT client{};
-        GetClientRect(listWindow, &client);
-        const int width = ClientWidthForRows();
-        if (width < client.right) FitNameColumn(width);
-    }
-    SendMessageA(listWindow, WM_SETREDRAW, TRUE, 0);
-    // ... at the top (the list view scrolls only while it redraws).
-    if (changed) SendMessageA(listWindow, LVM_ENSUREVISIBLE, 0, FALSE);
-    // The rows may have brought or taken away the vertical scroll bar.
-    FitNameColumn();
-    InvalidateRect(listWindow, nullptr, TRUE);
-}
-
 void ResultsList::LearnNameOrder(const Survey& survey) {
     // One group per collection: a view's rows are one collection's.
     std::vector<std::vector<const TallyNode*>> groups;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) groups.push_back(TalliesOf(survey, mode));
-    NameOrder learnt;
-    learnt.Learn(groups);
-    OnListThread([this, &learnt] { surveyNames = std::move(learnt); });
+    auto learnt = std::make_shared<NameOrder>();
+    learnt->Learn(groups);
+    OnListThread([this, &learnt] { shown.UseNameOrder(std::move(learnt)); });
 }
 
 int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
@@ -278,17 +271,11 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         // units hold any path, where its 260 bytes for the A form would cut
         // a long UTF-8 name short.
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(notification)->item;
-        if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= rows.size()) break;
-        const TallyNode& node = *rows[static_cast<size_t>(item.iItem)];
-        if (item.mask & LVIF_IMAGE) item.iImage = ImageOf(node);
-        char text[PATH_TEXT_SIZE] = "";
-        if (!(item.mask & LVIF_TEXT)) break;
-        if (item.iSubItem == CHANGE_COLUMN && comparison != nullptr) {
-            comparison->GetChangeText(node, text);
-            CopyAsWide(text, item.pszText, item.cchTextMax);
-        } else if (CellText(node, item.iSubItem, text)) {
-            CopyAsWide(text, item.pszText, item.cchTextMax);
-        }
+        if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= shown.Size()) break;
+        const size_t row = static_cast<size_t>(item.iItem);
+        if (item.mask & LVIF_IMAGE) item.iImage = ImageOf(row);
+        if ((item.mask & LVIF_TEXT) && item.iSubItem >= 0 && item.iSubItem < shown.ColumnCount())
+            CopyAsWide(shown.CellText(row, item.iSubItem).c_str(), item.pszText, item.cchTextMax);
         break;
     }
     case LVN_ODFINDITEMW: {
@@ -300,20 +287,57 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         return FindRow(find->iStart, find->lvfi.psz, (find->lvfi.flags & LVFI_PARTIAL) != 0,
                        (find->lvfi.flags & LVFI_WRAP) != 0);
     }
-    case LVN_COLUMNCLICK: SortOnClick(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem); break;
+    case LVN_ITEMCHANGED: {
+        const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(notification);
+        if (change->uChanged & LVIF_STATE)
+            RowsChanged(change->iItem, change->iItem, change->uOldState, change->uNewState);
+        break;
+    }
+    case LVN_ODSTATECHANGED: {
+        const NMLVODSTATECHANGE* change = reinterpret_cast<const NMLVODSTATECHANGE*>(notification);
+        RowsChanged(change->iFrom, change->iTo, change->uOldState, change->uNewState);
+        break;
+    }
+    case LVN_COLUMNCLICK: {
+        const int column = reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem;
+        SortDrawn([this, column] { shown.SortOnClick(column); });
+        break;
+    }
     case NM_RCLICK:
         if (setup.onContextMenu) {
             POINT cursor{};
             GetCursorPos(&cursor);
-            setup.onContextMenu(viewMode, cursor);
+            setup.onContextMenu(shown.Mode(), cursor);
         }
         break;
     case NM_RETURN:
-        if (setup.onEnter) setup.onEnter(viewMode);
+        if (setup.onEnter) setup.onEnter(shown.Mode());
         break;
     default: break;
     }
     return 0;
+}
+
+void ResultsList::RowsChanged(int from, int to, UINT, UINT newState) {
+    if (drawingSelection) return;
+    if (from < 0) {
+        // A change of every row at once: the list view's own word of which
+        // rows it holds selected is the surest.
+        shown.SelectAll(false);
+        const size_t count = static_cast<size_t>(SendMessageA(listWindow, LVM_GETSELECTEDCOUNT, 0, 0));
+        if (count == shown.Size()) {
+            shown.SelectAll(true);
+            return;
+        }
+        for (int row =
+                 static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+             row >= 0 && shown.SelectedCount() < count;
+             row = static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, row, LVNI_SELECTED)))
+            shown.Select(static_cast<size_t>(row), true);
+        return;
+    }
+    const bool on = (newState & LVIS_SELECTED) != 0;
+    for (int row = from; row <= to; ++row) shown.Select(static_cast<size_t>(row), on);
 }
 
 void ResultsList::Resize(int width, int height) {
@@ -334,10 +358,10 @@ int ResultsList::ClientWidthForRows() {
     RECT client{};
     GetClientRect(listWindow, &client);
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const bool shown = (GetWindowLongA(listWindow, GWL_STYLE) & WS_VSCROLL) != 0;
+    const bool barShown = (GetWindowLongA(listWindow, GWL_STYLE) & WS_VSCROLL) != 0;
     const size_t perPage = static_cast<size_t>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
-    const bool needed = rows.size() > perPage;
-    return client.right + (shown ? bar : 0) - (needed ? bar : 0);
+    const bool needed = shown.Size() > perPage;
+    return client.right + (barShown ? bar : 0) - (needed ? bar : 0);
 }
 
 void ResultsList::FitNameColumn(int clientWidth) {
@@ -367,198 +391,117 @@ void ResultsList::ShowContextMenuAtFocusedRow() {
         at.y = header.bottom - header.top;
     }
     ClientToScreen(listWindow, &at);
-    setup.onContextMenu(viewMode, at);
-}
-
-int ResultsList::GetRowCount() { return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMCOUNT, 0, 0)); }
-
-int ResultsList::GetSelectedCount() { return static_cast<int>(SendMessageA(listWindow, LVM_GETSELECTEDCOUNT, 0, 0)); }
-
-int ResultsList::GetRow(int index, LVITEMA* item) {
-    if (item == nullptr || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
-    item->mask = LVIF_STATE | LVIF_PARAM;
-    item->iItem = index;
-    item->iSubItem = 0;
-    item->stateMask = LVIS_SELECTED;
-    item->state = static_cast<UINT>(SendMessageA(listWindow, LVM_GETITEMSTATE, index, LVIS_SELECTED));
-    item->lParam = reinterpret_cast<LPARAM>(rows[static_cast<size_t>(index)]);
-    return 1;
-}
-
-std::vector<int> ResultsList::SelectedRows() {
-    std::vector<int> selected;
-    const size_t count = static_cast<size_t>(GetSelectedCount());
-    if (count == 0) return selected;
-    // The list view looks for the next selected row one row at a time.
-    auto next = [this](int after) {
-        return static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
-    };
-    for (int row = next(-1); row >= 0 && static_cast<size_t>(row) < rows.size() && selected.size() < count;
-         row = next(row))
-        selected.push_back(row);
-    return selected;
-}
-
-std::vector<const TallyNode*> ResultsList::ShownTallies(bool selectedOnly) {
-    if (!selectedOnly) return std::vector<const TallyNode*>(rows.begin(), rows.end());
-    std::vector<const TallyNode*> tallies;
-    for (int row : SelectedRows()) tallies.push_back(rows[static_cast<size_t>(row)]);
-    return tallies;
+    setup.onContextMenu(shown.Mode(), at);
 }
 
 void ResultsList::SelectAll() {
+    drawingSelection = true;
+    SetRowState(-1, LVIS_SELECTED, LVIS_SELECTED); // row -1 is every row
+    drawingSelection = false;
+    shown.SelectAll(true);
+}
+
+void ResultsList::SetRowState(int row, UINT state, UINT mask) {
     LVITEMA item{};
-    item.stateMask = LVIS_SELECTED;
-    item.state = LVIS_SELECTED;
-    // Row -1 is every row.
-    SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.state = state;
+    item.stateMask = mask;
+    SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-void ResultsList::SortOnClick(int column) {
-    if (column == sortColumn) {
-        sortAscending = sortAscending ? 0 : 1;
-    } else {
-        sortAscending = 1;
-        sortColumn = column;
+void ResultsList::SortBy(int column, bool ascending) {
+    SortDrawn([this, column, ascending] { shown.SortBy(column, ascending); });
+}
+
+void ResultsList::SortDrawn(const std::function<void()>& sort) {
+    const ShownList::Place place = PlaceNow();
+    std::vector<size_t> before;
+    if (shown.SelectedCount() != shown.Size()) {
+        for (size_t row = 0; row < shown.Size(); ++row)
+            if (shown.IsSelected(row)) before.push_back(row);
     }
-    SortShownRows();
-}
-
-void ResultsList::SortBy(int column, int ascending) {
-    sortColumn = column;
-    sortAscending = ascending;
-    SortShownRows();
-}
-
-void ResultsList::UpdateRows(std::vector<TallyNode*> fresh) {
-    const RowSelection selection = SaveSelection();
-    rows = std::move(fresh);
-    AddIconsOfRows();
-    if (sortColumn >= 0) {
-        // The sort reads the numbers a survey is changing: they hold still meanwhile.
-        std::unique_lock<std::recursive_mutex> hold;
-        if (setup.holdTallies) hold = setup.holdTallies();
-        NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
-        SortRows(rows, sortColumn, sortAscending, names, comparison);
-    }
-    // The list stays scrolled where the user left it.
-    SendMessageA(listWindow, LVM_SETITEMCOUNT, rows.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-    RestoreSelection(selection);
-    FitNameColumn();
-    InvalidateRect(listWindow, nullptr, FALSE);
-}
-
-void ResultsList::SortShownRows() {
-    const RowSelection selection = SaveSelection();
-    NameOrder& names = surveyNames.KnowsAll(rows) ? surveyNames : rowNames;
-    SortRows(rows, sortColumn, sortAscending, names, comparison);
-    RestoreSelection(selection);
+    sort();
+    DrawSelection(before, place);
     InvalidateRect(listWindow, nullptr, TRUE);
 }
 
-RowSelection ResultsList::SaveSelection() {
-    RowSelection saved;
-    auto tallyAt = [this](int row) -> const TallyNode* {
-        return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)] : nullptr;
+ShownList::Place ResultsList::PlaceNow() {
+    auto tallyAt = [this](LRESULT row) -> const TallyNode* {
+        return row >= 0 && static_cast<size_t>(row) < shown.Size() ? &shown.Row(static_cast<size_t>(row)) : nullptr;
     };
-    const int count = GetSelectedCount();
-    saved.all = count > 0 && static_cast<size_t>(count) == rows.size();
-    if (!saved.all) {
-        saved.selectedRows = SelectedRows();
-        for (int row : saved.selectedRows) saved.selected.push_back(tallyAt(row));
-    }
-    saved.focused = tallyAt(
-        static_cast<int>(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
-    saved.mark = tallyAt(static_cast<int>(SendMessageA(listWindow, LVM_GETSELECTIONMARK, 0, 0)));
-    return saved;
+    ShownList::Place place;
+    place.focused = tallyAt(SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    place.mark = tallyAt(SendMessageA(listWindow, LVM_GETSELECTIONMARK, 0, 0));
+    const LRESULT top = SendMessageA(listWindow, LVM_GETTOPINDEX, 0, 0);
+    place.topRow = top > 0 ? static_cast<size_t>(top) : 0;
+    return place;
 }
 
-void ResultsList::RestoreSelection(const RowSelection& saved) {
-    auto setState = [this](int row, UINT state, UINT mask) {
-        LVITEMA item{};
-        item.state = state;
-        item.stateMask = mask;
-        SendMessageA(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    };
-    int focusedRow = -1;
-    int markRow = -1;
-    std::vector<int> selectedRows;
-    const std::unordered_set<const TallyNode*> selected(saved.selected.begin(), saved.selected.end());
-    for (size_t row = 0; row < rows.size(); ++row) {
-        const TallyNode* node = rows[row];
-        if (node == saved.focused) focusedRow = static_cast<int>(row);
-        if (node == saved.mark) markRow = static_cast<int>(row);
-        if (!saved.all && selected.count(node) != 0) selectedRows.push_back(static_cast<int>(row));
-    }
-    if (saved.all) {
+void ResultsList::DrawSelection(const std::vector<size_t>& before, const ShownList::Place& place) {
+    drawingSelection = true;
+    const size_t count = shown.Size();
+    if (count > 0 && shown.SelectedCount() == count) {
         // After a sort every row is still selected; only rows that came back need it.
-        if (static_cast<size_t>(GetSelectedCount()) != rows.size()) setState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        if (static_cast<size_t>(SendMessageA(listWindow, LVM_GETSELECTEDCOUNT, 0, 0)) != count)
+            SetRowState(-1, LVIS_SELECTED, LVIS_SELECTED);
     } else {
         // Row by row: the list view goes through every row for a change of all.
-        for (int row : saved.selectedRows)
-            if (static_cast<size_t>(row) < rows.size()) setState(row, 0, LVIS_SELECTED);
-        for (int row : selectedRows) setState(row, LVIS_SELECTED, LVIS_SELECTED);
+        for (size_t row : before)
+            if (row < count) SetRowState(static_cast<int>(row), 0, LVIS_SELECTED);
+        for (size_t row = 0; row < count && shown.SelectedCount() > 0; ++row)
+            if (shown.IsSelected(row)) SetRowState(static_cast<int>(row), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    int focusedRow = -1;
+    int markRow = -1;
+    for (size_t row = 0; row < count && (place.focused != nullptr || place.mark != nullptr); ++row) {
+        const TallyNode* node = &shown.Row(row);
+        if (node == place.focused) focusedRow = static_cast<int>(row);
+        if (node == place.mark) markRow = static_cast<int>(row);
     }
     if (focusedRow >= 0) {
-        setState(focusedRow, LVIS_FOCUSED, LVIS_FOCUSED);
+        SetRowState(focusedRow, LVIS_FOCUSED, LVIS_FOCUSED);
     } else {
         const int focused = static_cast<int>(
             SendMessageA(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-        if (focused >= 0) setState(focused, 0, LVIS_FOCUSED);
+        if (focused >= 0) SetRowState(focused, 0, LVIS_FOCUSED);
     }
     SendMessageA(listWindow, LVM_SETSELECTIONMARK, 0, markRow);
+    drawingSelection = false;
 }
 
-ShownRows ResultsList::SaveShown() {
-    ShownRows shown;
-    shown.rows = rows;
-    shown.viewMode = viewMode;
-    shown.comparison = comparison;
-    shown.sortColumn = sortColumn;
-    shown.sortAscending = sortAscending;
-    shown.selection = SaveSelection();
-    shown.topRow = static_cast<int>(SendMessageA(listWindow, LVM_GETTOPINDEX, 0, 0));
-    return shown;
+ShownList ResultsList::SaveShown() {
+    ShownList saved = shown;
+    saved.place = PlaceNow();
+    return saved;
 }
 
-void ResultsList::ShowAgain(const ShownRows& shown) {
-    BeginBulkUpdate();
-    Reset(0);
-    SetViewMode(shown.viewMode);
-    SetComparison(shown.comparison);
-    SetColumnTitle(0, shown.viewMode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
-    incoming = shown.rows;
-    incomingChanged = true;
-    EndBulkUpdate();
-    sortColumn = shown.sortColumn;
-    sortAscending = shown.sortAscending;
-    RestoreSelection(shown.selection);
-    ScrollTo(shown.topRow);
+void ResultsList::ShowAgain(const ShownList& saved) {
+    shown = saved;
+    DrawAtPlace();
 }
 
-void ResultsList::ScrollTo(int topRow) {
+void ResultsList::DrawAtPlace() {
+    const size_t top = shown.place.topRow;
+    Draw();
     // The old top row at the top: the page below it first, then the row itself.
-    const int count = static_cast<int>(rows.size());
-    if (topRow > 0 && topRow < count) {
-        const int perPage = static_cast<int>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
-        SendMessageA(listWindow, LVM_ENSUREVISIBLE, std::min(count - 1, topRow + std::max(perPage, 1) - 1), FALSE);
-        SendMessageA(listWindow, LVM_ENSUREVISIBLE, topRow, FALSE);
+    const size_t count = shown.Size();
+    if (top > 0 && top < count) {
+        const size_t perPage = static_cast<size_t>(
+            std::max<LRESULT>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0), 1));
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, std::min(count - 1, top + perPage - 1), FALSE);
+        SendMessageA(listWindow, LVM_ENSUREVISIBLE, top, FALSE);
     }
 }
 
 int ResultsList::FindRow(int start, const wchar_t* text, bool partial, bool wrap) const {
-    const int count = static_cast<int>(rows.size());
+    const int count = static_cast<int>(shown.Size());
     if (count == 0) return -1;
     if (start < 0 || start >= count) start = 0;
     const int length = lstrlenW(text);
-    char name[PATH_TEXT_SIZE];
     wchar_t wide[PATH_TEXT_SIZE];
     for (int step = 0; step < count; ++step) {
         const int row = start + step;
         if (row >= count && !wrap) break;
-        const TallyNode& node = *rows[static_cast<size_t>(row % count)];
-        GetNameText(node, name, PATH_TEXT_SIZE);
-        CopyAsWide(name, wide, PATH_TEXT_SIZE);
+        CopyAsWide(NameText(shown.Row(static_cast<size_t>(row % count)), PATH_TEXT_SIZE).c_str(), wide, PATH_TEXT_SIZE);
         const int nameLength = lstrlenW(wide);
         if (partial ? nameLength < length : nameLength != length) continue;
         if (CompareStringOrdinal(wide, length, text, length, TRUE) == CSTR_EQUAL) return row % count;

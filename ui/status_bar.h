@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "results/results_sink.h"
+#include "results/status_sink.h"
 
 // The status bar along the bottom of the main window. Created
 // and resized on the main window's thread; the text operations may be called

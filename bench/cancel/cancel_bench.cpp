@@ -25,7 +25,8 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
+#include "ui/window_messages.h"
 #include "app/process_state.h"
 #include "bench/window_loop.h"
 #include "engine/shared_texts.h"
@@ -100,7 +101,7 @@ Timing StopOnce(HINSTANCE instance, const std::string& folder, Way way, const ch
     double phaseStart = -1;
     PumpUntil([&] {
         dialog = ProgressDialogHandle.load();
-        if (dialog == nullptr) return MainState(main)->workerSurveysRunning == 0;
+        if (dialog == nullptr) return MainControllerOf(main)->WorkersRunning() == 0;
         if (phaseStart < 0 && EndsWith(Text(GetDlgItem(dialog, IDC_PROGRESSTEXT)), phase)) phaseStart = Now();
         return phaseStart >= 0 && Now() - phaseStart >= delay;
     });
@@ -118,7 +119,7 @@ Timing StopOnce(HINSTANCE instance, const std::string& folder, Way way, const ch
         }
         PumpUntil([&] {
             if (way == MAIN_CLOSE_BOX) return !IsWindow(main);
-            return boxShown >= 0 && MainState(main)->workerSurveysRunning == 0;
+            return boxShown >= 0 && MainControllerOf(main)->WorkersRunning() == 0;
         });
         timing.ended = (way == MAIN_CLOSE_BOX ? Now() : boxShown.load()) - pressed;
         while (dialogGone < 0 && IsWindow(dialog)) Sleep(1);

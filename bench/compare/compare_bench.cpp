@@ -1,5 +1,7 @@
 // The comparison of two saved surveys of 20,000 folders and 500 types:
 //   compare-bench make DIR        writes DIR/then.json and DIR/now.json
+//   compare-bench make-large DIR MB  writes DIR/then.json alone, of about MB
+//                                 megabytes (as many folders as that takes)
 //   compare-bench time DIR RUNS   median seconds to load one document, and to
 //                                 load both, compare all three views, sort
 //                                 them and write the comparison's JSON
@@ -23,6 +25,7 @@
 
 #include "engine/saved_files.h"
 #include "engine/tally.h"
+#include "results/document_reader.h"
 #include "results/format.h"
 #include "results/result_rows.h"
 #include "results/comparison_json.h"
@@ -45,23 +48,18 @@ ResultRow Row(const std::string& name, uint32_t files, uint64_t bytes, uint64_t 
     row.average = files != 0 ? bytes / files : 0;
     row.shareOfTotal = ShareRatio(bytes, total);
     row.shareOfDisk = ShareRatio(bytes, total * 4);
-    char text[32];
-    FormatGrouped(text, files);
-    row.texts[1] = text;
-    FormatKilobytes(text, bytes);
-    row.texts[2] = text;
-    FormatKilobytes(text, row.average);
-    row.texts[3] = text;
-    FormatShare(text, bytes, total);
-    row.texts[4] = text;
-    FormatShare(text, bytes, total * 4);
-    row.texts[5] = text;
+    row.texts[1] = FormatGrouped(files);
+    row.texts[2] = FormatKilobytes(bytes);
+    row.texts[3] = FormatKilobytes(row.average);
+    row.texts[4] = FormatShare(bytes, total);
+    row.texts[5] = FormatShare(bytes, total * 4);
     return row;
 }
 
-// A survey's document: `later` moves a folder in fifty, drops one in a
-// hundred, adds as many, and grows or shrinks a tenth of the rest.
-SurveyDocument Made(bool later) {
+// A survey's document of `folderCount` folders: `later` moves a folder in
+// fifty, drops one in a hundred, adds as many, and grows or shrinks a tenth
+// of the rest.
+SurveyDocument Made(bool later, int folderCount = kFolders) {
     SurveyDocument document;
     document.program = "Plinkard";
     document.version = "1.0";
@@ -86,7 +84,7 @@ SurveyDocument Made(bool later) {
         uint64_t bytes;
     };
     std::vector<Folder> made;
-    for (int i = 0; i < kFolders; ++i) {
+    for (int i = 0; i < folderCount; ++i) {
         const int top = i % kRootFolders;
         const uint64_t r = next();
         uint32_t files = 1 + static_cast<uint32_t>(r % 40);
@@ -104,7 +102,7 @@ SurveyDocument Made(bool later) {
         document.files += files;
         document.bytes += bytes;
     }
-    document.folders = kFolders;
+    document.folders = static_cast<uint32_t>(folderCount);
     for (const Folder& folder : made)
         folders.rows.push_back(Row(folder.name, folder.files, folder.bytes, document.bytes));
     for (int t = 0; t < kRootFolders; ++t)
@@ -121,9 +119,9 @@ SurveyDocument Made(bool later) {
 }
 
 bool Load(const std::string& path, SurveyDocument* document) {
-    std::string bytes, error;
-    if (!ReadWholeFile(path, &bytes, &error) || !ReadJsonDocument(bytes, document, &error)) {
-        std::fprintf(stderr, "compare-bench: %s: %s\n", path.c_str(), error.c_str());
+    std::string refusal;
+    if (!LoadSavedSurvey(path, document, &refusal)) {
+        std::fprintf(stderr, "compare-bench: %s\n", refusal.c_str());
         return false;
     }
     return true;
@@ -203,6 +201,20 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (command == "make-large" && argc == 4) {
+        const std::string path = std::string(argv[2]) + "/then.json";
+        // Each folder adds a row of its own; their size is measured on a few.
+        const double perFolder = static_cast<double>(JsonText(Made(false, 2000)).size() -
+                                                     JsonText(Made(false, 1000)).size()) /
+                                 1000.0;
+        const double wanted = std::atof(argv[3]) * 1024.0 * 1024.0;
+        std::string reason;
+        if (!ReplaceFileWith(path, JsonText(Made(false, static_cast<int>(wanted / perFolder))), &reason)) {
+            std::fprintf(stderr, "compare-bench: %s: %s\n", path.c_str(), reason.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (command == "time" && argc == 4) {
         const std::string dir = argv[2];
         const int runs = std::max(1, std::atoi(argv[3]));
@@ -236,6 +248,7 @@ int main(int argc, char** argv) {
         std::printf("peak_mb=%.1f\n", PeakMegabytes());
         return 0;
     }
-    std::fprintf(stderr, "usage: compare-bench make DIR | time DIR RUNS | memory none|load|compare DIR\n");
+    std::fprintf(stderr,
+                 "usage: compare-bench make DIR | make-large DIR MB | time DIR RUNS | memory none|load|compare DIR\n");
     return 2;
 }

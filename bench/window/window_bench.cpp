@@ -7,7 +7,8 @@
 // repaint alone is timed too, in the folder view.
 //   window-bench.exe [--survey-only] FOLDER [RUNS]
 // Prints "name=seconds" for each figure, the median of RUNS runs after a
-// warm-up survey, with "name_min=" and "name_max=", and the row counts;
+// warm-up survey, with "name_min=" and "name_max=", the row counts and the
+// status bar's parts after the last survey ("status_N=");
 // with --survey-only just the whole survey's, without a warm-up (the caller
 // runs it between other commands on a warm tree), with the time the main
 // window's thread spent showing the rows and totals as they stood while the
@@ -26,7 +27,8 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
+#include "ui/window_messages.h"
 #include "app/process_state.h"
 #include "bench/window_loop.h"
 #include "res/resource.h"
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
         double start = Now();
         SurveyStart = start;
         SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
-        PumpUntil([main] { return MainState(main)->workerSurveysRunning == 0; });
+        PumpUntil([main] { return MainControllerOf(main)->WorkersRunning() == 0; });
         UpdateWindow(List(main));
         const double whole = Now() - start;
         folderRows = Rows(main);
@@ -160,6 +162,15 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < figures.size(); ++i) figures[i].values.push_back(times[i]);
     }
     std::printf("folder_rows=%d\n", folderRows);
+    // The totals as the status bar shows them after the last survey.
+    HWND bar = GetDlgItem(main, IDC_STATUS);
+    const int parts = static_cast<int>(SendMessageA(bar, SB_GETPARTS, 0, 0));
+    for (int part = 0; part < parts; ++part) {
+        char text[1024] = "";
+        if (LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0)) < sizeof text)
+            SendMessageA(bar, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
+        std::printf("status_%d=%s\n", part, text);
+    }
     if (surveyOnly) {
         PrintFigure(figures[0].name, figures[0].values);
         std::printf("live_refresh_s=%.3f\nlive_refreshes=%d\nfirst_rows_s=%.3f\n", LiveSeconds, LiveRefreshes,

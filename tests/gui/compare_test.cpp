@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/export_commands.h"
+#include "app/date_text.h"
 #include "engine/survey.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
+#include "results/document_reader.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
 #include "results/view_mode.h"
@@ -56,7 +58,7 @@ std::map<std::string, std::string> FilesAndChange(HWND main, const std::string& 
     for (int row = 0; row < gui::RowCount(main); ++row) {
         std::string name = gui::Cell(main, row, 0);
         name = name == root ? "" : name.substr(root.size() + 1);
-        rows[name] = gui::Cell(main, row, 1) + " " + gui::Cell(main, row, 6);
+        rows[name] = gui::Cell(main, row, 1) + " " + gui::Cell(main, row, CHANGE_COLUMN);
     }
     return rows;
 }
@@ -80,7 +82,7 @@ std::vector<std::string> Everything(HWND main) {
     std::vector<std::string> all;
     for (int c = 0; c < gui::ColumnCount(main); ++c) all.push_back(gui::Header(main, c));
     for (const auto& row : gui::Rows(main)) all.insert(all.end(), row.begin(), row.end());
-    for (const std::string& cell : ColumnCells(main, 6)) all.push_back(cell);
+    for (const std::string& cell : ColumnCells(main, CHANGE_COLUMN)) all.push_back(cell);
     for (size_t part = 0; part < gui::StatusEdges(main).size(); ++part)
         all.push_back(gui::StatusText(main, static_cast<int>(part)));
     return all;
@@ -148,26 +150,26 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
         PressForDialog(app, 'O', {VK_CONTROL}, user);
         EXPECT_EQ(user.types, (std::vector<std::string>{"Saved survey (JSON) (*.json)", "All files (*.*)"}));
     }
-    ASSERT_EQ(gui::ColumnCount(app), 7);
-    EXPECT_EQ(gui::Column(app, 6).text, "Change");
-    EXPECT_EQ(gui::Column(app, 6).format, LVCFMT_RIGHT);
+    ASSERT_EQ(gui::ColumnCount(app), 8);
+    EXPECT_EQ(gui::Column(app, CHANGE_COLUMN).text, "Change");
+    EXPECT_EQ(gui::Column(app, CHANGE_COLUMN).format, LVCFMT_RIGHT);
     // The types: what grew most first; the gone type last, with no files.
-    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
     EXPECT_EQ(gui::Cell(app, 3, 1), "0");
     EXPECT_EQ(gui::Cell(app, 3, 2), "0 Kb");
     EXPECT_EQ(gui::RowImage(app, 3), -1) << "no icon for a type whose files are gone";
-    ASSERT_EQ(gui::StatusEdges(app).size(), 5u);
-    EXPECT_EQ(gui::StatusText(app, 4), "-61 Kb since " + LocalDateText(savedAt));
+    ASSERT_EQ(gui::StatusEdges(app).size(), 6u);
+    EXPECT_EQ(gui::StatusText(app, 5), "-61 Kb since " + LocalDateText(savedAt));
     EXPECT_EQ(gui::StatusText(app, 2), "14 Kb") << "the totals of now";
     items::Shoot(app, "compare-by-type");
 
     // Sorted like any other column: a click on another, then two on Change.
     gui::ClickHeader(app, 1);
-    gui::ClickHeader(app, 6);
-    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"-49 Kb", "-19 Kb", "+1 Kb", "+6 Kb"}))
+    gui::ClickHeader(app, CHANGE_COLUMN);
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), (std::vector<std::string>{"-49 Kb", "-19 Kb", "+1 Kb", "+6 Kb"}))
         << "ascending first";
-    gui::ClickHeader(app, 6);
-    EXPECT_EQ(ColumnCells(app, 6), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
+    gui::ClickHeader(app, CHANGE_COLUMN);
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
 
     // Every view keeps it; a folder pairs by its path, the gone one is there.
     const std::map<std::string, std::string> folders = {{"", "1 0 Kb"},
@@ -185,8 +187,9 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     // Copy takes the column and the gone row as shown.
     gui::Command(app, IDM_COPY);
     const std::string copied = ClipboardText();
-    EXPECT_EQ(copied.substr(0, copied.find("\r\n")), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tChange");
-    EXPECT_NE(copied.find("\r\n" + tree.Path("pics") + "\t0\t0 Kb\t0 Kb\t  0 %\t  0 %\t-49 Kb\r\n"), std::string::npos)
+    EXPECT_EQ(copied.substr(0, copied.find("\r\n")), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk\tChange");
+    EXPECT_NE(copied.find("\r\n" + tree.Path("pics") + "\t0\t0 Kb\t0 Kb\t  0 %\t  0 %\t0 Kb\t-49 Kb\r\n"),
+              std::string::npos)
         << copied;
 
     // A gone folder has nothing to open.
@@ -210,9 +213,9 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     input::Press('V', {VK_MENU});
     input::Press('H');
     gui::PumpFor(800);
-    EXPECT_EQ(gui::ColumnCount(app), 6);
+    EXPECT_EQ(gui::ColumnCount(app), 7);
     EXPECT_EQ(gui::RowCount(app), 6) << "the gone row went with it";
-    EXPECT_EQ(gui::StatusEdges(app).size(), 4u);
+    EXPECT_EQ(gui::StatusEdges(app).size(), 5u);
     EXPECT_TRUE(Grayed(app, IDM_HIDECOMPARISON));
 }
 
@@ -232,7 +235,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         return out.Path(name);
     };
     std::string newer = text;
-    newer.replace(newer.find("\"format\": 1"), 11, "\"format\": 7");
+    newer.replace(newer.find("\"format\": 2"), 11, "\"format\": 7");
     const std::string damaged = write("damaged.json", text.substr(0, text.size() - 40));
     const std::string future = write("newer.json", newer);
     nlohmann::json typesOnly = nlohmann::json::parse(text);
@@ -246,19 +249,25 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         FileDialogUser user("Compare with Saved Survey", good, 0);
         PressForDialog(app, 'O', {VK_CONTROL}, user);
     }
-    ASSERT_EQ(gui::ColumnCount(app), 7);
+    ASSERT_EQ(gui::ColumnCount(app), 8);
     const std::vector<std::string> before = Everything(app);
-    const std::vector<std::string> changes = ColumnCells(app, 6);
+    const std::vector<std::string> changes = ColumnCells(app, CHANGE_COLUMN);
     EXPECT_EQ(changes, (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
 
+    // The report's own sentence: the file, the field and what is wrong.
+    std::string cutShort;
+    SurveyDocument unread;
+    EXPECT_FALSE(LoadSavedSurvey(damaged, &unread, &cutShort));
+    EXPECT_NE(cutShort.find(": /views/"), std::string::npos) << cutShort;
     struct Case {
         const char* what;
         std::string path;
         std::string says;
     };
     const Case cases[] = {
-        {"damaged", damaged, "It is not a survey saved by Plinkard that this version reads"},
-        {"newer", future, "format 7 is newer than this program reads (1)"},
+        {"damaged", damaged, "\n\n" + cutShort + ".\n\n"},
+        {"newer", future,
+         future + ": not a saved survey this program reads: /format: format 7 is newer than this program reads (2)"},
         {"one view only", partial, "It holds no \"folder\" view"},
     };
     for (const Case& c : cases) {
@@ -293,8 +302,8 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
         }
     }
     // The copy elsewhere held what the folder held, and compares so.
-    EXPECT_EQ(ColumnCells(app, 6), changes);
-    EXPECT_EQ(gui::StatusText(app, 4).substr(0, 13), "-61 Kb since ");
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), changes);
+    EXPECT_EQ(gui::StatusText(app, 5).substr(0, 13), "-61 Kb since ");
 }
 
 TEST(CompareWindow, CommandsAreGrayUntilASurveyHasEnded) {

@@ -16,13 +16,14 @@
 #include <gtest/gtest.h>
 
 #include "app/compare_commands.h"
-#include "app/drill_commands.h"
+#include "app/main_controller.h"
 #include "app/find_window.h"
 #include "app/main_window.h"
 #include "app/process_state.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
 #include "results/result_rows.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
@@ -170,7 +171,8 @@ TEST_F(DrillDownTest, ShowFoldersOfATypeAndBackKeepTheSortAndSelection) {
         EXPECT_EQ(gui::Cell(app, 0, 4), " 89 %") << "70,000 of the type's 78,100 bytes";
         EXPECT_EQ(gui::Cell(app, 2, 4), "  3 %");
         EXPECT_EQ(StatusTexts(app),
-                  (std::vector<std::string>{"3 directories", "4 files", typeRow.texts[2], statusBefore[3]}))
+                  (std::vector<std::string>{"3 directories", "4 files", typeRow.texts[2],
+                                            typeRow.texts[ON_DISK_COLUMN] + " on disk", statusBefore[4]}))
             << "the type's totals";
         EXPECT_FALSE(IsBackGray(app));
         for (UINT view : {IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER}) EXPECT_FALSE(gui::IsChecked(app, view));
@@ -232,6 +234,7 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     EXPECT_EQ(StatusTexts(app)[0], "1 directories");
     EXPECT_EQ(StatusTexts(app)[1], docsOwn.texts[1] + " files");
     EXPECT_EQ(StatusTexts(app)[2], docsOwn.texts[2]);
+    EXPECT_EQ(StatusTexts(app)[3], docsOwn.texts[ON_DISK_COLUMN] + " on disk");
     input::PressAndPump(VK_LEFT, {VK_MENU}, 300);
     EXPECT_EQ(gui::Rows(app), folders);
 
@@ -246,6 +249,7 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     EXPECT_EQ(gui::Cell(app, allText, 1), "3") << "docs/deep's too";
     EXPECT_EQ(StatusTexts(app)[0], "2 directories");
     EXPECT_EQ(StatusTexts(app)[2], docsAll.texts[2]);
+    EXPECT_EQ(StatusTexts(app)[3], docsAll.texts[ON_DISK_COLUMN] + " on disk");
     const std::vector<std::vector<std::string>> types = gui::Rows(app);
     const std::string type = gui::Cell(app, allText, 0);
     items::Shoot(app, "show-types-of-root-folder");
@@ -312,20 +316,20 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     tree.Add({"docs/new.txt", 9000});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     const std::string mainTitle = gui::WindowText(app);
-    OpenComparison(app, saved);
-    ASSERT_EQ(gui::ColumnCount(app), 7);
+    OpenComparison(*MainControllerOf(app), saved);
+    ASSERT_EQ(gui::ColumnCount(app), 8);
     const std::vector<std::string> compared = gui::Names(app);
     const std::vector<std::string> statusCompared = StatusTexts(app);
-    ASSERT_EQ(statusCompared.size(), 5u);
+    ASSERT_EQ(statusCompared.size(), 6u);
     const int textRow = TypeRowWithPatterns(app, "*.txt");
     ASSERT_GE(textRow, 0);
     FocusRowByKeys(app, textRow);
     ChooseFromContextMenu(ShiftF10, 'O');
-    EXPECT_EQ(gui::ColumnCount(app), 6);
-    EXPECT_EQ(StatusTexts(app).size(), 4u);
+    EXPECT_EQ(gui::ColumnCount(app), 7);
+    EXPECT_EQ(StatusTexts(app).size(), 5u);
     EXPECT_EQ(gui::Names(app)[0], tree.Path("docs/deep"));
     input::PressAndPump(VK_BACK, {}, 300);
-    EXPECT_EQ(gui::ColumnCount(app), 7);
+    EXPECT_EQ(gui::ColumnCount(app), 8);
     EXPECT_EQ(gui::Names(app), compared);
     EXPECT_EQ(StatusTexts(app), statusCompared);
 
@@ -338,8 +342,8 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     EXPECT_TRUE(IsBackGray(app));
     EXPECT_EQ(gui::WindowText(app), mainTitle);
     EXPECT_EQ(gui::Header(app, 0), "Type");
-    EXPECT_EQ(gui::ColumnCount(app), 7) << "the comparison stays, with the view";
-    EXPECT_FALSE(InDrillDown(app));
+    EXPECT_EQ(gui::ColumnCount(app), 8) << "the comparison stays, with the view";
+    EXPECT_FALSE(MainControllerOf(app)->InDrillDown());
 }
 
 // Inside Show Folders: Backspace in a name being edited in place deletes a
@@ -423,7 +427,7 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
         for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_BACK}) gui::Command(app, command);
         EXPECT_EQ(refusals.Count(), 0) << "nothing to say: the items are gray";
     }
-    EXPECT_FALSE(InDrillDown(app));
+    EXPECT_FALSE(MainControllerOf(app)->InDrillDown());
 
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     expectGray(false, "after it");
@@ -431,11 +435,11 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     ASSERT_TRUE(input::BringToFront(app));
     FocusRowByKeys(app, 0);
     ChooseFromContextMenu(ShiftF10, 'O');
-    ASSERT_TRUE(InDrillDown(app));
+    ASSERT_TRUE(MainControllerOf(app)->InDrillDown());
 
     gui::StartSurvey(app, held.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
-    EXPECT_FALSE(InDrillDown(app)) << "the drill-down went with the survey's old results";
+    EXPECT_FALSE(MainControllerOf(app)->InDrillDown()) << "the drill-down went with the survey's old results";
     EXPECT_EQ(gui::RowCount(app), 0);
     expectGray(true, "while a survey runs");
     {

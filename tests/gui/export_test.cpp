@@ -51,12 +51,13 @@ std::vector<gui::FixtureEntry> AwkwardTree() {
 Table Shown(HWND main, bool selectedOnly = false) {
     Table table;
     std::vector<std::string> headers;
-    for (int c = 0; c < 6; ++c) headers.push_back(gui::Header(main, c));
+    const int columns = gui::ColumnCount(main);
+    for (int c = 0; c < columns; ++c) headers.push_back(gui::Header(main, c));
     table.push_back(headers);
     for (int row = 0; row < gui::RowCount(main); ++row) {
         if (selectedOnly && !gui::IsRowSelected(main, row)) continue;
         std::vector<std::string> cells;
-        for (int c = 0; c < 6; ++c) cells.push_back(gui::Cell(main, row, c));
+        for (int c = 0; c < columns; ++c) cells.push_back(gui::Cell(main, row, c));
         table.push_back(cells);
     }
     return table;
@@ -277,7 +278,7 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
             EXPECT_EQ(ReadCsv(bytes.substr(3)), shown);
         } else if (file.find(".json") != std::string::npos) {
             const nlohmann::json doc = nlohmann::json::parse(bytes);
-            EXPECT_EQ(doc["format"], 1);
+            EXPECT_EQ(doc["format"], 2);
             EXPECT_EQ(doc["root"]["normalised"], tree.Root());
             EXPECT_EQ(doc["complete"], true);
             EXPECT_EQ(doc["views"].size(), 3u);
@@ -286,6 +287,10 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
             for (size_t r = 0; r < rows.size(); ++r)
                 EXPECT_EQ(rows[r]["texts"].get<std::vector<std::string>>(), shown[r + 1]) << "in the order shown";
             EXPECT_EQ(doc["totals"]["files"], 7);
+            // Each row's size on disk is the number its text shows, rounded up to kilobytes.
+            for (size_t r = 0; r < rows.size(); ++r)
+                EXPECT_EQ((rows[r]["bytesOnDisk"].get<uint64_t>() + 1023) / 1024, std::stoull(shown[r + 1][6]))
+                    << shown[r + 1][0];
         } else {
             ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
             Table read = SplitTsv(bytes.substr(3));

@@ -201,8 +201,7 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
             if (!entry.is_regular_file()) continue;
             std::string name = entry.path().filename().string();
             if (!c.wanted(name)) continue;
-            char size[32];
-            FormatKilobytes(size, entry.file_size());
+            const std::string size = FormatKilobytes(entry.file_size());
             // The type a survey gives the file (the shell's name, or its own for
             // a type the shell leaves unnamed); it depends on the extension
             // alone, whose case may vary.

@@ -19,13 +19,27 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
+#include "ui/window_messages.h"
 #include "app/process_state.h"
 #include "res/resource.h"
 #include "ui/results_list.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace gui {
+
+// The space the file at `path` takes on its drive, asked of the file itself
+// (opened for no access at all, so nothing is read); ~0 when it cannot be had.
+inline uint64_t AllocationOf(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ~uint64_t{0};
+    FILE_STANDARD_INFO info{};
+    const bool known = GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) != 0;
+    CloseHandle(file);
+    return known ? static_cast<uint64_t>(info.AllocationSize.QuadPart) : ~uint64_t{0};
+}
+inline uint64_t AllocationOf(const std::string& path) { return AllocationOf(win32test::Wide(path)); }
 
 // ---- Fixture trees -------------------------------------------------------
 
@@ -192,16 +206,18 @@ inline void StartSurvey(HWND main, const std::string& path) {
 }
 
 // The state of the main window that exists now; null when there is none.
-inline MainWindowState* CurrentState() { return IsWindow(MainWindowHandle) ? MainState(MainWindowHandle) : nullptr; }
+inline MainController* CurrentState() {
+    return IsWindow(MainWindowHandle) ? MainControllerOf(MainWindowHandle) : nullptr;
+}
 // Worker surveys of that window not yet done; 0 without a window.
 inline int WorkersRunning() {
-    MainWindowState* state = CurrentState();
-    return state != nullptr ? state->workerSurveysRunning.load() : 0;
+    MainController* state = CurrentState();
+    return state != nullptr ? state->WorkersRunning() : 0;
 }
 // Whether that window has a survey running (File and View gray).
 inline int SurveyBusy() {
-    MainWindowState* state = CurrentState();
-    return state != nullptr ? state->surveyBusy.load() : 0;
+    MainController* state = CurrentState();
+    return state != nullptr && state->Busy() ? 1 : 0;
 }
 
 // Pumps until every worker survey has ended (counted itself off), then once
@@ -252,12 +268,14 @@ inline std::wstring CellW(HWND main, int row, int column) {
     return buffer;
 }
 
-// Every row's six cells, top to bottom.
+inline int ColumnCount(HWND main);
+
+// Every row's cells, one per column shown, top to bottom.
 inline std::vector<std::vector<std::string>> Rows(HWND main) {
     std::vector<std::vector<std::string>> rows;
-    for (int row = 0, count = RowCount(main); row < count; ++row) {
+    for (int row = 0, count = RowCount(main), columns = ColumnCount(main); row < count; ++row) {
         std::vector<std::string> cells;
-        for (int column = 0; column < 6; ++column) cells.push_back(Cell(main, row, column));
+        for (int column = 0; column < columns; ++column) cells.push_back(Cell(main, row, column));
         rows.push_back(cells);
     }
     return rows;
@@ -305,7 +323,7 @@ inline ColumnInfo Column(HWND main, int column) {
 }
 inline std::string Header(HWND main, int column) { return Column(main, column).text; }
 
-// The list's client width less the widths of columns 1 to 5.
+// The list's client width less the widths of the other columns.
 inline int SpareWidth(HWND main) {
     RECT client{};
     GetClientRect(ListWindow(main), &client);
@@ -314,13 +332,12 @@ inline int SpareWidth(HWND main) {
     return spare;
 }
 
-// The tally behind a row, from the list's row query (the list view itself
-// holds no item values: its rows are the program's); null when none.
+// The tally behind a row, from the model the list draws (the list view
+// itself holds no item values: its rows are the program's); null when none.
 inline TallyNode* RowTally(HWND main, int row) {
     ResultsList* results = MainResults(main);
-    LVITEMA item{};
-    if (results == nullptr || results->GetRow(row, &item) == 0) return nullptr;
-    return reinterpret_cast<TallyNode*>(item.lParam);
+    if (results == nullptr || row < 0 || static_cast<size_t>(row) >= results->Model().Size()) return nullptr;
+    return &results->Model().Row(static_cast<size_t>(row));
 }
 
 // The image index the program gives a row.

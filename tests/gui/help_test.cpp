@@ -256,6 +256,7 @@ TEST(HelpMainWindow, F1InAMenuShowsThatMenusPopup) {
         {HELPID_FOLDERSMENU, IDM_OPEN, "Start from here"},
         {HELPID_FOLDERSMENU, IDM_SHOWTYPES, "Show Types"},
         {HELPID_MAINMENU, IDM_BACK, "Back returns"},
+        {HELPID_MAINMENU, IDM_DOTFOLDERS, "Include Folders Starting with '.' surveys"},
         {0, IDM_ABOUT, nullptr},
         {12345, IDM_NEW, nullptr},
     };

@@ -1,6 +1,6 @@
 // The context-menu commands on a result row of the real main window: the
-// selection they use, Open's shell launch, Start from here's survey on the
-// main window's thread, and Find's search window preset with the type's
+// selection they use, Open's shell launch, Start from here's survey (on a worker,
+// as every survey), and Find's search window preset with the type's
 // patterns and the surveyed root.
 #include <windows.h>
 #include <commctrl.h>
@@ -18,6 +18,7 @@
 
 #include "app/find_window.h"
 #include "app/item_commands.h"
+#include "app/main_controller.h"
 #include "engine/tally.h"
 #include "results/tally_display.h"
 #include "tests/gui/gui_support.h"
@@ -173,7 +174,7 @@ TEST(ItemCommands, OpenLaunchesTheLowestSelectedFolderInTheShell) {
     }
 }
 
-TEST(ItemCommands, StartFromHereSurveysTheRowsFolderOnTheMainThread) {
+TEST(ItemCommands, StartFromHereSurveysTheRowsFolderOnAWorker) {
     gui::FixtureTree tree(Fixture());
     gui::AppWindow app;
     ASSERT_TRUE(app.Created());
@@ -188,7 +189,10 @@ TEST(ItemCommands, StartFromHereSurveysTheRowsFolderOnTheMainThread) {
 
     gui::DialogWatcher failure("Plinkard", IDOK);
     gui::Command(app, IDM_STARTHERE);
-    // The survey ran inside the command: no worker, no pumping needed.
+    // The survey runs on a worker, as every survey does: the command returns at once.
+    EXPECT_EQ(gui::SurveyBusy(), 1);
+    EXPECT_EQ(gui::WindowText(app), start + " - Plinkard") << "the title names the folder from the start";
+    ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::WorkersRunning(), 0);
     EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_EQ(failure.Count(), 0) << failure.LastText();
@@ -296,8 +300,8 @@ TEST(ItemCommands, FindPresetsASearchWindowThatShowsLater) {
     gui::AppWindow app;
     ASSERT_TRUE(app.Created());
     ASSERT_TRUE(FindWindows().empty());
-    PresetFindWindowWhenShown(app, "*.late");
-    EXPECT_TRUE(MainState(app)->findWait.waiting);
+    PresetFindWindowWhenShown(*MainControllerOf(app), "*.late");
+    EXPECT_TRUE(MainControllerOf(app)->FindWait().waiting);
     // The main window's thread is free meanwhile: a command is carried out.
     gui::Command(app, IDM_BYFOLDER);
     EXPECT_EQ(gui::Header(app, 0), "Folder");
@@ -305,14 +309,14 @@ TEST(ItemCommands, FindPresetsASearchWindowThatShowsLater) {
     HWND late = OpenFindWindow(nullptr, "C:\\", nullptr);
     ASSERT_NE(late, nullptr);
     ASSERT_TRUE(gui::PumpUntil([&] { return gui::WindowText(NameField(late)) == "*.late"; }, 5000));
-    EXPECT_FALSE(MainState(app)->findWait.waiting);
+    EXPECT_FALSE(MainControllerOf(app)->FindWait().waiting);
     DestroyWindow(late);
 
     // A wait whose time has run out ends without setting anything.
-    PresetFindWindowWhenShown(app, "*.never");
-    ASSERT_TRUE(MainState(app)->findWait.waiting);
-    MainState(app)->findWait.start = GetTickCount() - 15000;
-    ASSERT_TRUE(gui::PumpUntil([&] { return !MainState(app)->findWait.waiting; }, 5000));
+    PresetFindWindowWhenShown(*MainControllerOf(app), "*.never");
+    ASSERT_TRUE(MainControllerOf(app)->FindWait().waiting);
+    MainControllerOf(app)->FindWait().start = GetTickCount() - 15000;
+    ASSERT_TRUE(gui::PumpUntil([&] { return !MainControllerOf(app)->FindWait().waiting; }, 5000));
     HWND after = OpenFindWindow(nullptr, "C:\\", nullptr);
     gui::PumpFor(200);
     EXPECT_EQ(gui::WindowText(NameField(after)), "");
@@ -363,6 +367,7 @@ TEST(ItemCommands, NamesInEveryScriptReachOpenStartFromHereAndFindWhole) {
     SelectOnly(app, {row});
     gui::DialogWatcher failure("Plinkard", IDOK);
     gui::Command(app, IDM_STARTHERE);
+    ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(failure.Count(), 0) << failure.LastText();
     EXPECT_EQ(WideWindowText(app), win32test::Utf8((japan + " - Plinkard").c_str()));
     std::set<std::wstring> rows;

@@ -22,12 +22,14 @@
 #include "app/main_window.h"
 #include "app/process_state.h"
 #include "app/help.h"
-#include "app/survey_driver.h"
+#include "app/main_controller.h"
+#include "app/survey_job.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "results/view_mode.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/gated_platform.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/real_input.h"
 
 namespace {
@@ -103,11 +105,9 @@ TEST(StartUpTest, ClassesAreRegisteredAsTheWindowsNeed) {
             EXPECT_EQ(info.lpszMenuName, nullptr) << c.name;
         }
     }
-    // Four pointer-sized slots, each on a pointer's boundary, then the view's word.
-    const int slots[] = {SLOT_RESULTS, SLOT_SURVEY, SLOT_STATUSBAR, SLOT_STATE};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(slots[i], i * static_cast<int>(sizeof(LONG_PTR))) << "slot " << i;
-    EXPECT_EQ(SLOT_VIEWMODE, 4 * static_cast<int>(sizeof(LONG_PTR)));
-    EXPECT_EQ(MAIN_WINDOW_EXTRA_BYTES, SLOT_VIEWMODE + 2);
+    // One pointer-sized slot, the controller's.
+    EXPECT_EQ(SLOT_CONTROLLER, 0);
+    EXPECT_EQ(MAIN_WINDOW_EXTRA_BYTES, static_cast<int>(sizeof(LONG_PTR)));
 }
 
 TEST(StartUpTest, TheMainWindowOpensEmptyWithItsMenuAndHelpId) {
@@ -125,7 +125,7 @@ TEST(StartUpTest, TheMainWindowOpensEmptyWithItsMenuAndHelpId) {
     EXPECT_NE(MainResults(app), nullptr);
     EXPECT_NE(MainSurvey(app), nullptr);
     EXPECT_NE(MainStatusBar(app), nullptr);
-    EXPECT_NE(MainState(app), nullptr);
+    EXPECT_NE(MainControllerOf(app), nullptr);
     EXPECT_EQ(gui::SurveyBusy(), 0);
     // An empty command line starts nothing.
     gui::PumpFor(200);
@@ -439,33 +439,22 @@ TEST_F(MainWindowTest, TheTitleAlwaysFitsAndEndsWithTheProgramsName) {
     EXPECT_EQ(std::string(title), japanese.substr(0, 259 * 3) + " - Plinkard");
 }
 
-TEST_F(MainWindowTest, WithoutASurveyTheDriverOnlyFreesTheBlock) {
-    Survey* survey = MainSurvey(app);
-    SetWindowLongPtrA(app, SLOT_SURVEY, 0);
-    HGLOBAL block = MakePathBlock("C:\\", 260);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(SurveyThreadProc(block), 0u);
-    EXPECT_EQ(GlobalFlags(block), static_cast<UINT>(GMEM_INVALID_HANDLE)) << "the block was not freed";
-    EXPECT_EQ(gui::WindowText(app), "Plinkard");
-    EXPECT_EQ(gui::SurveyBusy(), 0);
-    // The view commands skip the missing Survey.
-    gui::Command(app, IDM_BYFOLDER);
-    EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
-    SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
-}
-
-// A worker that ends early (no Survey to run) still takes File and View out
-// of gray, which its start put there.
-TEST_F(MainWindowTest, AWorkerWithoutASurveyLeavesTheMenusUsable) {
-    Survey* survey = MainSurvey(app);
-    SetWindowLongPtrA(app, SLOT_SURVEY, 0);
+// A window without a Survey (it could not be made) starts a job that
+// surveys nothing: it ends at once, shows nothing and leaves the menus as
+// they were; the view commands skip the missing Survey.
+TEST_F(MainWindowTest, AJobWithoutASurveyShowsNothingAndLeavesTheMenusUsable) {
+    std::unique_ptr<Survey> survey = MainControllerOf(app)->SwapSurvey(nullptr);
+    gui::DialogWatcher boxes("Plinkard", IDOK);
     gui::StartSurvey(app, "C:\\");
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_FALSE(gui::IsPopupGrayed(app, 0)) << "File";
     EXPECT_FALSE(gui::IsPopupGrayed(app, 2)) << "View";
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
-    SetWindowLongPtrA(app, SLOT_SURVEY, reinterpret_cast<LONG_PTR>(survey));
+    EXPECT_EQ(boxes.Count(), 0);
+    gui::Command(app, IDM_BYFOLDER);
+    EXPECT_EQ(MainViewMode(app), VIEW_BYTYPE);
+    MainControllerOf(app)->SwapSurvey(std::move(survey));
 }
 
 // The shell is asked on the worker's thread, which has COM ready
@@ -484,6 +473,61 @@ public:
     std::atomic<HRESULT> asked{E_FAIL};
     std::atomic<DWORD> thread{0};
 };
+
+// Each way of starting a survey goes through one job: the command line,
+// File > New..., Refresh and Start from here all survey on a thread of
+// their own, with COM ready, and fill the list.
+TEST(MainWindowWorkerTest, EveryWayOfStartingSurveysOnAWorker) {
+    FixtureTree tree({{"a.txt", 1}, {"sub/b.txt", 2}});
+    const std::string sub = tree.Path("sub");
+    struct Way {
+        const char* what;
+        std::function<void(HWND)> start;
+        std::string surveyed;
+    };
+    const Way ways[] = {
+        {"the command line", [&](HWND app) { gui::StartSurvey(app, tree.Root()); }, tree.Root()},
+        {"File > New...",
+         [&](HWND app) {
+             gui::DialogWatcher browser("Browse for Folder", IDOK, [&](HWND dialog) {
+                 for (int attempt = 0; attempt < 100 && SelectedTreeItemText(dialog) != "sub"; ++attempt) {
+                     SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(sub.c_str()));
+                     Sleep(50);
+                 }
+             });
+             gui::Command(app, IDM_NEW);
+         },
+         sub},
+        {"Refresh", [&](HWND app) { gui::Command(app, IDM_REFRESH); }, tree.Root()},
+        {"Start from here",
+         [&](HWND app) {
+             gui::Command(app, IDM_BYFOLDER);
+             gui::SelectRow(app, gui::RowNamed(app, sub));
+             gui::Command(app, IDM_STARTHERE);
+         },
+         sub},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ComRecordingPlatform platform;
+        MainWindowPlatform = &platform;
+        AppWindow app;
+        MainWindowPlatform = nullptr;
+        // Refresh and Start from here go on from a survey of the root.
+        if (std::string(way.what) == "Refresh" || std::string(way.what) == "Start from here") {
+            ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+            platform.thread = 0;
+        }
+        way.start(app);
+        ASSERT_TRUE(gui::WaitForSurveys());
+        EXPECT_NE(platform.thread.load(), 0u) << "no survey asked for a type";
+        EXPECT_NE(platform.thread.load(), GetCurrentThreadId()) << "surveyed on the window's thread";
+        EXPECT_EQ(platform.asked.load(), S_FALSE) << "COM was not ready on the worker";
+        EXPECT_EQ(gui::WindowText(app), way.surveyed + " - Plinkard");
+        EXPECT_EQ(std::string(MainSurvey(app)->rootPath->Text()), way.surveyed);
+        EXPECT_EQ(gui::SurveyBusy(), 0);
+    }
+}
 
 TEST(MainWindowWorkerTest, TheWorkerHasComInitialisedForTheShell) {
     FixtureTree tree({{"a.txt", 1}});
@@ -528,24 +572,64 @@ TEST(MainWindowWorkerTest, FailedPostsLoseNeitherTheOutcomeNorTheClose) {
     EXPECT_EQ(app.Close(), 0);
 }
 
-TEST(PathBlockTest, HoldsThePathCutToItsSize) {
-    struct Case {
-        const char* path;
-        SIZE_T size;
-        const char* held;
-    };
-    const Case cases[] = {
-        {"C:\\Data", 8, "C:\\Data"}, {"C:\\Data", 260, "C:\\Data"}, {"C:\\Data", 5, "C:\\D"}, {"", 1, ""}};
-    for (const Case& c : cases) {
-        HGLOBAL block = MakePathBlock(c.path, c.size);
-        ASSERT_NE(block, nullptr);
-        EXPECT_EQ(GlobalSize(block), c.size);
-        const char* text = static_cast<const char*>(GlobalLock(block));
-        EXPECT_STREQ(text, c.held);
-        for (SIZE_T i = std::strlen(c.held); i < c.size; ++i) EXPECT_EQ(text[i], '\0') << "byte " << i;
-        GlobalUnlock(block);
-        GlobalFree(block);
+// The window's procedure as seen by a job: each UM_SURVEYENDED it is told,
+// with the thread it came from.
+struct EndsSeen {
+    std::vector<std::pair<WPARAM, LPARAM>> ends;
+};
+EndsSeen* Seen = nullptr;
+LRESULT CALLBACK RecordEnds(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_SURVEYENDED && Seen != nullptr) Seen->ends.emplace_back(wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A job runs its request on a thread of its own, tells the window of the
+// end exactly once, with the outcome and the view, posted or (when the post
+// fails) sent, in the order its steps ask, and is joined.
+TEST(SurveyJobTest, RunsTheRequestOnItsThreadAndTellsTheEndOnce) {
+    WNDCLASSA type{};
+    type.lpfnWndProc = RecordEnds;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.lpszClassName = "PlinkardJobTestWindow";
+    RegisterClassA(&type);
+    HWND window = CreateWindowExA(0, type.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    for (bool postFails : {false, true}) {
+        SCOPED_TRACE(postFails ? "the post fails" : "posted");
+        EndsSeen seen;
+        Seen = &seen;
+        if (postFails) PostToMainWindow = FailingPost;
+        std::vector<std::string> steps;
+        std::string path;
+        DWORD thread = 0;
+        SurveySteps work;
+        work.run = [&](const SurveyRequest& request) {
+            path = request.path;
+            thread = GetCurrentThreadId();
+            steps.push_back("run");
+            return 2;
+        };
+        work.afterEnd = [&] { steps.push_back("after"); };
+        work.closeDialog = [&] { steps.push_back("dialog"); };
+        auto request = std::make_unique<SurveyRequest>();
+        request->path = "C:\\Data";
+        request->view = VIEW_BYROOTFOLDER;
+        std::unique_ptr<SurveyJob> job = SurveyJob::Start(window, std::move(request), work);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->Request().path, "C:\\Data");
+        job->Join();
+        EXPECT_FALSE(job->ThreadRunning());
+        gui::PumpPending();
+        EXPECT_EQ(path, "C:\\Data");
+        EXPECT_NE(thread, GetCurrentThreadId()) << "not run on a thread of its own";
+        EXPECT_EQ(seen.ends, (std::vector<std::pair<WPARAM, LPARAM>>{{2, VIEW_BYROOTFOLDER}}));
+        EXPECT_EQ(steps, postFails ? (std::vector<std::string>{"run", "dialog", "after"})
+                                   : (std::vector<std::string>{"run", "after", "dialog"}));
+        PostToMainWindow = PostMessageA;
+        Seen = nullptr;
     }
+    DestroyWindow(window);
 }
 
 // ---- With real input ---------------------------------------------------------
@@ -585,13 +669,19 @@ TEST_F(MainWindowInputTest, TheStatusBarStaysPaintedWhenTheWindowChangesSize) {
         {"made taller", [&] { SetWindowPos(app, nullptr, 0, 0, 900, 700, SWP_NOZORDER | SWP_NOMOVE); }, false},
         {"made smaller", [&] { SetWindowPos(app, nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOMOVE); }, false},
     };
-    const std::string texts[] = {"2 directories", "2 files", "1 Kb", "0 m, 0 s"};
+    // Two small files take a cluster each.
+    const std::string onDisk = std::to_string((gui::AllocationOf(tree.Path("a.txt")) +
+                                               gui::AllocationOf(tree.Path("b/c.txt")) + 1023) /
+                                              1024) +
+                               " Kb on disk";
+    const std::string texts[] = {"2 directories", "2 files", "1 Kb", onDisk, "0 m, 0 s"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
         gui::PumpFor(300);
         EXPECT_EQ(IsZoomed(app) != 0, c.maximised);
-        for (int part = 0; part < 4; ++part) {
+        ASSERT_EQ(gui::StatusEdges(app).size(), 5u);
+        for (int part = 0; part < 5; ++part) {
             EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
             EXPECT_GE(gui::DarkPixels(gui::StatusWindow(app), gui::StatusPartRect(app, part)), 20)
                 << "part " << part << " shows no text";
@@ -756,6 +846,65 @@ TEST_F(MainWindowInputTest, TheListHasTheFocusAfterEverySurveyViewAndClosedWindo
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
     EXPECT_TRUE(gui::IsRowSelected(app, 1));
     EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+}
+
+// View > Include Folders Starting with '.', chosen by its keys: it takes
+// effect at the next survey (F5 here), holds until chosen again, and holds
+// still while a survey runs; the status bar says what was left out.
+TEST(MainWindowDotFoldersTest, TheChoiceTakesEffectAtTheNextSurveyAndHoldsStillDuringOne) {
+    FixtureTree tree({{"a.txt", 5}, {".cache/b.txt", 6}, {".cache/deep/c.txt", 7}, {"held/d.txt", 1}});
+    GatedPlatform platform("held");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(input::BringToFront(app));
+    EXPECT_FALSE(gui::IsChecked(app, IDM_DOTFOLDERS));
+    EXPECT_FALSE(IsItemGrayed(app, IDM_DOTFOLDERS));
+
+    // During a survey the item is gray and its command changes nothing.
+    gui::StartSurvey(app, tree.Root());
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    EXPECT_TRUE(IsItemGrayed(app, IDM_DOTFOLDERS));
+    gui::Command(app, IDM_DOTFOLDERS);
+    EXPECT_FALSE(gui::IsChecked(app, IDM_DOTFOLDERS));
+    platform.Open();
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_FALSE(IsItemGrayed(app, IDM_DOTFOLDERS));
+    EXPECT_FALSE(platform.WasListed(".cache"));
+
+    struct Step {
+        const char* what;
+        bool checked;
+        std::vector<std::string> totals;
+    };
+    const Step steps[] = {
+        {"as the program starts", false, {"2 directories", "2 files", "1 folder starting with '.' not surveyed"}},
+        {"chosen", true, {"4 directories", "4 files"}},
+        {"chosen again", false, {"2 directories", "2 files", "1 folder starting with '.' not surveyed"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.checked != gui::IsChecked(app, IDM_DOTFOLDERS)) {
+            const std::string before = gui::StatusText(app, 1);
+            ASSERT_TRUE(input::BringToFront(app));
+            input::Press('V', {VK_MENU});
+            input::PressAndPump('I', {}, 300);
+            EXPECT_EQ(gui::IsChecked(app, IDM_DOTFOLDERS), step.checked);
+            EXPECT_EQ(gui::StatusText(app, 1), before) << "nothing changes before the next survey";
+            ASSERT_TRUE(input::BringToFront(app));
+            input::PressAndPump(VK_F5, {}, 100);
+            ASSERT_TRUE(gui::WaitForSurveys());
+        }
+        std::vector<std::string> shown = {gui::StatusText(app, 0), gui::StatusText(app, 1)};
+        if (gui::StatusEdges(app).size() > 5) shown.push_back(gui::StatusText(app, 5));
+        EXPECT_EQ(shown, step.totals);
+        if (step.checked) items::Shoot(app, "main-dot-folders-surveyed");
+        else if (std::string(step.what) == "as the program starts") items::Shoot(app, "main-dot-folders-left-out");
+        gui::Command(app, IDM_BYFOLDER);
+        EXPECT_EQ(gui::RowNamed(app, tree.Path(".cache/deep")) >= 0, step.checked);
+        gui::Command(app, IDM_BYTYPE);
+    }
+    EXPECT_TRUE(platform.WasListed(".cache"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -104,7 +105,9 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                     {"&Graph...\tCtrl+G", IDM_GRAPH},
                     {"", 0},
                     {"&Hide Comparison", IDM_HIDECOMPARISON},
-                    {"Folders &Not Read...", IDM_FOLDERSNOTREAD}},
+                    {"Folders &Not Read...", IDM_FOLDERSNOTREAD},
+                    {"", 0},
+                    {"&Include Folders Starting with '.'", IDM_DOTFOLDERS}},
                    {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
@@ -394,11 +397,15 @@ TEST(ResourcesTest, TheStringTableNamesTheColumns) {
                   {IDS_PCTTOTAL, ColumnTitle::ShareOfTotal},
                   {IDS_PCTDISK, ColumnTitle::ShareOfDisk},
                   {IDS_FOLDER, ColumnTitle::Folder},
-                  {IDS_CHANGE, ColumnTitle::Change}};
+                  {IDS_CHANGE, ColumnTitle::Change},
+                  {IDS_ONDISK, ColumnTitle::OnDisk}};
     for (const auto& title : titles) expected[title.id] = ColumnTitleText(title.title);
-    // The columns' first headers are the first six strings, in order.
+    // The columns' first headers are the first six strings, in order, then On Disk.
+    const int stringOfColumn[] = {IDS_TYPE, IDS_FILES, IDS_SIZE, IDS_AVERAGE, IDS_PCTTOTAL, IDS_PCTDISK, IDS_ONDISK};
+    ASSERT_EQ(static_cast<int>(std::size(stringOfColumn)), COLUMN_COUNT);
     for (int column = 0; column < COLUMN_COUNT; ++column)
-        EXPECT_STREQ(expected[column + 1], ColumnTitleText(InitialColumnTitle(column))) << "column " << column;
+        EXPECT_STREQ(expected[stringOfColumn[column]], ColumnTitleText(InitialColumnTitle(column)))
+            << "column " << column;
     for (int id = 0; id < 16; ++id) {
         char text[64] = "unread";
         int length = LoadStringA(Program(), id, text, sizeof text);

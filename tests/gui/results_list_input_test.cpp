@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,76 @@ TEST_F(ResultsListInputTest, KeysMoveTheFocusedRowAndTheSelection) {
     EXPECT_EQ(GetFocus(), List(app));
 }
 
+// A click on `row`'s name while `modifiers` are held, as the mouse gives it.
+void ClickRow(HWND main, int row, const std::vector<WORD>& modifiers = {}) {
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageA(List(main), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label));
+    POINT at{label.left + 20, (label.top + label.bottom) / 2};
+    ClientToScreen(List(main), &at);
+    std::vector<INPUT> down, up;
+    for (WORD modifier : modifiers) {
+        down.push_back(input::KeyEvent(modifier, false));
+        up.push_back(input::KeyEvent(modifier, true));
+    }
+    if (!down.empty()) SendInput(static_cast<UINT>(down.size()), down.data(), sizeof(INPUT));
+    gui::PumpFor(30);
+    input::Click(at);
+    gui::PumpFor(60);
+    if (!up.empty()) SendInput(static_cast<UINT>(up.size()), up.data(), sizeof(INPUT));
+    // Apart, so that two clicks are not one double click.
+    gui::PumpFor(GetDoubleClickTime() + 50);
+}
+
+// What the program reads as selected is what the user selected on the list
+// view, however it was chosen: keys, clicks with Shift or Ctrl, Select All.
+TEST_F(ResultsListInputTest, TheModelSelectsWhatTheUserSelects) {
+    FixtureTree tree(ManyFolders(12));
+    SetWindowPos(app, nullptr, 0, 0, 700, 400, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    gui::Command(app, IDM_BYFOLDER);
+    const ShownList& shown = MainResults(app)->Model();
+    ASSERT_EQ(shown.Size(), 13u);
+    SetFocus(List(app));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> selected;
+    };
+    const Step steps[] = {
+        {"Down", [] { input::PressAndPump(VK_DOWN); }, {0}},
+        {"Shift+Down twice",
+         [] {
+             input::PressAndPump(VK_DOWN, {VK_SHIFT});
+             input::PressAndPump(VK_DOWN, {VK_SHIFT});
+         },
+         {0, 1, 2}},
+        {"a click", [this] { ClickRow(app, 5); }, {5}},
+        {"Ctrl+Down thrice and Ctrl+Space",
+         [] {
+             for (int i = 0; i < 3; ++i) input::PressAndPump(VK_DOWN, {VK_CONTROL});
+             input::PressAndPump(VK_SPACE, {VK_CONTROL});
+         },
+         {5, 8}},
+        {"Shift+click", [this] { ClickRow(app, 11, {VK_SHIFT}); }, {8, 9, 10, 11}},
+        {"Shift+End", [] { input::PressAndPump(VK_END, {VK_SHIFT}); }, {8, 9, 10, 11, 12}},
+        {"Ctrl+A", [] { input::PressAndPump('A', {VK_CONTROL}); }, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        // (A click on a selected row would begin editing its name.)
+        {"Home after all", [] { input::PressAndPump(VK_HOME); }, {0}},
+        {"a click", [this] { ClickRow(app, 3); }, {3}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(SelectedRows(app), step.selected) << "the list view";
+        std::vector<int> model;
+        for (size_t row = 0; row < shown.Size(); ++row)
+            if (shown.IsSelected(row)) model.push_back(static_cast<int>(row));
+        EXPECT_EQ(model, step.selected) << "the model";
+        EXPECT_EQ(shown.SelectedCount(), step.selected.size());
+    }
+}
+
 // Typing a name's first letters goes to the next row whose name begins so,
 // as in any list; the program answers for the rows the list view does not hold.
 TEST_F(ResultsListInputTest, TypingANamesFirstLettersGoesToItsRow) {
@@ -128,8 +199,7 @@ TEST_F(ResultsListInputTest, TypingANamesFirstLettersGoesToItsRow) {
         banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr),
         cherry(TextString("cherry"), nullptr);
     ResultsList* results = MainResults(app);
-    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry})
-        results->InsertRow(node, results->GetRowCount());
+    results->Show(VIEW_BYFOLDER, {&apple, &apricot, &banana, &berry, &cherry});
     SetFocus(List(app));
     struct Case {
         const char* what;
@@ -151,7 +221,7 @@ TEST_F(ResultsListInputTest, TypingANamesFirstLettersGoesToItsRow) {
         EXPECT_EQ(FocusedRow(app), c.focused);
         EXPECT_EQ(SelectedRows(app), std::vector<int>{c.focused});
     }
-    results->Reset(0); // before the tallies go
+    results->Show(VIEW_BYFOLDER, {}); // before the tallies go
 }
 
 TEST_F(ResultsListInputTest, EnterRunsTheViewsFirstCommandAndDeleteDoesNothing) {
@@ -259,7 +329,10 @@ TEST_F(ResultsListInputTest, TheFirstColumnTakesTheSpareWidthAtEverySize) {
     };
     for (bool filled : {false, true}) {
         if (filled) {
-            // The rows bring a vertical scroll bar, which narrows the list.
+            // The rows bring a vertical scroll bar, which narrows the list;
+            // the window is left wide enough for every column.
+            SetWindowPos(app, nullptr, 0, 0, 900, 500, SWP_NOZORDER | SWP_NOMOVE);
+            gui::PumpFor(100);
             ASSERT_EQ(GetWindowLongA(List(app), GWL_STYLE) & WS_VSCROLL, 0);
             ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
             gui::Command(app, IDM_BYFOLDER);
@@ -273,7 +346,8 @@ TEST_F(ResultsListInputTest, TheFirstColumnTakesTheSpareWidthAtEverySize) {
             if (std::string(c.what) == "maximised") ShowWindow(app, SW_MAXIMIZE);
             if (std::string(c.what) == "restored") ShowWindow(app, SW_RESTORE);
             gui::PumpFor(100);
-            for (int column = 1; column < 6; ++column) EXPECT_EQ(gui::Column(app, column).width, 90) << column;
+            ASSERT_EQ(gui::ColumnCount(app), 7);
+            for (int column = 1; column < 7; ++column) EXPECT_EQ(gui::Column(app, column).width, 90) << column;
             EXPECT_EQ(gui::Column(app, 0).width, std::max(150, gui::SpareWidth(app)));
             if (gui::SpareWidth(app) > 150) {
                 // The columns fill the list exactly: nothing to scroll sideways.

@@ -15,12 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "app/main_window_state.h"
+#include "app/main_controller.h"
 #include "app/process_state.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "engine/text_string.h"
 #include "res/resource.h"
+#include "results/column_titles.h"
 #include "results/format.h"
 #include "results/view_mode.h"
 #include "ui/results_list.h"
@@ -34,21 +35,9 @@ namespace {
 using gui::AppWindow;
 using gui::FixtureTree;
 
-std::string Grouped(uint64_t value) {
-    char text[40];
-    FormatGrouped(text, value);
-    return text;
-}
-std::string Kilobytes(uint64_t value) {
-    char text[40];
-    FormatKilobytes(text, value);
-    return text;
-}
-std::string Share(uint64_t numerator, uint64_t denominator) {
-    char text[40];
-    FormatShare(text, numerator, denominator);
-    return text;
-}
+std::string Grouped(uint64_t value) { return FormatGrouped(value); }
+std::string Kilobytes(uint64_t value) { return FormatKilobytes(value); }
+std::string Share(uint64_t numerator, uint64_t denominator) { return FormatShare(numerator, denominator); }
 
 uint64_t DriveCapacity(const std::string& root) {
     ULARGE_INTEGER total{};
@@ -81,7 +70,7 @@ protected:
     AppWindow app;
 };
 
-TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
+TEST_F(ResultsListTest, StartsWithSevenColumnsAndNoRows) {
     ASSERT_TRUE(app.Created());
     struct Expected {
         const char* text;
@@ -91,9 +80,10 @@ TEST_F(ResultsListTest, StartsWithSixColumnsAndNoRows) {
     const Expected columns[] = {
         {"Type", LVCFMT_LEFT, 150},    {"Files", LVCFMT_RIGHT, 90},   {"Size", LVCFMT_RIGHT, 90},
         {"Average", LVCFMT_RIGHT, 90}, {"% Total", LVCFMT_RIGHT, 90}, {"% Disk", LVCFMT_RIGHT, 90},
+        {"On Disk", LVCFMT_RIGHT, 90},
     };
-    ASSERT_EQ(gui::ColumnCount(app), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(gui::ColumnCount(app), 7);
+    for (int i = 0; i < 7; ++i) {
         gui::ColumnInfo column = gui::Column(app, i);
         EXPECT_EQ(column.text, columns[i].text) << "column " << i;
         EXPECT_EQ(column.format, columns[i].format) << "column " << i;
@@ -113,9 +103,9 @@ TEST_F(ResultsListTest, ViewBeforeAnySurveyShowsZeroTotalsAndNoRows) {
     gui::Command(app, IDM_BYFOLDER);
     EXPECT_EQ(gui::Header(app, 0), "Folder");
     EXPECT_EQ(gui::RowCount(app), 0);
-    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 400}));
-    const char* texts[] = {"0 directories", "0 files", "0 Kb", "0 m, 0 s"};
-    for (int part = 0; part < 4; ++part) EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
+    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 440, 540}));
+    const char* texts[] = {"0 directories", "0 files", "0 Kb", "0 Kb on disk", "0 m, 0 s"};
+    for (int part = 0; part < 5; ++part) EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
     gui::Command(app, IDM_BYTYPE);
     EXPECT_EQ(gui::Header(app, 0), "Type");
 }
@@ -160,17 +150,20 @@ TEST_F(ResultsListTest, EveryViewShowsTheTalliesOfAnIndependentWalk) {
             EXPECT_EQ(row[3], Kilobytes(tally.files ? tally.bytes / tally.files : 0)) << row[0];
             EXPECT_EQ(row[4], Share(tally.bytes, reference.bytes)) << row[0];
             EXPECT_EQ(row[5], Share(tally.bytes, capacity)) << row[0];
+            EXPECT_EQ(row[6], Kilobytes(tally.bytesOnDisk)) << row[0];
         }
     }
+    // Small files take whole clusters, an empty one none: the two sizes differ.
+    EXPECT_NE(Kilobytes(reference.bytesOnDisk), Kilobytes(reference.bytes));
 
-    // The totals: four parts of 100 pixels.
-    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 400}));
+    // The totals, both sizes, and then what the survey left out, to the bar's end.
+    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 440, 540, -1}));
     EXPECT_EQ(gui::StatusText(app, 0), Grouped(reference.folders.size()) + " directories");
     EXPECT_EQ(gui::StatusText(app, 1), Grouped(reference.files) + " files");
     EXPECT_EQ(gui::StatusText(app, 2), Kilobytes(reference.bytes));
-    char elapsed[40];
-    FormatElapsed(elapsed, survey->elapsedSeconds);
-    EXPECT_EQ(gui::StatusText(app, 3), elapsed);
+    EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(reference.bytesOnDisk) + " on disk");
+    EXPECT_EQ(gui::StatusText(app, 4), FormatElapsed(survey->elapsedSeconds));
+    EXPECT_EQ(gui::StatusText(app, 5), "1 folder starting with '.' not surveyed");
 }
 
 // How many different pictures the shell shows for these names' types (by
@@ -249,7 +242,7 @@ TEST_F(ResultsListTest, ImageListsKeepTheirOwnCopiesOfTheIcons) {
     // types, beside the default one.
     const int images = 1 + ShellPictures({"x.txt", "x.ini", "x.html"});
     ASSERT_EQ(ImageList_GetImageCount(small), images);
-    MainState(app)->icons.Clear();
+    MainControllerOf(app)->Icons().Clear();
     for (int i = 0; i < images; ++i) EXPECT_TRUE(DrawsSomething(small, i)) << "image " << i;
 }
 
@@ -288,26 +281,25 @@ LRESULT CALLBACK RecordRedraw(HWND window, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcA(ListProc, window, message, wParam, lParam);
 }
 
-// Bulk changes suspend the list's redrawing and resume it, with one repaint,
-// at the outermost end.
-TEST_F(ResultsListTest, BulkUpdatesNestAndEndWithRedrawingOn) {
+// Showing rows suspends the list's redrawing and resumes it, with one
+// repaint, once they are all in place.
+TEST_F(ResultsListTest, ShowingRowsRedrawsOnceAndEndsWithRedrawingOn) {
     ResultsList* results = MainResults(app);
     HWND list = gui::ListWindow(app);
     RedrawLog.clear();
     ListProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordRedraw)));
     UpdateWindow(list);
-    results->BeginBulkUpdate();
-    results->BeginBulkUpdate();
-    results->Reset(1);
-    results->EndBulkUpdate();
-    EXPECT_EQ(RedrawLog, std::vector<WPARAM>{FALSE}) << "an inner bracket touched redrawing";
-    results->EndBulkUpdate();
+    TallyNode one(TextString("C:\\one"), nullptr), two(TextString("C:\\two"), nullptr);
+    results->Show(VIEW_BYFOLDER, {&one, &two});
     EXPECT_EQ(RedrawLog, (std::vector<WPARAM>{FALSE, TRUE}));
     RECT update{};
     EXPECT_TRUE(GetUpdateRect(list, &update, FALSE)) << "no repaint asked for";
-    results->EndBulkUpdate(); // one end too many changes nothing
-    EXPECT_EQ(RedrawLog.size(), 2u);
+    EXPECT_EQ(gui::RowCount(app), 2);
+    RedrawLog.clear();
+    results->ForgetSurvey();
+    EXPECT_EQ(RedrawLog, (std::vector<WPARAM>{FALSE, TRUE}));
+    EXPECT_EQ(gui::RowCount(app), 0);
 
     // A survey's reset and fill, and a view switch, each bracket once.
     FixtureTree tree({{"a.txt", 1}, {"b/c.txt", 2}});
@@ -325,7 +317,9 @@ TEST_F(ResultsListTest, BulkUpdatesNestAndEndWithRedrawingOn) {
 std::vector<uint64_t> ColumnValues(HWND main, int column) {
     std::vector<uint64_t> values;
     for (TallyNode* node : gui::RowTallies(gui::ListWindow(main)))
-        values.push_back(column == 1 ? node->fileCount : node->totalBytes);
+        values.push_back(column == 1                ? node->fileCount
+                         : column == ON_DISK_COLUMN ? node->bytesOnDisk
+                                                    : node->totalBytes);
     return values;
 }
 
@@ -348,8 +342,9 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
         int column;
         bool ascending;
     };
-    // Files, Files again, then Size: up, down, up.
-    const Click clicks[] = {{1, true}, {1, false}, {2, true}, {2, false}};
+    // Files, Files again, then Size and On Disk: up, down, up.
+    const Click clicks[] = {
+        {1, true}, {1, false}, {2, true}, {2, false}, {ON_DISK_COLUMN, true}, {ON_DISK_COLUMN, false}};
     for (const Click& click : clicks) {
         SCOPED_TRACE("column " + std::to_string(click.column) + (click.ascending ? " ascending" : " descending"));
         gui::ClickHeader(app, click.column);
@@ -361,10 +356,12 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
             std::sort(sorted.rbegin(), sorted.rend());
         }
         EXPECT_EQ(values, sorted);
-        EXPECT_EQ(MainResults(app)->sortColumn, click.column);
-        EXPECT_EQ(MainResults(app)->sortAscending, click.ascending ? 1 : 0);
+        EXPECT_EQ(MainResults(app)->Model().SortColumn(), click.column);
+        EXPECT_EQ(MainResults(app)->Model().SortAscending(), click.ascending);
         EXPECT_EQ(gui::RowCount(app), 4);
     }
+    // Three small files take more room than one of more bytes.
+    EXPECT_EQ(gui::Names(app)[0], tree.Path("Cherry")) << "the most on disk first";
 
     // Names ignore case: the lower-case b stands between A and C.
     gui::ClickHeader(app, 0);
@@ -374,13 +371,13 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
     // After an ascending sort by Size, a refill comes in collection order and
     // the next click on Size sorts descending.
     gui::ClickHeader(app, 2);
-    ASSERT_EQ(MainResults(app)->sortAscending, 1);
+    ASSERT_TRUE(MainResults(app)->Model().SortAscending());
     gui::Command(app, IDM_BYROOTFOLDER);
     EXPECT_EQ(gui::RowTallies(list), gui::CollectionOrder(survey, VIEW_BYROOTFOLDER));
     gui::ClickHeader(app, 2);
     std::vector<uint64_t> values = ColumnValues(app, 2);
     EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend())) << "descending by size";
-    EXPECT_EQ(MainResults(app)->sortAscending, 0);
+    EXPECT_FALSE(MainResults(app)->Model().SortAscending());
 
     // And a new survey keeps the toggle too.
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
@@ -442,14 +439,14 @@ TEST_F(ResultsListTest, ASortKeepsTheSelectionWithItsTalliesAndAFillClearsIt) {
         SCOPED_TRACE("a sort by column " + std::to_string(column));
         gui::ClickHeader(app, column);
         EXPECT_EQ(SelectionOf(app), chosen);
-        EXPECT_EQ(MainResults(app)->GetSelectedCount(), 4);
+        EXPECT_EQ(static_cast<int>(MainResults(app)->Model().SelectedCount()), 4);
     }
     EXPECT_NE(gui::RowTallies(list), unsorted) << "the rows did not move";
 
     // Every row selected stays every row selected.
     for (int row = 0; row < gui::RowCount(app); ++row) gui::SelectRow(app, row);
     gui::ClickHeader(app, 2);
-    EXPECT_EQ(MainResults(app)->GetSelectedCount(), gui::RowCount(app));
+    EXPECT_EQ(static_cast<int>(MainResults(app)->Model().SelectedCount()), gui::RowCount(app));
     EXPECT_EQ(SelectionOf(app).focused, chosen.focused);
 
     // Scrolled down with rows chosen, a view comes at the top with none.
@@ -535,9 +532,11 @@ TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
     std::vector<std::unique_ptr<TallyNode>> made;
     for (size_t i = 0; i < batches[0].size(); ++i) made.push_back(std::make_unique<TallyNode>(TextString(""), nullptr));
     for (const std::vector<const char*>& batch : batches) {
-        results->Reset(0);
+        results->Show(VIEW_BYFOLDER, {});
         for (size_t i = 0; i < made.size(); ++i) made[i]->name->Assign(TextString(batch[i]));
-        for (const auto& node : made) results->InsertRow(node.get(), results->GetRowCount());
+        std::vector<TallyNode*> rows;
+        for (const auto& node : made) rows.push_back(node.get());
+        results->Show(VIEW_BYFOLDER, rows);
         gui::ClickHeader(app, 2);
         for (bool ascending : {true, false}) {
             std::vector<TallyNode*> expected = SortedByName(gui::RowTallies(list), ascending);
@@ -545,7 +544,7 @@ TEST_F(ResultsListTest, ASortByNameFollowsTheComparisonOfNames) {
             EXPECT_EQ(gui::RowTallies(list), expected) << batch[0] << (ascending ? " ascending" : " descending");
         }
     }
-    results->Reset(0); // before the tallies go
+    results->Show(VIEW_BYFOLDER, {}); // before the tallies go
 }
 
 // Typing a name's first letters asks the program for the row (the list view
@@ -556,8 +555,7 @@ TEST_F(ResultsListTest, AFindRequestGivesTheRowWhoseNameBeginsSo) {
         banana(TextString("Banana"), nullptr), berry(TextString("berry"), nullptr),
         cherry(TextString("cherry"), nullptr);
     ResultsList* results = MainResults(app);
-    for (TallyNode* node : {&apple, &apricot, &banana, &berry, &cherry})
-        results->InsertRow(node, results->GetRowCount());
+    results->Show(VIEW_BYFOLDER, {&apple, &apricot, &banana, &berry, &cherry});
     ASSERT_EQ(gui::RowCount(app), 5);
     struct Case {
         int start;
@@ -586,7 +584,7 @@ TEST_F(ResultsListTest, AFindRequestGivesTheRowWhoseNameBeginsSo) {
         EXPECT_EQ(SendMessageA(app, WM_NOTIFY, IDC_RESULTS, reinterpret_cast<LPARAM>(&request)), c.row)
             << "from " << c.start << ", flags " << c.flags;
     }
-    results->Reset(0); // before the tallies go
+    results->Show(VIEW_BYFOLDER, {}); // before the tallies go
 }
 
 TEST_F(ResultsListTest, RightClickOpensThePopupOfTheView) {
@@ -631,7 +629,12 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     EXPECT_EQ(row[3], "2,621,440 Kb"); // the whole-byte average, 2.5 GB
     EXPECT_EQ(row[4], "100 %");
     EXPECT_EQ(row[5], Share(fiveGigabytes + 1, DriveCapacity(tree.Root())));
+    // The big file is made by setting its end, so it holds no data blocks.
+    const uint64_t onDisk = gui::AllocationOf(tree.Path("big.txt")) + gui::AllocationOf(tree.Path("small.txt"));
+    EXPECT_LT(onDisk, fiveGigabytes);
+    EXPECT_EQ(row[6], Kilobytes(onDisk));
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
+    EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(onDisk) + " on disk");
 }
 
 // The list asks for each cell of a row in UTF-16 with a buffer of its own
@@ -644,10 +647,13 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     ASSERT_EQ(gui::RowCount(app), 1);
     // A name in other scripts, as a folder tally holds it, in the row after the root's.
     TallyNode named(TextString("C:\\\xe6\x97\xa5\xe6\x9c\xac\\\xf0\x9f\x98\x80"), nullptr);
-    results->InsertRow(&named, 1);
+    std::vector<TallyNode*> rows = results->Model().Rows();
+    rows.push_back(&named);
+    results->Show(VIEW_BYFOLDER, rows);
     ASSERT_EQ(gui::RowCount(app), 2);
     const std::wstring name = win32test::Wide(tree.Root());
     const std::wstring size = win32test::Wide(Kilobytes(123456789));
+    const std::wstring onDisk = win32test::Wide(Kilobytes(gui::AllocationOf(tree.Path("a.txt"))));
     struct Case {
         int row;
         int column;
@@ -657,7 +663,8 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     // clang-format off
     const Case cases[] = {
         {0, 0, 1, L""}, {0, 0, 5, name.substr(0, 4)}, {0, 0, 260, name}, {0, 2, 4, size.substr(0, 3)},
-        {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 10, L""},
+        {0, 2, 64, size}, {0, 1, 2, L"1"}, {0, 4, 3, L"10"}, {0, 6, 64, onDisk},
+        {0, 7, 10, L""},
         {1, 0, 260, L"C:\\\u65e5\u672c\\\U0001F600"},
         {1, 0, 7, L"C:\\\u65e5\u672c\\"},
         {1, 0, 8, L"C:\\\u65e5\u672c\\"}, // the emoji takes two units: both or none
@@ -704,33 +711,36 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     }
     // The list is told to ask so.
     EXPECT_NE(SendMessageA(gui::ListWindow(app), LVM_GETUNICODEFORMAT, 0, 0), 0);
-    results->Reset(0); // before the tally goes
+    results->Show(VIEW_BYFOLDER, {}); // before the tally goes
 }
 
+// What the program reads of the rows is the model the list draws: a
+// selection made on the list view is the model's at once.
 TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {
     FixtureTree tree({{"a.txt", 1}, {"one/b.txt", 2}, {"two/c.txt", 3}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
     ResultsList* results = MainResults(app);
-    ASSERT_EQ(results->GetRowCount(), 3);
+    const ShownList& shown = results->Model();
+    ASSERT_EQ(shown.Size(), 3u);
     gui::SelectRow(app, 0, false);
     gui::SelectRow(app, 2);
     gui::SelectRow(app, 1);
-    EXPECT_EQ(results->GetSelectedCount(), 2);
+    EXPECT_EQ(shown.SelectedCount(), 2u);
     std::vector<TallyNode*> tallies = gui::RowTallies(gui::ListWindow(app));
-    for (int row = 0; row < 3; ++row) {
-        LVITEMA item{};
-        ASSERT_NE(results->GetRow(row, &item), 0) << "row " << row;
-        EXPECT_EQ((item.state & LVIS_SELECTED) != 0, row != 0) << "row " << row;
-        EXPECT_EQ(reinterpret_cast<TallyNode*>(item.lParam), tallies[row]) << "row " << row;
+    ASSERT_EQ(tallies.size(), 3u);
+    for (size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(shown.IsSelected(row), row != 0) << "row " << row;
+        EXPECT_EQ(&shown.Row(row), tallies[row]) << "row " << row;
     }
-    LVITEMA item{};
-    EXPECT_EQ(results->GetRow(3, &item), 0);
-    EXPECT_EQ(results->GetRow(-1, &item), 0);
-    EXPECT_EQ(results->GetRow(0, nullptr), 0);
+    EXPECT_FALSE(shown.IsSelected(3));
+    EXPECT_EQ(shown.SelectedTallies(), (std::vector<const TallyNode*>{tallies[1], tallies[2]}));
+    EXPECT_EQ(shown.FirstSelected(), tallies[1]);
     // No row is made without a tally, so every row has one to show and sort by.
-    results->InsertRow(nullptr, 0);
-    EXPECT_EQ(results->GetRowCount(), 3);
+    std::vector<TallyNode*> withNull = tallies;
+    withNull.insert(withNull.begin(), nullptr);
+    results->Show(VIEW_BYFOLDER, withNull);
+    EXPECT_EQ(gui::RowCount(app), 3);
     EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), tallies);
 }
 

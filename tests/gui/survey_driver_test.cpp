@@ -291,7 +291,7 @@ TEST(SurveyDriverKeysTest, EscEnterAndAltF4CancelFromTheMomentTheDialogAppears) 
         const char* what;
         WORD key;
         std::vector<WORD> modifiers;
-        bool startFromHere; // the survey runs on the main window's thread
+        bool startFromHere; // started from a row of the list, not by a path
     };
     const Case cases[] = {
         {"Esc", VK_ESCAPE, {}, false},
@@ -326,7 +326,7 @@ TEST(SurveyDriverKeysTest, EscEnterAndAltF4CancelFromTheMomentTheDialogAppears) 
         });
         if (c.startFromHere) {
             gui::Command(app, IDM_STARTHERE);
-            gui::PumpFor(200);
+            ASSERT_TRUE(gui::WaitForSurveys(120000));
         } else {
             ASSERT_TRUE(gui::RunSurvey(app, tree.Root(), 120000));
         }

@@ -2,7 +2,8 @@
 // An independent reference for the results of a survey: a std::filesystem
 // walk of the same tree with the walk's rules (folders whose name starts with
 // '.' are skipped with all they hold, every file counts), the type names asked
-// of the shell for each file, and the tallies of the three views.
+// of the shell for each file, the space each file takes as the file itself
+// says (not its folder's listing), and the tallies of the three views.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -23,6 +24,7 @@ namespace gui {
 struct ReferenceTally {
     uint32_t files = 0;
     uint64_t bytes = 0;
+    uint64_t bytesOnDisk = 0;
 };
 
 // Orders names as the program does, ignoring case.
@@ -37,6 +39,7 @@ struct SurveyReference {
     std::map<std::string, ReferenceTally, NoCaseLess> byType;
     uint32_t files = 0;
     uint64_t bytes = 0;
+    uint64_t bytesOnDisk = 0;
 };
 
 inline std::string ShellTypeName(const std::string& path) {
@@ -59,15 +62,18 @@ inline void WalkReference(SurveyReference& reference, const std::filesystem::pat
             continue;
         }
         uint64_t size = entry.file_size();
+        uint64_t onDisk = AllocationOf(entry.path().wstring());
         std::string type = ShellTypeName(entry.path().string());
         if (type.empty()) continue;
         for (ReferenceTally* tally :
              {&reference.byFolder[name], &reference.byRootFolder[depth == 0 ? name : group], &reference.byType[type]}) {
             tally->files += 1;
             tally->bytes += size;
+            tally->bytesOnDisk += onDisk;
         }
         reference.files += 1;
         reference.bytes += size;
+        reference.bytesOnDisk += onDisk;
     }
 }
 

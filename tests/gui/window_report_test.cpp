@@ -46,11 +46,11 @@ TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
                                                                tree.rootA + "\"");
         ASSERT_EQ(report.exitCode, 0u) << report.err;
         EXPECT_EQ(win32test::TsvTexts(report.out), WindowLines(app));
-        // The totals line: folders, files and size as the status bar shows them.
+        // The totals line: folders, files, size and size on disk as the status bar shows them.
         const std::vector<std::string> err = win32test::Lines(report.err);
         ASSERT_FALSE(err.empty());
         const std::string totals = gui::StatusText(app, 0) + "   " + gui::StatusText(app, 1) + "   " +
-                                   gui::StatusText(app, 2) + "   ";
+                                   gui::StatusText(app, 2) + "   " + gui::StatusText(app, 3) + "   ";
         EXPECT_EQ(err.back().substr(0, totals.size()), totals) << report.err;
     }
     uint32_t files = 0;

@@ -241,9 +241,7 @@ TEST(Comparison, TextsOfAChange) {
                                 {-1025, "-2 Kb"},
                                 {1263616, "+1,234 Kb"},
                                 {INT64_MIN, "-9,007,199,254,740,992 Kb"}}) {
-        char text[32];
-        FormatChange(text, c.bytes);
-        EXPECT_STREQ(text, c.text) << c.bytes;
+        EXPECT_EQ(FormatChange(c.bytes), c.text) << c.bytes;
     }
     struct PercentCase {
         bool then, now;
@@ -364,7 +362,7 @@ TEST(Comparison, JsonCarriesBothSidesAndIsNoSavedSurvey) {
     // A comparison given where a saved survey belongs is refused by name.
     SurveyDocument read;
     EXPECT_FALSE(ReadJsonDocument(ComparisonJsonText(comparison), &read, &error));
-    EXPECT_EQ(error, "a comparison of two surveys, not a saved survey");
+    EXPECT_EQ(error, "a comparison of two surveys, not one survey");
 }
 
 // The window's half: the tallies shown paired with a saved survey, the gone
@@ -387,8 +385,7 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
                                                                         : ExpectedRootFolders();
         std::map<std::string, std::string> shown, wanted;
         auto add = [&](const TallyNode& node) {
-            char change[32];
-            comparison.GetChangeText(node, change);
+            const std::string change = comparison.ChangeText(node);
             shown[std::string(ComparisonKey(mode, node.name->Text(), "/r"))] =
                 std::to_string(node.fileCount) + " " + change + (comparison.IsGone(&node) ? " gone" : "");
         };
@@ -540,21 +537,26 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         const char* what;
         std::vector<std::string> args;
         std::string mentions;
+        bool usage; // a usage error, which the usage line follows; else input that cannot be read
     };
     const Case cases[] = {
-        {"a damaged document", {"--compare", damaged, "--save", snapshot, root}, "damaged.json: not a saved survey"},
-        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 3 is newer"},
-        {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read"},
+        {"a damaged document",
+         {"--compare", damaged, "--save", snapshot, root},
+         "damaged.json: not a saved survey",
+         false},
+        {"a newer format", {"--compare", future, "--save", snapshot, root}, "format 3 is newer", false},
+        {"a missing file", {"--compare", out.Path("none.json"), root}, "none.json: cannot be read", false},
         {"another root",
          {"--compare", good, "--save", snapshot, other},
-         "the saved survey is of " + root + ", this one of " + other},
-        {"a damaged new document", {"--compare", good, damaged}, "damaged.json: not a saved survey"},
-        {"a view not saved", {"--compare", typesOnly, "--view", "folder", root}, "holds no \"folder\" view"},
-        {"--save with two documents", {"--compare", good, "--save", snapshot, good}, "--save needs a folder"},
-        {"--save into no folder", {"--save", out.Path("none/x.json"), root}, "--save: no such folder"},
-        {"--sort alone", {"--sort", "name", root}, "--sort needs --compare"},
-        {"--any-root alone", {"--any-root", root}, "--any-root needs --compare"},
-        {"a bad column", {"--compare", good, "--sort", "size", root}, "size"},
+         "the saved survey is of " + root + ", this one of " + other,
+         true},
+        {"a damaged new document", {"--compare", good, damaged}, "damaged.json: not a saved survey", false},
+        {"a view not saved", {"--compare", typesOnly, "--view", "folder", root}, "holds no \"folder\" view", false},
+        {"--save with two documents", {"--compare", good, "--save", snapshot, good}, "--save needs a folder", true},
+        {"--save into no folder", {"--save", out.Path("none/x.json"), root}, "--save: no such folder", true},
+        {"--sort alone", {"--sort", "name", root}, "--sort needs --compare", true},
+        {"--any-root alone", {"--any-root", root}, "--any-root needs --compare", true},
+        {"a bad column", {"--compare", good, "--sort", "size", root}, "size", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -562,7 +564,8 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find(c.mentions), std::string::npos) << outcome.err;
-        EXPECT_EQ(Lines(outcome.err).size(), 2u) << "one line and the usage: " << outcome.err;
+        EXPECT_EQ(Lines(outcome.err).size(), c.usage ? 2u : 1u)
+            << "one line, and the usage after a usage error: " << outcome.err;
         EXPECT_FALSE(fs::exists(snapshot)) << "nothing is written";
     }
     EXPECT_EQ(ReadAll(good), text);
@@ -575,15 +578,60 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(Lines(anyRoot.out)[1], other + "/sub,1,1,1 Kb,2 Kb,+2 Kb,\"+19,900 %\",grown");
 }
 
+// What is no file of a saved survey is refused at once, before any survey,
+// naming the file: a pipe (which would wait for a writer for ever), devices
+// (which never end), a folder, a file too large, an empty one. Nothing is
+// written.
+TEST(ReportComparison, WhatIsNoSavedSurveyFileIsRefusedAtOnce) {
+    temp::Tree tree;
+    temp::Tree out;
+    const std::string root = tree.Path("data");
+    tree.Folder("data");
+    tree.File("data/a.txt", 10);
+    const std::string good = out.Path("good.json");
+    ASSERT_EQ(RunReport({"--save", good, "--quiet", root}).exitCode, 0);
+    const std::string pipe = out.Path("pipe.json");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    out.Folder("folder.json");
+    out.SparseFile("huge.json", kLargestSavedFile + 1);
+    out.File("empty.json", 0);
+    const std::string snapshot = out.Path("snapshot.json");
+    std::ofstream(snapshot) << "saved before";
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {pipe, ": not a file but a device, pipe or socket, so no saved survey"},
+        {"/dev/zero", ": not a file but a device, pipe or socket, so no saved survey"},
+        {"/dev/urandom", ": not a file but a device, pipe or socket, so no saved survey"},
+        {out.Path("folder.json"), ": a folder, not a saved survey"},
+        {out.Path("huge.json"), ": larger than 2 GB, which no saved survey is"},
+        {out.Path("empty.json"), ": not a saved survey this program reads: the document is empty"},
+        {out.Path("none.json"), ": cannot be read: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome outcome = RunReport({"--compare", c.path, "--save", snapshot, root});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "plinkard-report: " + c.path + c.says + "\n");
+        EXPECT_EQ(ReadAll(snapshot), "saved before") << "nothing is written";
+        // Nor is any of them read as the newer of two saved surveys.
+        if (c.path == out.Path("folder.json") || c.path == out.Path("none.json")) continue;
+        const Outcome second = RunReport({"--compare", good, c.path});
+        EXPECT_EQ(second.exitCode, 2);
+        EXPECT_EQ(second.err, "plinkard-report: " + c.path + c.says + "\n");
+    }
+}
+
 TEST(SavedFiles, ReplaceWholeOrLeaveAsItWas) {
     temp::Tree tree;
     const std::string path = tree.Path("saved.json");
     std::string reason;
     ASSERT_TRUE(ReplaceFileWith(path, "first", &reason)) << reason;
     ASSERT_TRUE(ReplaceFileWith(path, "second, longer", &reason)) << reason;
-    std::string read;
-    ASSERT_TRUE(ReadWholeFile(path, &read, &reason)) << reason;
-    EXPECT_EQ(read, "second, longer");
+    EXPECT_EQ(ReadAll(path), "second, longer");
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     const mode_t mask = umask(0);
@@ -594,9 +642,6 @@ TEST(SavedFiles, ReplaceWholeOrLeaveAsItWas) {
     EXPECT_FALSE(ReplaceFileWith(tree.Path("a folder"), "x", &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(fs::is_directory(tree.Path("a folder")));
-    EXPECT_FALSE(ReadWholeFile(tree.Path("a folder"), &read, &reason));
-    EXPECT_FALSE(ReadWholeFile(tree.Path("missing"), &read, &reason));
-    EXPECT_FALSE(reason.empty());
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(tree.root)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());

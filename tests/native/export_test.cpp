@@ -80,14 +80,10 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
         for (size_t r = 0; r < tallies.size(); ++r) {
             const TallyNode& node = *tallies[r];
             const ResultRow& row = view.rows[r];
-            char text[64];
             EXPECT_EQ(row.texts[0], node.name->Text());
-            GetTotalText(node, text);
-            EXPECT_EQ(row.texts[2], text);
-            GetShareOfDiskText(node, text);
-            EXPECT_EQ(row.texts[5], text);
-            FormatKilobytes(text, node.bytesOnDisk);
-            EXPECT_EQ(row.texts[6], text);
+            EXPECT_EQ(row.texts[2], TotalText(node));
+            EXPECT_EQ(row.texts[5], ShareOfDiskText(node));
+            EXPECT_EQ(row.texts[6], FormatKilobytes(node.bytesOnDisk));
             EXPECT_EQ(row.bytes, node.totalBytes);
             EXPECT_EQ(row.bytesOnDisk, node.bytesOnDisk);
             EXPECT_DOUBLE_EQ(row.shareOfDisk, static_cast<double>(node.totalBytes) / 1000000.0);
@@ -131,7 +127,8 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
         EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0) == 0, layout.byteOrderMark);
         // csv writes a name that is not UTF-8 as tsv does, so compare with that.
         ResultView readable = view;
-        for (ResultRow& row : readable.rows) row.texts[0] = Readable(row.texts[0]);
+        for (ResultRow& row : readable.rows)
+            row.texts[0] = IsUtf8(row.texts[0]) ? row.texts[0] : TsvField(row.texts[0]);
         EXPECT_EQ(Python(csvReader, csv), HexLines(readable));
         EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), expected);
     }
@@ -150,7 +147,9 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
     EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
     EXPECT_EQ(CsvField("cr\rhere"), "\"cr\rhere\"");
-    EXPECT_EQ(CsvField("tab\tkept"), "tab\tkept");
+    // A control character, a tab among them, is kept as it is, inside quotes.
+    EXPECT_EQ(CsvField("tab\tkept"), "\"tab\tkept\"");
+    EXPECT_EQ(CsvField("\x1b]0;t\a\x7f\xc2\x9b"), "\"\x1b]0;t\a\x7f\xc2\x9b\"");
     EXPECT_EQ(CsvText(view, {true, false}).substr(0, 48), "Folder,Files,Size,Average,% Total,% Disk,On Disk");
     EXPECT_EQ(CsvText(view, {true, false}).substr(48, 2), "\r\n");
 }
@@ -267,9 +266,9 @@ TEST(SurveyDocument, UnknownCapacityIsNullAndBadDocumentsAreRefused) {
     };
     const Case cases[] = {
         {newer.dump(), "format 3 is newer than this program reads (2)"},
-        {noTotals.dump(), "key 'totals' not found"},
-        {badTime.dump(), "a time is not of the form 2026-12-22T09:48:00Z"},
-        {json.substr(0, json.size() / 2), "parse error"},
+        {noTotals.dump(), "/totals: missing"},
+        {badTime.dump(), "/started: must be a UTC time such as 2026-12-22T09:48:00Z, not the text \"yesterday\""},
+        {json.substr(0, json.size() / 2), "the document ends here: it was cut short"},
     };
     for (const Case& c : cases) {
         SurveyDocument read;

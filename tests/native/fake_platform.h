@@ -15,7 +15,7 @@
 #include "engine/platform.h"
 #include "engine/survey.h"
 #include "engine/survey_sinks.h"
-#include "results/results_sink.h"
+#include "results/status_sink.h"
 
 namespace fake {
 
@@ -348,41 +348,6 @@ public:
     int32_t width = 640;
     std::vector<std::string> log;
     std::vector<std::string>* alsoTo = nullptr; // a log shared with other sinks, for the order across them
-
-private:
-    void Log(const std::string& line) {
-        log.push_back(line);
-        if (alsoTo != nullptr) alsoTo->push_back(line);
-    }
-};
-
-// The results list: the rows inserted, and every call as a line of text.
-class RecordingResults : public ResultsSink {
-public:
-    void Reset(int recreateImageLists) override {
-        Log("reset " + std::to_string(recreateImageLists));
-        rows.clear();
-    }
-    void SetColumnTitle(int column, ColumnTitle title) override {
-        Log("title " + std::to_string(column) + " " + ColumnTitleText(title));
-    }
-    void SetViewMode(int mode) override { Log("mode " + std::to_string(mode)); }
-    void InsertRow(TallyNode* node, int index) override {
-        Log("row " + std::to_string(index));
-        rows.emplace_back(node, index);
-    }
-    void BeginBulkUpdate() override { Log("begin"); }
-    void EndBulkUpdate() override { Log("end"); }
-    // Logged when there is one, so that the fills without stay as they were.
-    void SetComparison(const ListComparison* shown) override {
-        comparison = shown;
-        if (shown != nullptr) Log("comparison");
-    }
-
-    const ListComparison* comparison = nullptr;
-    std::vector<std::pair<TallyNode*, int>> rows;
-    std::vector<std::string> log;
-    std::vector<std::string>* alsoTo = nullptr; // a log shared with other sinks
 
 private:
     void Log(const std::string& line) {

@@ -9,11 +9,11 @@
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
 #include "results/progress_texts.h"
+#include "results/shown_list.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
 
 using fake::FakePlatform;
-using fake::RecordingResults;
 using fake::RecordingStatus;
 
 namespace {
@@ -44,18 +44,19 @@ void SmallTree(FakePlatform& fs) {
 
 TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     FakePlatform fs;
-    std::vector<std::string> log;
     RecordingStatus status;
-    RecordingResults results;
-    status.alsoTo = &log;
-    results.alsoTo = &log;
+    ShownList shown;
+    shown.Show(VIEW_BYFOLDER, {});
     TypeIcons icons(fs);
     Survey survey(&icons, nullptr, fs);
-    log.clear();
-    FillResults(survey, &results, &status, VIEW_BYTYPE);
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "simple 0", "parts 100 200 300 440 540", "part0 0 directories",
-                                             "part1 0 files", "part2 0 Kb", "part3 0 Kb on disk", "part4 0 m, 0 s",
-                                             "reset 0", "mode 1", "title 0 Type", "end"}));
+    FillResults(survey, &shown, &status, VIEW_BYTYPE);
+    EXPECT_EQ(status.log,
+              (std::vector<std::string>{"simple 0", "parts 100 200 300 440 540", "part0 0 directories", "part1 0 files",
+                                        "part2 0 Kb", "part3 0 Kb on disk", "part4 0 m, 0 s"}));
+    EXPECT_EQ(shown.Size(), 0u);
+    EXPECT_EQ(shown.Mode(), VIEW_BYTYPE);
+    EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Type);
+    EXPECT_EQ(shown.ColumnCount(), 7);
 }
 
 TEST(FillResults, StatusPartsShowTheTotals) {
@@ -101,76 +102,71 @@ TEST(FillResults, NotesFollowTheTotals) {
 TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
     FakePlatform fs;
     SmallTree(fs);
-    RecordingResults results;
+    ShownList shown;
     TypeIcons icons(fs);
     Survey survey(&icons, nullptr, fs);
     survey.SetRoot("R");
     ASSERT_EQ(survey.Run(), 1);
     struct Case {
         int mode;
-        std::string title;
+        ColumnTitle title;
         size_t rows;
-    } cases[] = {{VIEW_BYTYPE, "Type", 4},
-                 {VIEW_BYFOLDER, "Folder", 4},
-                 {VIEW_BYROOTFOLDER, "Folder", 3},
-                 {VIEW_BYTYPE, "Type", 4}};
+    } cases[] = {{VIEW_BYTYPE, ColumnTitle::Type, 4},
+                 {VIEW_BYFOLDER, ColumnTitle::Folder, 4},
+                 {VIEW_BYROOTFOLDER, ColumnTitle::Folder, 3},
+                 {VIEW_BYTYPE, ColumnTitle::Type, 4}};
     for (const Case& c : cases) {
-        results.log.clear();
-        FillResults(survey, &results, nullptr, c.mode);
+        shown.Select(0, true);
+        FillResults(survey, &shown, nullptr, c.mode);
         std::vector<TallyNode*> expected = Collection(survey, c.mode);
-        ASSERT_EQ(results.rows.size(), c.rows) << "mode " << c.mode;
-        ASSERT_EQ(expected.size(), c.rows);
+        ASSERT_EQ(shown.Size(), c.rows) << "mode " << c.mode;
+        EXPECT_EQ(shown.Rows(), expected) << "mode " << c.mode;
         uint32_t files = 0;
         uint64_t bytes = 0;
-        for (size_t i = 0; i < results.rows.size(); ++i) {
-            EXPECT_EQ(results.rows[i].first, expected[i]) << "mode " << c.mode << " row " << i;
-            EXPECT_EQ(results.rows[i].second, static_cast<int>(i));
-            files += results.rows[i].first->fileCount;
-            bytes += results.rows[i].first->totalBytes;
+        for (const TallyNode* node : shown.Rows()) {
+            files += node->fileCount;
+            bytes += node->totalBytes;
         }
         EXPECT_EQ(files, survey.fileCount) << "mode " << c.mode << ": the rows add up to the survey";
         EXPECT_EQ(bytes, survey.totalBytes) << "mode " << c.mode;
-        ASSERT_GE(results.log.size(), 4u);
-        EXPECT_EQ(results.log[0], "begin");
-        EXPECT_EQ(results.log[1], "reset 0");
-        EXPECT_EQ(results.log[2], "mode " + std::to_string(c.mode));
-        EXPECT_EQ(results.log[3], "title 0 " + c.title);
-        EXPECT_EQ(results.log.back(), "end");
-        EXPECT_EQ(results.log.size(), 5 + c.rows);
+        EXPECT_EQ(shown.Mode(), c.mode);
+        EXPECT_EQ(shown.TitleOf(0), c.title);
+        EXPECT_EQ(shown.SelectedCount(), 0u) << "new rows come with none selected";
+        EXPECT_EQ(shown.Comparison(), nullptr);
     }
-    FillResults(survey, &results, nullptr, VIEW_BYTYPE);
+    FillResults(survey, &shown, nullptr, VIEW_BYTYPE);
     std::vector<std::string> typeNames;
-    for (const auto& row : results.rows) typeNames.push_back(row.first->name->Text());
+    for (const TallyNode* node : shown.Rows()) typeNames.push_back(node->name->Text());
     EXPECT_EQ(typeNames, (std::vector<std::string>{"application", "Bitmap Image", "File", "Text Document"}));
 }
 
 TEST(FillResults, OtherModesInsertNothingAndKeepTheTitle) {
     FakePlatform fs;
     SmallTree(fs);
-    RecordingResults results;
+    ShownList shown;
     TypeIcons icons(fs);
     Survey survey(&icons, nullptr, fs);
     survey.SetRoot("R");
     ASSERT_EQ(survey.Run(), 1);
     for (int mode : {0, 4, -1}) {
-        FillResults(survey, &results, nullptr, VIEW_BYFOLDER);
-        results.log.clear();
-        FillResults(survey, &results, nullptr, mode);
-        EXPECT_TRUE(results.rows.empty()) << mode;
-        EXPECT_EQ(results.log, (std::vector<std::string>{"begin", "reset 0", "mode " + std::to_string(mode), "end"}));
+        FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
+        FillResults(survey, &shown, nullptr, mode);
+        EXPECT_EQ(shown.Size(), 0u) << mode;
+        EXPECT_EQ(shown.Mode(), VIEW_BYFOLDER) << mode;
+        EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Folder) << mode;
     }
 }
 
 TEST(FillResults, MissingSinksAreSkipped) {
     FakePlatform fs;
     SmallTree(fs);
-    RecordingResults results;
+    ShownList shown;
     TypeIcons icons(fs);
     Survey rowsOnly(&icons, nullptr, fs);
     rowsOnly.SetRoot("R");
     ASSERT_EQ(rowsOnly.Run(), 1);
-    FillResults(rowsOnly, &results, nullptr, VIEW_BYFOLDER);
-    EXPECT_EQ(results.rows.size(), 4u);
+    FillResults(rowsOnly, &shown, nullptr, VIEW_BYFOLDER);
+    EXPECT_EQ(shown.Size(), 4u);
 
     RecordingStatus status;
     Survey statusOnly(nullptr, nullptr, fs);
@@ -186,7 +182,7 @@ TEST(FillResults, MissingSinksAreSkipped) {
 TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     FakePlatform fs;
     SmallTree(fs);
-    RecordingResults results;
+    ShownList shown;
     RecordingStatus status;
     // The status bar's texts, and a cancel before R/A/B is entered: every
     // file of R and R/A counted.
@@ -209,10 +205,10 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     survey.Prepare();
     ASSERT_EQ(survey.Run(), 0);
     EXPECT_EQ(status.log.back(), "text ") << "one empty part after a stopped walk";
-    FillResults(survey, &results, &status, VIEW_BYFOLDER);
-    ASSERT_EQ(results.rows.size(), 2u);
-    EXPECT_STREQ(results.rows[0].first->name->Text(), "R");
-    EXPECT_STREQ(results.rows[1].first->name->Text(), "R/A");
+    FillResults(survey, &shown, &status, VIEW_BYFOLDER);
+    ASSERT_EQ(shown.Size(), 2u);
+    EXPECT_STREQ(shown.Row(0).name->Text(), "R");
+    EXPECT_STREQ(shown.Row(1).name->Text(), "R/A");
     EXPECT_EQ(status.log[status.log.size() - 6], "part0 2 directories");
     EXPECT_EQ(status.log[status.log.size() - 5], "part1 5 files");
     EXPECT_EQ(status.log.back(), "part5 Cancelled: 2 of about 4 folders searched") << "a part of its own says so";

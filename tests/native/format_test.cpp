@@ -21,19 +21,7 @@ std::string GroupedReference(uint64_t value) {
     return digits;
 }
 
-template <typename F, typename V>
-std::string Text(F format, V value) {
-    char buffer[64];
-    std::memset(buffer, '#', sizeof buffer);
-    format(buffer, value);
-    return buffer;
-}
-
-std::string Share(uint64_t numerator, uint64_t denominator) {
-    char buffer[64];
-    FormatShare(buffer, numerator, denominator);
-    return buffer;
-}
+std::string Share(uint64_t numerator, uint64_t denominator) { return FormatShare(numerator, denominator); }
 
 } // namespace
 
@@ -48,13 +36,12 @@ TEST(Format, GroupedDigits) {
         {4294967296ull, "4,294,967,296"}, {UINT64_MAX, "18,446,744,073,709,551,615"},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(Text(FormatGrouped, c.value), c.text) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(FormatGrouped(c.value), c.text) << c.value;
 
     for (uint64_t value = 1; value != 0 && value < UINT64_MAX / 3; value = value * 3 + 1) {
-        for (uint64_t v : {value - 1, value, value + 1}) EXPECT_EQ(Text(FormatGrouped, v), GroupedReference(v)) << v;
+        for (uint64_t v : {value - 1, value, value + 1}) EXPECT_EQ(FormatGrouped(v), GroupedReference(v)) << v;
     }
-    EXPECT_EQ(std::strlen(Text(FormatGrouped, UINT64_MAX).c_str()) + 1, 27u)
-        << "the longest text fills the stated buffer";
+    EXPECT_EQ(FormatGrouped(UINT64_MAX).size(), 26u) << "the longest text";
 }
 
 TEST(Format, KilobytesRoundUp) {
@@ -69,10 +56,10 @@ TEST(Format, KilobytesRoundUp) {
         {UINT64_MAX, "18,014,398,509,481,984 Kb"},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(Text(FormatKilobytes, c.bytes), c.text) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(FormatKilobytes(c.bytes), c.text) << c.bytes;
 
     for (uint64_t bytes = 0; bytes < (1ull << 60); bytes = bytes * 5 + 3)
-        EXPECT_EQ(Text(FormatKilobytes, bytes), GroupedReference((bytes + 1023) / 1024) + " Kb") << bytes;
+        EXPECT_EQ(FormatKilobytes(bytes), GroupedReference((bytes + 1023) / 1024) + " Kb") << bytes;
 }
 
 TEST(Format, SharesTruncateAfterDividingFirst) {
@@ -113,7 +100,7 @@ TEST(Format, ElapsedAndCounters) {
         {7200, "120 m, 0 s"}, {4294967295u, "71582788 m, 15 s"},
     };
     // clang-format on
-    for (const Case& c : elapsed) EXPECT_EQ(Text(FormatElapsed, c.seconds), c.text) << c.seconds;
+    for (const Case& c : elapsed) EXPECT_EQ(FormatElapsed(c.seconds), c.text) << c.seconds;
 
     struct Counter {
         uint32_t count;
@@ -127,9 +114,9 @@ TEST(Format, ElapsedAndCounters) {
         {4294967295u, "4,294,967,295 directories", "4,294,967,295 files", "4294967295 directories searched"},
     };
     for (const Counter& c : counters) {
-        EXPECT_EQ(Text(FormatFolderCounter, c.count), c.folders);
-        EXPECT_EQ(Text(FormatFileCounter, c.count), c.files);
-        EXPECT_EQ(Text(FormatSearchedCounter, c.count), c.searched);
+        EXPECT_EQ(FormatFolderCounter(c.count), c.folders);
+        EXPECT_EQ(FormatFileCounter(c.count), c.files);
+        EXPECT_EQ(FormatSearchedCounter(c.count), c.searched);
     }
 }
 
@@ -157,19 +144,12 @@ TEST(TallyDisplay, SixColumnTexts) {
         survey.diskCapacity = c.capacity;
         TallyNode node("Text Document", &survey);
         for (uint64_t size : c.sizes) node.Update(size);
-        char buffer[64];
-        GetNameText(node, buffer);
-        EXPECT_STREQ(buffer, "Text Document");
-        GetCountText(node, buffer);
-        EXPECT_STREQ(buffer, c.count);
-        GetTotalText(node, buffer);
-        EXPECT_STREQ(buffer, c.total);
-        GetAverageText(node, buffer);
-        EXPECT_STREQ(buffer, c.average);
-        GetShareOfTotalText(node, buffer);
-        EXPECT_STREQ(buffer, c.ofTotal) << c.sizes.size() << " files of " << c.surveyBytes;
-        GetShareOfDiskText(node, buffer);
-        EXPECT_STREQ(buffer, c.ofDisk) << c.capacity;
+        EXPECT_EQ(NameText(node), "Text Document");
+        EXPECT_EQ(CountText(node), c.count);
+        EXPECT_EQ(TotalText(node), c.total);
+        EXPECT_EQ(AverageText(node), c.average);
+        EXPECT_EQ(ShareOfTotalText(node), c.ofTotal) << c.sizes.size() << " files of " << c.surveyBytes;
+        EXPECT_EQ(ShareOfDiskText(node), c.ofDisk) << c.capacity;
     }
     TallyNode folder(TextString("R"), &survey);
     EXPECT_EQ(folder.iconNumber, kNoIcons);
@@ -193,12 +173,8 @@ TEST(TallyDisplay, NameIsCutToTheBuffer) {
         std::string name;
         for (size_t i = 0; i < c.length; ++i) name += static_cast<char>('a' + i % 26);
         TallyNode node(TextString(name.c_str()), nullptr);
-        char buffer[1000];
-        std::memset(buffer, '#', sizeof buffer);
-        if (c.capacity == PATH_TEXT_SIZE) GetNameText(node, buffer); // the default: any path
-        else GetNameText(node, buffer, c.capacity);
-        EXPECT_EQ(std::string(buffer), name.substr(0, c.shown)) << c.length << " into " << c.capacity;
-        EXPECT_EQ(buffer[c.shown + 1], '#');
+        EXPECT_EQ(NameText(node, c.capacity), name.substr(0, c.shown)) << c.length << " into " << c.capacity;
+        EXPECT_EQ(NameText(node), name) << "whole";
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -309,7 +311,8 @@ TEST(ReportParts, ListingThreadsChangeNoPart) {
 }
 
 // A type or folder that the survey did not meet is an error: one line that
-// names it, the usage line, exit 2 and nothing on standard output.
+// names it, the usage line, exit 2, nothing on standard output and nothing
+// saved.
 TEST(ReportParts, AnUnknownTypeOrFolderIsAUsageError) {
     temp::Tree tree;
     PartsTree(tree);
@@ -320,19 +323,26 @@ TEST(ReportParts, AnUnknownTypeOrFolderIsAUsageError) {
     const Case cases[] = {
         {{"--type", "No Such Type"}, "no files of type \"No Such Type\" in " + tree.root},
         {{"--type", "Plain text"}, "no files of type \"Plain text\""},
-        {{"--folder", "missing"}, "no folder missing in the survey of " + tree.root},
+        {{"--folder", "missing"}, "no folder missing in " + tree.root + " "},
         {{"--folder", ".cache"}, "no folder .cache"},
         {{"--folder", "readme.txt", "--subtree"}, "no folder readme.txt"},
         {{"--folder", "/"}, "no folder /"},
         {{"--folder", "SRC"}, "no folder SRC"},
     };
+    // The survey saved before is left whole, whether the part could be
+    // found missing before the survey or only after it.
+    temp::Tree out;
+    const std::string saved = out.Path("saved.json");
+    std::ofstream(saved) << "the survey saved before";
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
-        args.push_back(tree.root);
+        args.insert(args.end(), {"--save", saved, tree.root});
         const Outcome outcome = RunReport(args);
         EXPECT_EQ(outcome.exitCode, 2) << c.message;
         EXPECT_EQ(outcome.out, "") << c.message;
         EXPECT_EQ(outcome.err.rfind("plinkard-report: " + c.message, 0), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find(ReportUsage()), std::string::npos) << outcome.err;
+        std::ifstream in(saved);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the survey saved before") << c.message;
     }
 }

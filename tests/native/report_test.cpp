@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -34,6 +36,7 @@
 #include "results/column_titles.h"
 #include "results/fill_results.h"
 #include "results/result_rows.h"
+#include "results/shown_list.h"
 #include "results/survey_document.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -96,7 +99,7 @@ struct Shown {
 };
 
 Shown ShownInProcess(const std::string& root, int view) {
-    fake::RecordingResults results;
+    ShownList results;
     fake::RecordingStatus status;
     TypeIcons icons(DefaultPlatform());
     Survey survey(&icons, nullptr, DefaultPlatform());
@@ -106,24 +109,10 @@ Shown ShownInProcess(const std::string& root, int view) {
     FillResults(survey, &results, &status, view);
 
     Shown shown;
-    for (const auto& [node, index] : results.rows) {
+    for (size_t row = 0; row < results.Size(); ++row) {
         std::vector<std::string> texts(COLUMN_COUNT);
-        std::vector<char> name(PATH_MAX);
-        GetNameText(*node, name.data(), PATH_MAX);
-        texts[0] = name.data();
-        char text[64];
-        GetCountText(*node, text);
-        texts[1] = text;
-        GetTotalText(*node, text);
-        texts[2] = text;
-        GetAverageText(*node, text);
-        texts[3] = text;
-        GetShareOfTotalText(*node, text);
-        texts[4] = text;
-        GetShareOfDiskText(*node, text);
-        texts[5] = text;
-        GetOnDiskText(*node, text);
-        texts[6] = text;
+        for (int column = 0; column < COLUMN_COUNT; ++column)
+            texts[static_cast<size_t>(column)] = results.CellText(row, column);
         shown.rows.push_back(texts);
     }
     for (const std::string& line : status.log) {
@@ -231,6 +220,9 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
         {{}, "FOLDER"},
         {{"--view", "folder"}, "FOLDER"},
         {{"--bogus", "/x"}, "--bogus"},
+        // An unknown option is named even where it leaves no FOLDER.
+        {{"-z"}, "The following argument was not expected: -z"},
+        {{"--view", "folder", "--frob"}, "--frob"},
         {{"/x", "--view"}, "--view"},
         {{"--view", "size", "/x"}, "size"},
         {{"--format=xml", "/x"}, "xml"},
@@ -770,17 +762,204 @@ TEST(ReportCommand, DotFoldersAreCountedOrSurveyedOnRequest) {
               std::string::npos);
 }
 
-TEST(ReportCommand, CtrlCCancelsTheWalk) {
+// Ctrl-C, SIGTERM and SIGHUP cancel the walk rather than end the process:
+// what it found is printed, exit 1.
+TEST(ReportCommand, StopSignalsCancelTheWalk) {
     TempTree tree;
     Populate(tree);
-    RunOptions options;
-    options.holdInterrupt = true;
-    const Outcome outcome = RunReport({"--format", "tsv", tree.root}, options);
-    EXPECT_FALSE(outcome.signalled) << "the interrupt cancels the walk instead of ending the process";
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
-    EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk"})
-        << "cancelled before the root was listed";
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
+        RunOptions options;
+        options.heldSignal = stop;
+        const Outcome outcome = RunReport({"--format", "tsv", tree.root}, options);
+        EXPECT_FALSE(outcome.signalled) << "the signal cancels the walk instead of ending the process";
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
+        EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk"})
+            << "cancelled before the root was listed";
+    }
+}
+
+// A stop signal in the middle of the walk: the folders walked until then are
+// printed, and the survey is not saved, the file saved before left whole.
+TEST(ReportCommand, AStopSignalDuringTheWalkKeepsWhatWasFound) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    // Each folder's one file cannot be measured, so each folder is named on
+    // stderr as it is walked: more than a pipe holds, so the walk waits for
+    // the test once it has read the first.
+    TempTree tree;
+    constexpr int kFolders = 2000;
+    for (int i = 0; i < kFolders; ++i) {
+        tree.Folder("f" + std::to_string(i));
+        tree.File("f" + std::to_string(i) + "/x", 1);
+    }
+    TempTree out;
+    const std::string saved = out.Path("saved.json");
+    std::ofstream(saved) << "saved before";
+    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(stop));
+        RunOptions options;
+        options.entryStatError = EIO;
+        options.signalWhen = [](const std::string& err) {
+            return err.find("an entry could not be read") != std::string::npos;
+        };
+        options.signalToSend = stop;
+        const Outcome outcome = RunReport(
+            {"--threads", "1", "--view", "folder", "--format", "tsv", "--save", saved, tree.root}, options);
+        EXPECT_FALSE(outcome.signalled);
+        EXPECT_EQ(outcome.exitCode, 1);
+        const size_t rows = Lines(outcome.out).size() - 1;
+        EXPECT_GE(rows, 1u) << "the folders walked before the signal";
+        EXPECT_LT(rows, kFolders + 1u) << "the walk stopped";
+        EXPECT_NE(outcome.err.find(saved + " not saved: the survey was cancelled"), std::string::npos) << outcome.err;
+        EXPECT_EQ(Lines(outcome.err).back(), "Search cancelled or failed to complete");
+        std::ifstream in(saved);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "saved before");
+    }
+}
+
+// timeout(1) sends its signal to the program and then to the program's
+// process group, so that one request arrives twice, a moment apart: it
+// cancels once, and the program ends as a cancelled one does.
+TEST(ReportCommand, OneStopRequestSentTwiceCancelsOnce) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    TempTree tree;
+    constexpr int kFolders = 2000;
+    for (int i = 0; i < kFolders; ++i) {
+        tree.Folder("f" + std::to_string(i));
+        tree.File("f" + std::to_string(i) + "/x", 1);
+    }
+    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(stop));
+        RunOptions options;
+        options.entryStatError = EIO;
+        // Sent once 200 folders are walked, whose rows then fill the small
+        // pipe of stdout while the second is on its way: the program is
+        // still there to meet it.
+        options.signalWhen = [](const std::string& err) {
+            size_t lines = 0;
+            for (size_t at = err.find("could not be read"); at != std::string::npos;
+                 at = err.find("could not be read", at + 1))
+                ++lines;
+            return lines >= 200;
+        };
+        options.signalToSend = stop;
+        options.timesToSend = 2;
+        options.stdoutPipeSize = 4096;
+        const Outcome outcome = RunReport({"--threads", "1", "--view", "folder", "--format", "tsv", tree.root},
+                                          options);
+        EXPECT_FALSE(outcome.signalled) << "the second of one request does not end the program";
+        EXPECT_EQ(outcome.exitCode, 1);
+        const size_t rows = Lines(outcome.out).size() - 1;
+        EXPECT_GE(rows, 200u) << "the folders walked before the signal";
+        EXPECT_LT(rows, kFolders + 1u) << "the walk stopped";
+        EXPECT_EQ(Lines(outcome.err).back(), "Search cancelled or failed to complete");
+    }
+}
+
+// Output that cannot be written is exit 3, with a message naming where;
+// a --save that would replace what is no file is refused before the survey.
+TEST(ReportCommand, OutputThatCannotBeWrittenExitsWithThree) {
+    TempTree tree;
+    Populate(tree);
+    RunOptions full;
+    full.stdoutFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full.stdoutFd, 0);
+    const Outcome noSpace = RunReport({"--format", "tsv", tree.root}, full);
+    close(full.stdoutFd);
+    EXPECT_EQ(noSpace.exitCode, 3);
+    EXPECT_EQ(noSpace.err, "plinkard-report: the report could not be written to standard output: " +
+                               std::string(strerror(ENOSPC)) + "\n");
+
+    // A folder that takes no new file, whoever runs the test.
+    const Outcome notSaved = RunReport({"--save", "/proc/plinkard-saved.json", "--format", "tsv", tree.root});
+    EXPECT_EQ(notSaved.exitCode, 3);
+    EXPECT_EQ(Lines(notSaved.err)[0].rfind("plinkard-report: /proc/plinkard-saved.json not saved: ", 0), 0u)
+        << notSaved.err;
+    EXPECT_EQ(Lines(notSaved.out).size(), 1u + 5u) << "the report itself is written";
+
+    const Outcome device = RunReport({"--save", "/dev/null", tree.root});
+    EXPECT_EQ(device.exitCode, 2);
+    EXPECT_EQ(Lines(device.err)[0], "plinkard-report: --save: not a regular file: /dev/null");
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "left as it was";
+}
+
+// A name made to drive a terminal (set its title, clear its screen) reaches
+// it only as escapes, in every format; into a pipe csv keeps its bytes.
+TEST(ReportCommand, ControlCharactersOfNamesNeverReachATerminal) {
+    TempTree tree;
+    const std::string hostile = "\x1b]0;pwned\x07\x1b[2J";
+    const std::string c1 = "csi\xc2\x9b"
+                           "31m del\x7f";
+    tree.Folder(hostile);
+    tree.Folder(c1);
+    tree.File(hostile + "/a.txt", 10);
+    auto raw = [](const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return true;
+            if (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80)
+                return true;
+        }
+        return false;
+    };
+    // What the report writes to a terminal that is its standard output and error.
+    auto onTerminal = [&](const std::vector<std::string>& args) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master, 0);
+        grantpt(master);
+        unlockpt(master);
+        RunOptions options;
+        options.stdoutFd = options.stderrFd = open(ptsname(master), O_RDWR | O_NOCTTY);
+        const Outcome outcome = RunReport(args, options);
+        close(options.stdoutFd);
+        std::string screen;
+        char buffer[4096];
+        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+            screen.append(buffer, static_cast<size_t>(got));
+        close(master);
+        return screen;
+    };
+    for (const char* format : {"table", "tsv", "csv", "json"}) {
+        SCOPED_TRACE(format);
+        const std::string screen = onTerminal({"--view", "folder", "--format", format, tree.root});
+        EXPECT_FALSE(raw(screen)) << screen;
+        EXPECT_NE(screen.find(std::string(format) == "json" ? "\\u001b]0;pwned\\u0007\\u001b[2J"
+                                                            : "\\x1b]0;pwned\\x07\\x1b[2J"),
+                  std::string::npos)
+            << screen;
+    }
+    // And a comparison with a saved survey that holds such names.
+    TempTree out;
+    const std::string saved = out.Path("saved.json");
+    ASSERT_EQ(RunReport({"--quiet", "--save", saved, tree.root}).exitCode, 0);
+    for (const char* format : {"table", "tsv", "csv", "json"}) {
+        SCOPED_TRACE(std::string("compared, ") + format);
+        const std::string screen = onTerminal({"--compare", saved, "--view", "folder", "--format", format, tree.root});
+        EXPECT_FALSE(raw(screen)) << screen;
+        EXPECT_NE(screen.find(std::string(format) == "json" ? "\\u001b]0;pwned\\u0007\\u001b[2J"
+                                                            : "\\x1b]0;pwned\\x07\\x1b[2J"),
+                  std::string::npos)
+            << screen;
+    }
+    // Messages on the terminal too.
+    const std::string message = onTerminal({"--folder", hostile + "x", tree.root});
+    EXPECT_FALSE(raw(message)) << message;
+    EXPECT_NE(message.find("no folder \\x1b]0;pwned\\x07\\x1b[2Jx in "), std::string::npos) << message;
+
+    // Into a pipe, csv quotes such a name and keeps its exact bytes; tsv and
+    // json write their escapes, which read back to them.
+    const Outcome csv = RunReport({"--view", "folder", "--format", "csv", tree.root});
+    EXPECT_NE(csv.out.find("\n\"" + tree.Path(hostile) + "\",1,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\n\"" + tree.Path(c1) + "\",0,"), std::string::npos) << csv.out;
+    const Outcome json = RunReport({"--view", "folder", "--format", "json", tree.root});
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    std::set<std::string> names;
+    for (const auto& row : document["views"]["folder"]) names.insert(row["name"]);
+    EXPECT_EQ(names, (std::set<std::string>{tree.root, tree.Path(hostile), tree.Path(c1)}));
+    EXPECT_FALSE(raw(json.out));
 }
 
 TEST(ReportCommand, ProgressLineOnlyOnATerminal) {

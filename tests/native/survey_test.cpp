@@ -220,6 +220,15 @@ TEST(Survey, SetRootKeepsOneSpellingOfTheRoot) {
         {'\\', "C:\\Data\\\\Sub//x", "C:\\Data\\Sub\\x"},
         {'\\', "\\\\server\\share\\", "\\\\server\\share"},
         {'\\', "//server//share", "\\\\server\\share"},
+        // Windows drops the dots that end a path's last name, as it drops blanks.
+        {'\\', "C:\\Data.", "C:\\Data"},
+        {'\\', "C:\\Data...", "C:\\Data"},
+        {'\\', "C:\\Data. .\\ ", "C:\\Data"},
+        {'\\', "C:\\a.b", "C:\\a.b"},
+        {'\\', "C:\\Data.\\Sub", "C:\\Data.\\Sub"},
+        {'\\', "C:\\Data\\..", "C:\\Data\\.."},
+        {'\\', "C:\\Data\\.\\", "C:\\Data\\."},
+        {'\\', "..", ".."},
         {'\\', "\\", ""},
         {'\\', "", ""},
         {'\\', "   ", ""},
@@ -232,6 +241,7 @@ TEST(Survey, SetRootKeepsOneSpellingOfTheRoot) {
         {'/', "/home/u", "/home/u"},
         {'/', "/home/u\\", "/home/u\\"}, // an ordinary character of a name natively
         {'/', "/home/a\\b", "/home/a\\b"},
+        {'/', "/home/u.", "/home/u."}, // natively a dot ends a name like any letter
         {'/', "rel/x/", "rel/x"},
     };
     for (const Case& c : cases) {
@@ -253,7 +263,9 @@ TEST(Survey, EverySpellingOfTheRootGivesTheSameSurvey) {
         std::string root;
         std::vector<std::string> spellings;
     } cases[] = {
-        {'\\', "C:\\R", {"C:\\R", "C:\\R\\", "C:\\R/", "C:\\R\\\\", "C:\\R//", "C:\\R ", "C:/R", "C:/R/"}},
+        {'\\',
+         "C:\\R",
+         {"C:\\R", "C:\\R\\", "C:\\R/", "C:\\R\\\\", "C:\\R//", "C:\\R ", "C:/R", "C:/R/", "C:\\R.", "C:\\R..."}},
         {'/', "/t/R", {"/t/R", "/t/R/", "/t/R//", "/t//R", "//t/R", "/t/R "}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The Win32 platform under Wine: the real listing, the real shell, real
 // fixtures made with the wide API so that they can hold any name.
 #include <windows.h>
+#include <direct.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -580,8 +581,13 @@ TEST(Win32Platform, CapacityComesFromTheDriveRoot) {
         const char* root;
     };
     const Case cases[] = {
-        {"Z:\\tmp\\x", true, "Z:\\"},          {"C:", true, "C:\\"}, {"C:\\Data", true, "C:\\"},
-        {"\\\\server\\share", true, "\\\\\\"}, {"X", false, ""},     {"", false, ""},
+        {"Z:\\tmp\\x", true, "Z:\\"},
+        {"C:", true, "C:\\"},
+        {"C:\\Data", true, "C:\\"},
+        {"\\\\server\\share", true, "\\\\\\"},
+        {"X", false, ""},
+        {"", false, ""},
+        {"\\tmp\\x", true, "\\"},
     };
     for (const Case& c : cases) {
         char root[4] = {'?', '?', '?', '?'};
@@ -595,6 +601,10 @@ TEST(Win32Platform, CapacityComesFromTheDriveRoot) {
     ASSERT_TRUE(DefaultPlatform().GetDriveCapacity("Z:\\tmp\\x", &bytes));
     EXPECT_EQ(bytes, total.QuadPart);
     EXPECT_GT(bytes, 0xFFFFFFFFull) << "more than 32 bits hold on any disk of today";
+    // The tests run on Z:, so a path rooted on the current drive is there.
+    ASSERT_EQ(_getdrive(), 'Z' - 'A' + 1);
+    ASSERT_TRUE(DefaultPlatform().GetDriveCapacity("\\tmp\\x", &bytes));
+    EXPECT_EQ(bytes, total.QuadPart);
     EXPECT_FALSE(DefaultPlatform().GetDriveCapacity("\\\\server\\share", &bytes));
     EXPECT_FALSE(DefaultPlatform().GetDriveCapacity("", &bytes));
 }

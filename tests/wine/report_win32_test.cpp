@@ -1,7 +1,10 @@
 // The Windows report command, run as a program under Wine, against the
 // survey as the window runs it in this process.
 #include <windows.h>
+#include <direct.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/saved_files.h"
 #include "engine/survey.h"
 #include "results/fill_results.h"
+#include "results/shown_list.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
 #include "tests/native/fake_platform.h"
@@ -28,6 +33,13 @@ using win32test::Outcome;
 using win32test::RunReport;
 using win32test::WineTree;
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
 // The rows and totals the window shows for the same survey, as tsv lines.
 struct Shown {
     std::vector<std::string> lines;
@@ -35,7 +47,7 @@ struct Shown {
 };
 
 Shown ShownInProcess(const std::string& root, int view) {
-    fake::RecordingResults results;
+    ShownList results;
     fake::RecordingStatus status;
     TypeIcons icons(DefaultPlatform());
     Survey survey(&icons, nullptr, DefaultPlatform());
@@ -46,18 +58,11 @@ Shown ShownInProcess(const std::string& root, int view) {
     Shown shown;
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
                           "\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk");
-    for (const auto& [node, index] : results.rows) {
-        char name[PATH_TEXT_SIZE];
-        char text[COLUMN_COUNT][64];
-        GetNameText(*node, name);
-        GetCountText(*node, text[1]);
-        GetTotalText(*node, text[2]);
-        GetAverageText(*node, text[3]);
-        GetShareOfTotalText(*node, text[4]);
-        GetShareOfDiskText(*node, text[5]);
-        GetOnDiskText(*node, text[6]);
-        std::string line = name;
-        for (int c = 1; c < COLUMN_COUNT; ++c) line += std::string("\t") + text[c];
+    for (const TallyNode* node : results.Rows()) {
+        std::string line = NameText(*node, PATH_TEXT_SIZE);
+        for (const std::string& text : {CountText(*node), TotalText(*node), AverageText(*node), ShareOfTotalText(*node),
+                                        ShareOfDiskText(*node), OnDiskText(*node)})
+            line += "\t" + text;
         shown.lines.push_back(line);
     }
     for (const std::string& entry : status.log) {
@@ -148,7 +153,7 @@ TEST(Win32Report, UsageErrorsAndAnIncompleteWalk) {
 }
 
 // However the folder is spelt, the report is the same; a blank at the end is
-// dropped, as it is natively.
+// dropped, as it is natively, and so are dots, as Windows drops them.
 TEST(Win32Report, EverySpellingOfTheFolderGivesTheSameReport) {
     NamesFixture tree;
     std::string slashes = tree.rootA;
@@ -157,9 +162,10 @@ TEST(Win32Report, EverySpellingOfTheFolderGivesTheSameReport) {
     }
     const std::string cut = tree.rootA.substr(0, tree.rootA.rfind('\\'));
     const std::string last = tree.rootA.substr(tree.rootA.rfind('\\') + 1);
-    const std::string spellings[] = {tree.rootA + "\\", tree.rootA + "/",    tree.rootA + "\\\\",
-                                     tree.rootA + "//", tree.rootA + " ",    slashes,
-                                     slashes + "/",     cut + "\\\\" + last, cut + "//" + last};
+    // Dots at the end go as Windows drops them.
+    const std::string spellings[] = {tree.rootA + "\\", tree.rootA + "/", tree.rootA + "\\\\", tree.rootA + "//",
+                                     tree.rootA + " ",  slashes,          slashes + "/",       cut + "\\\\" + last,
+                                     cut + "//" + last, tree.rootA + ".", tree.rootA + "...",  tree.rootA + ". .\\"};
     for (const char* view : {"type", "folder"}) {
         const Outcome expected = RunReport(std::string("--format tsv --view ") + view + " \"" + tree.rootA + "\"");
         ASSERT_EQ(expected.exitCode, 0u) << expected.err;
@@ -224,4 +230,96 @@ TEST(Win32Report, SavesAndComparesWhereNamesAreInOtherScripts) {
     const std::vector<std::string> lines = win32test::TsvTexts(later.out);
     ASSERT_GE(lines.size(), 2u) << later.out;
     EXPECT_EQ(lines[1], tree.PathA("\xe6\x97\xa5\xe6\x9c\xac") + "\t1\t2\t1 Kb\t6 Kb\t+5 Kb\t+1,666 %\tgrown");
+}
+
+// Options are the "--" ones: a root that begins with "/" is a path on the
+// current drive; "/?" asks for help; an unknown option is named.
+TEST(Win32Report, ARootThatBeginsWithASlashIsAPath) {
+    WineTree tree;
+    tree.Folder(L"sub");
+    tree.File(L"sub\\a.txt", 10);
+    // The tests run on Z:, the current drive, which holds the whole Linux tree.
+    ASSERT_EQ(_getdrive(), 'Z' - 'A' + 1);
+    const std::string slashes = win32test::UnixPathOf(tree.root);
+    ASSERT_EQ(slashes.rfind("/", 0), 0u) << slashes;
+    std::string onZPath = "Z:" + slashes;
+    for (char& c : onZPath) {
+        if (c == '/') c = '\\';
+    }
+    const Outcome onZ = RunReport("--format tsv --view folder \"" + onZPath + "\"");
+    const Outcome rooted = RunReport("--format tsv --view folder " + slashes);
+    ASSERT_EQ(rooted.exitCode, 0u) << rooted.err;
+    std::vector<std::string> expected;
+    for (std::string line : Lines(onZ.out)) expected.push_back(line.rfind("Z:", 0) == 0 ? line.substr(2) : line);
+    std::vector<std::string> lines = Lines(rooted.out);
+    ASSERT_EQ(lines.size(), 3u) << rooted.out;
+    EXPECT_EQ(lines, expected) << "the same rows, named as the path was given";
+    const std::string sub = win32test::TsvTexts(rooted.out)[2];
+    EXPECT_EQ(sub.substr(0, sub.find('\t')), onZPath.substr(2) + "\\sub");
+
+    struct Case {
+        std::string arguments;
+        DWORD exitCode;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"/?", 0, "Usage: plinkard-report [OPTIONS] FOLDER"},
+        {"-z", 2, "plinkard-report: The following argument was not expected: -z"},
+        {"--frob " + slashes, 2, "plinkard-report: The following argument was not expected: --frob"},
+        {"/nonexistent-plinkard", 2, "plinkard-report: no such folder: /nonexistent-plinkard"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = RunReport(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE((outcome.out + outcome.err).find(c.says), std::string::npos) << outcome.out << outcome.err;
+    }
+}
+
+// What is no saved survey is refused at once, naming the file: a folder,
+// devices, a pipe, a file too large, a damaged document naming its field;
+// nothing is written.
+TEST(Win32Report, WhatIsNoSavedSurveyIsRefusedAtOnce) {
+    WineTree tree;
+    tree.File(L"a.txt", 10);
+    WineTree out;
+    const std::string good = out.rootA + "\\good.json";
+    ASSERT_EQ(RunReport("--quiet --save \"" + good + "\" \"" + tree.rootA + "\"").exitCode, 0u);
+    std::string text = ReadText(good);
+    const std::string cut = out.rootA + "\\cut.json";
+    WriteText(cut, text.substr(0, text.find("\"texts\"")));
+    const std::string wrong = out.rootA + "\\wrong.json";
+    text.replace(text.find("\"bytes\": ") + 9, 0, "-");
+    WriteText(wrong, text);
+    out.Folder(L"folder.json");
+    out.File(L"huge.json", kLargestSavedFile + 1);
+    ASSERT_TRUE(win32test::MakeOnLinux(out.root, {{"pipe.json", win32test::kPipe}}));
+    const std::string snapshot = out.rootA + "\\snapshot.json";
+    WriteText(snapshot, "saved before");
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {out.rootA + "\\folder.json", ": a folder, not a saved survey"},
+        {"NUL", ": not a file but a device, pipe or socket, so no saved survey"},
+        {"Z:\\dev\\zero", ": cannot be read: "}, // a device of Linux, likewise
+        {out.rootA + "\\huge.json", ": larger than 2 GB, which no saved survey is"},
+        {cut, ": not a saved survey this program reads: /totals: the document ends here: it was cut short"},
+        {wrong, ": not a saved survey this program reads: /totals/bytes: must be a whole number from 0 to "
+                "18446744073709551615, not -"},
+        // Wine opens a pipe of Linux as no file at all.
+        {out.rootA + "\\pipe.json", ": cannot be read: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const DWORD started = GetTickCount();
+        const Outcome outcome = RunReport("--compare \"" + c.path + "\" --save \"" + snapshot + "\" \"" + tree.rootA +
+                                          "\"");
+        EXPECT_LT(GetTickCount() - started, 20000u) << "at once, not after reading what never ends";
+        EXPECT_EQ(outcome.exitCode, 2u);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("plinkard-report: " + c.path + c.says, 0), 0u) << outcome.err;
+        EXPECT_EQ(ReadText(snapshot), "saved before");
+    }
 }

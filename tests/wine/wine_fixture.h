@@ -176,9 +176,11 @@ inline bool PythonOnLinux(const std::wstring& root, const std::string& script, c
 }
 
 // Makes under `root`, from the Linux side, entries whose names Windows could
-// not make (a '"', a newline, a backslash): paths relative to `root`, in
-// UTF-8 with '/' between names, with a size, or -1 for a folder; each
-// folder before what it holds. False when that cannot be done here.
+// not make (a '"', a newline, a backslash), or that Windows has not (a
+// named pipe): paths relative to `root`, in UTF-8 with '/' between names,
+// with a size, or -1 for a folder or kPipe (-2) for a pipe; each folder
+// before what it holds. False when that cannot be done here.
+constexpr int kPipe = -2;
 inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<std::string, int>>& entries) {
     std::vector<std::string> args;
     for (const auto& [relative, size] : entries) {
@@ -186,8 +188,8 @@ inline bool MakeOnLinux(const std::wstring& root, const std::vector<std::pair<st
         args.push_back(std::to_string(size));
     }
     return PythonOnLinux(root,
-                         "[os.mkdir(r+b'/'+h) if int(n)<0 else open(r+b'/'+h,'wb').write(b'x'*int(n)) "
-                         "for h,n in zip(a[3::2],a[4::2])]",
+                         "[os.mkdir(r+b'/'+h) if int(n)==-1 else os.mkfifo(r+b'/'+h) if int(n)==-2 "
+                         "else open(r+b'/'+h,'wb').write(b'x'*int(n)) for h,n in zip(a[3::2],a[4::2])]",
                          args);
 }
 
