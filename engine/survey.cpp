@@ -69,7 +69,11 @@ void Survey::SetRoot(const char* path) {
 void Survey::Prepare() {
     cancelRequested = 0;
     prepared = true;
-    startTick = platform.TickCount();
+    {
+        // Another thread may ask how long the survey has taken meanwhile.
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
+        startTick = platform.TickCount();
+    }
     startedAt = SecondsSince1970();
     ForgetListings();
     rootListing = std::make_unique<ListedFolder>();
@@ -143,7 +147,10 @@ int32_t Survey::Run() {
 
     // Not prepared, the survey begins here; the next Run starts afresh.
     if (!prepared) {
-        startTick = platform.TickCount();
+        {
+            std::lock_guard<std::recursive_mutex> holdToStart(standingLock);
+            startTick = platform.TickCount();
+        }
         startedAt = SecondsSince1970();
         ForgetListings();
         if (rootListing == nullptr) rootListing = std::make_unique<ListedFolder>();

@@ -387,8 +387,9 @@ TEST_F(DrillDownTest, InsideShowFoldersBackspaceEditsANameAndShowTypesGoesDeeper
 }
 
 // Show Folders and Show Types are gray in the context menu before the first
-// survey and while one runs, and do nothing then if chosen all the same; a
-// survey begun from a drill-down leaves it, and Back is gray meanwhile.
+// survey and while one runs (Find too, then), and do nothing then if chosen
+// all the same; a survey begun from a drill-down leaves it, and Back is gray
+// meanwhile.
 TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     FixtureTree tree(Entries());
     FixtureTree held({{"gate/z.txt", 1}});
@@ -414,7 +415,10 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
         SCOPED_TRACE(when);
         const Seen types = menuOf(IDM_BYTYPE);
         EXPECT_EQ(types.texts, (std::vector<std::string>{"&Find", "Show F&olders"}));
-        EXPECT_EQ(types.grayed, gray ? std::vector<UINT>{IDM_SHOWFOLDERS} : std::vector<UINT>{});
+        const std::vector<UINT> grayed = !gray               ? std::vector<UINT>{}
+                                         : gui::SurveyBusy() ? std::vector<UINT>{IDM_FIND, IDM_SHOWFOLDERS}
+                                                             : std::vector<UINT>{IDM_SHOWFOLDERS};
+        EXPECT_EQ(types.grayed, grayed);
         if (!gui::SurveyBusy()) {
             const Seen folders = menuOf(IDM_BYFOLDER);
             EXPECT_EQ(folders.grayed, gray ? std::vector<UINT>{IDM_SHOWTYPES} : std::vector<UINT>{});
@@ -440,7 +444,8 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     gui::StartSurvey(app, held.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
     EXPECT_FALSE(MainControllerOf(app)->InDrillDown()) << "the drill-down went with the survey's old results";
-    EXPECT_EQ(gui::RowCount(app), 0);
+    // The new survey's rows may come meanwhile: its root's one type at most.
+    EXPECT_LE(gui::RowCount(app), 1);
     expectGray(true, "while a survey runs");
     {
         gui::DialogWatcher refusals("Plinkard", IDOK);

@@ -184,6 +184,41 @@ TEST(LiveSurveyTest, RowsAndCountsShowWhileTheSurveyRunsAndEndAsTheReports) {
     EXPECT_EQ(gui::StatusText(app, 1), "31 files");
 }
 
+// Start from here surveys on the job's thread as every survey does, so its
+// rows show while it runs too; the survey is held at a folder made after the
+// first survey, which therefore did not wait there.
+TEST(LiveSurveyTest, StartFromHereShowsItsRowsWhileItRuns) {
+    std::vector<gui::FixtureEntry> entries{{"other/x.txt", 5}};
+    for (int i = 0; i < 6; ++i) entries.push_back({"sub/a" + std::to_string(i) + "/f.txt", 100u * (i + 1)});
+    FixtureTree tree(entries);
+    GatedPlatform platform("gate");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    const std::string start = tree.Path("sub");
+    ASSERT_TRUE(CreateDirectoryA((start + "\\zgate").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((start + "\\zgate\\gate").c_str(), nullptr));
+    gui::Command(app, IDM_BYFOLDER);
+    const int row = gui::RowNamed(app, start);
+    ASSERT_GE(row, 0);
+    for (int other = 0, count = gui::RowCount(app); other < count; ++other) gui::SelectRow(app, other, other == row);
+
+    gui::Command(app, IDM_STARTHERE);
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    gui::PumpFor(3 * LIVE_REFRESH_MS);
+    EXPECT_EQ(gui::WindowText(app), "Surveying " + start + " - Plinkard");
+    std::vector<std::string> names = gui::Names(app);
+    EXPECT_GE(names.size(), 2u) << "sub and the folders walked before the gate";
+    for (const std::string& name : names) EXPECT_EQ(name.compare(0, start.size(), start), 0) << name;
+    EXPECT_NE(gui::StatusPartStarting(app, "Surveying: "), "");
+
+    platform.Open();
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::WindowText(app), start + " - Plinkard");
+    EXPECT_EQ(gui::RowCount(app), 9) << "sub, its six folders, zgate and gate";
+}
+
 TEST(LiveSurveyTest, EscCancelsAndKeepsTheRowsWithANote) {
     FixtureTree tree(HeldTree());
     GatedPlatform platform("gate");

@@ -223,8 +223,10 @@ public:
         return true;
     }
 
-    // Each reading returns `tick` and then advances it by `tickStep`.
+    // Each reading returns `tick` and then advances it by `tickStep`; the
+    // walk and a thread that asks where it stands may read it at once.
     uint32_t TickCount() override {
+        std::lock_guard<std::mutex> hold(tickLock);
         uint32_t now = tick;
         tick += tickStep;
         ++tickReadings;
@@ -245,6 +247,7 @@ public:
     uint32_t tick = 0;
     uint32_t tickStep = 0;
     int tickReadings = 0;
+    std::mutex tickLock;
 
     std::map<std::string, std::vector<Entry>> listings;
     std::map<std::string, FileIdentity> identities; // of the folders, by path
