@@ -830,3 +830,10 @@ bool LoadSavedSurvey(const std::string& path, SurveyDocument* document, std::str
     if (!read) *refusal = file + ": not a saved survey this program reads: " + ProblemText(problem);
     return read;
 }
+
+bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {
+    DocumentProblem problem;
+    if (ReadSavedSurvey(text, document, &problem)) return true;
+    *error = ProblemText(problem);
+    return false;
+}

@@ -32,3 +32,6 @@ bool LoadSavedSurvey(const std::string& path, SurveyDocument* document, std::str
 
 // "FIELD: WHAT", or WHAT alone for the whole document.
 std::string ProblemText(const DocumentProblem& problem);
+
+// ReadSavedSurvey with the problem as "FIELD: what is wrong" in `error`.
+bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error);

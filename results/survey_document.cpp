@@ -5,7 +5,6 @@
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/drill_down.h"
-#include "results/document_reader.h"
 #include "results/export_text.h"
 #include "results/document_json.h"
 #include "results/format.h"
@@ -215,13 +214,6 @@ std::string JsonText(const SurveyDocument& document) {
     }
     json["views"] = std::move(views);
     return EscapeControls(json.dump(2) + "\n");
-}
-
-bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error) {
-    DocumentProblem problem;
-    if (ReadSavedSurvey(text, document, &problem)) return true;
-    *error = ProblemText(problem);
-    return false;
 }
 
 SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {

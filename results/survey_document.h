@@ -65,11 +65,6 @@ void SetTotalTexts(SurveyDocument& document);
 // beside it ("givenBytes", "normalisedBytes", "folderBytes", "nameBytes").
 std::string JsonText(const SurveyDocument& document);
 
-// Reads a document that JsonText wrote (of this format or an older one),
-// strictly (results/document_reader.h). False with "FIELD: what is wrong"
-// in `error` for text that is no such document, or one of a newer format.
-bool ReadJsonDocument(const std::string& text, SurveyDocument* document, std::string* error);
-
 // "2026-12-22T09:48:00Z" for seconds since 1970, and back (false when the
 // text is not of exactly that form, or no real time: 2026-02-31, 23:59:60).
 std::string IsoUtc(int64_t seconds);

@@ -20,6 +20,7 @@
 #include "engine/survey.h"
 #include "fake_platform.h"
 #include "report/report_options.h"
+#include "results/document_reader.h"
 #include "results/list_comparison.h"
 #include "results/result_rows.h"
 #include "results/comparison_json.h"

@@ -10,6 +10,7 @@
 
 #include "engine/survey.h"
 #include "fake_platform.h"
+#include "results/document_reader.h"
 #include "results/export_text.h"
 #include "results/result_rows.h"
 #include "results/saved_view.h"

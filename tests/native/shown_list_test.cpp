@@ -13,6 +13,7 @@
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "fake_platform.h"
+#include "results/document_reader.h"
 #include "results/document_json.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
