@@ -262,7 +262,7 @@ int MainController::RunSurvey(const SurveyRequest& request) {
 
 int MainController::WorkersRunning() const { return job != nullptr && (!jobEnded || job->ThreadRunning()) ? 1 : 0; }
 
-void MainController::OnSurveyEnded(int outcome, int mode) {
+void MainController::OnSurveyEnded(int outcome, int) {
     jobEnded = true;
     KillTimer(window, TIMER_LIVE);
     if (closeRequested) {
@@ -273,10 +273,10 @@ void MainController::OnSurveyEnded(int outcome, int mode) {
         DestroyWindow(window);
         return;
     }
-    ShowSurveyOutcome(outcome, mode);
+    ShowSurveyOutcome(outcome);
 }
 
-void MainController::ShowSurveyOutcome(int outcome, int) {
+void MainController::ShowSurveyOutcome(int outcome) {
     if (closeRequested || outcome == SURVEY_NOT_RUN || survey == nullptr) return;
     SetTitle(title);
     // The view the user chose last, during the survey too.

@@ -167,8 +167,10 @@ public:
     // of the last survey go first, and the title names the path.
     void StartSurvey(const std::string& path);
     // The job's word that its survey ended (UM_SURVEYENDED): the list filled
-    // in view `mode` when it completed, else a message box; a close that
-    // waited for it goes on.
+    // with what it counted, in the view chosen last (the request's `mode`
+    // unless another was chosen while it ran), its status bar saying what
+    // it did not finish; a message box only when nothing could be surveyed.
+    // A close that waited for it goes on.
     void OnSurveyEnded(int outcome, int mode);
     // A job whose survey runs or whose thread has not ended: 1, else 0.
     int WorkersRunning() const;
@@ -193,7 +195,7 @@ private:
     MainController(HINSTANCE instance, HWND window, Platform& platform, ResultsListSetup setup);
     // The survey of `request`, on the job's thread: its SurveyOutcome.
     int RunSurvey(const SurveyRequest& request);
-    void ShowSurveyOutcome(int outcome, int mode);
+    void ShowSurveyOutcome(int outcome);
     // The list filled with view `mode` of the ended survey, keeping the sort,
     // selection and place the user gave the rows shown while it ran.
     void ShowEndedSurvey(int mode);
