@@ -40,11 +40,14 @@ ResultView ShownView(const ShownList& shown, bool selectedOnly) {
     const std::vector<const TallyNode*> tallies = selectedOnly ? shown.SelectedTallies()
                                                                : std::vector<const TallyNode*>(shown.Rows().begin(),
                                                                                                shown.Rows().end());
-    ResultView view = ViewOf(shown.Mode(), tallies);
+    ResultView view = ViewOf(shown.Mode(), tallies, shown.Units());
     if (const ListComparison* comparison = shown.Comparison()) {
         view.extraHeaders.push_back(ColumnTitleText(ColumnTitle::Change));
-        for (size_t i = 0; i < tallies.size(); ++i)
-            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i]));
+        view.extraNumberHeaders.push_back(CHANGE_BYTES_HEADER);
+        for (size_t i = 0; i < tallies.size(); ++i) {
+            view.rows[i].extraTexts.push_back(comparison->ChangeText(*tallies[i], shown.Units()));
+            view.rows[i].extraNumbers.push_back(comparison->ChangeOf(*tallies[i]));
+        }
     }
     return view;
 }
@@ -68,9 +71,9 @@ SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
                                          [comparison](const TallyNode* node) { return comparison->IsGone(node); }),
                           tallies.end());
         }
-        views.push_back(ViewOf(mode, tallies));
+        views.push_back(ViewOf(mode, tallies, main.Units()));
     }
-    return DocumentOf(survey, std::move(views));
+    return DocumentOf(survey, std::move(views), main.Units());
 }
 
 // "x" and a separator or the name's own extension: `name` as the dialog gave

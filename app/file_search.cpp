@@ -86,6 +86,7 @@ void FileSearch::ListFolder(const std::string& folder, std::vector<std::string>&
             found.name = entry.name;
             found.folder = folder;
             found.size = entry.size;
+            found.modified = entry.modified;
             found.type = TypeName(found.folder, entry.name);
             Queue(std::move(found));
         }

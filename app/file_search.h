@@ -31,6 +31,7 @@ struct FoundFile {
     std::string folder;
     std::string type;
     uint64_t size = 0;
+    int64_t modified = 0; // seconds since 1970, UTC; 0 when unknown
 };
 
 // One search of one tree for the files whose names match `patterns` (all

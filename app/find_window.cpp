@@ -16,8 +16,15 @@
 
 namespace {
 
-constexpr char FIND_CLASS[] = "PlinkardFindWindow";
 constexpr char PAGE_CLASS[] = "PlinkardFindPage";
+
+// The list's columns, in order.
+enum FoundColumn { NAME_COLUMN, FOLDER_COLUMN, SIZE_COLUMN, TYPE_COLUMN, MODIFIED_COLUMN, FOUND_COLUMNS };
+constexpr int FOLDER_WIDTH = 240;
+constexpr int SIZE_WIDTH = 70;
+constexpr int TYPE_WIDTH = 130;
+constexpr int MODIFIED_WIDTH = 120;
+constexpr int LEAST_NAME_WIDTH = 120;
 
 constexpr int MARGIN = 8;
 constexpr int BUTTON_WIDTH = 88;
@@ -55,6 +62,10 @@ private:
     void ShowCount();
     void ShowSearching(bool searching);
     void EndSearchAndClear();
+    void UpdateTitle();
+    void SortBy(int column);
+    void ShowSortArrow();
+    void FitNameColumn();
 
     HWND window;
     HWND tabs = nullptr;
@@ -70,7 +81,45 @@ private:
     FileSearch* search = nullptr;
     WPARAM generation = 0;
     bool stoppedByUser = false;
+    int sortColumn = -1; // none: the order found
+    bool sortAscending = true;
 };
+
+// How the list is sorted: LVM_SORTITEMS hands it to CompareFound.
+struct FoundOrder {
+    const std::vector<FoundFile>* found;
+    int column;
+    bool ascending;
+};
+
+int CALLBACK CompareFound(LPARAM a, LPARAM b, LPARAM context) {
+    const FoundOrder& o = *reinterpret_cast<const FoundOrder*>(context);
+    const FoundFile& x = (*o.found)[static_cast<size_t>(a)];
+    const FoundFile& y = (*o.found)[static_cast<size_t>(b)];
+    int result = 0;
+    switch (o.column) {
+    case NAME_COLUMN: result = lstrcmpiA(x.name.c_str(), y.name.c_str()); break;
+    case FOLDER_COLUMN: result = lstrcmpiA(x.folder.c_str(), y.folder.c_str()); break;
+    case SIZE_COLUMN: result = x.size < y.size ? -1 : (x.size > y.size ? 1 : 0); break;
+    case TYPE_COLUMN: result = lstrcmpiA(x.type.c_str(), y.type.c_str()); break;
+    case MODIFIED_COLUMN: result = x.modified < y.modified ? -1 : (x.modified > y.modified ? 1 : 0); break;
+    }
+    // Ties in the order found, whichever way.
+    if (result == 0) return a < b ? -1 : (a > b ? 1 : 0);
+    return o.ascending ? result : -result;
+}
+
+std::string ModifiedText(int64_t secondsSince1970) {
+    if (secondsSince1970 == 0) return "";
+    const uint64_t ticks = (static_cast<uint64_t>(secondsSince1970) + 11644473600ull) * 10000000ull;
+    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    FILETIME local{};
+    SYSTEMTIME time{};
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return "";
+    char text[32];
+    wsprintfA(text, "%04u-%02u-%02u %02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute);
+    return text;
+}
 
 FindFilesWindow* StateOf(HWND window) {
     return reinterpret_cast<FindFilesWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -148,13 +197,16 @@ void FindFilesWindow::OnCreate() {
 
     results = AddControl(window, WC_LISTVIEWA, "", WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                          FIND_RESULTS_ID, WS_EX_CLIENTEDGE);
-    SendMessageA(results, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    // A cut name shows whole in a tip when the mouse rests on it.
+    const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP;
+    SendMessageA(results, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     // Cells are asked for in UTF-16, whose 260 units hold any path.
     SendMessageA(results, LVM_SETUNICODEFORMAT, TRUE, 0);
-    AddColumn(0, "Name", 150, LVCFMT_LEFT);
-    AddColumn(1, "In Folder", 300, LVCFMT_LEFT);
-    AddColumn(2, "Size", 70, LVCFMT_RIGHT);
-    AddColumn(3, "Type", 130, LVCFMT_LEFT);
+    AddColumn(NAME_COLUMN, "Name", 200, LVCFMT_LEFT);
+    AddColumn(FOLDER_COLUMN, "In Folder", FOLDER_WIDTH, LVCFMT_LEFT);
+    AddColumn(SIZE_COLUMN, "Size", SIZE_WIDTH, LVCFMT_RIGHT);
+    AddColumn(TYPE_COLUMN, "Type", TYPE_WIDTH, LVCFMT_LEFT);
+    AddColumn(MODIFIED_COLUMN, "Modified", MODIFIED_WIDTH, LVCFMT_LEFT);
 
     status = AddControl(window, STATUSCLASSNAMEA, "", 0, FIND_STATUS_ID);
 }
@@ -189,14 +241,59 @@ void FindFilesWindow::OnSize(int width, int height) {
     int listTop = 2 * MARGIN + PAGE_HEIGHT;
     int listHeight = height - statusHeight - listTop;
     MoveWindow(results, 0, listTop, width, listHeight > 0 ? listHeight : 0, TRUE);
+    FitNameColumn();
+}
+
+// The name takes what the other columns leave, the scroll bar's room kept.
+void FindFilesWindow::FitNameColumn() {
+    RECT client{};
+    GetClientRect(results, &client);
+    int spare = client.right;
+    if (!(GetWindowLongA(results, GWL_STYLE) & WS_VSCROLL)) spare -= GetSystemMetrics(SM_CXVSCROLL);
+    for (int column = FOLDER_COLUMN; column < FOUND_COLUMNS; ++column)
+        spare -= static_cast<int>(SendMessageA(results, LVM_GETCOLUMNWIDTH, column, 0));
+    SendMessageA(results, LVM_SETCOLUMNWIDTH, NAME_COLUMN,
+                 MAKELPARAM(spare > LEAST_NAME_WIDTH ? spare : LEAST_NAME_WIDTH, 0));
+}
+
+void FindFilesWindow::UpdateTitle() {
+    char patterns[1024] = "";
+    char lookIn[PATH_TEXT_SIZE] = "";
+    GetWindowTextA(nameField, patterns, sizeof patterns);
+    GetWindowTextA(lookInField, lookIn, sizeof lookIn);
+    SetWindowTextA(window, FindTitle(patterns, lookIn).c_str());
+}
+
+// Names, folders and types from A to Z, sizes and dates from the largest
+// and newest down on the first click; the next click turns it round.
+void FindFilesWindow::SortBy(int column) {
+    if (column == sortColumn) {
+        sortAscending = !sortAscending;
+    } else {
+        sortColumn = column;
+        sortAscending = column != SIZE_COLUMN && column != MODIFIED_COLUMN;
+    }
+    FoundOrder order{&found, sortColumn, sortAscending};
+    SendMessageA(results, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&order), reinterpret_cast<LPARAM>(CompareFound));
+    ShowSortArrow();
+}
+
+void FindFilesWindow::ShowSortArrow() {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(results, LVM_GETHEADER, 0, 0));
+    for (int column = 0; column < FOUND_COLUMNS; ++column) {
+        HDITEMA item{};
+        item.mask = HDI_FORMAT;
+        if (!SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item))) continue;
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (column == sortColumn) item.fmt |= sortAscending ? HDF_SORTUP : HDF_SORTDOWN;
+        SendMessageA(header, HDM_SETITEMA, column, reinterpret_cast<LPARAM>(&item));
+    }
 }
 
 void FindFilesWindow::ShowCount() {
-    char text[96];
-    size_t count = found.size();
-    wsprintfA(text, count == 1 ? "%lu file found" : "%lu files found", static_cast<unsigned long>(count));
-    if (!search && stoppedByUser) lstrcatA(text, "; search stopped");
-    SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    std::string text = CountText(found.size(), "file", "files") + " found";
+    if (!search && stoppedByUser) text += "; search stopped";
+    SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void FindFilesWindow::ShowSearching(bool searching) {
@@ -214,6 +311,8 @@ void FindFilesWindow::EndSearchAndClear() {
     SendMessageA(results, LVM_DELETEALLITEMS, 0, 0);
     found.clear();
     stoppedByUser = false;
+    sortColumn = -1;
+    ShowSortArrow();
 }
 
 void FindFilesWindow::StartSearch() {
@@ -225,6 +324,7 @@ void FindFilesWindow::StartSearch() {
     search = new FileSearch(window, ++generation, lookIn, patterns);
     ShowSearching(true);
     ShowCount();
+    UpdateTitle();
 }
 
 void FindFilesWindow::StopSearch() {
@@ -239,10 +339,13 @@ void FindFilesWindow::Preset(const char* lookIn, const char* patterns) {
     SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(""));
     SetWindowTextA(lookInField, lookIn ? lookIn : "");
     SetWindowTextA(nameField, patterns ? patterns : "");
+    UpdateTitle();
     SetFocus(nameField);
 }
 
 void FindFilesWindow::OnCommand(int id, int code) {
+    // The title follows the fields as they are typed or preset.
+    if (code == EN_CHANGE && (id == FIND_NAMEFIELD_ID || id == FIND_LOOKIN_ID)) UpdateTitle();
     if (code != BN_CLICKED) return;
     if (id == FIND_FINDNOW_ID) StartSearch();
     if (id == FIND_STOP_ID) StopSearch();
@@ -263,7 +366,15 @@ void FindFilesWindow::OnFound(WPARAM from) {
         found.push_back(std::move(file));
         SendMessageA(results, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
+    // Found files take their places in the order chosen.
+    if (sortColumn >= 0) {
+        const int column = sortColumn;
+        sortColumn = -1;
+        sortAscending = !sortAscending;
+        SortBy(column);
+    }
     SendMessageA(results, WM_SETREDRAW, TRUE, 0);
+    FitNameColumn();
     InvalidateRect(results, nullptr, TRUE);
     ShowCount();
 }
@@ -291,17 +402,22 @@ LRESULT FindFilesWindow::OnNotify(NMHDR* header) {
         std::string size;
         const char* text = "";
         switch (item.iSubItem) {
-        case 0: text = file.name.c_str(); break;
-        case 1: text = file.folder.c_str(); break;
-        case 2:
-            size = FormatKilobytes(file.size);
+        case NAME_COLUMN: text = file.name.c_str(); break;
+        case FOLDER_COLUMN: text = file.folder.c_str(); break;
+        case SIZE_COLUMN:
+            size = FormatAutomaticSize(file.size);
             text = size.c_str();
             break;
-        case 3: text = file.type.c_str(); break;
+        case TYPE_COLUMN: text = file.type.c_str(); break;
+        case MODIFIED_COLUMN:
+            size = ModifiedText(file.modified);
+            text = size.c_str();
+            break;
         }
         CopyAsWide(text, item.pszText, item.cchTextMax);
         return 0;
     }
+    case LVN_COLUMNCLICK: SortBy(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem); return 0;
     case NM_DBLCLK: OpenFound(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem); return 0;
     case NM_RETURN: OpenFound(static_cast<int>(SendMessageA(results, LVM_GETNEXTITEM, -1, LVNI_FOCUSED))); return 0;
     }
@@ -391,8 +507,9 @@ bool RegisterFindClasses(HINSTANCE instance) {
 HWND OpenFindWindow(HWND owner, const char* lookIn, const char* patterns) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!RegisterFindClasses(instance)) return nullptr;
-    HWND window = CreateWindowExA(WS_EX_CONTROLPARENT, FIND_CLASS, FIND_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 680, 460, owner, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_CONTROLPARENT, FIND_CLASS, FindTitle(patterns, lookIn).c_str(),
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 780, 460, owner,
+                                  nullptr, instance, nullptr);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOWNORMAL);
     StateOf(window)->Preset(lookIn, patterns);
@@ -425,3 +542,22 @@ BOOL LaunchShellVerb(SHELLEXECUTEINFOA* info) {
 }
 
 void SetShellLauncher(ShellLauncher launcher) { Launcher = launcher; }
+
+std::string FindTitle(const char* patterns, const char* lookIn) {
+    std::string title = "Find: ";
+    std::string joined;
+    const std::string text = patterns != nullptr ? patterns : "";
+    // The patterns as the field separates them: blanks, commas and semicolons.
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t start = text.find_first_not_of(" \t,;", at);
+        if (start == std::string::npos) break;
+        const size_t end = text.find_first_of(" \t,;", start);
+        if (!joined.empty()) joined += "; ";
+        joined += text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        at = end == std::string::npos ? text.size() : end;
+    }
+    title += joined.empty() ? "All Files" : joined;
+    if (lookIn != nullptr && *lookIn != '\0') title += std::string(" in ") + lookIn;
+    return title;
+}

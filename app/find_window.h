@@ -2,18 +2,26 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
 // The program's own file search window, which stands in for the shell's Find
-// Files dialog: a top-level window titled "Find: All Files" holding a child
-// page titled "Name && Location" with the name field (the patterns, as
-// NamePatterns reads them) and the "Look in" field, Find Now and Stop, and a list of the
-// files found (name, folder, size, type) with their count. The search runs on
+// Files dialog: a top-level window of the class FIND_CLASS, titled with what
+// it searches ("Find: *.gz; *.tgz in C:\Data"), holding a child page titled
+// "Name && Location" with the name field (the patterns, as NamePatterns reads
+// them) and the "Look in" field, Find Now and Stop, and a list of the files
+// found (name, folder, size, type, modified), sorted by a click on a header,
+// with their count. The search runs on
 // a worker thread of the window's own; Stop, a new Find Now and closing the
 // window each end it, and the window does not finish being destroyed before
 // its worker has ended.
 
-// The titles by which the window and its page are found.
-constexpr char FIND_TITLE[] = "Find: All Files";
+// The window's class and its page's title, by which they are found.
+constexpr char FIND_CLASS[] = "PlinkardFindWindow";
 constexpr char FIND_PAGE_TITLE[] = "Name && Location";
+
+// The window's title for these fields: "Find: " and the patterns joined by
+// "; " (or "All Files"), then " in " and the folder when there is one.
+std::string FindTitle(const char* patterns, const char* lookIn);
 
 // Control ids of the window. The name field keeps the number by which the
 // shell's dialog is preset; the others are the window's own.

@@ -1,5 +1,7 @@
 #include "app/help.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 #include "app/process_state.h"
@@ -23,7 +25,23 @@ HWND PopupWindow = nullptr;
 
 HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
-HFONT HelpFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// Arial at the dialogs' size: with the stock GUI font, the blank after some
+// letters comes out too narrow in the edit control, where "how the" reads
+// "howthe".
+HFONT HelpFont() {
+    static HFONT font = [] {
+        LOGFONTA face{};
+        face.lfHeight = -13;
+        face.lfWeight = FW_NORMAL;
+        face.lfCharSet = DEFAULT_CHARSET;
+        face.lfQuality = DEFAULT_QUALITY;
+        face.lfPitchAndFamily = FF_SWISS | VARIABLE_PITCH;
+        lstrcpynA(face.lfFaceName, "Arial", LF_FACESIZE);
+        HFONT made = CreateFontIndirectA(&face);
+        return made != nullptr ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }();
+    return font;
+}
 
 std::string LoadText(UINT id) {
     char buffer[8192];
@@ -75,10 +93,23 @@ void ShowTopic(HWND window, int topic) {
     ShowTopicText(window, LoadText(IDS_HELPTEXT_FIRST + topic));
 }
 
+// Esc closes the help from either pane, as it closes a viewer's window.
+LRESULT CALLBACK CloseOnEscape(HWND child, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        PostMessageA(GetParent(child), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    // The edit control would take Esc as a character and beep.
+    if (message == WM_CHAR && wParam == VK_ESCAPE) return 0;
+    if (message == WM_GETDLGCODE) return DefSubclassProc(child, message, wParam, lParam) | DLGC_WANTALLKEYS;
+    return DefSubclassProc(child, message, wParam, lParam);
+}
+
 HWND AddChild(HWND parent, const char* className, DWORD style, int id) {
     HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, className, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                  reinterpret_cast<HMENU>(INT_PTR{id}), Module(), nullptr);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(HelpFont()), FALSE);
+    if (child != nullptr) SetWindowSubclass(child, CloseOnEscape, 1, 0);
     return child;
 }
 

@@ -32,21 +32,10 @@ void Launch(HWND mainWindow, const char* verb, const char* file) {
     LaunchShellVerb(&info);
 }
 
-// A top-level window whose title is exactly `title`, letter case included.
-HWND FindTopLevel(const char* title) {
-    for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, title); window;
-         window = FindWindowExA(nullptr, window, nullptr, title)) {
-        char text[64] = "";
-        GetWindowTextA(window, text, sizeof text);
-        if (lstrcmpA(text, title) == 0) return window;
-    }
-    return nullptr;
-}
-
 // Puts `patterns` in the name field of the search window; false while there
 // is no such window. A window without the page or the field ends the wait too.
 bool PresetFindWindow(const char* patterns) {
-    HWND findWindow = FindTopLevel(FIND_TITLE);
+    HWND findWindow = FindWindowExA(nullptr, nullptr, FIND_CLASS, nullptr);
     if (!findWindow) return false;
     HWND page = FindWindowExA(findWindow, nullptr, nullptr, FIND_PAGE_TITLE);
     if (!page) return true;
@@ -128,12 +117,16 @@ void ShowItemMenu(MainController& main, int viewMode, POINT at) {
     // A row's other commands too wait for the running survey to end.
     const UINT idle = main.Busy() ? MF_GRAYED : MF_ENABLED;
     for (UINT command : {IDM_FIND, IDM_OPEN, IDM_STARTHERE}) EnableMenuItem(menu, command, MF_BYCOMMAND | idle);
+    // The first item, in bold, is what a double click or Enter does.
+    if (popup != nullptr) SetMenuDefaultItem(popup, 0, TRUE);
     if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, main.Window(), nullptr);
     DestroyMenu(menu);
 }
 
 void RunFirstItemCommand(MainController& main, int viewMode) {
-    UINT command = viewMode == VIEW_BYTYPE ? IDM_FIND : IDM_OPEN;
+    // Down into the row: the folders of a type, the types of a folder.
+    if (!main.CanExport()) return;
+    UINT command = viewMode == VIEW_BYTYPE ? IDM_SHOWFOLDERS : IDM_SHOWTYPES;
     // Posted like a menu's choice, so that the list's key handling ends first.
     PostMessageA(main.Window(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }

@@ -16,8 +16,9 @@ void FindSelectedType(MainController& main);
 // coordinates); its command reaches the main window as WM_COMMAND.
 void ShowItemMenu(MainController& main, int viewMode, POINT at);
 
-// What Enter on a row does: the first command of the view's menu, Find for
-// a type, Open for a folder, posted to the main window.
+// What Enter or a double click on a row does: the first command of the
+// view's menu, Show Folders for a type, Show Types for a folder, posted to
+// the main window; nothing while those are not offered.
 void RunFirstItemCommand(MainController& main, int viewMode);
 
 // Puts `patterns` in the name field of the search window ("Find: All

@@ -28,6 +28,7 @@ bool Compared(const MainController& main) { return !main.Busy() && main.Comparis
 void Exit(MainController& main) { SendMessageA(main.Window(), WM_CLOSE, 0, 0); }
 void HelpTopics(MainController& main) { ShowHelpTopics(main.Window()); }
 void About(MainController&) { ShowAboutBox(); }
+void ToggleSizeUnits(MainController& main) { main.ToggleSizeUnits(); }
 
 } // namespace
 
@@ -50,6 +51,7 @@ const std::vector<MainCommand>& MainCommands() {
         {IDM_GRAPH,          ChartRows,                 Idle},
         {IDM_BACK,           GoBack,                    CanGoBack},
         {IDM_FOLDERSNOTREAD, ShowFoldersNotRead,        HasFoldersNotRead},
+        {IDM_SIZESINKB,      ToggleSizeUnits,           nullptr},
         // A row's commands wait for the survey to end; the context menu
         // grays them meanwhile.
         {IDM_FIND,           FindSelectedType,          Idle},
@@ -87,6 +89,8 @@ void UpdateMainMenu(const MainController& main, HMENU menu) {
         EnableMenuItem(menu, command.id, MF_BYCOMMAND | (command.enabled(main) ? MF_ENABLED : MF_GRAYED));
     }
     CheckMenuItem(menu, IDM_DOTFOLDERS, MF_BYCOMMAND | (main.IncludesDotFolders() ? MF_CHECKED : MF_UNCHECKED));
+    const bool kilobytes = main.Units() == SizeUnits::Kilobytes;
+    CheckMenuItem(menu, IDM_SIZESINKB, MF_BYCOMMAND | (kilobytes ? MF_CHECKED : MF_UNCHECKED));
     int mode = main.ViewMode();
     if (mode < VIEW_BYTYPE || mode > VIEW_BYROOTFOLDER) return;
     // A drill-down is none of the three views.

@@ -10,6 +10,7 @@
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "engine/text_string.h"
+#include "engine/wide_text.h"
 #include "res/resource.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
@@ -369,6 +370,43 @@ bool MainController::DeferClose() {
     if (survey != nullptr) survey->cancelRequested = 1;
     ShowWindow(window, SW_HIDE);
     return true;
+}
+
+void MainController::ToggleSizeUnits() {
+    units = units == SizeUnits::Automatic ? SizeUnits::Kilobytes : SizeUnits::Automatic;
+    results->SetUnits(units);
+    if (statusBar == nullptr) return;
+    statusBar->units = units;
+    // The totals again, unless a survey runs and the bar tells of it.
+    if (Busy() || survey == nullptr || survey->finishedAt == 0) return;
+    if (const DrillLevel* drill = ShownDrillDown()) {
+        ShowPartTotals(*drill->part, statusBar.get());
+    } else {
+        ShowSurveyTotals(*survey, statusBar.get(), results->Model().Comparison());
+    }
+}
+
+void MainController::OnDropFiles(HDROP drop) {
+    wchar_t path[MAX_PATH] = L"";
+    const bool one = DragQueryFileW(drop, 0, path, MAX_PATH) > 0;
+    DragFinish(drop);
+    if (!one || Busy()) return;
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    std::string text;
+    if (!NarrowText(path, ProgramCodePage(), &text) || text.size() >= static_cast<size_t>(PATH_TEXT_SIZE)) return;
+    StartSurvey(text);
+    SetForegroundWindow(window);
+}
+
+void MainController::OnGetMinMaxInfo(MINMAXINFO* info) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), TRUE,
+                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+    const LONG frameWidth = frame.right - frame.left;
+    const LONG frameHeight = frame.bottom - frame.top;
+    info->ptMinTrackSize.x = results->MinimumWidth() + frameWidth;
+    info->ptMinTrackSize.y = 220 + frameHeight;
 }
 
 void MainController::OnSize(int width, int height) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <memory>
@@ -134,6 +135,10 @@ public:
     // starts, kept until the program closes.
     bool IncludesDotFolders() const { return includeDotFolders; }
     void ToggleDotFolders() { includeDotFolders = !includeDotFolders; }
+    // View > Sizes in Kb: how the list, the status bar and what leaves the
+    // window read sizes, kept until the program closes.
+    SizeUnits Units() const { return units; }
+    void ToggleSizeUnits();
 
     // ---- The comparison ----
 
@@ -190,6 +195,12 @@ public:
     // stop, the window hides); true when it waits.
     bool DeferClose();
     void OnSize(int width, int height);
+    // A folder dropped on the window is surveyed as File > New... would; a
+    // file, or anything while a survey runs, is not.
+    void OnDropFiles(HDROP drop);
+    // Small enough for a small screen, large enough that the menu bar keeps
+    // one line and every column of numbers stays in sight beside a name.
+    void OnGetMinMaxInfo(MINMAXINFO* info);
 
 private:
     MainController(HINSTANCE instance, HWND window, Platform& platform, ResultsListSetup setup);
@@ -218,6 +229,7 @@ private:
     FindWindowWait findWait;
     std::string lastSurveyPath;
     bool includeDotFolders = false;
+    SizeUnits units = SizeUnits::Automatic;
     std::string title; // what the title names, " - Plinkard" aside; empty before the first survey
     // The saved survey that the list is compared with, kept across views
     // and surveys until View > Hide Comparison; null when none.

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <memory>
@@ -66,6 +67,7 @@ LRESULT OnCreate(HWND window) {
     SetMenuContextHelpId(bar, HELPID_MAINMENU);
     for (int i = 0, count = GetMenuItemCount(bar); i < count; ++i)
         SetMenuContextHelpId(GetSubMenu(bar, i), HELPID_MAINMENU);
+    DragAcceptFiles(window, TRUE);
     return 0;
 }
 
@@ -104,6 +106,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
         if (RunMainCommand(*main, LOWORD(wParam))) return 0;
         break;
+    case WM_DROPFILES: main->OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_GETMINMAXINFO: main->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_INITMENU: UpdateMainMenu(*main, reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_CLOSE:
         if (main->DeferClose()) return 0;

@@ -27,6 +27,8 @@ struct FolderEntry {
     // with its own size rather than its target's.
     bool isLink = false;
     uint64_t size = 0; // the whole size, both halves
+    // When it was last written, in seconds since 1970 (UTC); 0 when unknown.
+    int64_t modified = 0;
     // What a file takes on its drive (the blocks allocated to it), as the
     // listing tells it: nothing is opened to learn it.
     uint64_t bytesOnDisk = 0;

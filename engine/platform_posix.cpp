@@ -72,6 +72,7 @@ public:
             entry.isFolder = false;
             entry.isLink = false;
             entry.size = 0;
+            entry.modified = 0;
             entry.bytesOnDisk = 0;
             entry.mayRepeat = false;
             entry.unreadable = false;
@@ -97,6 +98,7 @@ public:
             entry.isLink = S_ISLNK(st.st_mode);
             if (entry.isFolder) return true;
             entry.size = static_cast<uint64_t>(st.st_size);
+            entry.modified = static_cast<int64_t>(st.st_mtime);
             // st_blocks counts units of 512 bytes, whatever the file system's block.
             entry.bytesOnDisk = static_cast<uint64_t>(st.st_blocks) * 512u;
             if (st.st_nlink > 1) {

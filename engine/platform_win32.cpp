@@ -140,6 +140,7 @@ public:
         record.size = static_cast<uint64_t>(info->EndOfFile.QuadPart);
         record.allocationSize = static_cast<uint64_t>(info->AllocationSize.QuadPart);
         record.fileId = static_cast<uint64_t>(info->FileId.QuadPart);
+        record.lastWriteTime = static_cast<uint64_t>(info->LastWriteTime.QuadPart);
         at = info->NextEntryOffset != 0 ? at + info->NextEntryOffset : nullptr;
         return true;
     }
@@ -240,6 +241,10 @@ public:
         // any file may be met again.
         entry.mayRepeat = !entry.isFolder && record.fileId != 0;
         entry.identity = FileIdentity{0, record.fileId};
+        // FILETIME counts 100 ns from 1601.
+        entry.modified = record.lastWriteTime != 0
+                             ? static_cast<int64_t>(record.lastWriteTime / 10000000) - 11644473600LL
+                             : 0;
         // The wide name is whole whatever its length; the A structures would
         // cut one whose UTF-8 form passes 259 bytes. A folder whose name the
         // code page cannot hold, or that a path cannot hold, cannot be opened

@@ -54,6 +54,7 @@ struct DirectoryRecord {
     uint64_t size = 0;
     uint64_t allocationSize = 0;
     uint64_t fileId = 0;
+    uint64_t lastWriteTime = 0; // FILETIME: 100 ns since 1601; 0 when unknown
 };
 
 // A folder opened for its records, read in order.

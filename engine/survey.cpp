@@ -99,7 +99,7 @@ SurveyStanding Survey::StandingNow(uint32_t now) const {
     standing.bytes = totalBytes;
     standing.bytesOnDisk = totalBytesOnDisk;
     // Unsigned difference: a counter that wrapped in between still gives the right span.
-    standing.elapsedSeconds = walkOver ? elapsedSeconds : (now - startTick) / 1000;
+    standing.elapsedMilliseconds = walkOver ? elapsedMilliseconds : now - startTick;
     standing.foldersNotRead = static_cast<uint32_t>(unlisted.size());
     return standing;
 }
@@ -172,7 +172,9 @@ int32_t Survey::Run() {
     {
         std::lock_guard<std::recursive_mutex> holdOver(standingLock);
         walkOver = true;
-        elapsedSeconds = (platform.TickCount() - startTick) / 1000;
+        // Unsigned difference: a counter that wrapped in between still gives the right span.
+        elapsedMilliseconds = platform.TickCount() - startTick;
+        elapsedSeconds = elapsedMilliseconds / 1000;
     }
     ReportSearched(true);
 

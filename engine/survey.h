@@ -75,6 +75,7 @@ public:
 
     TallyList* rootFolders = nullptr;
     uint32_t elapsedSeconds = 0;
+    uint32_t elapsedMilliseconds = 0; // the same span, for the tenths of a short survey
     TallyTree* types = nullptr;
     TallyList* folders = nullptr;
     uint32_t fileCount = 0;

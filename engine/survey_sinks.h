@@ -22,8 +22,8 @@ struct SurveyStanding {
     uint32_t files = 0;
     uint64_t bytes = 0;
     uint64_t bytesOnDisk = 0;
-    uint32_t elapsedSeconds = 0; // since the survey began
-    uint32_t foldersNotRead = 0; // folders that could not be listed whole so far
+    uint32_t elapsedMilliseconds = 0; // since the survey began
+    uint32_t foldersNotRead = 0;      // folders that could not be listed whole so far
 };
 
 // What a survey tells whoever shows its progress, and how it learns that it

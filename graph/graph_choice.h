@@ -43,14 +43,14 @@ struct GraphChoice {
     uint64_t remainder = 0; // total bytes less the chosen rows', modulo 2^64
 };
 
-// The question asked for these counts, or null when none is: the first rows
+// The question asked for these counts, or null when none is: the largest rows
 // when nothing is selected, the first selected ones when too many are. Fills
 // `text` (GRAPH_QUESTION_SIZE bytes) when it returns non-null.
 const char* GraphQuestion(int32_t selectedCount, char* text);
 
 // Chooses the rows of a graph: warns when the list is empty, asks when
 // nothing or too many rows are selected (anything but Yes gives no graph),
-// then takes the first ten rows or the selected ones in display order.
+// then takes the ten largest rows or the selected ones, in display order.
 // `totalBytes` is the survey's total, of which the chosen rows are a part.
 // Of the nodes only totalBytes is read; a row without a node is skipped.
 GraphChoice ChooseGraphRows(GraphRowSource& source, GraphPrompter& prompter, uint64_t totalBytes);

@@ -50,12 +50,12 @@ Wide Divide(Wide n, uint64_t d, uint64_t& remainder) {
 } // namespace
 
 uint32_t SliceColour(int32_t index) {
-    uint32_t intensity = 255 - 64 * static_cast<uint32_t>(index / 7);
-    int32_t mix = index % 7 + 1;
-    uint32_t red = (mix & 1) ? intensity : 0;
-    uint32_t green = (mix & 2) ? intensity : 0;
-    uint32_t blue = (mix & 4) ? intensity : 0;
-    return red | (green << 8) | (blue << 16);
+    // As 0xRRGGBB, for reading; neighbours differ in hue.
+    static const uint32_t kColours[10] = {0x3A6FC4, 0xE8892B, 0x3E9E4A, 0xD23C3C, 0x8A5CB8,
+                                          0x8C5A3C, 0xD94FB0, 0xB2B22A, 0x2BB0C0, 0x2C3A7A};
+    if (index < 0 || index >= 10) return OTHERS_COLOUR;
+    const uint32_t rgb = kColours[index];
+    return (rgb >> 16) | (rgb & 0x00FF00) | ((rgb & 0xFF) << 16);
 }
 
 int32_t Scale(uint64_t n, uint32_t m, uint64_t d) {
@@ -99,10 +99,14 @@ PieChart::~PieChart() {
     for (int32_t i = 0; i < sliceCount; ++i) delete slices[i];
 }
 
-void PieChart::AddSlice(const char* name, uint64_t value) {
+void PieChart::AddSlice(const char* name, uint64_t value) { AddColouredSlice(name, value, SliceColour(sliceCount)); }
+
+void PieChart::AddOthers(uint64_t value) { AddColouredSlice("Others", value, OTHERS_COLOUR); }
+
+void PieChart::AddColouredSlice(const char* name, uint64_t value, uint32_t colour) {
     if (sliceCount >= MAX_SLICES) return;
     int32_t i = sliceCount;
-    PieSlice* slice = new (std::nothrow) PieSlice(name, value, SliceColour(i));
+    PieSlice* slice = new (std::nothrow) PieSlice(name, value, colour);
     if (slice == nullptr) return;
     slices[i] = slice;
     sliceCount = i + 1;

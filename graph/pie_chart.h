@@ -8,9 +8,15 @@ constexpr int32_t MAX_SLICES = 11;
 // Names and titles: any path of 259 characters in UTF-8 and the terminator.
 constexpr int32_t PIE_TEXT_SIZE = PATH_TEXT_SIZE;
 
-// The fill colour of slice `index` (0 to 10) as 0x00BBGGRR: the seven
-// non-black mixes of red, green and blue at 255, then again at 191.
+// The fill colour of slice `index` as 0x00BBGGRR: ten colours that stand
+// apart from each other, from grey and from the light ground and the black
+// outline; from the eleventh on, the grey of "Others".
 uint32_t SliceColour(int32_t index);
+// The rest of the rows, "Others": grey, unlike every row's colour.
+constexpr uint32_t OTHERS_COLOUR = 0x00A0A0A0;
+// A slice under this share in per cent has no label on the pie (the legend
+// names it still): the labels of thin wedges would run into each other.
+constexpr int32_t LABELLED_PERCENT = 3;
 
 // round(n x m / d) from the exact product, exact halves upward: the unsigned
 // counterpart of the platform's MulDiv, exact for every 64-bit n and d (the
@@ -29,6 +35,9 @@ public:
     // 2^64) in a chart of `total`: angles in whole degrees from 0 to 360 and
     // the truncated per cent; -1, -1 and 0 when the total is 0.
     void ComputeAngles(uint64_t& runningSum, uint64_t total);
+
+    // Whether the pie shows its per cent beside the wedge.
+    bool Labelled() const { return percent >= LABELLED_PERCENT; }
 
     int32_t startAngle = 0;
     int32_t endAngle = 0;
@@ -51,6 +60,8 @@ public:
     // ignored, and so is a slice for which no memory can be had: the chart
     // stays exactly as it was.
     void AddSlice(const char* name, uint64_t value);
+    // The same for the rest of the rows: "Others", in grey.
+    void AddOthers(uint64_t value);
     void SetTitle(const char* text); // cut as names are
     void ComputeSlices();
 
@@ -58,4 +69,7 @@ public:
     PieSlice* slices[MAX_SLICES] = {};
     int32_t sliceCount = 0;
     uint64_t total = 0; // sum of all values, modulo 2^64
+
+private:
+    void AddColouredSlice(const char* name, uint64_t value, uint32_t colour);
 };

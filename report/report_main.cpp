@@ -242,7 +242,7 @@ std::string ComparisonText(const SurveyDocument& then, const SurveyDocument& now
     CompareDocuments(then, now, modes, &comparison, &error); // both were checked for every view
     for (ComparedView& view : comparison.views) SortComparedRows(view.rows, options.sort);
     *totals = ComparisonTotalsLine(comparison);
-    return FormatComparison(comparison, options.format, IsTerminal(stdout));
+    return FormatComparison(comparison, options.format, IsTerminal(stdout), options.units);
 }
 
 // What a --folder PATH may name: the path as the folder rows spell it, and,
@@ -409,9 +409,9 @@ int main(int argc, char** argv) {
     std::vector<ResultView> views;
     for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode) {
         if (saving || std::find(modes.begin(), modes.end(), mode) != modes.end())
-            views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+            views.push_back(ViewOf(mode, TalliesOf(survey, mode), options.units));
     }
-    SurveyDocument report = DocumentOf(survey, std::move(views));
+    SurveyDocument report = DocumentOf(survey, std::move(views), options.units);
     bool saveFailed = false;
     if (saving) {
         std::string reason;
@@ -437,7 +437,7 @@ int main(int argc, char** argv) {
         out = ComparisonText(then, report, modes, options, &totals);
     } else {
         if (drill != nullptr) {
-            report = DocumentOfPart(survey, *drill);
+            report = DocumentOfPart(survey, *drill, options.units);
             out = FormatReport(report, options.format, terminal);
         } else if (options.view == REPORT_CROSS_VIEW) {
             out = CrossCsvText(CrossTableOf(survey), TextLayout{false, false, terminal});

@@ -37,8 +37,11 @@ const std::map<std::string, ComparedColumn>& SortNames() {
 
 const char kFooter[] =
     "Outputs:\n"
-    "  table  aligned columns, a blank line and the totals\n"
-    "  tsv    a header line and one line per row; the totals go to standard error.\n"
+    "  table  aligned columns, a blank line and the totals; sizes as \"459 MB\", in units\n"
+    "         of 1,024 (--units kb: in kilobytes rounded up, \"470,016 Kb\")\n"
+    "  tsv    a header line and one line per row of numbers a spreadsheet adds: the\n"
+    "         name, Files, Bytes, Average bytes, Share of total and Share of disk (fractions\n"
+    "         of one); the totals go to standard error.\n"
     "         A backslash, tab, line feed or carriage return inside a text is written\n"
     "         \\\\, \\t, \\n or \\r, and a byte that is no part of UTF-8 as \\x and two hex digits.\n"
     "  csv    the same rows as RFC 4180 reads them: a text with a comma, quote or line\n"
@@ -52,8 +55,10 @@ const char kFooter[] =
     "         not UTF-8 holds U+FFFD and its exact bytes follow in hex (\"nameBytes\").\n"
     "Comparing (--compare OLD.json FOLDER, or OLD.json NEW.json without a survey): each view\n"
     "  has the columns name, Files then, Files now, Size then, Size now, Change (as Size:\n"
-    "  \"+1,234 Kb\"), Change % (\"n/a\" where there was no size then) and State (new, gone,\n"
-    "  grown, shrunk or same). Folders pair by their path below the root, types by name.\n"
+    "  \"+1.20 MB\"), Change % (\"n/a\" where there was no size then) and State (new, gone,\n"
+    "  grown, shrunk or same); tsv and csv carry Bytes then, Bytes now, Change bytes and\n"
+    "  Change fraction (empty for n/a) instead. Folders pair by their path below the root,\n"
+    "  types by name.\n"
     "  The totals give the change of files, size and free space and the time between.\n"
     "  A damaged saved survey, one of a newer format, or one of another folder (without\n"
     "  --any-root) is an error: exit 2, nothing written.\n"
@@ -78,7 +83,8 @@ const char kFooter[] =
 
 // The options, on `app`, writing into `options`; the view and format are
 // read as names and turned into values once parsed.
-void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format, std::string& sort) {
+void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std::string& format, std::string& sort,
+                   std::string& units) {
     // Options are the "--" ones in both builds: on Windows too a FOLDER may
     // begin with "/", which separates names there as "\" does.
     app.allow_windows_style_options(false);
@@ -91,6 +97,9 @@ void DefineOptions(CLI::App& app, ReportOptions& options, std::string& view, std
     app.add_option("--format", format, "How they are written")
         ->check(CLI::IsMember({"table", "tsv", "csv", "json"}))
         ->default_str("table");
+    app.add_option("--units", units, "How the table shows sizes: auto (\"459 MB\") or kb (\"470,016 Kb\")")
+        ->check(CLI::IsMember({"auto", "kb"}))
+        ->default_str("auto");
     app.add_flag("-q,--quiet", options.quiet, "No progress line on the terminal");
     app.add_option("--threads", options.threads,
                    "How many threads list the folders; the results are the same whatever the number. "
@@ -134,7 +143,8 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     std::string view = "type";
     std::string format = "table";
     std::string sort;
-    DefineOptions(app, parsed.options, view, format, sort);
+    std::string units = "auto";
+    DefineOptions(app, parsed.options, view, format, sort, units);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -161,6 +171,7 @@ ParsedArguments ParseReportArguments(const std::vector<std::string>& args) {
     if (parsed.options.byType && app.count("--view") == 0) view = "folder";
     parsed.options.view = ViewNames().at(view);
     parsed.options.format = FormatNames().at(format);
+    parsed.options.units = units == "kb" ? SizeUnits::Kilobytes : SizeUnits::Automatic;
     const bool comparing = !parsed.options.compareFile.empty();
     const char* misfit = nullptr;
     if (parsed.options.byType && view != "folder" && view != "root") {

@@ -19,14 +19,15 @@ constexpr int REPORT_CROSS_VIEW = -1;
 struct ReportOptions {
     int view = 1; // a ViewMode (1 by type, 2 by folder, 3 by root folder), REPORT_ALL_VIEWS or REPORT_CROSS_VIEW
     ReportFormat format = ReportFormat::Table;
-    std::string folder;         // or, with --compare, a saved survey to compare with instead of a survey
-    bool quiet = false;         // no progress line, even on a terminal
-    uint32_t threads = 0;       // --threads: how many threads list folders; 0 the platform's choice
-    bool dotFolders = false;    // --dot-folders: folders whose name begins with '.' are surveyed too
-    bool oneFileSystem = false; // -x, --one-file-system: folders on other file systems are left out
-    std::string saveFile;       // --save: the survey's document goes there too
-    std::string compareFile;    // --compare: the saved survey to compare with
-    bool anyRoot = false;       // --any-root: compare surveys of different folders
+    SizeUnits units = SizeUnits::Automatic; // --units: how the table shows sizes
+    std::string folder;                     // or, with --compare, a saved survey to compare with instead of a survey
+    bool quiet = false;                     // no progress line, even on a terminal
+    uint32_t threads = 0;                   // --threads: how many threads list folders; 0 the platform's choice
+    bool dotFolders = false;                // --dot-folders: folders whose name begins with '.' are surveyed too
+    bool oneFileSystem = false;             // -x, --one-file-system: folders on other file systems are left out
+    std::string saveFile;                   // --save: the survey's document goes there too
+    std::string compareFile;                // --compare: the saved survey to compare with
+    bool anyRoot = false;                   // --any-root: compare surveys of different folders
     ComparedColumn sort = ComparedColumn::Change; // --sort, of a comparison's rows
     // --type: the rows are the folders (or root folders) with files of this type.
     bool byType = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "results/export_text.h"
+#include "results/format.h"
 #include "results/progress_texts.h"
 #include "results/comparison_json.h"
 #include "results/survey_comparison.h"
@@ -86,20 +87,36 @@ std::string TableText(const ResultView& view, const SurveyDocument& document) {
     return AlignedText(std::vector<std::string>(view.headers, view.headers + COLUMN_COUNT), rows, TotalsLine(document));
 }
 
-std::string ComparedTable(const ComparedView& view, const SurveyComparison& comparison) {
+std::string ComparedTable(const ComparedView& view, const SurveyComparison& comparison, SizeUnits units) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(view.rows.size());
     for (const ComparedRow& row : view.rows) {
-        rows.push_back(ComparedTexts(row));
+        rows.push_back(ComparedTexts(row, units));
         rows.back()[0] = Readable(rows.back()[0]);
     }
     return AlignedText(ComparedHeaders(view.mode), rows, ComparisonTotalsLine(comparison));
 }
 
+std::vector<std::string> ComparedNumbers(const ComparedRow& row) {
+    double percent = 0.0;
+    const bool hasPercent = row.Percent(&percent);
+    return {*row.name,
+            std::to_string(row.filesThen),
+            std::to_string(row.filesNow),
+            std::to_string(row.bytesThen),
+            std::to_string(row.bytesNow),
+            std::to_string(row.Change()),
+            hasPercent ? FractionText(percent / 100.0) : "",
+            ChangeStateText(row.State())};
+}
+
 std::string ComparedLines(const ComparedView& view, TextRule rule, TextLayout layout) {
+    std::vector<std::string> headers = ComparedHeaders(view.mode);
+    headers.resize(1);
+    headers.insert(headers.end(), {"Files then", "Files now", "Bytes then", "Bytes now", CHANGE_BYTES_HEADER,
+                                   "Change fraction", "State"});
     return LinesText(
-        ComparedHeaders(view.mode), view.rows.size(), [&view](size_t row) { return ComparedTexts(view.rows[row]); },
-        rule, layout);
+        headers, view.rows.size(), [&view](size_t row) { return ComparedNumbers(view.rows[row]); }, rule, layout);
 }
 
 } // namespace
@@ -116,11 +133,11 @@ std::string FormatReport(const SurveyDocument& document, ReportFormat format, bo
     return "";
 }
 
-std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal) {
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal, SizeUnits units) {
     static const ComparedView none;
     const ComparedView& view = comparison.views.empty() ? none : comparison.views.front();
     switch (format) {
-    case ReportFormat::Table: return ComparedTable(view, comparison);
+    case ReportFormat::Table: return ComparedTable(view, comparison, units);
     case ReportFormat::Tsv: return ComparedLines(view, TextRule::Tsv, {});
     case ReportFormat::Csv: return ComparedLines(view, TextRule::Csv, TextLayout{false, false, terminal});
     case ReportFormat::Json: return ComparisonJsonText(comparison);
@@ -140,6 +157,6 @@ std::string TotalsLine(const SurveyDocument& report) {
 
 std::string ProgressLine(const std::string& counterText, const SurveyStanding& standing) {
     // Before the root is listed no folder is known yet.
-    const std::string known = standing.foldersKnown != 0 ? " of " + std::to_string(standing.foldersKnown) : "";
+    const std::string known = standing.foldersKnown != 0 ? " of " + FormatGrouped(standing.foldersKnown) : "";
     return counterText + known + ", " + FilesAndSizeText(standing);
 }

@@ -12,7 +12,7 @@
 
 // Everything the format writes to standard output. Table: the first view's
 // columns aligned, a blank line and the totals. Tsv and csv: the first
-// view's header line and one line per row, nothing else (export_text.h says
+// view's header line and one line per row of numbers, nothing else (export_text.h says
 // how fields are written; csv here has LF line ends and no byte-order mark,
 // as scripts reading a pipe expect). The table shows a text that is not
 // UTF-8, or that holds a control character, as tsv writes it, and so does
@@ -22,7 +22,9 @@ std::string FormatReport(const SurveyDocument& document, ReportFormat format, bo
 // A comparison as `format` writes it, as FormatReport does a survey: its
 // first view's eight columns (table, tsv, csv), the table ending with the
 // comparison's totals line; json, every view of it.
-std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal = false);
+// Its tsv and csv carry numbers: counts, bytes and the change as a fraction.
+std::string FormatComparison(const SurveyComparison& comparison, ReportFormat format, bool terminal = false,
+                             SizeUnits units = SizeUnits::Automatic);
 
 // The five totals on one line, as the table ends with them, then the
 // survey's notes (results/survey_notes.h), three blanks between them.

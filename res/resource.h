@@ -39,8 +39,9 @@
 #define IDM_BACK           40021
 #define IDM_DOTFOLDERS     40022
 #define IDM_FOLDERSNOTREAD 40023
+#define IDM_SIZESINKB      40024
 #define IDM_FIRST          IDM_NEW
-#define IDM_LAST           IDM_FOLDERSNOTREAD
+#define IDM_LAST           IDM_SIZESINKB
 
 #define IDS_TYPE     1
 #define IDS_FILES    2

@@ -14,6 +14,8 @@
 #define COLUMN_TITLE_FOLDER         "Folder"
 /* The column that a comparison with a saved survey adds. */
 #define COLUMN_TITLE_CHANGE "Change"
+/* What files that carry numbers call that column's. */
+#define CHANGE_BYTES_HEADER "Change bytes"
 
 #ifndef RC_INVOKED
 // A column's header. The first seven are the columns in order; Folder takes

@@ -179,7 +179,11 @@ const Field kTotalFields[] = {
     {"files", Want::Count, [](SurveyDocument& d, Value& v) { d.files = CountOf(v); }},
     {"bytes", Want::Size, [](SurveyDocument& d, Value& v) { d.bytes = v.number; }},
     {"bytesOnDisk", Want::Size, [](SurveyDocument& d, Value& v) { d.bytesOnDisk = v.number; }, nullptr, false, 2},
-    {"seconds", Want::Count, [](SurveyDocument& d, Value& v) { d.seconds = CountOf(v); }},
+    {"seconds", Want::Count,
+     [](SurveyDocument& d, Value& v) {
+         d.seconds = CountOf(v);
+         d.milliseconds = uint64_t{d.seconds} * 1000;
+     }},
     {"repeatedLinks", Want::Count, [](SurveyDocument& d, Value& v) { d.notes.repeatedLinks = CountOf(v); }},
     {"repeatedFolders", Want::Count, [](SurveyDocument& d, Value& v) { d.notes.repeatedFolders = CountOf(v); }, nullptr,
      false, 2},

@@ -1,5 +1,6 @@
 #include "results/export_text.h"
 
+#include <charconv>
 #include <cstdio>
 
 size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* decoded) {
@@ -170,6 +171,25 @@ std::string ViewText(const ResultView& view, TextRule rule, TextLayout layout) {
         HeadersOf(view), view.rows.size(), [&view](size_t row) { return TextsOf(view, view.rows[row]); }, rule, layout);
 }
 
+std::vector<std::string> NumbersOf(const ResultView& view, const ResultRow& row) {
+    std::vector<std::string> numbers{row.texts[0],
+                                     std::to_string(row.files),
+                                     std::to_string(row.bytes),
+                                     std::to_string(row.average),
+                                     FractionText(row.shareOfTotal),
+                                     FractionText(row.shareOfDisk),
+                                     std::to_string(row.bytesOnDisk)};
+    for (size_t c = 0; c < view.extraNumberHeaders.size(); ++c)
+        numbers.push_back(c < row.extraNumbers.size() ? std::to_string(row.extraNumbers[c]) : "");
+    return numbers;
+}
+
+std::string NumbersText(const ResultView& view, TextRule rule, TextLayout layout) {
+    return LinesText(
+        NumberHeaders(view), view.rows.size(), [&view](size_t row) { return NumbersOf(view, view.rows[row]); }, rule,
+        layout);
+}
+
 } // namespace
 
 std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
@@ -183,6 +203,19 @@ std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
 
 std::string PasteText(const ResultView& view) { return ViewText(view, TextRule::AsShown, TextLayout{true, false}); }
 
-std::string TsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Tsv, layout); }
+std::vector<std::string> NumberHeaders(const ResultView& view) {
+    std::vector<std::string> headers{view.headers[0],  "Files",         "Bytes",        "Average bytes",
+                                     "Share of total", "Share of disk", "Bytes on disk"};
+    headers.insert(headers.end(), view.extraNumberHeaders.begin(), view.extraNumberHeaders.end());
+    return headers;
+}
 
-std::string CsvText(const ResultView& view, TextLayout layout) { return ViewText(view, TextRule::Csv, layout); }
+std::string FractionText(double fraction) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, fraction);
+    return std::string(text, written.ptr);
+}
+
+std::string TsvText(const ResultView& view, TextLayout layout) { return NumbersText(view, TextRule::Tsv, layout); }
+
+std::string CsvText(const ResultView& view, TextLayout layout) { return NumbersText(view, TextRule::Csv, layout); }

@@ -64,7 +64,16 @@ std::string LinesText(const std::vector<std::string>& headers, size_t rowCount,
 // Windows name holds) becomes a blank, so the table keeps its shape.
 std::string PasteText(const ResultView& view);
 
-// The headers, then one line per row, of the seven texts as shown and the
-// view's further columns.
+// The column names of the numbers in files: "Type" or "Folder", "Files",
+// "Bytes", "Average bytes", "Share of total", "Share of disk", "Bytes on
+// disk", then the view's further ones ("Change bytes").
+std::vector<std::string> NumberHeaders(const ResultView& view);
+// A share as a fraction of one, the shortest text that reads back to the
+// same double: "0.25", "1", "0".
+std::string FractionText(double fraction);
+
+// The headers, then one line per row, of numbers a spreadsheet can add: the
+// name, files as an integer, sizes in bytes, shares as fractions, then the
+// view's further numbers.
 std::string TsvText(const ResultView& view, TextLayout layout = {});
 std::string CsvText(const ResultView& view, TextLayout layout = {});

@@ -22,22 +22,24 @@ public:
     std::vector<TallyNode*> tallies;
 };
 
-// The five totals; then, when there are, what the survey's outcome says, a
-// comparison's text and the notes, the last of them taking the rest of the
-// bar, however wide it grows.
+// The five totals, each as wide as its text; then, when there are, what the
+// survey's outcome says, a comparison's text and the notes, the last of them
+// taking the rest of the bar, however wide it grows.
 void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string& comparisonText,
                 const std::string& notesText, const std::vector<std::string>& outcome = {}) {
-    int32_t edges[kTotalsTexts + 5] = {100, 200, 300, 440, 540};
+    int32_t edges[kTotalsTexts + 5] = {};
+    int32_t right = 0;
+    for (int part = 0; part < kTotalsTexts; ++part) {
+        right += statusBar.PartWidth(totals.texts[part].c_str());
+        edges[part] = right;
+    }
     std::vector<const std::string*> more;
     for (size_t i = 0; i < outcome.size() && i < 2; ++i) more.push_back(&outcome[i]);
     if (!comparisonText.empty()) more.push_back(&comparisonText);
     if (!notesText.empty()) more.push_back(&notesText);
     int count = kTotalsTexts;
-    // An outcome's part is as wide as its text needs, a comparison's and the notes' 360.
-    for (size_t i = 0; i < more.size(); ++i, ++count) {
-        const int32_t width = i < outcome.size() ? 30 + 6 * static_cast<int32_t>(more[i]->size()) : 360;
-        edges[count] = i + 1 < more.size() ? edges[count - 1] + width : -1;
-    }
+    for (size_t i = 0; i < more.size(); ++i, ++count)
+        edges[count] = i + 1 < more.size() ? edges[count - 1] + statusBar.PartWidth(more[i]->c_str()) : -1;
     statusBar.SetSimple(0);
     statusBar.SetParts(count, edges);
     for (int part = 0; part < kTotalsTexts; ++part) statusBar.SetPartText(part, totals.texts[part].c_str());
@@ -74,15 +76,15 @@ std::vector<std::string> OutcomeTexts(const Survey& survey) {
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes,
-                                            survey.totalBytesOnDisk, survey.elapsedSeconds);
-    ShowTotals(*statusBar, totals, comparison != nullptr ? comparison->StatusText(survey) : "",
+                                            survey.totalBytesOnDisk, survey.elapsedMilliseconds, statusBar->Units());
+    ShowTotals(*statusBar, totals, comparison != nullptr ? comparison->StatusText(survey, statusBar->Units()) : "",
                JoinedNotes(NotesOf(survey)), OutcomeTexts(survey));
 }
 
 void ShowStandingTotals(const SurveyStanding& standing, StatusSink* statusBar) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(standing.foldersSearched, standing.files, standing.bytes,
-                                            standing.bytesOnDisk, standing.elapsedSeconds);
+                                            standing.bytesOnDisk, standing.elapsedMilliseconds, statusBar->Units());
     std::vector<std::string> outcome{"Surveying: " + FormatGrouped(standing.foldersDone) + " of " +
                                      FormatGrouped(standing.foldersKnown) + " folders"};
     if (standing.foldersNotRead != 0) outcome.push_back(NotReadText(standing.foldersNotRead));
@@ -91,11 +93,11 @@ void ShowStandingTotals(const SurveyStanding& standing, StatusSink* statusBar) {
 
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {
     if (statusBar == nullptr) return;
-    const uint32_t seconds = part.whole->owner != nullptr ? part.whole->owner->elapsedSeconds : 0;
-    ShowTotals(
-        *statusBar,
-        FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, part.whole->bytesOnDisk, seconds),
-        "", "");
+    const uint32_t milliseconds = part.whole->owner != nullptr ? part.whole->owner->elapsedMilliseconds : 0;
+    ShowTotals(*statusBar,
+               FormatTotals(part.folderCount, part.whole->fileCount, part.whole->totalBytes, part.whole->bytesOnDisk,
+                            milliseconds, statusBar->Units()),
+               "", "");
 }
 
 void FillPart(const DrillDown& part, ShownList* shown, StatusSink* statusBar) {

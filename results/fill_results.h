@@ -12,7 +12,7 @@ class StatusSink;
 class Survey;
 
 // Shows the survey's totals in the status bar and the tallies of view
-// `mode` in the list, in collection order (a ViewMode; any other value shows
+// `mode` in the list, in the order a fill opens with (ShownList::Show; a ViewMode; any other value shows
 // no rows and keeps the view the list had). Either may be null. With a
 // `comparison`, the tallies are paired with its saved rows, the rows of what
 // is gone follow the others, the list shows the Change column and the status

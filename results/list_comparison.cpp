@@ -47,10 +47,13 @@ int64_t ListComparison::ChangeOf(const TallyNode& node) const {
     return static_cast<int64_t>(node.totalBytes - (found != bytesThen.end() ? found->second : 0));
 }
 
-std::string ListComparison::ChangeText(const TallyNode& node) const { return FormatChange(ChangeOf(node)); }
+std::string ListComparison::ChangeText(const TallyNode& node, SizeUnits units) const {
+    return FormatChange(ChangeOf(node), units);
+}
 
-std::string ListComparison::StatusText(const Survey& survey) const {
-    std::string text = FormatChange(static_cast<int64_t>(survey.totalBytes - saved.bytes)) + " since " + dateText;
+std::string ListComparison::StatusText(const Survey& survey, SizeUnits units) const {
+    std::string text = FormatChange(static_cast<int64_t>(survey.totalBytes - saved.bytes), units) + " since " +
+                       dateText;
     const bool nowComplete = survey.outcome == SurveyOutcome::Complete;
     if (!saved.complete && !nowComplete) text += " (both incomplete)";
     else if (!saved.complete) text += " (the saved survey is incomplete)";

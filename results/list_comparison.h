@@ -37,12 +37,12 @@ public:
 
     // The size now less the size then: all of it for a new row.
     int64_t ChangeOf(const TallyNode& node) const;
-    // "+1,234 Kb" (the Change column).
-    std::string ChangeText(const TallyNode& node) const;
+    // "+1.20 MB" (the Change column), or "+1,234 Kb" in kilobytes.
+    std::string ChangeText(const TallyNode& node, SizeUnits units = SizeUnits::Automatic) const;
     // The status bar's part: the change of the total size since the saved
-    // survey's date, "+1,234 Kb since 2026-12-22 09:48", and which side is
+    // survey's date, "+1.20 MB since 2026-12-22 09:48", and which side is
     // incomplete.
-    std::string StatusText(const Survey& survey) const;
+    std::string StatusText(const Survey& survey, SizeUnits units = SizeUnits::Automatic) const;
 
 private:
     SurveyDocument saved;

@@ -24,15 +24,15 @@ const char* ViewName(int mode) {
     }
 }
 
-ResultRow RowOf(const TallyNode& node) {
+ResultRow RowOf(const TallyNode& node, SizeUnits units) {
     ResultRow row;
     row.texts[0] = node.name != nullptr ? node.name->Text() : "";
     row.texts[1] = CountText(node);
-    row.texts[2] = TotalText(node);
-    row.texts[3] = AverageText(node);
+    row.texts[2] = TotalText(node, units);
+    row.texts[3] = AverageText(node, units);
     row.texts[4] = ShareOfTotalText(node);
     row.texts[5] = ShareOfDiskText(node);
-    row.texts[ON_DISK_COLUMN] = OnDiskText(node);
+    row.texts[ON_DISK_COLUMN] = OnDiskText(node, units);
     row.files = node.fileCount;
     row.bytes = node.totalBytes;
     row.average = node.average;
@@ -47,12 +47,12 @@ void SetViewHeaders(ResultView& view) {
     if (view.mode != VIEW_BYTYPE) view.headers[0] = ColumnTitleText(ColumnTitle::Folder);
 }
 
-ResultView ViewOf(int mode, const std::vector<const TallyNode*>& tallies) {
+ResultView ViewOf(int mode, const std::vector<const TallyNode*>& tallies, SizeUnits units) {
     ResultView view;
     view.mode = mode;
     SetViewHeaders(view);
     view.rows.reserve(tallies.size());
-    for (const TallyNode* node : tallies) view.rows.push_back(RowOf(*node));
+    for (const TallyNode* node : tallies) view.rows.push_back(RowOf(*node, units));
     return view;
 }
 

@@ -13,6 +13,8 @@ void ShownList::Show(int viewMode, std::vector<TallyNode*> shown, const ListComp
     mode = viewMode;
     rows = std::move(shown);
     rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
+    // A comparison newly shown opens by its Change again.
+    if (shownComparison != comparison) comparisonSortChosen = false;
     comparison = shownComparison;
     selected.assign(rows.size(), 0);
     selectedCount = 0;
@@ -20,6 +22,11 @@ void ShownList::Show(int viewMode, std::vector<TallyNode*> shown, const ListComp
     // Tallies that are not the survey's may have gone with the old rows,
     // and new ones come at their addresses.
     rowNames.Forget();
+    if (comparison == nullptr || !comparisonSortChosen) {
+        sortColumn = comparison != nullptr ? CHANGE_COLUMN : static_cast<int>(ColumnTitle::Size);
+        sortAscending = false;
+    }
+    Sort();
 }
 
 void ShownList::Clear() { Show(mode, {}, comparison); }
@@ -71,12 +78,12 @@ std::string ShownList::CellText(size_t row, int column) const {
     switch (column) {
     case 0: return NameText(node);
     case 1: return CountText(node);
-    case 2: return TotalText(node);
-    case 3: return AverageText(node);
+    case 2: return TotalText(node, units);
+    case 3: return AverageText(node, units);
     case 4: return ShareOfTotalText(node);
     case 5: return ShareOfDiskText(node);
-    case ON_DISK_COLUMN: return OnDiskText(node);
-    case CHANGE_COLUMN: return comparison != nullptr ? comparison->ChangeText(node) : "";
+    case ON_DISK_COLUMN: return OnDiskText(node, units);
+    case CHANGE_COLUMN: return comparison != nullptr ? comparison->ChangeText(node, units) : "";
     default: return "";
     }
 }
@@ -91,8 +98,10 @@ int32_t ShownList::PictureOf(size_t row) const {
 }
 
 void ShownList::SortOnClick(int column) {
-    sortAscending = column == sortColumn ? !sortAscending : true;
+    // Names from A to Z, numbers from the largest down.
+    sortAscending = column == sortColumn ? !sortAscending : column == 0;
     sortColumn = column;
+    if (comparison != nullptr) comparisonSortChosen = true;
     Sort();
 }
 

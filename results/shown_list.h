@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/column_titles.h"
+#include "results/format.h"
 #include "results/row_order.h"
 
 class ListComparison;
@@ -27,9 +28,10 @@ class ShownList {
 public:
     // Shows `rows` in this order, of view `mode` (a ViewMode: the view whose
     // rows they are like, which names the first column), with `comparison`'s
-    // Change column (null: none), none selected; a null row is left out. The sort is kept to go on
-    // from (the next click on the sorted column turns it round) but not
-    // applied: the rows come in the order given.
+    // Change column (null: none), none selected; a null row is left out.
+    // The rows open largest first by Size, or with a comparison by their
+    // Change, largest growth first, until the user sorts the comparison by
+    // a column of choice; that sort holds until another comparison is shown.
     void Show(int mode, std::vector<TallyNode*> rows, const ListComparison* comparison = nullptr);
     // No rows; the view, comparison and sort stay.
     void Clear();
@@ -63,11 +65,12 @@ public:
     // Whether a row is of what is gone since the saved survey.
     bool IsGone(size_t row) const;
 
-    // The column of the last sort (-1: none yet) and its direction.
+    // The column of the last sort and its direction.
     int SortColumn() const { return sortColumn; }
     bool SortAscending() const { return sortAscending; }
     // A click on a column's header: the column sorted last turns round,
-    // another sorts ascending. The selection stays with its rows.
+    // another sorts a name from A to Z and a number largest first. The
+    // selection stays with its rows.
     void SortOnClick(int column);
     // Sorts by `column` in this direction, as a click would have, so that
     // the next click on it sorts the other way.
@@ -76,6 +79,10 @@ public:
     // the sorts by name of its rows; null forgets it (before the survey's
     // tallies go). Rows it does not cover are learnt as they are sorted.
     void UseNameOrder(std::shared_ptr<NameOrder> names);
+
+    // How sizes read in the cells (View > Sizes in Kb).
+    SizeUnits Units() const { return units; }
+    void SetUnits(SizeUnits shownUnits) { units = shownUnits; }
 
     bool IsSelected(size_t row) const { return row < selected.size() && selected[row] != 0; }
     size_t SelectedCount() const { return selectedCount; }
@@ -106,8 +113,11 @@ private:
     std::vector<char> selected; // one per row
     size_t selectedCount = 0;
     const ListComparison* comparison = nullptr;
-    int sortColumn = -1;
-    bool sortAscending = true;
+    int sortColumn = static_cast<int>(ColumnTitle::Size);
+    bool sortAscending = false;
+    // The user sorted the comparison shown by a column of choice.
+    bool comparisonSortChosen = false;
+    SizeUnits units = SizeUnits::Automatic;
     // Shared by the copies, and only read: a sort uses it when it knows
     // every row.
     std::shared_ptr<NameOrder> surveyNames;

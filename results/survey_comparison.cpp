@@ -224,13 +224,13 @@ std::vector<std::string> ComparedHeaders(int mode) {
             "State"};
 }
 
-std::vector<std::string> ComparedTexts(const ComparedRow& row) {
+std::vector<std::string> ComparedTexts(const ComparedRow& row, SizeUnits units) {
     return {*row.name,
             FormatGrouped(row.filesThen),
             FormatGrouped(row.filesNow),
-            FormatKilobytes(row.bytesThen),
-            FormatKilobytes(row.bytesNow),
-            FormatChange(row.Change()),
+            FormatSize(row.bytesThen, units),
+            FormatSize(row.bytesNow, units),
+            FormatChange(row.Change(), units),
             PercentText(row),
             ChangeStateText(row.State())};
 }
@@ -246,7 +246,9 @@ std::string Signed(int64_t value, Format format) {
 
 } // namespace
 
-std::string FormatChange(int64_t bytes) { return Signed(bytes, FormatKilobytes); }
+std::string FormatChange(int64_t bytes, SizeUnits units) {
+    return Signed(bytes, [units](uint64_t magnitude) { return FormatSize(magnitude, units); });
+}
 
 std::string FormatSignedCount(int64_t count) { return Signed(count, FormatGrouped); }
 

@@ -93,12 +93,13 @@ void SortComparedRows(std::vector<ComparedRow>& rows, ComparedColumn column);
 // "Files now", "Size then", "Size now", "Change", "Change %", "State".
 std::vector<std::string> ComparedHeaders(int mode);
 // The texts of a row in those columns: the name whole, counts grouped, sizes
-// and the change in kilobytes as the Size column shows them.
-std::vector<std::string> ComparedTexts(const ComparedRow& row);
+// and the change as the Size column shows them.
+std::vector<std::string> ComparedTexts(const ComparedRow& row, SizeUnits units = SizeUnits::Automatic);
 
-// A change of size as the Size column counts: "+1,234 Kb", "-12 Kb", "0 Kb"
+// A change of size as the Size column shows sizes, with its sign: "+1.20 MB",
+// "-12.0 KB", "0 bytes"; in kilobytes "+1,234 Kb", "-12 Kb", "0 Kb"
 // (kilobytes of the difference, rounded up, so any change shows).
-std::string FormatChange(int64_t bytes);
+std::string FormatChange(int64_t bytes, SizeUnits units = SizeUnits::Automatic);
 // A signed count: "+12", "-3", "0".
 std::string FormatSignedCount(int64_t count);
 // The change in per cent, truncated toward zero with the sign of the

@@ -133,7 +133,7 @@ bool ParseIsoUtc(const std::string& text, int64_t* seconds) {
     return true;
 }
 
-SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
+SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, SizeUnits units) {
     SurveyDocument document;
     document.program = PROGRAM_NAME;
     document.version = PROGRAM_VERSION;
@@ -154,17 +154,18 @@ SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views) {
     document.bytes = survey.totalBytes;
     document.bytesOnDisk = survey.totalBytesOnDisk;
     document.seconds = survey.elapsedSeconds;
+    document.milliseconds = survey.elapsedMilliseconds;
     document.choices = survey.choices;
     document.notes = NotesOf(survey);
-    SetTotalTexts(document);
+    SetTotalTexts(document, units);
     document.views = std::move(views);
     return document;
 }
 
-void SetTotalTexts(SurveyDocument& document) {
+void SetTotalTexts(SurveyDocument& document, SizeUnits units) {
     // The status bar's texts, by the same rules.
     const TotalsTexts totals = FormatTotals(document.folders, document.files, document.bytes, document.bytesOnDisk,
-                                            document.seconds);
+                                            document.milliseconds, units);
     for (int t = 0; t < kTotalsTexts; ++t) document.totalTexts[t] = totals.texts[t];
 }
 
@@ -216,14 +217,14 @@ std::string JsonText(const SurveyDocument& document) {
     return EscapeControls(json.dump(2) + "\n");
 }
 
-SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill) {
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill, SizeUnits units) {
     std::vector<ResultView> views;
-    views.push_back(ViewOf(drill.mode, drill.Tallies()));
-    SurveyDocument document = DocumentOf(survey, std::move(views));
+    views.push_back(ViewOf(drill.mode, drill.Tallies(), units));
+    SurveyDocument document = DocumentOf(survey, std::move(views), units);
     document.folders = drill.folderCount;
     document.files = drill.whole->fileCount;
     document.bytes = drill.whole->totalBytes;
     document.bytesOnDisk = drill.whole->bytesOnDisk;
-    SetTotalTexts(document);
+    SetTotalTexts(document, units);
     return document;
 }

@@ -42,6 +42,9 @@ struct SurveyDocument {
     uint64_t bytes = 0;
     uint64_t bytesOnDisk = 0;
     uint32_t seconds = 0;
+    // Not saved (the document keeps whole seconds): the tenths of the time
+    // text, read back as the seconds' thousands.
+    uint64_t milliseconds = 0;
     SurveyChoices choices;                // what the survey was made with
     SurveyNotes notes;                    // what it counted once and left out
     std::string totalTexts[kTotalsTexts]; // the status bar's five texts
@@ -49,16 +52,16 @@ struct SurveyDocument {
 };
 
 // The document of `survey`'s last run with these views.
-SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views);
+SurveyDocument DocumentOf(const Survey& survey, std::vector<ResultView> views, SizeUnits units = SizeUnits::Automatic);
 
 // The document of a part as the report prints it: the survey's, with the
 // part's rows as its one view and the part's totals (the folders it covers,
 // its files and bytes, the survey's time).
-SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill);
+SurveyDocument DocumentOfPart(const Survey& survey, const DrillDown& drill, SizeUnits units = SizeUnits::Automatic);
 
 // Sets the texts of the totals from the document's folders, files, bytes,
-// bytes on disk and seconds, as the status bar shows them.
-void SetTotalTexts(SurveyDocument& document);
+// bytes on disk and milliseconds, as the status bar shows them.
+void SetTotalTexts(SurveyDocument& document, SizeUnits units = SizeUnits::Automatic);
 
 // The document as JSON, always valid UTF-8: a text that is not UTF-8 holds
 // U+FFFD for each byte of no sequence, and its exact bytes follow in hex

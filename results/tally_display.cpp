@@ -34,15 +34,15 @@ std::string NameText(const TallyNode& node, int32_t capacity) {
 
 std::string CountText(const TallyNode& node) { return FormatGrouped(node.fileCount); }
 
-std::string TotalText(const TallyNode& node) { return FormatKilobytes(node.totalBytes); }
+std::string TotalText(const TallyNode& node, SizeUnits units) { return FormatSize(node.totalBytes, units); }
 
-std::string AverageText(const TallyNode& node) { return FormatKilobytes(node.average); }
+std::string AverageText(const TallyNode& node, SizeUnits units) { return FormatSize(node.average, units); }
 
 std::string ShareOfTotalText(const TallyNode& node) { return FormatShare(node.totalBytes, SurveyTotal(node)); }
 
 std::string ShareOfDiskText(const TallyNode& node) { return FormatShare(node.totalBytes, SurveyCapacity(node)); }
 
-std::string OnDiskText(const TallyNode& node) { return FormatKilobytes(node.bytesOnDisk); }
+std::string OnDiskText(const TallyNode& node, SizeUnits units) { return FormatSize(node.bytesOnDisk, units); }
 
 double ShareOfTotal(const TallyNode& node) { return ShareRatio(node.totalBytes, SurveyTotal(node)); }
 

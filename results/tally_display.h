@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/text_string.h"
+#include "results/format.h"
 
 class TallyNode;
 
@@ -17,12 +18,12 @@ class TallyNode;
 std::string NameText(const TallyNode& node);
 std::string NameText(const TallyNode& node, int32_t capacity);
 std::string CountText(const TallyNode& node);
-std::string TotalText(const TallyNode& node);
-std::string AverageText(const TallyNode& node);
+std::string TotalText(const TallyNode& node, SizeUnits units = SizeUnits::Automatic);
+std::string AverageText(const TallyNode& node, SizeUnits units = SizeUnits::Automatic);
 std::string ShareOfTotalText(const TallyNode& node);
 std::string ShareOfDiskText(const TallyNode& node);
-// What the files take on disk, in kilobytes as the Size column shows sizes.
-std::string OnDiskText(const TallyNode& node);
+// What the files take on disk, in the units the Size column shows sizes in.
+std::string OnDiskText(const TallyNode& node, SizeUnits units = SizeUnits::Automatic);
 double ShareOfTotal(const TallyNode& node);
 double ShareOfDisk(const TallyNode& node);
 

@@ -170,8 +170,9 @@ inline std::string Join(const std::string& root, const std::string& relative, ch
 inline std::vector<std::string> ExpectedRows(const std::string& root, char separator, bool byRootFolder) {
     std::vector<std::string> rows;
     for (const auto& [relative, tally] : Tallies(byRootFolder)) {
-        rows.push_back(Join(root, relative, separator) + "\t" + FormatGrouped(tally.files) + "\t" +
-                       FormatKilobytes(tally.bytes));
+        // As tsv carries them: plain integers, the size in bytes.
+        rows.push_back(Join(root, relative, separator) + "\t" + std::to_string(tally.files) + "\t" +
+                       std::to_string(tally.bytes));
     }
     std::sort(rows.begin(), rows.end());
     return rows;

@@ -1,5 +1,6 @@
 #include "ui/graph_request.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/shared_texts.h"
@@ -36,15 +37,36 @@ void SendSlice(HWND graph, SliceRecord& record, uint64_t value) {
 
 } // namespace
 
+RECT GraphWindowPlace(HWND owner) {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT main = work;
+    if (owner != nullptr) GetWindowRect(owner, &main);
+    // Two thirds of the main window each way, a caption's height in from its
+    // corner, so that its list and status bar stay in sight; never smaller
+    // than a legible chart, never beyond the work area.
+    const LONG step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    LONG width = std::max<LONG>((main.right - main.left) * 2 / 3, 360);
+    LONG height = std::max<LONG>((main.bottom - main.top) * 2 / 3, 280);
+    width = std::min(width, work.right - work.left);
+    height = std::min(height, work.bottom - work.top);
+    LONG left = std::min(main.left + step, work.right - width);
+    LONG top = std::min(main.top + step, work.bottom - height);
+    left = std::max(left, work.left);
+    top = std::max(top, work.top);
+    return RECT{left, top, left + width, top + height};
+}
+
 void ShowGraph(const char* title, uint64_t totalBytes, GraphRowSource& rows, HWND owner) {
     BoxPrompter prompter(owner);
     GraphChoice choice = ChooseGraphRows(rows, prompter, totalBytes);
     if (!choice.makeGraph) return;
 
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
+    const RECT place = GraphWindowPlace(owner);
     HWND graph = CreateWindowExA(0, GRAPH_WINDOW_CLASS, PROGRAM_NAME " Graph", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
-                                 nullptr);
+                                 place.left, place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                                 nullptr, instance, nullptr);
     if (graph == nullptr) return;
 
     // The window copies what it is sent, so one record serves every slice.
@@ -57,7 +79,8 @@ void ShowGraph(const char* title, uint64_t totalBytes, GraphRowSource& rows, HWN
     if (choice.addOthers) {
         std::memset(&record, 0, sizeof record);
         lstrcpynA(record.name, "Others", sizeof record.name);
-        SendSlice(graph, record, choice.remainder);
+        SetSliceValue(record, choice.remainder);
+        SendMessageA(graph, GM_ADDOTHERS, 0, reinterpret_cast<LPARAM>(&record));
     }
     if (title != nullptr) {
         std::memset(&record, 0, sizeof record);

@@ -5,6 +5,7 @@
 
 #include "engine/wide_text.h"
 #include "graph/pie_chart.h"
+#include "results/format.h"
 
 namespace {
 
@@ -73,6 +74,12 @@ LRESULT OnAddSlice(HWND window, const SliceRecord* record) {
     return 0;
 }
 
+LRESULT OnAddOthers(HWND window, const SliceRecord* record) {
+    PieChart* chart = GraphChart(window);
+    if (chart != nullptr) chart->AddOthers(GetSliceValue(*record));
+    return 0;
+}
+
 LRESULT OnSetTitle(HWND window, const char* text) {
     PieChart* chart = GraphChart(window);
     if (chart != nullptr) chart->SetTitle(text);
@@ -94,6 +101,7 @@ LRESULT CALLBACK GraphWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT: return OnPaint(window);
     case GM_ADDSLICE: return OnAddSlice(window, reinterpret_cast<const SliceRecord*>(lParam));
     case GM_SETTITLE: return OnSetTitle(window, reinterpret_cast<const char*>(lParam));
+    case GM_ADDOTHERS: return OnAddOthers(window, reinterpret_cast<const SliceRecord*>(lParam));
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -153,7 +161,7 @@ void Paint(const PieChart& chart, HDC dc, const RECT& client) {
         SelectClipRgn(dc, pieRegion);
         DrawWedge(*chart.slices[i], dc, areas.pie, labelFont);
         SelectClipRgn(dc, legendRegion);
-        DrawLegendLine(*chart.slices[i], dc, areas.legend, offset, legendFont);
+        DrawLegendLine(*chart.slices[i], chart.total, dc, areas.legend, offset, legendFont);
     }
 
     SelectClipRgn(dc, nullptr);
@@ -179,13 +187,15 @@ void DrawWedge(const PieSlice& slice, HDC dc, const Box& area, HFONT labelFont) 
         Pie(dc, g.ellipse.left, g.ellipse.top, g.ellipse.right, g.ellipse.bottom, g.endPoint.x, g.endPoint.y,
             g.startPoint.x, g.startPoint.y);
 
-        char label[16];
-        int length = wsprintfA(label, "%d%%", slice.percent);
-        UINT align = (g.labelHorizontal == LabelHorizontal::Left ? TA_LEFT : TA_RIGHT) |
-                     (g.labelVertical == LabelVertical::Top ? TA_TOP : TA_BASELINE);
-        UINT oldAlign = SetTextAlign(dc, align);
-        TextOutA(dc, g.labelAnchor.x, g.labelAnchor.y, label, length);
-        SetTextAlign(dc, oldAlign);
+        if (slice.Labelled()) {
+            char label[16];
+            int length = wsprintfA(label, "%d%%", slice.percent);
+            UINT align = (g.labelHorizontal == LabelHorizontal::Left ? TA_LEFT : TA_RIGHT) |
+                         (g.labelVertical == LabelVertical::Top ? TA_TOP : TA_BASELINE);
+            UINT oldAlign = SetTextAlign(dc, align);
+            TextOutA(dc, g.labelAnchor.x, g.labelAnchor.y, label, length);
+            SetTextAlign(dc, oldAlign);
+        }
     }
 
     SelectObject(dc, oldFont);
@@ -195,20 +205,45 @@ void DrawWedge(const PieSlice& slice, HDC dc, const Box& area, HFONT labelFont) 
     DeleteObject(brush);
 }
 
-void DrawLegendLine(const PieSlice& slice, HDC dc, const Box& area, int32_t& offset, HFONT legendFont) {
+std::string LegendText(const PieSlice& slice, uint64_t total) {
+    return std::string(slice.name) + " (" + FormatAutomaticSize(slice.value) + ", " + FormatShare(slice.value, total) +
+           ")";
+}
+
+std::wstring FittedLegendText(HDC dc, const PieSlice& slice, uint64_t total, int room) {
+    auto widthOf = [dc](const std::wstring& shown) {
+        SIZE extent = {0, 0};
+        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        return extent.cx;
+    };
+    const std::wstring text = WideText(LegendText(slice, total).c_str());
+    if (widthOf(text) <= room) return text;
+    // The name loses its beginning to "...", so that its size and share stay
+    // in sight and a path keeps the folder's own name.
+    std::wstring name = WideText(slice.name);
+    const std::wstring sizes = text.substr(name.size());
+    while (!name.empty() && widthOf(L"..." + name + sizes) > room) {
+        name.erase(0, 1);
+        // Never half of a character beyond the basic plane.
+        if (!name.empty() && name.front() >= 0xDC00 && name.front() <= 0xDFFF) name.erase(0, 1);
+    }
+    return L"..." + name + sizes;
+}
+
+void DrawLegendLine(const PieSlice& slice, uint64_t total, HDC dc, const Box& area, int32_t& offset, HFONT legendFont) {
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     HBRUSH brush = CreateSolidBrush(slice.colour);
     HGDIOBJ oldBrush = SelectObject(dc, brush);
     HGDIOBJ oldFont = SelectObject(dc, legendFont);
     int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    const std::wstring name = WideText(slice.name);
-    const int length = static_cast<int>(name.size());
     SIZE extent = {0, 0};
-    GetTextExtentPoint32W(dc, name.c_str(), length, &extent);
+    const std::wstring whole = WideText(LegendText(slice, total).c_str());
+    GetTextExtentPoint32W(dc, whole.c_str(), static_cast<int>(whole.size()), &extent);
     LegendLineGeometry line = ComputeLegendLine(area, offset, extent.cy);
     Rectangle(dc, line.square.left, line.square.top, line.square.right, line.square.bottom);
-    TextOutW(dc, line.text.x, line.text.y, name.c_str(), length);
+    const std::wstring text = FittedLegendText(dc, slice, total, area.right - line.text.x);
+    TextOutW(dc, line.text.x, line.text.y, text.c_str(), static_cast<int>(text.size()));
     offset = line.nextOffset;
 
     SelectObject(dc, oldFont);

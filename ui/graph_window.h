@@ -1,6 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "graph/graph_layout.h"
 #include "ui/window_messages.h"
 #include "graph/slice_record.h"
@@ -39,8 +42,15 @@ HFONT CreateTitleFont(const Box& title);
 HFONT CreateLabelFont(const Box& pie);
 HFONT CreateLegendFont(const Box& legend);
 
-// One slice's wedge and percentage label inside `area` (the pie area).
+// One slice's wedge inside `area` (the pie area), and its percentage label
+// when the slice is wide enough to have one.
 void DrawWedge(const PieSlice& slice, HDC dc, const Box& area, HFONT labelFont);
+// What a slice's legend line reads: its name, size and share of the chart's
+// `total`, "GZ File (459 MB, 49 %)".
+std::string LegendText(const PieSlice& slice, uint64_t total);
+// That text as it fits in `room` pixels of `dc`'s font: whole, or with the
+// name's beginning cut to "..." (the size and share are never cut).
+std::wstring FittedLegendText(HDC dc, const PieSlice& slice, uint64_t total, int room);
 // One slice's legend line at `offset` below the top of `area`; advances
 // `offset` to the next line.
-void DrawLegendLine(const PieSlice& slice, HDC dc, const Box& area, int32_t& offset, HFONT legendFont);
+void DrawLegendLine(const PieSlice& slice, uint64_t total, HDC dc, const Box& area, int32_t& offset, HFONT legendFont);

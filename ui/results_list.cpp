@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kNameColumnWidth = 150;
 constexpr int kValueColumnWidth = 90;
+constexpr int kShareOfTotalColumn = static_cast<int>(ColumnTitle::ShareOfTotal);
 // The list's own subclass (the cell tip has another), whose message
 // LM_RUNONLISTTHREAD carries a piece of work from another thread to the list's.
 constexpr UINT_PTR kRowsSubclass = 2;
@@ -34,9 +35,8 @@ ResultsList::ResultsList(HINSTANCE instance, HWND parentWindow, ResultsListSetup
 
     CreateImageLists();
 
-    listWindow = CreateWindowExA(0, "SysListView32", "",
-                                 WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT | LVS_OWNERDATA, 0, 0,
-                                 client.right, client.bottom, parentWindow,
+    listWindow = CreateWindowExA(0, "SysListView32", "", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA,
+                                 0, 0, client.right, client.bottom, parentWindow,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(this->setup.listId)), instance, nullptr);
     if (listWindow == nullptr) {
         // Nothing holds the image lists yet.
@@ -135,7 +135,57 @@ void ResultsList::Draw() {
     DrawSelection({}, shown.place);
     // The rows may have brought or taken away the vertical scroll bar.
     FitNameColumn();
+    ShowSortArrow();
     InvalidateRect(listWindow, nullptr, TRUE);
+}
+
+void ResultsList::SetUnits(SizeUnits units) {
+    shown.SetUnits(units);
+    InvalidateRect(listWindow, nullptr, TRUE);
+}
+
+void ResultsList::ShowSortArrow() {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(listWindow, LVM_GETHEADER, 0, 0));
+    if (header == nullptr) return;
+    for (int column = 0; column < columnCount; ++column) {
+        HDITEMA item{};
+        item.mask = HDI_FORMAT;
+        if (!SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item))) continue;
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (column == shown.SortColumn()) format |= shown.SortAscending() ? HDF_SORTUP : HDF_SORTDOWN;
+        if (format == item.fmt) continue;
+        item.fmt = format;
+        SendMessageA(header, HDM_SETITEMA, column, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+int ResultsList::DrawShareBar(NMLVCUSTOMDRAW* draw) {
+    const DWORD stage = draw->nmcd.dwDrawStage;
+    if (stage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (stage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+    if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
+        return draw->iSubItem == kShareOfTotalColumn ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+    if (stage != (CDDS_ITEMPOSTPAINT | CDDS_SUBITEM) || draw->iSubItem != kShareOfTotalColumn) return CDRF_DODEFAULT;
+    const size_t row = static_cast<size_t>(draw->nmcd.dwItemSpec);
+    if (row >= shown.Size()) return CDRF_DODEFAULT;
+    // A thin bar along the foot of the cell, as long as the share is of the
+    // cell's width, under the text and never over it.
+    RECT cell{};
+    cell.top = kShareOfTotalColumn;
+    cell.left = LVIR_BOUNDS;
+    if (!SendMessageA(listWindow, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) return CDRF_DODEFAULT;
+    const double share = std::min(1.0, std::max(0.0, ShareOfTotal(shown.Row(row))));
+    const int inner = cell.right - cell.left - 6;
+    const int length = static_cast<int>(share * inner);
+    if (length <= 0) return CDRF_DODEFAULT;
+    RECT bar{cell.left + 3, cell.bottom - 3, cell.left + 3 + length, cell.bottom - 1};
+    FillRect(draw->nmcd.hdc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+    return CDRF_DODEFAULT;
+}
+
+int ResultsList::MinimumWidth() const {
+    return kNameColumnWidth + (columnCount - 1) * kValueColumnWidth + GetSystemMetrics(SM_CXVSCROLL) +
+           2 * GetSystemMetrics(SM_CXEDGE);
 }
 
 void ResultsList::Show(int mode, std::vector<TallyNode*> rows, const ListComparison* comparison) {
@@ -298,6 +348,7 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         RowsChanged(change->iFrom, change->iTo, change->uOldState, change->uNewState);
         break;
     }
+    case NM_CUSTOMDRAW: return DrawShareBar(reinterpret_cast<NMLVCUSTOMDRAW*>(notification));
     case LVN_COLUMNCLICK: {
         const int column = reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem;
         SortDrawn([this, column] { shown.SortOnClick(column); });
@@ -312,6 +363,11 @@ int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
         break;
     case NM_RETURN:
         if (setup.onEnter) setup.onEnter(shown.Mode());
+        break;
+    case NM_DBLCLK:
+        // On a row only: a double click on the empty space below runs nothing.
+        if (reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem >= 0 && setup.onEnter)
+            setup.onEnter(shown.Mode());
         break;
     default: break;
     }
@@ -421,6 +477,7 @@ void ResultsList::SortDrawn(const std::function<void()>& sort) {
     }
     sort();
     DrawSelection(before, place);
+    ShowSortArrow();
     InvalidateRect(listWindow, nullptr, TRUE);
 }
 
@@ -475,7 +532,10 @@ ShownList ResultsList::SaveShown() {
 }
 
 void ResultsList::ShowAgain(const ShownList& saved) {
+    // Sizes read as they do now, whatever they read in when it was saved.
+    const SizeUnits units = shown.Units();
     shown = saved;
+    shown.SetUnits(units);
     DrawAtPlace();
 }
 

@@ -33,7 +33,7 @@ struct ResultsListSetup {
     // open at `screenPoint`: the mouse's for a right click, the focused
     // row's for Shift+F10 and the Menu key.
     std::function<void(int viewMode, POINT screenPoint)> onContextMenu;
-    // Enter on the list while it shows view `viewMode`.
+    // Enter, or a double click on a row, while the list shows view `viewMode`.
     std::function<void(int viewMode)> onEnter;
     // Held while the list reads the tallies of its rows (cells, sorts,
     // type-ahead), which a survey may be adding to meanwhile; may be empty.
@@ -83,6 +83,11 @@ public:
     int OnNotify(HWND window, UINT message, WPARAM controlId, LPARAM notification);
     // Column 0 takes the width the other columns leave (at least 150 pixels).
     void Resize(int width, int height);
+    // The narrowest the list can be with every column in sight and a
+    // vertical scroll bar.
+    int MinimumWidth() const;
+    // How the cells show sizes (View > Sizes in Kb), redrawn.
+    void SetUnits(SizeUnits units);
     // Asks for the context menu at the focused row, else at the first
     // selected one, else at the top of the list: Shift+F10 and the Menu key.
     void ShowContextMenuAtFocusedRow();
@@ -107,6 +112,10 @@ public:
 private:
     static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
+    // The header's arrow on the sorted column, up for ascending.
+    void ShowSortArrow();
+    // The % Total cell's bar of its share, drawn after its text.
+    int DrawShareBar(NMLVCUSTOMDRAW* draw);
     // Runs `work` on the list's thread, at once when called there.
     void OnListThread(const std::function<void()>& work);
     // A sort of the model, drawn: the rows that move keep their selection,

@@ -2,8 +2,13 @@
 
 #include <commctrl.h>
 
+#include <string>
+
+#include "engine/wide_text.h"
+
 StatusBar::StatusBar(HWND parentWindow, int controlId) : parentWindow(parentWindow) {
-    barWindow = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, "", parentWindow, static_cast<UINT>(controlId));
+    barWindow = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "", parentWindow,
+                                    static_cast<UINT>(controlId));
     int32_t edges[1] = {-1};
     SetParts(1, edges);
 }
@@ -15,6 +20,21 @@ void StatusBar::SetParts(int count, int32_t* rightEdges) {
         rightEdges[0] = client.right;
     }
     SendMessageA(barWindow, SB_SETPARTS, count, reinterpret_cast<LPARAM>(rightEdges));
+}
+
+int32_t StatusBar::PartWidth(const char* text) const {
+    HDC dc = GetDC(barWindow);
+    if (dc == nullptr) return StatusSink::PartWidth(text);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(barWindow, WM_GETFONT, 0, 0)));
+    const std::wstring wide = WideText(text);
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(barWindow, dc);
+    // The part's sunken border and the gaps either side of its text.
+    int borders[3] = {0, 0, 0};
+    SendMessageA(barWindow, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    return extent.cx + 2 * borders[2] + 12;
 }
 
 void StatusBar::SetPartText(int part, const char* text) {

@@ -16,7 +16,12 @@ public:
     void SetPartText(int part, const char* text) override;
     void SetSimple(int on) override;
     void SetText(const char* text) override;
+    // The text's width in the bar's font and the part's borders.
+    int32_t PartWidth(const char* text) const override;
+    SizeUnits Units() const override { return units; }
     void Resize(int width, int height);
+
+    SizeUnits units = SizeUnits::Automatic;
 
     HWND barWindow = nullptr;
     HWND parentWindow = nullptr;

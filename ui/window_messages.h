@@ -23,6 +23,9 @@ constexpr UINT FM_DONE = WM_APP + 0x21;
 constexpr UINT GM_ADDSLICE = WM_APP + 0x30;
 // lParam: the chart's title, a NUL-terminated text.
 constexpr UINT GM_SETTITLE = WM_APP + 0x31;
+// lParam: a SliceRecord* whose value is that of the rest of the rows: the
+// "Others" slice, in its own colour.
+constexpr UINT GM_ADDOTHERS = WM_APP + 0x32;
 
 // The results list's own subclass, sent from another thread: lParam is a
 // const std::function<void()>* to run on the list's thread.

@@ -154,31 +154,36 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     EXPECT_EQ(gui::Column(app, CHANGE_COLUMN).text, "Change");
     EXPECT_EQ(gui::Column(app, CHANGE_COLUMN).format, LVCFMT_RIGHT);
     // The types: what grew most first; the gone type last, with no files.
-    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN),
+              (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}));
     EXPECT_EQ(gui::Cell(app, 3, 1), "0");
-    EXPECT_EQ(gui::Cell(app, 3, 2), "0 Kb");
+    EXPECT_EQ(gui::Cell(app, 3, 2), "0 bytes");
     EXPECT_EQ(gui::RowImage(app, 3), -1) << "no icon for a type whose files are gone";
     ASSERT_EQ(gui::StatusEdges(app).size(), 6u);
-    EXPECT_EQ(gui::StatusText(app, 5), "-61 Kb since " + LocalDateText(savedAt));
-    EXPECT_EQ(gui::StatusText(app, 2), "14 Kb") << "the totals of now";
+    EXPECT_EQ(gui::StatusText(app, 5), "-60.8 KB since " + LocalDateText(savedAt));
+    EXPECT_EQ(gui::StatusText(app, 2), "13.5 KB") << "the totals of now";
     items::Shoot(app, "compare-by-type");
 
-    // Sorted like any other column: a click on another, then two on Change.
+    // Sorted like any other number: a click on another column, then two on
+    // Change, the largest growth first.
     gui::ClickHeader(app, 1);
     gui::ClickHeader(app, CHANGE_COLUMN);
-    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), (std::vector<std::string>{"-49 Kb", "-19 Kb", "+1 Kb", "+6 Kb"}))
-        << "ascending first";
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN),
+              (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}))
+        << "largest first";
     gui::ClickHeader(app, CHANGE_COLUMN);
-    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
+    EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN),
+              (std::vector<std::string>{"-48.8 KB", "-18.5 KB", "+700 bytes", "+5.85 KB"}));
+    gui::ClickHeader(app, CHANGE_COLUMN);
 
     // Every view keeps it; a folder pairs by its path, the gone one is there.
-    const std::map<std::string, std::string> folders = {{"", "1 0 Kb"},
-                                                        {"docs", "1 +6 Kb"},
-                                                        {"docs\\old", "1 0 Kb"},
-                                                        {"music", "1 -19 Kb"},
-                                                        {"new", "1 +1 Kb"},
-                                                        {"pics", "0 -49 Kb"},
-                                                        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "1 0 Kb"}};
+    const std::map<std::string, std::string> folders = {{"", "1 0 bytes"},
+                                                        {"docs", "1 +5.85 KB"},
+                                                        {"docs\\old", "1 0 bytes"},
+                                                        {"music", "1 -18.5 KB"},
+                                                        {"new", "1 +700 bytes"},
+                                                        {"pics", "0 -48.8 KB"},
+                                                        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "1 0 bytes"}};
     input::PressAndPump('2', {VK_CONTROL}, 300);
     EXPECT_EQ(FilesAndChange(app, tree.Root()), folders);
     EXPECT_EQ(gui::Cell(app, gui::RowCount(app) - 1, 0), tree.Path("pics")) << "what is gone after what is there";
@@ -188,7 +193,7 @@ TEST(CompareWindow, SavedThenComparedThroughTheRealDialogsWithTheChangeColumnAnd
     gui::Command(app, IDM_COPY);
     const std::string copied = ClipboardText();
     EXPECT_EQ(copied.substr(0, copied.find("\r\n")), "Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk\tChange");
-    EXPECT_NE(copied.find("\r\n" + tree.Path("pics") + "\t0\t0 Kb\t0 Kb\t  0 %\t  0 %\t0 Kb\t-49 Kb\r\n"),
+    EXPECT_NE(copied.find("\r\n" + tree.Path("pics") + "\t0\t0 bytes\t0 bytes\t0 %\t0 %\t0 bytes\t-48.8 KB\r\n"),
               std::string::npos)
         << copied;
 
@@ -252,7 +257,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
     ASSERT_EQ(gui::ColumnCount(app), 8);
     const std::vector<std::string> before = Everything(app);
     const std::vector<std::string> changes = ColumnCells(app, CHANGE_COLUMN);
-    EXPECT_EQ(changes, (std::vector<std::string>{"+6 Kb", "+1 Kb", "-19 Kb", "-49 Kb"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"+5.85 KB", "+700 bytes", "-18.5 KB", "-48.8 KB"}));
 
     // The report's own sentence: the file, the field and what is wrong.
     std::string cutShort;
@@ -303,7 +308,7 @@ TEST(CompareWindow, RefusedFilesAndAnotherRootChangeNothing) {
     }
     // The copy elsewhere held what the folder held, and compares so.
     EXPECT_EQ(ColumnCells(app, CHANGE_COLUMN), changes);
-    EXPECT_EQ(gui::StatusText(app, 5).substr(0, 13), "-61 Kb since ");
+    EXPECT_EQ(gui::StatusText(app, 5).substr(0, 15), "-60.8 KB since ");
 }
 
 TEST(CompareWindow, CommandsAreGrayUntilASurveyHasEnded) {

@@ -159,17 +159,17 @@ TEST_F(DrillDownTest, ShowFoldersOfATypeAndBackKeepTheSortAndSelection) {
     for (WORD back : {WORD(VK_LEFT), WORD(VK_BACK)}) {
         SCOPED_TRACE(back == VK_LEFT ? "Alt+Left" : "Backspace");
         const std::vector<std::string> menu = ChooseFromContextMenu(ShiftF10, 'O');
-        EXPECT_EQ(menu, (std::vector<std::string>{"&Find", "Show F&olders"}));
+        EXPECT_EQ(menu, (std::vector<std::string>{"Show F&olders", "&Find"}));
         EXPECT_EQ(gui::WindowText(app), type + " in " + tree.Root() + " - Plinkard");
         if (back == VK_LEFT) items::Shoot(app, "show-folders");
         EXPECT_EQ(gui::Header(app, 0), "Folder");
         EXPECT_EQ(gui::Names(app), (std::vector<std::string>{tree.Path("docs/deep"), tree.Path("docs"), tree.Root()}))
             << "the folders holding the type, the largest first";
         EXPECT_EQ(gui::Cell(app, 0, 1), "1");
-        EXPECT_EQ(gui::Cell(app, 0, 2), "69 Kb");
+        EXPECT_EQ(gui::Cell(app, 0, 2), "68.3 KB");
         EXPECT_EQ(gui::Cell(app, 1, 1), "2");
-        EXPECT_EQ(gui::Cell(app, 0, 4), " 89 %") << "70,000 of the type's 78,100 bytes";
-        EXPECT_EQ(gui::Cell(app, 2, 4), "  3 %");
+        EXPECT_EQ(gui::Cell(app, 0, 4), "89 %") << "70,000 of the type's 78,100 bytes";
+        EXPECT_EQ(gui::Cell(app, 2, 4), "3.8 %");
         EXPECT_EQ(StatusTexts(app),
                   (std::vector<std::string>{"3 directories", "4 files", typeRow.texts[2],
                                             typeRow.texts[ON_DISK_COLUMN] + " on disk", statusBefore[4]}))
@@ -223,15 +223,15 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     ASSERT_GE(docsRow, 0);
     const ResultRow docsOwn = RowNow(app, docsRow);
     EXPECT_EQ(ChooseFromContextMenu(RightClickOn(app, docsRow), 'T'),
-              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types"}));
+              (std::vector<std::string>{"Show &Types", "&Open", "&Start from here"}));
     EXPECT_EQ(gui::WindowText(app), docs + " - Plinkard");
     EXPECT_EQ(gui::Header(app, 0), "Type");
     ASSERT_EQ(gui::RowCount(app), 2) << "its own .ini and .txt files";
     const int ownText = TypeRowWithPatterns(app, "*.txt");
     ASSERT_GE(ownText, 0);
     EXPECT_EQ(gui::Cell(app, ownText, 1), "2");
-    EXPECT_EQ(gui::Cell(app, ownText, 4), " 99 %") << "5,100 of the folder's 5,120 bytes";
-    EXPECT_EQ(StatusTexts(app)[0], "1 directories");
+    EXPECT_EQ(gui::Cell(app, ownText, 4), "99 %") << "5,100 of the folder's 5,120 bytes";
+    EXPECT_EQ(StatusTexts(app)[0], "1 directory");
     EXPECT_EQ(StatusTexts(app)[1], docsOwn.texts[1] + " files");
     EXPECT_EQ(StatusTexts(app)[2], docsOwn.texts[2]);
     EXPECT_EQ(StatusTexts(app)[3], docsOwn.texts[ON_DISK_COLUMN] + " on disk");
@@ -254,9 +254,10 @@ TEST_F(DrillDownTest, ShowTypesOfAFolderFindGraphAndNestedBack) {
     const std::string type = gui::Cell(app, allText, 0);
     items::Shoot(app, "show-types-of-root-folder");
 
-    // Enter: Find, in the folder whose types these are.
+    // Find from the menu, in the folder whose types these are.
     FocusRowByKeys(app, allText);
-    input::PressAndPump(VK_RETURN, {}, 500);
+    ChooseFromContextMenu(ShiftF10, 'F');
+    gui::PumpFor(500);
     std::vector<HWND> found = gui::FindWindows();
     ASSERT_EQ(found.size(), 1u);
     HWND page = FindWindowExA(found[0], nullptr, nullptr, FIND_PAGE_TITLE);
@@ -346,10 +347,10 @@ TEST_F(DrillDownTest, AComparisonStaysWithTheViewsAndASurveyDropsTheDrillDowns) 
     EXPECT_FALSE(MainControllerOf(app)->InDrillDown());
 }
 
-// Inside Show Folders: Backspace in a name being edited in place deletes a
-// character of it and does not go back; Show Types on a folder of the part
-// gives that folder's own types, and Back goes out one step at a time.
-TEST_F(DrillDownTest, InsideShowFoldersBackspaceEditsANameAndShowTypesGoesDeeper) {
+// Inside Show Folders: a second click on a name opens no edit box; Show
+// Types on a folder of the part gives that folder's own types, and Back goes
+// out one step at a time.
+TEST_F(DrillDownTest, InsideShowFoldersNoNameIsEditedAndShowTypesGoesDeeper) {
     const int textRow = TypeRowWithPatterns(app, "*.txt");
     ASSERT_GE(textRow, 0);
     FocusRowByKeys(app, textRow);
@@ -358,25 +359,20 @@ TEST_F(DrillDownTest, InsideShowFoldersBackspaceEditsANameAndShowTypesGoesDeeper
     const std::vector<std::vector<std::string>> folders = gui::Rows(app);
     ASSERT_EQ(folders.size(), 3u);
 
-    HWND edit = input::EditNameInPlace(app, 0);
-    ASSERT_NE(edit, nullptr);
-    const std::string name = gui::WindowText(edit);
-    input::PressAndPump(VK_END, {}, 200);
-    input::PressAndPump(VK_BACK, {}, 300);
-    EXPECT_EQ(gui::WindowText(edit), name.substr(0, name.size() - 1));
+    // A second click on a name opens no box to rename it.
+    EXPECT_EQ(input::EditNameInPlace(app, 0), nullptr);
     EXPECT_EQ(gui::WindowText(app), title) << "still the folders of the type";
-    input::PressAndPump(VK_ESCAPE, {}, 200);
-    EXPECT_EQ(gui::Rows(app), folders) << "the edit is not applied";
+    EXPECT_EQ(gui::Rows(app), folders);
 
     const int deep = RowNamed(app, tree.Path("docs/deep"));
     ASSERT_GE(deep, 0);
     EXPECT_EQ(ChooseFromContextMenu(RightClickOn(app, deep), 'T'),
-              (std::vector<std::string>{"&Open", "&Start from here", "Show &Types"}));
+              (std::vector<std::string>{"Show &Types", "&Open", "&Start from here"}));
     EXPECT_EQ(gui::WindowText(app), tree.Path("docs/deep") + " - Plinkard");
     ASSERT_EQ(gui::RowCount(app), 1);
     EXPECT_EQ(gui::Cell(app, 0, 1), "1");
     EXPECT_EQ(gui::Cell(app, 0, 4), "100 %");
-    EXPECT_EQ(StatusTexts(app)[0], "1 directories");
+    EXPECT_EQ(StatusTexts(app)[0], "1 directory");
     input::PressAndPump(VK_BACK, {}, 300);
     EXPECT_EQ(gui::Rows(app), folders);
     EXPECT_EQ(gui::WindowText(app), title);
@@ -414,9 +410,9 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     auto expectGray = [&](bool gray, const char* when) {
         SCOPED_TRACE(when);
         const Seen types = menuOf(IDM_BYTYPE);
-        EXPECT_EQ(types.texts, (std::vector<std::string>{"&Find", "Show F&olders"}));
+        EXPECT_EQ(types.texts, (std::vector<std::string>{"Show F&olders", "&Find"}));
         const std::vector<UINT> grayed = !gray               ? std::vector<UINT>{}
-                                         : gui::SurveyBusy() ? std::vector<UINT>{IDM_FIND, IDM_SHOWFOLDERS}
+                                         : gui::SurveyBusy() ? std::vector<UINT>{IDM_SHOWFOLDERS, IDM_FIND}
                                                              : std::vector<UINT>{IDM_SHOWFOLDERS};
         EXPECT_EQ(types.grayed, grayed);
         if (!gui::SurveyBusy()) {

@@ -22,6 +22,8 @@
 #include "engine/tally.h"
 #include "app/main_window.h"
 #include "res/resource.h"
+#include "engine/survey.h"
+#include "results/export_text.h"
 #include "results/tally_display.h"
 #include "tests/gui/file_dialogs.h"
 #include "tests/gui/gui_support.h"
@@ -61,6 +63,28 @@ Table Shown(HWND main, bool selectedOnly = false) {
         table.push_back(cells);
     }
     return table;
+}
+
+// The header and every row as files carry them: the name, files, bytes,
+// average bytes and the two shares as fractions.
+Table Numbers(HWND main) {
+    Table table;
+    table.push_back(
+        {gui::Header(main, 0), "Files", "Bytes", "Average bytes", "Share of total", "Share of disk", "Bytes on disk"});
+    for (int row = 0; row < gui::RowCount(main); ++row) {
+        const TallyNode& node = *gui::RowTally(main, row);
+        table.push_back({gui::Cell(main, row, 0), std::to_string(node.fileCount), std::to_string(node.totalBytes),
+                         std::to_string(node.average), FractionText(ShareOfTotal(node)),
+                         FractionText(ShareOfDisk(node)), std::to_string(node.bytesOnDisk)});
+    }
+    return table;
+}
+
+// The sum of a column of numbers, as a spreadsheet adds it up.
+uint64_t ColumnSum(const Table& table, size_t column) {
+    uint64_t sum = 0;
+    for (size_t row = 1; row < table.size(); ++row) sum += std::stoull(table[row][column]);
+    return sum;
 }
 
 // What the clipboard holds as Unicode text (in UTF-8) and as ANSI text.
@@ -202,7 +226,7 @@ TEST_F(ExportTest, CopyPutsTheSelectedRowsOrAllOfThemOnTheClipboard) {
     EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app)) << Clipboard().first;
     EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\plain\t"), std::string::npos)
         << "paths as shown, not escaped";
-    EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\t1\t4 Kb\t"),
+    EXPECT_NE(Clipboard().first.find("\r\n" + tree.Root() + "\\caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\t1\t4.00 KB\t"),
               std::string::npos)
         << "a name in other scripts, whole";
 
@@ -214,36 +238,22 @@ TEST_F(ExportTest, CopyPutsTheSelectedRowsOrAllOfThemOnTheClipboard) {
     EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app));
 }
 
-// While a name is edited in place, Ctrl+A and Ctrl+C are the edit box's:
-// they select and copy its text, not the rows.
-TEST_F(ExportTest, CtrlAAndCtrlCInANameBeingEditedWorkOnItsText) {
+// A second click on a selected row opens no box to rename it (nothing is
+// ever renamed): Ctrl+A and Ctrl+C stay the list's.
+TEST_F(ExportTest, ASecondClickOnANameOpensNoEditAndTheKeysStayTheLists) {
     gui::Command(app, IDM_BYFOLDER);
     const int row = gui::RowCount(app) - 1;
     const std::string name = gui::Cell(app, row, 0);
     HWND edit = input::EditNameInPlace(app, row);
-    ASSERT_NE(edit, nullptr) << "the second click edits the name";
-    ASSERT_EQ(GetFocus(), edit);
-    input::PressAndPump(VK_END, {}, 200);
-    DWORD from = 0, to = 0;
-    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    const DWORD length = static_cast<DWORD>(GetWindowTextLengthW(edit));
-    ASSERT_EQ(from, length) << "nothing selected after End";
-
-    input::PressAndPump('A', {VK_CONTROL}, 300);
-    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    EXPECT_EQ(from, 0u);
-    EXPECT_EQ(to, length) << "Ctrl+A selected the whole name";
-    for (int other = 0; other < row; ++other) EXPECT_FALSE(gui::IsRowSelected(app, other)) << "not the rows";
-
-    EmptyTheClipboard();
-    input::PressAndPump('C', {VK_CONTROL}, 300);
-    EXPECT_EQ(Clipboard().first, name) << "the name alone, not a table of rows";
-    input::PressAndPump(VK_ESCAPE, {}, 200);
-    EXPECT_EQ(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0), 0) << "Esc ends the edit";
+    EXPECT_EQ(edit, nullptr) << "the second click began an edit";
+    EXPECT_EQ(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0), 0);
+    EXPECT_EQ(GetFocus(), gui::ListWindow(app));
     EXPECT_EQ(gui::Cell(app, row, 0), name);
-    // Back on the list, the keys are the menu's again.
     input::PressAndPump('A', {VK_CONTROL}, 300);
     for (int each = 0; each < gui::RowCount(app); ++each) EXPECT_TRUE(gui::IsRowSelected(app, each)) << each;
+    EmptyTheClipboard();
+    input::PressAndPump('C', {VK_CONTROL}, 300);
+    EXPECT_EQ(SplitTsv(Clipboard().first), Shown(app)) << "the rows as shown";
 }
 
 TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
@@ -275,7 +285,11 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
         const std::string file = c.file;
         if (file.find(".csv") != std::string::npos) {
             ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark first";
-            EXPECT_EQ(ReadCsv(bytes.substr(3)), shown);
+            const Table read = ReadCsv(bytes.substr(3));
+            EXPECT_EQ(read, Numbers(app)) << "numbers, in the order shown";
+            // The Bytes column adds up to the status bar's total, the Files column to its count.
+            EXPECT_EQ(ColumnSum(read, 2), MainSurvey(app)->totalBytes);
+            EXPECT_EQ(std::to_string(ColumnSum(read, 1)) + " files", gui::StatusText(app, 1));
         } else if (file.find(".json") != std::string::npos) {
             const nlohmann::json doc = nlohmann::json::parse(bytes);
             EXPECT_EQ(doc["format"], 2);
@@ -296,7 +310,8 @@ TEST_F(ExportTest, SaveAsWritesEachFormatThroughTheRealDialog) {
             Table read = SplitTsv(bytes.substr(3));
             for (auto& row : read)
                 for (std::string& field : row) field = Unescaped(field);
-            EXPECT_EQ(read, shown);
+            EXPECT_EQ(read, Numbers(app));
+            EXPECT_EQ(ColumnSum(read, 2), MainSurvey(app)->totalBytes);
         }
     }
     // No temporary file is left beside them.
@@ -389,7 +404,7 @@ TEST_F(ExportTest, CopyAndSaveAsInsideShowFoldersTakeThePartsRows) {
     }
     const std::string csv = dialogs::FileBytes(out.Path("part.csv"));
     ASSERT_GT(csv.size(), 3u);
-    EXPECT_EQ(ReadCsv(csv.substr(3)), shown);
+    EXPECT_EQ(ReadCsv(csv.substr(3)), Numbers(app));
     {
         FileDialogUser user("Save As", out.Path("whole"), 3);
         SaveThroughTheDialog(app, user);

@@ -21,6 +21,7 @@
 #include "engine/tally.h"
 #include "results/format.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/items_shots.h"
 #include "tests/gui/search_windows.h"
 
 namespace {
@@ -201,7 +202,7 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
             if (!entry.is_regular_file()) continue;
             std::string name = entry.path().filename().string();
             if (!c.wanted(name)) continue;
-            const std::string size = FormatKilobytes(entry.file_size());
+            const std::string size = FormatAutomaticSize(entry.file_size());
             // The type a survey gives the file (the shell's name, or its own for
             // a type the shell leaves unnamed); it depends on the extension
             // alone, whose case may vary.
@@ -220,11 +221,86 @@ TEST(FindFilesWindow, SearchFindsWhatAnIndependentWalkFinds) {
         std::sort(expected.begin(), expected.end());
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, expected);
-        char count[64];
-        wsprintfA(count, expected.size() == 1 ? "%u file found" : "%u files found",
-                  static_cast<unsigned>(expected.size()));
-        EXPECT_EQ(StatusOf(parts), count);
+        EXPECT_EQ(StatusOf(parts), CountText(expected.size(), "file", "files") + " found");
+        EXPECT_EQ(gui::WindowText(window), FindTitle(c.patterns, tree.Root().c_str()));
     }
+    DestroyWindow(window);
+}
+
+// The title names what is searched, the patterns as the field separates them.
+TEST(FindFilesWindow, TheTitleNamesThePatternsAndTheFolder) {
+    struct Case {
+        const char* patterns;
+        const char* lookIn;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"*.gz *.tgz", "C:\\Data", "Find: *.gz; *.tgz in C:\\Data"},
+        {"*.gz;*.tgz", "C:\\Data", "Find: *.gz; *.tgz in C:\\Data"},
+        {" *.txt , *.log ", "", "Find: *.txt; *.log"},
+        {"", "C:\\", "Find: All Files in C:\\"},
+        {nullptr, nullptr, "Find: All Files"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindTitle(c.patterns, c.lookIn), c.title) << c.title;
+}
+
+// A click on a header sorts the files found: sizes and dates from the
+// largest and newest down, names from A to Z; the next click the other way.
+TEST(FindFilesWindow, AHeaderClickSortsAndTheModifiedColumnDatesEachFile) {
+    CloseFindWindows cleanup;
+    gui::FixtureTree tree({{"b.txt", 300}, {"a.txt", 5000}, {"c.txt", 20}, {"sub/d.txt", 1000}});
+    // Known dates: d the newest, then c, a, b.
+    const char* byAge[] = {"b.txt", "a.txt", "c.txt", "sub/d.txt"};
+    for (int i = 0; i < 4; ++i) {
+        HANDLE file = CreateFileA(tree.Path(byAge[i]).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        SYSTEMTIME day{2024, static_cast<WORD>(1 + i), 0, 10, 12, 0, 0, 0};
+        FILETIME when{};
+        SystemTimeToFileTime(&day, &when);
+        SetFileTime(file, nullptr, nullptr, &when);
+        CloseHandle(file);
+    }
+    HWND window = OpenFindWindow(nullptr, tree.Root().c_str(), "*.txt");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(gui::WindowText(window), "Find: *.txt in " + tree.Root());
+    FindParts parts = PartsOf(window);
+    ASSERT_TRUE(SearchAndWait(parts));
+    EXPECT_EQ(StatusOf(parts), "4 files found");
+    HWND header = reinterpret_cast<HWND>(SendMessageA(parts.list, LVM_GETHEADER, 0, 0));
+    ASSERT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 5);
+    auto names = [&] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < 4; ++row) shown.push_back(CellOf(parts.list, row, 0));
+        return shown;
+    };
+    auto click = [&](int column) {
+        RECT rect{};
+        SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rect));
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(header, WM_LBUTTONUP, 0, at);
+        gui::PumpPending();
+    };
+    click(2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "d.txt", "b.txt", "c.txt"})) << "Size: largest first";
+    EXPECT_EQ(CellOf(parts.list, 0, 2), "4.88 KB");
+    click(2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"c.txt", "b.txt", "d.txt", "a.txt"}));
+    click(4);
+    EXPECT_EQ(names(), (std::vector<std::string>{"d.txt", "c.txt", "a.txt", "b.txt"})) << "Modified: newest first";
+    items::Shoot(window, "find-by-modified");
+    EXPECT_EQ(CellOf(parts.list, 0, 4).substr(0, 8), "2024-04-") << CellOf(parts.list, 0, 4);
+    click(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"})) << "Name: A to Z";
+    // The name column takes the width the others leave.
+    RECT client{};
+    GetClientRect(parts.list, &client);
+    int widths = 0;
+    for (int column = 0; column < 5; ++column)
+        widths += static_cast<int>(SendMessageA(parts.list, LVM_GETCOLUMNWIDTH, column, 0));
+    EXPECT_GE(widths + GetSystemMetrics(SM_CXVSCROLL) + 2, client.right);
+    EXPECT_LE(widths, client.right);
     DestroyWindow(window);
 }
 

@@ -24,7 +24,7 @@ using graphtest::ChartCopy;
 using graphtest::GraphWindowSweeper;
 using graphtest::ReadChart;
 
-const char kFirstRowsQuestion[] = "You have not selected any items to graph. Graph the first 10?";
+const char kFirstRowsQuestion[] = "You have not selected any items to graph. Graph the 10 largest?";
 const char kFirstSelectedQuestion[] = "Only 10 items can be graphed. Graph the first 10 selected?";
 
 // 24 folders of one file each below a root with one file of its own: 25 rows
@@ -94,7 +94,7 @@ ChartCopy ExpectedChart(HWND main, const std::map<std::string, uint64_t>& bytes,
         chart.AddSlice(names[row].c_str(), BytesOf(bytes, names[row]));
         chosen += BytesOf(bytes, names[row]);
     }
-    if (others) chart.AddSlice("Others", all - chosen);
+    if (others) chart.AddOthers(all - chosen);
     chart.SetTitle(title.c_str());
     ChartCopy copy;
     copy.present = true;
@@ -166,7 +166,7 @@ TEST(GraphRequestTest, EmptyListWarnsAndMakesNoWindow) {
     EXPECT_TRUE(sweeper.New().empty());
 }
 
-TEST(GraphRequestTest, FirstTenRowsAndOthersWhenNoneSelected) {
+TEST(GraphRequestTest, TheLargestTenRowsAndOthersWhenNoneSelected) {
     GraphWindowSweeper sweeper;
     SurveyedApp s(WideTree(), IDM_BYFOLDER);
     ASSERT_EQ(gui::RowCount(s.app), 25);
@@ -193,6 +193,7 @@ TEST(GraphRequestTest, FirstTenRowsAndOthersWhenNoneSelected) {
     EXPECT_EQ(GetWindowLongA(graph, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
 
     ChartCopy chart = ReadChart(graph);
+    // The list opens largest first: its first ten rows are the ten largest.
     EXPECT_EQ(chart, ExpectedChart(s.app, s.bytes, Range(0, 10), true, s.tree.Root()));
     EXPECT_EQ(chart.title, s.tree.Root());
     ASSERT_EQ(chart.slices.size(), 11u);
@@ -312,13 +313,20 @@ TEST(GraphRequestTest, NoOrCancelLeavesNoWindow) {
     }
 }
 
+// Sorted by name, the graph still takes the ten largest rows, in the order
+// the list shows them.
 TEST(GraphRequestTest, SortedListIsChartedInItsDisplayOrder) {
     GraphWindowSweeper sweeper;
     SurveyedApp s(WideTree(), IDM_BYFOLDER);
     std::vector<std::string> before = gui::Names(s.app);
-    gui::ClickHeader(s.app, 2); // by size
+    gui::ClickHeader(s.app, 0); // by name
     std::vector<std::string> after = gui::Names(s.app);
     ASSERT_NE(before, after);
+    std::vector<int> largest;
+    for (size_t row = 0; row < after.size(); ++row)
+        if (std::find(before.begin(), before.begin() + 10, after[row]) != before.begin() + 10)
+            largest.push_back(static_cast<int>(row));
+    ASSERT_EQ(largest.size(), 10u);
     {
         gui::DialogWatcher watcher("Plinkard", IDYES);
         gui::Command(s.app, IDM_GRAPH);
@@ -327,8 +335,8 @@ TEST(GraphRequestTest, SortedListIsChartedInItsDisplayOrder) {
     std::vector<HWND> made = sweeper.New();
     ASSERT_EQ(made.size(), 1u);
     ChartCopy chart = ReadChart(made[0]);
-    EXPECT_EQ(chart, ExpectedChart(s.app, s.bytes, Range(0, 10), true, s.tree.Root()));
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(chart.slices[i].name, after[i]);
+    EXPECT_EQ(chart, ExpectedChart(s.app, s.bytes, largest, true, s.tree.Root()));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(chart.slices[i].name, after[largest[i]]);
 }
 
 TEST(GraphRequestTest, GraphOutlivesSortsViewsAndNewSurveys) {

@@ -670,11 +670,10 @@ TEST_F(MainWindowInputTest, TheStatusBarStaysPaintedWhenTheWindowChangesSize) {
         {"made smaller", [&] { SetWindowPos(app, nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_NOMOVE); }, false},
     };
     // Two small files take a cluster each.
-    const std::string onDisk = std::to_string((gui::AllocationOf(tree.Path("a.txt")) +
-                                               gui::AllocationOf(tree.Path("b/c.txt")) + 1023) /
-                                              1024) +
-                               " Kb on disk";
-    const std::string texts[] = {"2 directories", "2 files", "1 Kb", onDisk, "0 m, 0 s"};
+    const std::string onDisk = FormatAutomaticSize(gui::AllocationOf(tree.Path("a.txt")) +
+                                                   gui::AllocationOf(tree.Path("b/c.txt")));
+    const std::string elapsed = FormatElapsed(MainSurvey(app)->elapsedMilliseconds);
+    const std::string texts[] = {"2 directories", "2 files", "11 bytes", onDisk + " on disk", elapsed};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();

@@ -104,6 +104,7 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                     {"", 0},
                     {"&Graph...\tCtrl+G", IDM_GRAPH},
                     {"", 0},
+                    {"Sizes in &Kb", IDM_SIZESINKB},
                     {"&Hide Comparison", IDM_HIDECOMPARISON},
                     {"Folders &Not Read...", IDM_FOLDERSNOTREAD},
                     {"", 0},
@@ -112,8 +113,9 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                });
     ExpectMenu(IDR_CONTEXTMENU, {{"Types", 0}, {"Folders", 0}},
                {
-                   {{"&Find", IDM_FIND}, {"Show F&olders", IDM_SHOWFOLDERS}},
-                   {{"&Open", IDM_OPEN}, {"&Start from here", IDM_STARTHERE}, {"Show &Types", IDM_SHOWTYPES}},
+                   // The drill-down first: what a double click or Enter does.
+                   {{"Show F&olders", IDM_SHOWFOLDERS}, {"&Find", IDM_FIND}},
+                   {{"Show &Types", IDM_SHOWTYPES}, {"&Open", IDM_OPEN}, {"&Start from here", IDM_STARTHERE}},
                });
 }
 

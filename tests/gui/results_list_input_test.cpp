@@ -56,11 +56,6 @@ struct RecordLaunches {
     ~RecordLaunches() { SetShellLauncher(nullptr); }
 };
 
-std::string RowPatterns(HWND main, int row) {
-    TallyNode* node = gui::RowTally(main, row);
-    return node != nullptr ? PatternsText(*node) : "";
-}
-
 BOOL CALLBACK AddShownTip(HWND window, LPARAM texts) {
     char className[32] = "";
     GetClassNameA(window, className, sizeof className);
@@ -224,35 +219,59 @@ TEST_F(ResultsListInputTest, TypingANamesFirstLettersGoesToItsRow) {
     results->Show(VIEW_BYFOLDER, {}); // before the tallies go
 }
 
-TEST_F(ResultsListInputTest, EnterRunsTheViewsFirstCommandAndDeleteDoesNothing) {
+// Enter and a double click on a row drill down into it: the folders of a
+// type, the types of a folder. Find and Open are left to the menu.
+TEST_F(ResultsListInputTest, EnterAndADoubleClickDrillDownAndDeleteDoesNothing) {
     gui::CloseFindWindows cleanup;
     RecordLaunches record;
-    FixtureTree tree({{"a.txt", 1}, {"b.log", 2}, {"sub/c.ini", 3}});
+    FixtureTree tree({{"a.txt", 1}, {"b.log", 2}, {"sub/c.ini", 3}, {"sub/d.txt", 40}});
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    const std::string title = gui::WindowText(app);
 
-    // By type: Find on the row the keys reached.
+    // By type, Enter on the row the keys reached: the folders of its type.
     gui::Command(app, IDM_BYTYPE);
+    ASSERT_TRUE(input::BringToFront(app));
     input::PressAndPump(VK_DOWN);
     input::PressAndPump(VK_DOWN);
     ASSERT_EQ(FocusedRow(app), 1);
+    const std::string type = gui::Cell(app, 1, 0);
     input::PressAndPump(VK_RETURN, {}, 300);
-    std::vector<HWND> found = gui::FindWindows();
-    ASSERT_EQ(found.size(), 1u);
-    HWND page = FindWindowExA(found[0], nullptr, nullptr, "Name && Location");
-    EXPECT_EQ(gui::WindowText(GetDlgItem(page, FIND_NAMEFIELD_ID)), RowPatterns(app, 1));
-    EXPECT_EQ(gui::WindowText(GetDlgItem(page, FIND_LOOKIN_ID)), tree.Root());
-    DestroyWindow(found[0]);
-    EXPECT_TRUE(LaunchedFiles.empty());
+    EXPECT_NE(gui::WindowText(app).find(type), std::string::npos) << gui::WindowText(app);
+    EXPECT_EQ(gui::Header(app, 0), "Folder");
+    EXPECT_TRUE(gui::FindWindows().empty()) << "no search window";
+    gui::Command(app, IDM_BACK);
+    EXPECT_EQ(gui::WindowText(app), title);
 
-    // By folder: Open on it.
+    // By folder, a double click on a row: the types of that folder's files.
     gui::Command(app, IDM_BYFOLDER);
     ASSERT_TRUE(input::BringToFront(app));
-    input::PressAndPump(VK_END);
-    int row = FocusedRow(app);
-    ASSERT_EQ(row, 1);
-    input::PressAndPump(VK_RETURN, {}, 300);
-    EXPECT_EQ(LaunchedFiles, std::vector<std::string>{gui::Cell(app, row, 0)});
-    EXPECT_TRUE(gui::FindWindows().empty());
+    const int sub = gui::RowNamed(app, tree.Path("sub"));
+    ASSERT_EQ(sub, 0) << "the largest folder first";
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageA(gui::ListWindow(app), LVM_GETITEMRECT, sub, reinterpret_cast<LPARAM>(&label));
+    POINT at{label.left + 20, (label.top + label.bottom) / 2};
+    ClientToScreen(gui::ListWindow(app), &at);
+    input::Click(at);
+    input::Click(at);
+    gui::PumpFor(400);
+    EXPECT_NE(gui::WindowText(app).find(tree.Path("sub")), std::string::npos) << gui::WindowText(app);
+    EXPECT_EQ(gui::Header(app, 0), "Type");
+    EXPECT_EQ(gui::RowCount(app), 2) << "the .ini and .txt of sub";
+    EXPECT_TRUE(LaunchedFiles.empty()) << "nothing opened";
+    EXPECT_EQ(SendMessageA(gui::ListWindow(app), LVM_GETEDITCONTROL, 0, 0), 0) << "no edit box";
+    gui::Command(app, IDM_BACK);
+
+    // A double click below the rows runs nothing.
+    RECT client{};
+    GetClientRect(gui::ListWindow(app), &client);
+    POINT below{client.right / 2, client.bottom - 5};
+    ClientToScreen(gui::ListWindow(app), &below);
+    input::Click(below);
+    input::Click(below);
+    gui::PumpFor(400);
+    EXPECT_EQ(gui::WindowText(app), title);
+    EXPECT_EQ(gui::Header(app, 0), "Folder");
 
     // Delete: no command, no message, the rows and the files as they were.
     LaunchedFiles.clear();
@@ -280,10 +299,10 @@ TEST_F(ResultsListInputTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheFocusedRow) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"Shift+F10, by folder", IDM_BYFOLDER, VK_F10, {VK_SHIFT}, {"&Open", "&Start from here", "Show &Types"}},
-        {"Menu key, by root folder", IDM_BYROOTFOLDER, VK_APPS, {}, {"&Open", "&Start from here", "Show &Types"}},
-        {"Shift+F10, by type", IDM_BYTYPE, VK_F10, {VK_SHIFT}, {"&Find", "Show F&olders"}},
-        {"Menu key, by type", IDM_BYTYPE, VK_APPS, {}, {"&Find", "Show F&olders"}},
+        {"Shift+F10, by folder", IDM_BYFOLDER, VK_F10, {VK_SHIFT}, {"Show &Types", "&Open", "&Start from here"}},
+        {"Menu key, by root folder", IDM_BYROOTFOLDER, VK_APPS, {}, {"Show &Types", "&Open", "&Start from here"}},
+        {"Shift+F10, by type", IDM_BYTYPE, VK_F10, {VK_SHIFT}, {"Show F&olders", "&Find"}},
+        {"Menu key, by type", IDM_BYTYPE, VK_APPS, {}, {"Show F&olders", "&Find"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,7 +382,9 @@ TEST_F(ResultsListInputTest, ACellTheColumnCutsShowsItsWholeTextInATip) {
     SetWindowPos(app, nullptr, 0, 0, 560, 300, SWP_NOZORDER | SWP_NOMOVE);
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
     gui::Command(app, IDM_BYFOLDER);
-    ASSERT_EQ(gui::Column(app, 0).width, 150);
+    // The narrowest window leaves the name column its least width and the
+    // scroll bar's room.
+    ASSERT_LT(gui::Column(app, 0).width, 200);
     int longRow = gui::Cell(app, 1, 0).size() > gui::Cell(app, 2, 0).size() ? 1 : 2;
 
     struct Case {

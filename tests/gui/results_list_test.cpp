@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,35 @@ using gui::AppWindow;
 using gui::FixtureTree;
 
 std::string Grouped(uint64_t value) { return FormatGrouped(value); }
+std::string Size(uint64_t value) { return FormatAutomaticSize(value); }
 std::string Kilobytes(uint64_t value) { return FormatKilobytes(value); }
+
+// The sort arrow a header item shows: 1 up, -1 down, 0 none.
+int SortArrow(HWND main, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(gui::ListWindow(main), LVM_GETHEADER, 0, 0));
+    HDITEMA item{};
+    item.mask = HDI_FORMAT;
+    SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item));
+    return (item.fmt & HDF_SORTUP) ? 1 : ((item.fmt & HDF_SORTDOWN) ? -1 : 0);
+}
+
+// The one column with an arrow and which way it points; -1 and 0 for none.
+std::pair<int, int> ArrowShown(HWND main) {
+    std::pair<int, int> shown{-1, 0};
+    for (int column = 0; column < gui::ColumnCount(main); ++column) {
+        const int arrow = SortArrow(main, column);
+        if (arrow == 0) continue;
+        EXPECT_EQ(shown.first, -1) << "a second arrow on column " << column;
+        shown = {column, arrow};
+    }
+    return shown;
+}
+
+bool Increasing(const std::vector<int>& edges) {
+    for (size_t i = 1; i < edges.size(); ++i)
+        if (edges[i] <= edges[i - 1]) return false;
+    return !edges.empty() && edges[0] > 0;
+}
 std::string Share(uint64_t numerator, uint64_t denominator) { return FormatShare(numerator, denominator); }
 
 uint64_t DriveCapacity(const std::string& root) {
@@ -95,7 +124,8 @@ TEST_F(ResultsListTest, StartsWithSevenColumnsAndNoRows) {
     EXPECT_EQ(gui::ImageCount(app, LVSIL_SMALL), 1);
     EXPECT_EQ(gui::ImageCount(app, LVSIL_NORMAL), 1);
     // The rows are the program's: the list view asks for each cell it shows.
-    const LONG style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_EDITLABELS | LVS_REPORT | LVS_OWNERDATA;
+    // No LVS_EDITLABELS: a name is never edited in place.
+    const LONG style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA;
     EXPECT_EQ(GetWindowLongA(gui::ListWindow(app), GWL_STYLE) & ~(WS_CLIPSIBLINGS | WS_CLIPCHILDREN), style);
 }
 
@@ -103,9 +133,14 @@ TEST_F(ResultsListTest, ViewBeforeAnySurveyShowsZeroTotalsAndNoRows) {
     gui::Command(app, IDM_BYFOLDER);
     EXPECT_EQ(gui::Header(app, 0), "Folder");
     EXPECT_EQ(gui::RowCount(app), 0);
-    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 440, 540}));
-    const char* texts[] = {"0 directories", "0 files", "0 Kb", "0 Kb on disk", "0 m, 0 s"};
+    // Each part as wide as its text, in the bar's font.
+    const std::vector<int> edges = gui::StatusEdges(app);
+    ASSERT_EQ(edges.size(), 5u);
+    EXPECT_TRUE(Increasing(edges));
+    const char* texts[] = {"0 directories", "0 files", "0 bytes", "0 bytes on disk", "0.0 s"};
     for (int part = 0; part < 5; ++part) EXPECT_EQ(gui::StatusText(app, part), texts[part]) << "part " << part;
+    EXPECT_LT(edges[4], 540) << "narrower than parts of 100 pixels";
+    EXPECT_TRUE(GetWindowLongA(gui::StatusWindow(app), GWL_STYLE) & SBARS_SIZEGRIP) << "a size grip";
     gui::Command(app, IDM_BYTYPE);
     EXPECT_EQ(gui::Header(app, 0), "Type");
 }
@@ -139,30 +174,36 @@ TEST_F(ResultsListTest, EveryViewShowsTheTalliesOfAnIndependentWalk) {
         EXPECT_EQ(gui::Header(app, 0), view.header);
         std::vector<std::vector<std::string>> rows = gui::Rows(app);
         ASSERT_EQ(rows.size(), view.expected.size());
-        // Rows come in the collection's order, one per tally.
-        EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), gui::CollectionOrder(survey, view.mode));
+        // One row per tally, largest first, with the arrow down on Size.
+        EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), gui::LargestFirst(survey, view.mode));
+        EXPECT_EQ(ArrowShown(app), std::make_pair(2, -1));
         for (const std::vector<std::string>& row : rows) {
             auto found = view.expected.find(row[0]);
             ASSERT_NE(found, view.expected.end()) << "unexpected row " << row[0];
             const gui::ReferenceTally& tally = found->second;
             EXPECT_EQ(row[1], Grouped(tally.files)) << row[0];
-            EXPECT_EQ(row[2], Kilobytes(tally.bytes)) << row[0];
-            EXPECT_EQ(row[3], Kilobytes(tally.files ? tally.bytes / tally.files : 0)) << row[0];
+            EXPECT_EQ(row[2], Size(tally.bytes)) << row[0];
+            EXPECT_EQ(row[3], Size(tally.files ? tally.bytes / tally.files : 0)) << row[0];
             EXPECT_EQ(row[4], Share(tally.bytes, reference.bytes)) << row[0];
             EXPECT_EQ(row[5], Share(tally.bytes, capacity)) << row[0];
-            EXPECT_EQ(row[6], Kilobytes(tally.bytesOnDisk)) << row[0];
+            EXPECT_EQ(row[6], Size(tally.bytesOnDisk)) << row[0];
         }
     }
     // Small files take whole clusters, an empty one none: the two sizes differ.
-    EXPECT_NE(Kilobytes(reference.bytesOnDisk), Kilobytes(reference.bytes));
+    EXPECT_NE(Size(reference.bytesOnDisk), Size(reference.bytes));
 
-    // The totals, both sizes, and then what the survey left out, to the bar's end.
-    EXPECT_EQ(gui::StatusEdges(app), (std::vector<int>{100, 200, 300, 440, 540, -1}));
-    EXPECT_EQ(gui::StatusText(app, 0), Grouped(reference.folders.size()) + " directories");
-    EXPECT_EQ(gui::StatusText(app, 1), Grouped(reference.files) + " files");
-    EXPECT_EQ(gui::StatusText(app, 2), Kilobytes(reference.bytes));
-    EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(reference.bytesOnDisk) + " on disk");
-    EXPECT_EQ(gui::StatusText(app, 4), FormatElapsed(survey->elapsedSeconds));
+    // The totals, each part as wide as its text, and then what the survey
+    // left out, to the bar's end.
+    std::vector<int> edges = gui::StatusEdges(app);
+    ASSERT_EQ(edges.size(), 6u);
+    EXPECT_EQ(edges.back(), -1);
+    edges.pop_back();
+    EXPECT_TRUE(Increasing(edges));
+    EXPECT_EQ(gui::StatusText(app, 0), CountText(reference.folders.size(), "directory", "directories"));
+    EXPECT_EQ(gui::StatusText(app, 1), CountText(reference.files, "file", "files"));
+    EXPECT_EQ(gui::StatusText(app, 2), Size(reference.bytes));
+    EXPECT_EQ(gui::StatusText(app, 3), Size(reference.bytesOnDisk) + " on disk");
+    EXPECT_EQ(gui::StatusText(app, 4), FormatElapsed(survey->elapsedMilliseconds));
     EXPECT_EQ(gui::StatusText(app, 5), "1 folder starting with '.' not surveyed");
 }
 
@@ -323,7 +364,10 @@ std::vector<uint64_t> ColumnValues(HWND main, int column) {
     return values;
 }
 
-TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
+// Every fill opens largest first with the arrow down on Size; the first
+// click on a number sorts it largest first, on the name A to Z, the next
+// click the other way, and the arrow follows.
+TEST_F(ResultsListTest, RowsOpenLargestFirstAndHeaderClicksSortWithTheArrow) {
     FixtureTree tree({
         {"Apple/x.txt", 300},
         {"banana/x.txt", 100},
@@ -334,57 +378,57 @@ TEST_F(ResultsListTest, HeaderClicksSortAndTheToggleSurvivesARefill) {
         {"root.txt", 50},
     });
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
-    gui::Command(app, IDM_BYFOLDER);
     Survey* survey = MainSurvey(app);
     HWND list = gui::ListWindow(app);
+    EXPECT_EQ(gui::RowTallies(list), gui::LargestFirst(survey, VIEW_BYTYPE)) << "the survey's own fill";
+    gui::Command(app, IDM_BYFOLDER);
+    EXPECT_EQ(gui::Names(app),
+              (std::vector<std::string>{tree.Path("Apple"), tree.Path("Cherry"), tree.Path("banana"), tree.Root()}));
+    EXPECT_EQ(ArrowShown(app), std::make_pair(2, -1));
 
     struct Click {
         int column;
         bool ascending;
     };
-    // Files, Files again, then Size and On Disk: up, down, up.
-    const Click clicks[] = {
-        {1, true}, {1, false}, {2, true}, {2, false}, {ON_DISK_COLUMN, true}, {ON_DISK_COLUMN, false}};
+    // Files: largest first, then the other way; Size and On Disk likewise.
+    const Click clicks[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, false}, {ON_DISK_COLUMN, false}};
     for (const Click& click : clicks) {
         SCOPED_TRACE("column " + std::to_string(click.column) + (click.ascending ? " ascending" : " descending"));
         gui::ClickHeader(app, click.column);
         std::vector<uint64_t> values = ColumnValues(app, click.column);
-        std::vector<uint64_t> sorted = values;
-        if (click.ascending) {
-            std::sort(sorted.begin(), sorted.end());
-        } else {
-            std::sort(sorted.rbegin(), sorted.rend());
+        if (click.column != 3) {
+            std::vector<uint64_t> sorted = values;
+            if (click.ascending) std::sort(sorted.begin(), sorted.end());
+            else std::sort(sorted.rbegin(), sorted.rend());
+            EXPECT_EQ(values, sorted);
         }
-        EXPECT_EQ(values, sorted);
         EXPECT_EQ(MainResults(app)->Model().SortColumn(), click.column);
         EXPECT_EQ(MainResults(app)->Model().SortAscending(), click.ascending);
+        EXPECT_EQ(ArrowShown(app), std::make_pair(click.column, click.ascending ? 1 : -1));
         EXPECT_EQ(gui::RowCount(app), 4);
     }
     // Three small files take more room than one of more bytes.
     EXPECT_EQ(gui::Names(app)[0], tree.Path("Cherry")) << "the most on disk first";
 
-    // Names ignore case: the lower-case b stands between A and C.
+    // Names from A to Z on the first click, ignoring case: the lower-case b
+    // stands between A and C.
     gui::ClickHeader(app, 0);
     EXPECT_EQ(gui::Names(app),
               (std::vector<std::string>{tree.Root(), tree.Path("Apple"), tree.Path("banana"), tree.Path("Cherry")}));
+    EXPECT_EQ(ArrowShown(app), std::make_pair(0, 1));
 
-    // After an ascending sort by Size, a refill comes in collection order and
-    // the next click on Size sorts descending.
-    gui::ClickHeader(app, 2);
-    ASSERT_TRUE(MainResults(app)->Model().SortAscending());
+    // A view switch and a new survey open largest first again.
     gui::Command(app, IDM_BYROOTFOLDER);
-    EXPECT_EQ(gui::RowTallies(list), gui::CollectionOrder(survey, VIEW_BYROOTFOLDER));
+    EXPECT_EQ(gui::RowTallies(list), gui::LargestFirst(survey, VIEW_BYROOTFOLDER));
+    EXPECT_EQ(ArrowShown(app), std::make_pair(2, -1));
+    gui::ClickHeader(app, 0);
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    EXPECT_EQ(gui::RowTallies(list), gui::LargestFirst(survey, VIEW_BYROOTFOLDER));
+    EXPECT_EQ(ArrowShown(app), std::make_pair(2, -1));
     gui::ClickHeader(app, 2);
     std::vector<uint64_t> values = ColumnValues(app, 2);
-    EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend())) << "descending by size";
-    EXPECT_FALSE(MainResults(app)->Model().SortAscending());
-
-    // And a new survey keeps the toggle too.
-    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
-    EXPECT_EQ(gui::RowTallies(list), gui::CollectionOrder(survey, VIEW_BYROOTFOLDER));
-    gui::ClickHeader(app, 2);
-    values = ColumnValues(app, 2);
-    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "ascending by size";
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "the next click on Size: smallest first";
+    EXPECT_EQ(ArrowShown(app), std::make_pair(2, 1));
 }
 
 // The tallies of the selected rows and of the focused one and the anchor of
@@ -597,10 +641,10 @@ TEST_F(ResultsListTest, RightClickOpensThePopupOfTheView) {
     };
     const Case cases[] = {
         // Before a survey there is nothing to show the folders of.
-        {0, {"&Find", "Show F&olders"}, HELPID_TYPESMENU, {IDM_SHOWFOLDERS}},
-        {IDM_BYFOLDER, {"&Open", "&Start from here", "Show &Types"}, HELPID_FOLDERSMENU, {}},
-        {IDM_BYROOTFOLDER, {"&Open", "&Start from here", "Show &Types"}, HELPID_FOLDERSMENU, {}},
-        {IDM_BYTYPE, {"&Find", "Show F&olders"}, HELPID_TYPESMENU, {}},
+        {0, {"Show F&olders", "&Find"}, HELPID_TYPESMENU, {IDM_SHOWFOLDERS}},
+        {IDM_BYFOLDER, {"Show &Types", "&Open", "&Start from here"}, HELPID_FOLDERSMENU, {}},
+        {IDM_BYROOTFOLDER, {"Show &Types", "&Open", "&Start from here"}, HELPID_FOLDERSMENU, {}},
+        {IDM_BYTYPE, {"Show F&olders", "&Find"}, HELPID_TYPESMENU, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("after command " + std::to_string(c.command));
@@ -625,16 +669,40 @@ TEST_F(ResultsListTest, SixtyFourBitSizesReachEveryCellAndTheStatusBar) {
     ASSERT_EQ(gui::RowCount(app), 1);
     std::vector<std::string> row = gui::Rows(app)[0];
     EXPECT_EQ(row[1], "2");
-    EXPECT_EQ(row[2], "5,242,881 Kb"); // 5 GB and one byte, rounded up
-    EXPECT_EQ(row[3], "2,621,440 Kb"); // the whole-byte average, 2.5 GB
+    EXPECT_EQ(row[2], "5.00 GB"); // 5 GB and one byte, cut
+    EXPECT_EQ(row[3], "2.50 GB"); // the whole-byte average
     EXPECT_EQ(row[4], "100 %");
     EXPECT_EQ(row[5], Share(fiveGigabytes + 1, DriveCapacity(tree.Root())));
     // The big file is made by setting its end, so it holds no data blocks.
     const uint64_t onDisk = gui::AllocationOf(tree.Path("big.txt")) + gui::AllocationOf(tree.Path("small.txt"));
     EXPECT_LT(onDisk, fiveGigabytes);
+    EXPECT_EQ(row[6], Size(onDisk));
+    EXPECT_EQ(gui::StatusText(app, 2), "5.00 GB");
+    EXPECT_EQ(gui::StatusText(app, 3), Size(onDisk) + " on disk");
+    // View > Sizes in Kb: the kilobytes as they always read, and back.
+    gui::Command(app, IDM_SIZESINKB);
+    EXPECT_TRUE(gui::IsChecked(app, IDM_SIZESINKB));
+    row = gui::Rows(app)[0];
+    EXPECT_EQ(row[2], "5,242,881 Kb"); // rounded up
+    EXPECT_EQ(row[3], "2,621,440 Kb");
+    EXPECT_EQ(row[4], "100 %");
     EXPECT_EQ(row[6], Kilobytes(onDisk));
     EXPECT_EQ(gui::StatusText(app, 2), "5,242,881 Kb");
     EXPECT_EQ(gui::StatusText(app, 3), Kilobytes(onDisk) + " on disk");
+    // Turned off inside a drill-down, the sizes read in units there and
+    // after Back, in the rows and the totals alike.
+    gui::SelectRow(app, 0);
+    gui::Command(app, IDM_SHOWFOLDERS);
+    ASSERT_TRUE(MainControllerOf(app)->InDrillDown());
+    EXPECT_EQ(gui::Rows(app)[0][2], "5,242,881 Kb");
+    gui::Command(app, IDM_SIZESINKB);
+    EXPECT_FALSE(gui::IsChecked(app, IDM_SIZESINKB));
+    EXPECT_EQ(gui::Rows(app)[0][2], "5.00 GB");
+    EXPECT_EQ(gui::StatusText(app, 2), "5.00 GB");
+    gui::Command(app, IDM_BACK);
+    ASSERT_FALSE(MainControllerOf(app)->InDrillDown());
+    EXPECT_EQ(gui::Rows(app)[0][2], "5.00 GB");
+    EXPECT_EQ(gui::StatusText(app, 2), "5.00 GB");
 }
 
 // The list asks for each cell of a row in UTF-16 with a buffer of its own
@@ -652,8 +720,8 @@ TEST_F(ResultsListTest, CellTextsAreCutToTheBufferOfTheRequest) {
     results->Show(VIEW_BYFOLDER, rows);
     ASSERT_EQ(gui::RowCount(app), 2);
     const std::wstring name = win32test::Wide(tree.Root());
-    const std::wstring size = win32test::Wide(Kilobytes(123456789));
-    const std::wstring onDisk = win32test::Wide(Kilobytes(gui::AllocationOf(tree.Path("a.txt"))));
+    const std::wstring size = win32test::Wide(Size(123456789));
+    const std::wstring onDisk = win32test::Wide(Size(gui::AllocationOf(tree.Path("a.txt"))));
     struct Case {
         int row;
         int column;
@@ -744,7 +812,7 @@ TEST_F(ResultsListTest, RowQueriesGiveSelectionAndTally) {
     EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), tallies);
 }
 
-TEST_F(ResultsListTest, AWorkerSurveyOfThousandsOfFoldersFillsEveryRowInCollectionOrder) {
+TEST_F(ResultsListTest, AWorkerSurveyOfThousandsOfFoldersFillsEveryRowLargestFirst) {
     std::vector<gui::FixtureEntry> entries;
     for (int i = 0; i < 3000; ++i)
         entries.push_back({"f" + std::to_string(i % 60) + "/g" + std::to_string(i) + "/x.txt", 1});
@@ -755,20 +823,14 @@ TEST_F(ResultsListTest, AWorkerSurveyOfThousandsOfFoldersFillsEveryRowInCollecti
     ASSERT_TRUE(gui::RunSurvey(app, tree.Root(), 300000));
     Survey* survey = MainSurvey(app);
     ASSERT_EQ(gui::RowCount(app), static_cast<int>(reference.folders.size()));
-    EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), gui::CollectionOrder(survey, VIEW_BYFOLDER));
+    // The folders with a file first, each group in the walk's order.
+    EXPECT_EQ(gui::RowTallies(gui::ListWindow(app)), gui::LargestFirst(survey, VIEW_BYFOLDER));
     std::vector<std::string> names = gui::Names(app);
     std::vector<std::string> sortedNames = names;
     std::sort(sortedNames.begin(), sortedNames.end());
     std::vector<std::string> expected = reference.folders;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sortedNames, expected);
-    // Pre-order: every folder comes after its parent.
-    for (size_t i = 1; i < names.size(); ++i) {
-        std::string parent = names[i].substr(0, names[i].rfind('\\'));
-        auto at = std::find(names.begin(), names.begin() + i, parent);
-        EXPECT_NE(at, names.begin() + i) << names[i] << " before its parent";
-        if (at == names.begin() + i) break;
-    }
 }
 
 } // namespace

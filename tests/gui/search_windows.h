@@ -12,8 +12,8 @@ namespace gui {
 // Every search window that exists, top of the z-order first.
 inline std::vector<HWND> FindWindows() {
     std::vector<HWND> found;
-    for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, FIND_TITLE); w;
-         w = FindWindowExA(nullptr, w, nullptr, FIND_TITLE)) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, FIND_CLASS, nullptr); w;
+         w = FindWindowExA(nullptr, w, FIND_CLASS, nullptr)) {
         found.push_back(w);
     }
     return found;

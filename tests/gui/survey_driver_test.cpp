@@ -176,9 +176,10 @@ TEST_F(SurveyDriverTest, ASecondSurveyStartsAfreshAndUsesTheCurrentView) {
     ASSERT_TRUE(gui::RunSurvey(app, second.Root()));
     EXPECT_EQ(gui::WindowText(app), second.Root() + " - Plinkard");
     EXPECT_EQ(gui::Header(app, 0), "Folder");
-    EXPECT_EQ(gui::Names(app), (std::vector<std::string>{second.Root(), second.Path("x"), second.Path("x/y")}));
+    // The one folder with a file first, the others in the walk's order.
+    EXPECT_EQ(gui::Names(app), (std::vector<std::string>{second.Path("x/y"), second.Root(), second.Path("x")}));
     EXPECT_EQ(gui::StatusText(app, 0), "3 directories");
-    EXPECT_EQ(gui::StatusText(app, 1), "1 files");
+    EXPECT_EQ(gui::StatusText(app, 1), "1 file");
     EXPECT_EQ(gui::SurveyBusy(), 0);
     EXPECT_EQ(ProgressDialogHandle.load(), nullptr);
 }
@@ -313,6 +314,7 @@ TEST(SurveyDriverKeysTest, EscEnterAndAltF4CancelFromTheMomentTheDialogAppears) 
             ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
             slow.slow = true;
             gui::Command(app, IDM_BYROOTFOLDER);
+            gui::ClickHeader(app, 0); // by name: the root first
             gui::SelectRow(app, 0);
             ASSERT_EQ(gui::Cell(app, 0, 0), tree.Root());
         }

@@ -99,6 +99,15 @@ inline std::vector<TallyNode*> CollectionOrder(Survey* survey, int mode) {
     return rows.nodes;
 }
 
+// The order a fill shows the rows in: largest first, rows of one size in
+// the collection's order.
+inline std::vector<TallyNode*> LargestFirst(Survey* survey, int mode) {
+    std::vector<TallyNode*> rows = CollectionOrder(survey, mode);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TallyNode* a, const TallyNode* b) { return a->totalBytes > b->totalBytes; });
+    return rows;
+}
+
 // The tally behind each row of the list, top to bottom, from the list's row
 // query in the main window that holds it.
 inline std::vector<TallyNode*> RowTallies(HWND list) {

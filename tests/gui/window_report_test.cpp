@@ -10,24 +10,39 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tally.h"
 #include "res/resource.h"
+#include "results/format.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/items_shots.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace {
 
-// The window's rows as the report's tsv lines, header first.
-std::vector<std::string> WindowLines(HWND main) {
+// The window's rows as the report's tsv lines carry them (the name, then
+// files and bytes as plain numbers), sorted: the report keeps the walk's
+// order, the window opens largest first.
+std::vector<std::string> WindowNumbers(HWND main) {
     std::vector<std::string> lines;
-    std::string header;
-    for (int c = 0; c < gui::ColumnCount(main); ++c) header += (c == 0 ? "" : "\t") + gui::Header(main, c);
-    lines.push_back(header);
-    for (const std::vector<std::string>& row : gui::Rows(main)) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) line += (c == 0 ? "" : "\t") + row[c];
-        lines.push_back(line);
+    for (int row = 0; row < gui::RowCount(main); ++row) {
+        const TallyNode* node = gui::RowTally(main, row);
+        lines.push_back(gui::Cell(main, row, 0) + "\t" + std::to_string(node->fileCount) + "\t" +
+                        std::to_string(node->totalBytes));
     }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The first three fields of each line after the header, sorted.
+std::vector<std::string> ReportNumbers(const std::vector<std::string>& tsvLines) {
+    std::vector<std::string> lines;
+    for (size_t i = 1; i < tsvLines.size(); ++i) {
+        size_t end = 0;
+        for (int field = 0; field < 3 && end != std::string::npos; ++field)
+            end = tsvLines[i].find('\t', end + (field > 0));
+        lines.push_back(tsvLines[i].substr(0, end));
+    }
+    std::sort(lines.begin(), lines.end());
     return lines;
 }
 
@@ -45,7 +60,7 @@ TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
         const win32test::Outcome report = win32test::RunReport(std::string("--format tsv --view ") + c.view + " \"" +
                                                                tree.rootA + "\"");
         ASSERT_EQ(report.exitCode, 0u) << report.err;
-        EXPECT_EQ(win32test::TsvTexts(report.out), WindowLines(app));
+        EXPECT_EQ(ReportNumbers(win32test::TsvTexts(report.out)), WindowNumbers(app));
         // The totals line: folders, files, size and size on disk as the status bar shows them.
         const std::vector<std::string> err = win32test::Lines(report.err);
         ASSERT_FALSE(err.empty());
@@ -55,8 +70,8 @@ TEST(WindowAndReport, AgreeOnRowsAndTotalsOfTheSameTree) {
     }
     uint32_t files = 0;
     for (const auto& [relative, tally] : names::Tallies(false)) files += tally.files;
-    EXPECT_EQ(gui::StatusText(app, 1), std::to_string(files) + " files") << "every file, in every script";
-    EXPECT_EQ(gui::StatusText(app, 0), std::to_string(names::Tallies(false).size()) + " directories");
+    EXPECT_EQ(gui::StatusText(app, 1), CountText(files, "file", "files")) << "every file, in every script";
+    EXPECT_EQ(gui::StatusText(app, 0), CountText(names::Tallies(false).size(), "directory", "directories"));
 }
 
 TEST(WindowAndReport, RowsReadAsUnicodeHoldTheExactNames) {

@@ -102,29 +102,36 @@ std::map<std::string, std::string> ByKey(const std::vector<Expected>& expected) 
 
 const std::vector<Expected>& ExpectedTypes() {
     static const std::vector<Expected> rows = {
-        {"Text", "grown", 5, 5, 6100, 8800, "+3 Kb", "+44 %"},
-        {"PNG", "gone", 1, 0, 4000, 0, "-4 Kb", "-100 %"},
-        {"MP3", "shrunk", 2, 2, 9000, 4000, "-5 Kb", "-55 %"},
-        {"HTML", "new", 0, 1, 0, 700, "+1 Kb", "n/a"},
+        {"Text", "grown", 5, 5, 6100, 8800, "+2.63 KB", "+44 %"},
+        {"PNG", "gone", 1, 0, 4000, 0, "-3.90 KB", "-100 %"},
+        {"MP3", "shrunk", 2, 2, 9000, 4000, "-4.88 KB", "-55 %"},
+        {"HTML", "new", 0, 1, 0, 700, "+700 bytes", "n/a"},
     };
     return rows;
 }
 
 const std::vector<Expected>& ExpectedFolders() {
     static const std::vector<Expected> rows = {
-        {"", "same", 1, 1, 1000, 1000, "0 Kb", "0 %"},         {"docs", "grown", 2, 2, 5000, 7000, "+2 Kb", "+40 %"},
-        {"docs/old", "gone", 1, 0, 100, 0, "-1 Kb", "-100 %"}, {"docs/deep", "new", 0, 1, 0, 300, "+1 Kb", "n/a"},
-        {"pics", "gone", 1, 0, 4000, 0, "-4 Kb", "-100 %"},    {"music", "shrunk", 2, 2, 9000, 4000, "-5 Kb", "-55 %"},
-        {"empty", "grown", 1, 1, 0, 500, "+1 Kb", "n/a"},      {"new", "new", 0, 1, 0, 700, "+1 Kb", "n/a"},
+        {"", "same", 1, 1, 1000, 1000, "0 bytes", "0 %"},
+        {"docs", "grown", 2, 2, 5000, 7000, "+1.95 KB", "+40 %"},
+        {"docs/old", "gone", 1, 0, 100, 0, "-100 bytes", "-100 %"},
+        {"docs/deep", "new", 0, 1, 0, 300, "+300 bytes", "n/a"},
+        {"pics", "gone", 1, 0, 4000, 0, "-3.90 KB", "-100 %"},
+        {"music", "shrunk", 2, 2, 9000, 4000, "-4.88 KB", "-55 %"},
+        {"empty", "grown", 1, 1, 0, 500, "+500 bytes", "n/a"},
+        {"new", "new", 0, 1, 0, 700, "+700 bytes", "n/a"},
     };
     return rows;
 }
 
 const std::vector<Expected>& ExpectedRootFolders() {
     static const std::vector<Expected> rows = {
-        {"", "same", 1, 1, 1000, 1000, "0 Kb", "0 %"},      {"docs", "grown", 3, 3, 5100, 7300, "+3 Kb", "+43 %"},
-        {"pics", "gone", 1, 0, 4000, 0, "-4 Kb", "-100 %"}, {"music", "shrunk", 2, 2, 9000, 4000, "-5 Kb", "-55 %"},
-        {"empty", "grown", 1, 1, 0, 500, "+1 Kb", "n/a"},   {"new", "new", 0, 1, 0, 700, "+1 Kb", "n/a"},
+        {"", "same", 1, 1, 1000, 1000, "0 bytes", "0 %"},
+        {"docs", "grown", 3, 3, 5100, 7300, "+2.14 KB", "+43 %"},
+        {"pics", "gone", 1, 0, 4000, 0, "-3.90 KB", "-100 %"},
+        {"music", "shrunk", 2, 2, 9000, 4000, "-4.88 KB", "-55 %"},
+        {"empty", "grown", 1, 1, 0, 500, "+500 bytes", "n/a"},
+        {"new", "new", 0, 1, 0, 700, "+700 bytes", "n/a"},
     };
     return rows;
 }
@@ -156,8 +163,9 @@ TEST(Comparison, EveryStateWithItsNumbersInEveryView) {
     ASSERT_EQ(folders.size(), 8u);
     EXPECT_EQ(*folders[6].name, "/r/docs/old");
     EXPECT_EQ(*folders[7].name, "/r/pics");
-    EXPECT_EQ(ComparisonTotalsLine(comparison), "0 files   -6 Kb   free space -5 Kb   3 d, 2 h since the saved survey "
-                                                "(2023-11-14T22:13:20Z to 2023-11-18T00:13:20Z)");
+    EXPECT_EQ(ComparisonTotalsLine(comparison),
+              "0 files   -5.46 KB   free space -4.88 KB   3 d, 2 h since the saved survey "
+              "(2023-11-14T22:13:20Z to 2023-11-18T00:13:20Z)");
 
     // A copy of the tree elsewhere pairs the same way.
     fake::FakePlatform copyTree;
@@ -172,11 +180,12 @@ TEST(Comparison, EveryStateWithItsNumbersInEveryView) {
     for (const ComparedView& view : comparison.views) {
         for (const ComparedRow& row : view.rows) {
             EXPECT_EQ(row.State(), ChangeState::Same) << *row.name;
-            EXPECT_EQ(ComparedTexts(row)[5], "0 Kb") << *row.name;
+            EXPECT_EQ(ComparedTexts(row)[5], "0 bytes") << *row.name;
         }
     }
-    EXPECT_EQ(
-        ComparisonTotalsLine(comparison).rfind("0 files   0 Kb   free space 0 Kb   0 s since the saved survey", 0), 0u)
+    EXPECT_EQ(ComparisonTotalsLine(comparison)
+                  .rfind("0 files   0 bytes   free space 0 bytes   0 s since the saved survey", 0),
+              0u)
         << ComparisonTotalsLine(comparison);
 
     // A view the saved survey lacks is named.
@@ -233,16 +242,18 @@ TEST(Comparison, KeysAndPairing) {
 TEST(Comparison, TextsOfAChange) {
     struct ChangeCase {
         int64_t bytes;
-        const char* text;
+        const char* automatic;
+        const char* kilobytes;
     };
-    for (const ChangeCase& c : {ChangeCase{0, "0 Kb"},
-                                {1, "+1 Kb"},
-                                {-1, "-1 Kb"},
-                                {1024, "+1 Kb"},
-                                {-1025, "-2 Kb"},
-                                {1263616, "+1,234 Kb"},
-                                {INT64_MIN, "-9,007,199,254,740,992 Kb"}}) {
-        EXPECT_EQ(FormatChange(c.bytes), c.text) << c.bytes;
+    for (const ChangeCase& c : {ChangeCase{0, "0 bytes", "0 Kb"},
+                                {1, "+1 byte", "+1 Kb"},
+                                {-1, "-1 byte", "-1 Kb"},
+                                {1024, "+1.00 KB", "+1 Kb"},
+                                {-1025, "-1.00 KB", "-2 Kb"},
+                                {1263616, "+1.20 MB", "+1,234 Kb"},
+                                {INT64_MIN, "-8.00 EB", "-9,007,199,254,740,992 Kb"}}) {
+        EXPECT_EQ(FormatChange(c.bytes), c.automatic) << c.bytes;
+        EXPECT_EQ(FormatChange(c.bytes, SizeUnits::Kilobytes), c.kilobytes) << c.bytes;
     }
     struct PercentCase {
         bool then, now;
@@ -347,7 +358,7 @@ TEST(Comparison, JsonCarriesBothSidesAndIsNoSavedSurvey) {
     EXPECT_EQ(json["comparison"]["change"]["bytes"], -5600);
     EXPECT_TRUE(json["comparison"]["change"]["free"].is_null()) << "free space unknown now";
     EXPECT_EQ(json["comparison"]["text"],
-              "0 files   -6 Kb   free space unknown   1 h, 0 m since the saved survey "
+              "0 files   -5.46 KB   free space unknown   1 h, 0 m since the saved survey "
               "(2023-11-14T22:13:20Z to 2023-11-14T23:13:20Z)   the saved survey is incomplete");
     ASSERT_EQ(json["views"].size(), 2u);
     std::map<std::string, nlohmann::json> folders;
@@ -358,7 +369,7 @@ TEST(Comparison, JsonCarriesBothSidesAndIsNoSavedSurvey) {
     EXPECT_EQ(folders["/r/pics"]["change"], -4000);
     EXPECT_DOUBLE_EQ(folders["/r/docs"]["percent"].get<double>(), 40.0);
     EXPECT_EQ(folders["/r/docs"]["texts"],
-              nlohmann::json({"/r/docs", "2", "2", "5 Kb", "7 Kb", "+2 Kb", "+40 %", "grown"}));
+              nlohmann::json({"/r/docs", "2", "2", "4.88 KB", "6.83 KB", "+1.95 KB", "+40 %", "grown"}));
     EXPECT_EQ(json["views"]["type"].size(), 4u);
     // A comparison given where a saved survey belongs is refused by name.
     SurveyDocument read;
@@ -401,9 +412,10 @@ TEST(Comparison, ListPairsTheTalliesShownAndMakesTheGoneRows) {
                             (std::string(e.state) == "gone" ? " gone" : "");
         EXPECT_EQ(shown, wanted);
     }
-    EXPECT_EQ(comparison.StatusText(survey), "-6 Kb since 2023-11-14 23:13");
+    EXPECT_EQ(comparison.StatusText(survey), "-5.46 KB since 2023-11-14 23:13");
+    EXPECT_EQ(comparison.StatusText(survey, SizeUnits::Kilobytes), "-6 Kb since 2023-11-14 23:13");
     survey.outcome = SurveyOutcome::Failed;
-    EXPECT_EQ(comparison.StatusText(survey), "-6 Kb since 2023-11-14 23:13 (this survey is incomplete)");
+    EXPECT_EQ(comparison.StatusText(survey), "-5.46 KB since 2023-11-14 23:13 (this survey is incomplete)");
 }
 
 // ---- The report command ----
@@ -467,16 +479,18 @@ TEST(ReportComparison, SaveThenChangeThenCompareInEveryFormat) {
     ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
     const std::vector<std::string> lines = Lines(tsv.out);
     ASSERT_EQ(lines.size(), 7u) << tsv.out;
-    EXPECT_EQ(lines[0], "Folder\tFiles then\tFiles now\tSize then\tSize now\tChange\tChange %\tState");
+    // Numbers: counts, bytes, the change in bytes and as a fraction (none
+    // where there was no size then).
+    EXPECT_EQ(lines[0], "Folder\tFiles then\tFiles now\tBytes then\tBytes now\tChange bytes\tChange fraction\tState");
     // Largest growth first, what shrank or went last.
-    EXPECT_EQ(lines[1], root + "/docs\t1\t1\t3 Kb\t5 Kb\t+2 Kb\t+66 %\tgrown");
-    EXPECT_EQ(lines[2], root + "/new\t0\t1\t0 Kb\t1 Kb\t+1 Kb\tn/a\tnew");
-    EXPECT_EQ(lines[6], root + "/pics\t1\t0\t4 Kb\t0 Kb\t-4 Kb\t-100 %\tgone");
+    EXPECT_EQ(lines[1], root + "/docs\t1\t1\t3000\t5000\t2000\t0.6666666666666667\tgrown");
+    EXPECT_EQ(lines[2], root + "/new\t0\t1\t0\t700\t700\t\tnew");
+    EXPECT_EQ(lines[6], root + "/pics\t1\t0\t4000\t0\t-4000\t-1\tgone");
     std::set<std::string> middle(lines.begin() + 3, lines.begin() + 6);
-    EXPECT_EQ(middle, (std::set<std::string>{root + "\t1\t1\t1 Kb\t1 Kb\t0 Kb\t0 %\tsame",
-                                             root + "/docs/old\t1\t1\t1 Kb\t1 Kb\t0 Kb\t0 %\tsame",
-                                             root + "/music\t1\t1\t6 Kb\t6 Kb\t0 Kb\t0 %\tsame"}));
-    EXPECT_NE(tsv.err.find("0 files   -2 Kb   free space "), std::string::npos) << tsv.err;
+    EXPECT_EQ(middle, (std::set<std::string>{root + "\t1\t1\t1000\t1000\t0\t0\tsame",
+                                             root + "/docs/old\t1\t1\t100\t100\t0\t0\tsame",
+                                             root + "/music\t1\t1\t6000\t6000\t0\t0\tsame"}));
+    EXPECT_NE(tsv.err.find("0 files   -1.26 KB   free space "), std::string::npos) << tsv.err;
     EXPECT_NE(tsv.err.find(" since the saved survey ("), std::string::npos) << tsv.err;
 
     // The table, csv and json carry the same comparison; the type view has a
@@ -484,10 +498,13 @@ TEST(ReportComparison, SaveThenChangeThenCompareInEveryFormat) {
     const Outcome table = RunReport({"--compare", saved, "--view", "folder", root});
     ASSERT_EQ(table.exitCode, 0) << table.err;
     EXPECT_NE(table.out.find("+66 %  grown"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("\n\n0 files   -2 Kb"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("+1.95 KB     +66 %  grown"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\n\n0 files   -1.26 KB"), std::string::npos) << table.out;
+    const Outcome kilobytes = RunReport({"--compare", saved, "--view", "folder", "--units", "kb", root});
+    EXPECT_NE(kilobytes.out.find("+2 Kb     +66 %  grown"), std::string::npos) << kilobytes.out;
     const Outcome csv = RunReport({"--compare", saved, "--view", "root", "--format", "csv", "--sort", "name", root});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
-    EXPECT_EQ(Lines(csv.out)[1], root + ",1,1,1 Kb,1 Kb,0 Kb,0 %,same") << "sorted by name";
+    EXPECT_EQ(Lines(csv.out)[1], root + ",1,1,1000,1000,0,0,same") << "sorted by name";
     const Outcome json = RunReport({"--compare", saved, "--view", "all", "--format", "json", root});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const nlohmann::json document = nlohmann::json::parse(json.out);
@@ -576,7 +593,7 @@ TEST(ReportComparison, RefusedDocumentsAndRootsExitWithTwoAndWriteNothing) {
     tree.File("other/sub/a.txt", 2000);
     const Outcome anyRoot = RunReport({"--compare", good, "--any-root", "--view", "folder", "--format", "csv", other});
     ASSERT_EQ(anyRoot.exitCode, 0) << anyRoot.err;
-    EXPECT_EQ(Lines(anyRoot.out)[1], other + "/sub,1,1,1 Kb,2 Kb,+2 Kb,\"+19,900 %\",grown");
+    EXPECT_EQ(Lines(anyRoot.out)[1], other + "/sub,1,1,10,2000,1990,199,grown");
 }
 
 // What is no file of a saved survey is refused at once, before any survey,

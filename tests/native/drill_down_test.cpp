@@ -111,7 +111,7 @@ TEST_F(SmallTreeDrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
     EXPECT_EQ(byFolder->Subject(), "Text Document");
     // "% Total" is of the type's total, "% Disk" of the drive as in every view.
     const ResultRow deepest = RowOf(*byFolder->rows[2]);
-    EXPECT_EQ(deepest.texts[4], " 99 %");
+    EXPECT_EQ(deepest.texts[4], "99 %");
     EXPECT_DOUBLE_EQ(deepest.shareOfTotal, 1100.0 / 1111.0);
     EXPECT_DOUBLE_EQ(deepest.shareOfDisk, 1100.0 / 1000000.0);
     EXPECT_EQ(deepest.average, 550u);
@@ -137,7 +137,7 @@ TEST_F(SmallTreeDrillDown, TheFoldersOfOneTypeAddUpToItsRow) {
     EXPECT_EQ(RowsText(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/A"), false})),
               "R/A: 2/10\n");
     EXPECT_EQ(RowsText(*FoldersOfType(survey, text, VIEW_BYFOLDER, PartScope{&Folder(survey, "R/C"), true})), "");
-    EXPECT_EQ(RowOf(*withinA->rows[1]).texts[4], " 99 %") << "of the type's total within the part";
+    EXPECT_EQ(RowOf(*withinA->rows[1]).texts[4], "99 %") << "of the type's total within the part";
 }
 
 TEST_F(SmallTreeDrillDown, TheTypesOfOneFolderAddUpToItsRow) {
@@ -149,7 +149,7 @@ TEST_F(SmallTreeDrillDown, TheTypesOfOneFolderAddUpToItsRow) {
     EXPECT_EQ(SumOf(*own), SumOf(Folder(survey, "R/A/B")));
     EXPECT_EQ(SumOf(*own->whole), SumOf(Folder(survey, "R/A/B")));
     EXPECT_EQ(own->folderCount, 1u);
-    EXPECT_EQ(RowOf(*own->rows[1]).texts[4], " 99 %") << "of the folder's total";
+    EXPECT_EQ(RowOf(*own->rows[1]).texts[4], "99 %") << "of the folder's total";
     EXPECT_EQ(PatternsText(*own->rows[1]), "*.txt *.log") << "the type's patterns, for Find";
     EXPECT_EQ(own->rows[1]->iconNumber, Type(survey, "Text Document").iconNumber);
 

@@ -64,6 +64,41 @@ std::string HexLines(const ResultView& view) {
     return lines;
 }
 
+std::string Exact(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// What the readers below print of a file of numbers: the header names, each
+// row's name in hex and its numbers read as a spreadsheet would (integers
+// and doubles), then the sums of the files and bytes columns.
+std::string NumberLines(const ResultView& view) {
+    std::string lines;
+    for (const std::string& header : NumberHeaders(view)) lines += header + "|";
+    lines += "\n";
+    uint64_t files = 0, bytes = 0;
+    for (const ResultRow& row : view.rows) {
+        lines += HexBytes(row.texts[0]) + " " + std::to_string(row.files) + " " + std::to_string(row.bytes) + " " +
+                 std::to_string(row.average) + " " + Exact(row.shareOfTotal) + " " + Exact(row.shareOfDisk) + "\n";
+        files += row.files;
+        bytes += row.bytes;
+    }
+    lines += "sum " + std::to_string(files) + " " + std::to_string(bytes) + "\n";
+    return lines;
+}
+
+const char kPrintNumbers[] = R"PY(
+files = total = 0
+print(''.join(h + '|' for h in header))
+for row in rows:
+    name = row[0]
+    n, b, a = int(row[1]), int(row[2]), int(row[3])
+    files += n; total += b
+    print(name.hex(), n, b, a, '%.17g' % float(row[4]), '%.17g' % float(row[5]))
+print('sum', files, total)
+)PY";
+
 } // namespace
 
 TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
@@ -84,7 +119,7 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
             EXPECT_EQ(row.texts[0], node.name->Text());
             EXPECT_EQ(row.texts[2], TotalText(node));
             EXPECT_EQ(row.texts[5], ShareOfDiskText(node));
-            EXPECT_EQ(row.texts[6], FormatKilobytes(node.bytesOnDisk));
+            EXPECT_EQ(row.texts[6], OnDiskText(node));
             EXPECT_EQ(row.bytes, node.totalBytes);
             EXPECT_EQ(row.bytesOnDisk, node.bytesOnDisk);
             EXPECT_DOUBLE_EQ(row.shareOfDisk, static_cast<double>(node.totalBytes) / 1000000.0);
@@ -103,25 +138,25 @@ TEST(ResultRows, HoldTheShownTextsAndTheNumbersInViewOrder) {
         << "collection order: the walk's";
 }
 
-// Python's own csv reader gets back every field exactly, BOM and CRLF or not.
+// Python's own csv reader gets back every name exactly and every number as
+// a number, BOM and CRLF or not, and the columns add up to the survey's totals.
 TEST(ExportText, CsvAndTsvReadBackExactlyWithIndependentReaders) {
     AwkwardSurvey awkward;
     const ResultView view = ViewOf(VIEW_BYFOLDER, TalliesOf(awkward.survey, VIEW_BYFOLDER));
-    const std::string expected = HexLines(view);
     const std::string csvReader = R"PY(
 import csv, io, sys
 text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
-for row in csv.reader(io.StringIO(text, newline='')):
-    print(' '.join(field.encode('utf-8').hex() for field in row))
-)PY";
+lines = list(csv.reader(io.StringIO(text, newline='')))
+header, rows = lines[0], [[row[0].encode('utf-8')] + row[1:] for row in lines[1:]]
+)PY" + std::string(kPrintNumbers);
     const std::string tsvReader = R"PY(
 import csv, sys
 )PY" + std::string(PYTHON_TSV_UNESCAPE) +
                                   R"PY(
 text = open(sys.argv[1], 'rb').read().decode('utf-8-sig')
-for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
-    print(' '.join(unescape(f).hex() for f in line.split('\t')))
-)PY";
+lines = [line.split('\t') for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]]
+header, rows = lines[0], [[unescape(row[0])] + row[1:] for row in lines[1:]]
+)PY" + std::string(kPrintNumbers);
     for (const TextLayout layout : {TextLayout{false, false}, TextLayout{true, true}}) {
         SCOPED_TRACE(layout.crlf);
         const std::string csv = CsvText(view, layout);
@@ -130,9 +165,15 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
         ResultView readable = view;
         for (ResultRow& row : readable.rows)
             row.texts[0] = IsUtf8(row.texts[0]) ? row.texts[0] : TsvField(row.texts[0]);
-        EXPECT_EQ(Python(csvReader, csv), HexLines(readable));
-        EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), expected);
+        EXPECT_EQ(Python(csvReader, csv), NumberLines(readable));
+        EXPECT_EQ(Python(tsvReader, TsvText(view, layout)), NumberLines(view));
     }
+    const std::string sums = "sum " + std::to_string(awkward.survey.fileCount) + " " +
+                             std::to_string(awkward.survey.totalBytes) + "\n";
+    EXPECT_NE(NumberLines(view).find(sums), std::string::npos) << "the columns add up to the survey's totals";
+    EXPECT_EQ(CsvText(view).substr(0, 76),
+              "Folder,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk\n");
+
     // The clipboard's text holds the texts as shown, only tabs and line
     // breaks made blanks.
     const std::string pasted = PasteText(view);
@@ -151,8 +192,14 @@ for line in text.split('\r\n' if '\r\n' in text else '\n')[:-1]:
     // A control character, a tab among them, is kept as it is, inside quotes.
     EXPECT_EQ(CsvField("tab\tkept"), "\"tab\tkept\"");
     EXPECT_EQ(CsvField("\x1b]0;t\a\x7f\xc2\x9b"), "\"\x1b]0;t\a\x7f\xc2\x9b\"");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 48), "Folder,Files,Size,Average,% Total,% Disk,On Disk");
-    EXPECT_EQ(CsvText(view, {true, false}).substr(48, 2), "\r\n");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(0, 75),
+              "Folder,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk");
+    EXPECT_EQ(CsvText(view, {true, false}).substr(75, 2), "\r\n");
+    // Shares as the shortest fraction that reads back to the same double.
+    for (double share : {0.0, 1.0, 0.25, 1.0 / 3.0, 1e-5, 0.1 + 0.2})
+        EXPECT_EQ(std::stod(FractionText(share)), share) << FractionText(share);
+    EXPECT_EQ(FractionText(0.25), "0.25");
+    EXPECT_EQ(FractionText(1.0), "1");
 }
 
 TEST(SurveyDocument, TimesAreUtcIso8601) {
@@ -372,5 +419,5 @@ TEST(SavedView, SuggestedNamesAndTheFilesBytes) {
     EXPECT_EQ(SavedText(document, VIEW_BYTYPE, SaveFormat::Json), JsonText(document))
         << "every view, whichever is shown";
     EXPECT_EQ(SavedText(DocumentOf(awkward.survey, {}), VIEW_BYTYPE, SaveFormat::Csv),
-              "\xEF\xBB\xBFType,Files,Size,Average,% Total,% Disk,On Disk\r\n");
+              "\xEF\xBB\xBFType,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk\r\n");
 }

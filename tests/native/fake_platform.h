@@ -347,8 +347,10 @@ public:
     void SetText(const char* text) override { Log(std::string("text ") + text); }
     void SetSimple(int on) override { Log("simple " + std::to_string(on)); }
     void SetPartText(int part, const char* text) override { Log("part" + std::to_string(part) + " " + text); }
+    SizeUnits Units() const override { return units; }
 
     int32_t width = 640;
+    SizeUnits units = SizeUnits::Automatic;
     std::vector<std::string> log;
     std::vector<std::string>* alsoTo = nullptr; // a log shared with other sinks, for the order across them
 

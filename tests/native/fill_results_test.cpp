@@ -51,8 +51,8 @@ TEST(FillResults, BeforeAnySurveyShowsZerosAndNoRows) {
     Survey survey(&icons, nullptr, fs);
     FillResults(survey, &shown, &status, VIEW_BYTYPE);
     EXPECT_EQ(status.log,
-              (std::vector<std::string>{"simple 0", "parts 100 200 300 440 540", "part0 0 directories", "part1 0 files",
-                                        "part2 0 Kb", "part3 0 Kb on disk", "part4 0 m, 0 s"}));
+              (std::vector<std::string>{"simple 0", "parts 107 172 237 358 409", "part0 0 directories", "part1 0 files",
+                                        "part2 0 bytes", "part3 0 bytes on disk", "part4 0.0 s"}));
     EXPECT_EQ(shown.Size(), 0u);
     EXPECT_EQ(shown.Mode(), VIEW_BYTYPE);
     EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Type);
@@ -68,10 +68,18 @@ TEST(FillResults, StatusPartsShowTheTotals) {
     survey.totalBytes = 2345678ull * 1024 - 5;
     survey.totalBytesOnDisk = 2400000ull * 1024;
     survey.elapsedSeconds = 125;
+    survey.elapsedMilliseconds = 125400;
+    // Each part as wide as its text (the sink's measure: 16 and 7 a character).
     FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
-    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 100 200 300 440 540", "part0 1,234 directories",
+    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 300 421 493", "part0 1,234 directories",
+                                                    "part1 56,789 files", "part2 2.23 GB", "part3 2.28 GB on disk",
+                                                    "part4 2 m 05 s"}));
+    status.log.clear();
+    status.units = SizeUnits::Kilobytes;
+    FillResults(survey, nullptr, &status, VIEW_BYFOLDER);
+    EXPECT_EQ(status.log, (std::vector<std::string>{"simple 0", "parts 135 235 335 491 563", "part0 1,234 directories",
                                                     "part1 56,789 files", "part2 2,345,678 Kb",
-                                                    "part3 2,400,000 Kb on disk", "part4 2 m, 5 s"}));
+                                                    "part3 2,400,000 Kb on disk", "part4 2 m 05 s"}));
 }
 
 // What the survey left out or counted once follows the totals in one part
@@ -85,7 +93,7 @@ TEST(FillResults, NotesFollowTheTotals) {
     survey.onlineOnlyFiles = 1234;
     FillResults(survey, nullptr, &status, VIEW_BYTYPE);
     ASSERT_EQ(status.log.size(), 8u);
-    EXPECT_EQ(status.log[1], "parts 100 200 300 440 540 -1");
+    EXPECT_EQ(status.log[1], "parts 107 172 237 358 409 -1");
     EXPECT_EQ(status.log[7], "part5 3 folders starting with '.' not surveyed; 1 more name of hard-linked files not "
                              "counted again; 1,234 files online only");
 
@@ -94,12 +102,12 @@ TEST(FillResults, NotesFollowTheTotals) {
     status.log.clear();
     ShowSurveyTotals(survey, &status, &comparison);
     ASSERT_EQ(status.log.size(), 9u);
-    EXPECT_EQ(status.log[1], "parts 100 200 300 440 540 900 -1");
-    EXPECT_EQ(status.log[7].rfind("part5 0 Kb since 2026-12-19 08:11", 0), 0u) << status.log[7];
+    EXPECT_EQ(status.log[1], "parts 107 172 237 358 409 761 -1");
+    EXPECT_EQ(status.log[7].rfind("part5 0 bytes since 2026-12-19 08:11", 0), 0u) << status.log[7];
     EXPECT_EQ(status.log[8].rfind("part6 3 folders starting with '.'", 0), 0u) << status.log[8];
 }
 
-TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
+TEST(FillResults, EachViewShowsItsCollectionLargestFirst) {
     FakePlatform fs;
     SmallTree(fs);
     ShownList shown;
@@ -118,7 +126,10 @@ TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
     for (const Case& c : cases) {
         shown.Select(0, true);
         FillResults(survey, &shown, nullptr, c.mode);
+        // Largest first; rows of one size in the collection's order.
         std::vector<TallyNode*> expected = Collection(survey, c.mode);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const TallyNode* a, const TallyNode* b) { return a->totalBytes > b->totalBytes; });
         ASSERT_EQ(shown.Size(), c.rows) << "mode " << c.mode;
         EXPECT_EQ(shown.Rows(), expected) << "mode " << c.mode;
         uint32_t files = 0;
@@ -137,7 +148,7 @@ TEST(FillResults, EachViewInsertsItsCollectionInOrder) {
     FillResults(survey, &shown, nullptr, VIEW_BYTYPE);
     std::vector<std::string> typeNames;
     for (const TallyNode* node : shown.Rows()) typeNames.push_back(node->name->Text());
-    EXPECT_EQ(typeNames, (std::vector<std::string>{"application", "Bitmap Image", "File", "Text Document"}));
+    EXPECT_EQ(typeNames, (std::vector<std::string>{"Bitmap Image", "Text Document", "application", "File"}));
 }
 
 TEST(FillResults, OtherModesInsertNothingAndKeepTheTitle) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -62,28 +63,89 @@ TEST(Format, KilobytesRoundUp) {
         EXPECT_EQ(FormatKilobytes(bytes), GroupedReference((bytes + 1023) / 1024) + " Kb") << bytes;
 }
 
+TEST(Format, AutomaticSizesKeepThreeDigitsAndNeverRoundUp) {
+    struct Case {
+        uint64_t bytes;
+        const char* text;
+        // clang-format off
+    } cases[] = {
+        {0, "0 bytes"}, {1, "1 byte"}, {2, "2 bytes"}, {512, "512 bytes"}, {1023, "1,023 bytes"},
+        {1024, "1.00 KB"}, {1535, "1.49 KB"}, {1536, "1.50 KB"}, {10239, "9.99 KB"}, {10240, "10.0 KB"},
+        {12288, "12.0 KB"}, {102399, "99.9 KB"}, {102400, "100 KB"},
+        {1023488, "999 KB"},      // 999.5 KB: cut, not rounded to 1,000
+        {1023999, "999 KB"}, {1024000, "0.97 MB"}, // 1,000 KB reads as the next unit
+        {1048575, "0.99 MB"}, {1048576, "1.00 MB"}, {481296384, "459 MB"},
+        {17063677952ull, "15.8 GB"}, {17088406118ull, "15.9 GB"},
+        {(1ull << 40) - 1, "0.99 TB"}, {1ull << 40, "1.00 TB"}, {1121501860331ull, "1.01 TB"}, {1121501860332ull, "1.02 TB"},
+        {1ull << 50, "1.00 PB"}, {1ull << 60, "1.00 EB"}, {UINT64_MAX, "15.9 EB"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatAutomaticSize(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(FormatSize(c.bytes, SizeUnits::Automatic), c.text);
+        EXPECT_EQ(FormatSize(c.bytes, SizeUnits::Kilobytes), FormatKilobytes(c.bytes))
+            << "the kilobytes as they always read";
+    }
+
+    // Every text over the range: at most three significant digits (four
+    // below 1,024 bytes), never more than the size, less than one step of
+    // its last digit below it.
+    const char* units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    for (uint64_t bytes = 1024; bytes != 0 && bytes < UINT64_MAX / 3; bytes = bytes * 3 + 7) {
+        const std::string text = FormatAutomaticSize(bytes);
+        const size_t blank = text.find(' ');
+        ASSERT_NE(blank, std::string::npos) << text;
+        const std::string number = text.substr(0, blank);
+        const std::string unit = text.substr(blank + 1);
+        int power = 0;
+        while (power < 6 && unit != units[power]) ++power;
+        ASSERT_LT(power, 6) << text;
+        const size_t dot = number.find('.');
+        const std::string digits = dot == std::string::npos ? number : number.substr(0, dot) + number.substr(dot + 1);
+        const int decimals = dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
+        EXPECT_EQ(digits.size() - (digits[0] == '0' ? 1 : 0), 3u) << text;
+        // shown * 1024^(power+1) / 10^decimals <= bytes < (shown + 1) * ...
+        const long double scale = std::pow(1024.0L, power + 1) / std::pow(10.0L, decimals);
+        const long double shown = std::stold(digits);
+        EXPECT_LE(shown * scale, static_cast<long double>(bytes)) << text << " of " << bytes;
+        EXPECT_GT((shown + 1) * scale, static_cast<long double>(bytes)) << text << " of " << bytes;
+    }
+}
+
 TEST(Format, SharesTruncateAfterDividingFirst) {
     struct Case {
         uint64_t numerator, denominator;
         const char* text;
         // clang-format off
     } cases[] = {
-        {29, 100, " 28 %"}, {57, 100, " 56 %"}, {7, 100, "  7 %"}, {1, 3, " 33 %"}, {2, 3, " 66 %"},
-        {1, 200, "  0 %"}, {100, 100, "100 %"}, {0, 100, "  0 %"}, {42, 100, " 42 %"}, {0, 0, "  0 %"},
-        {5, 0, "  0 %"}, {20, 1, "2000 %"}, {5ull << 30, 10ull << 30, " 50 %"}, {5ull << 30, 1ull << 40, "  0 %"},
-        {1ull << 40, (1ull << 40) + 1, " 99 %"}, {UINT64_MAX, 1, "18446744073709551615 %"},
+        {29, 100, "28 %"}, // the quotient first, then the product, as it always was
+        {57, 100, "56 %"}, {7, 100, "7.0 %"}, {42, 1000, "4.2 %"}, {3, 1000, "0.3 %"}, {1, 3, "33 %"},
+        {2, 3, "66 %"}, {1, 200, "0.5 %"}, {100, 100, "100 %"}, {0, 100, "0 %"}, {0, 0, "0 %"}, {5, 0, "0 %"},
+        {995, 10000, "9.9 %"}, {9999, 100000, "9.9 %"}, {1000, 10000, "10 %"}, {10999, 100000, "10 %"},
+        {5, 10000, "<0.1 %"}, {1, 1000, "0.1 %"}, {1, UINT64_MAX, "<0.1 %"},
+        {20, 1, "2000 %"}, {5ull << 30, 10ull << 30, "50 %"}, {5ull << 30, 1ull << 40, "0.4 %"},
+        {1ull << 40, (1ull << 40) + 1, "99 %"}, {UINT64_MAX, 1, "18446744073709551615 %"},
     };
     // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(Share(c.numerator, c.denominator), c.text) << c.numerator << " of " << c.denominator;
 
-    // Reference: the same double arithmetic, printed by the C library.
-    for (uint64_t d = 1; d < 400; d += 7) {
-        for (uint64_t n = 0; n <= d; n += 3) {
-            char expected[32];
-            std::snprintf(expected, sizeof expected, "%3" PRIu64 " %%",
-                          static_cast<uint64_t>(static_cast<double>(n) / static_cast<double>(d) * 100.0));
-            EXPECT_EQ(Share(n, d), expected) << n << " of " << d;
+    // Every share of small numbers: never above the exact share, and within
+    // one step of its last digit below it (the double may cut one more).
+    for (uint64_t d = 1; d < 1200; d += 7) {
+        for (uint64_t n = 1; n <= d; n += 3) {
+            const std::string text = Share(n, d);
+            if (text == "<0.1 %") {
+                EXPECT_LT(1000 * n, d) << n << " of " << d;
+                continue;
+            }
+            const bool tenths = text.find('.') != std::string::npos;
+            uint64_t shown = std::stoull(tenths ? text.substr(0, text.find('.')) + text.substr(text.find('.') + 1)
+                                                : text);
+            const uint64_t per = tenths ? 1000 : 100; // shown is in steps of 1/per
+            EXPECT_LE(shown * d, per * n) << text << " for " << n << " of " << d;
+            EXPECT_GE((shown + 2) * d, per * n) << text << " for " << n << " of " << d;
+            EXPECT_EQ(tenths, 10 * n < d) << text << " for " << n << " of " << d;
         }
     }
     EXPECT_EQ(ShareRatio(1, 4), 0.25);
@@ -92,15 +154,16 @@ TEST(Format, SharesTruncateAfterDividingFirst) {
 
 TEST(Format, ElapsedAndCounters) {
     struct Case {
-        uint32_t seconds;
+        uint64_t milliseconds;
         const char* text;
         // clang-format off
     } elapsed[] = {
-        {0, "0 m, 0 s"}, {59, "0 m, 59 s"}, {60, "1 m, 0 s"}, {125, "2 m, 5 s"}, {3600, "60 m, 0 s"},
-        {7200, "120 m, 0 s"}, {4294967295u, "71582788 m, 15 s"},
+        {0, "0.0 s"}, {99, "0.0 s"}, {850, "0.8 s"}, {1000, "1.0 s"}, {9999, "9.9 s"}, {10000, "10 s"},
+        {12345, "12 s"}, {59999, "59 s"}, {60000, "1 m 00 s"}, {185000, "3 m 05 s"}, {3599999, "59 m 59 s"},
+        {3600000, "60 m 00 s"}, {4294967295u, "71582 m 47 s"},
     };
     // clang-format on
-    for (const Case& c : elapsed) EXPECT_EQ(FormatElapsed(c.seconds), c.text) << c.seconds;
+    for (const Case& c : elapsed) EXPECT_EQ(FormatElapsed(c.milliseconds), c.text) << c.milliseconds;
 
     struct Counter {
         uint32_t count;
@@ -109,15 +172,28 @@ TEST(Format, ElapsedAndCounters) {
         const char* searched;
     } counters[] = {
         {0, "0 directories", "0 files", "0 directories searched"},
-        {1, "1 directories", "1 files", "1 directories searched"},
-        {1024, "1,024 directories", "1,024 files", "1024 directories searched"},
-        {4294967295u, "4,294,967,295 directories", "4,294,967,295 files", "4294967295 directories searched"},
+        {1, "1 directory", "1 file", "1 directory searched"},
+        {2, "2 directories", "2 files", "2 directories searched"},
+        {5101, "5,101 directories", "5,101 files", "5,101 directories searched"},
+        {4294967295u, "4,294,967,295 directories", "4,294,967,295 files", "4,294,967,295 directories searched"},
     };
     for (const Counter& c : counters) {
         EXPECT_EQ(FormatFolderCounter(c.count), c.folders);
         EXPECT_EQ(FormatFileCounter(c.count), c.files);
         EXPECT_EQ(FormatSearchedCounter(c.count), c.searched);
     }
+    EXPECT_EQ(CountText(1, "row", "rows"), "1 row");
+    EXPECT_EQ(CountText(2107, "file", "files"), "2,107 files");
+
+    const TotalsTexts totals = FormatTotals(1, 1, 999, 4096, 800);
+    EXPECT_EQ(totals.texts[0], "1 directory");
+    EXPECT_EQ(totals.texts[1], "1 file");
+    EXPECT_EQ(totals.texts[2], "999 bytes");
+    EXPECT_EQ(totals.texts[3], "4.00 KB on disk");
+    EXPECT_EQ(totals.texts[4], "0.8 s");
+    const TotalsTexts kilobytes = FormatTotals(3, 4, 17088406118ull, 4096, 185000, SizeUnits::Kilobytes);
+    EXPECT_EQ(kilobytes.texts[2], "16,687,897 Kb");
+    EXPECT_EQ(kilobytes.texts[3], "4 Kb on disk");
 }
 
 TEST(TallyDisplay, SixColumnTexts) {
@@ -132,12 +208,12 @@ TEST(TallyDisplay, SixColumnTexts) {
         const char* ofTotal;
         const char* ofDisk;
     } cases[] = {
-        {{29}, 100, 1000, "1", "1 Kb", "1 Kb", " 28 %", "  2 %"},
-        {{100}, 100, 0, "1", "1 Kb", "1 Kb", "100 %", "100 %"},
-        {{0, 0}, 0, 0, "2", "0 Kb", "0 Kb", "  0 %", "  0 %"},
-        {{1024, 1025}, 4096, 8192, "2", "3 Kb", "1 Kb", " 50 %", " 25 %"}, // the average 1024 is exactly 1 Kb
-        {{5ull << 30, 5ull << 30}, 20ull << 30, 1ull << 40, "2", "10,485,760 Kb", "5,242,880 Kb", " 50 %", "  0 %"},
-        {{}, 100, 100, "0", "0 Kb", "0 Kb", "  0 %", "  0 %"},
+        {{29}, 100, 1000, "1", "29 bytes", "29 bytes", "28 %", "2.9 %"},
+        {{100}, 100, 0, "1", "100 bytes", "100 bytes", "100 %", "100 %"},
+        {{0, 0}, 0, 0, "2", "0 bytes", "0 bytes", "0 %", "0 %"},
+        {{1024, 1025}, 4096, 8192, "2", "2.00 KB", "1.00 KB", "50 %", "25 %"}, // the average 1024 is exactly 1 KB
+        {{5ull << 30, 5ull << 30}, 20ull << 30, 1ull << 40, "2", "10.0 GB", "5.00 GB", "50 %", "0.9 %"},
+        {{}, 100, 100, "0", "0 bytes", "0 bytes", "0 %", "0 %"},
     };
     for (const Case& c : cases) {
         survey.totalBytes = c.surveyBytes;
@@ -150,6 +226,8 @@ TEST(TallyDisplay, SixColumnTexts) {
         EXPECT_EQ(AverageText(node), c.average);
         EXPECT_EQ(ShareOfTotalText(node), c.ofTotal) << c.sizes.size() << " files of " << c.surveyBytes;
         EXPECT_EQ(ShareOfDiskText(node), c.ofDisk) << c.capacity;
+        EXPECT_EQ(TotalText(node, SizeUnits::Kilobytes), FormatKilobytes(node.totalBytes));
+        EXPECT_EQ(AverageText(node, SizeUnits::Kilobytes), FormatKilobytes(node.average));
     }
     TallyNode folder(TextString("R"), &survey);
     EXPECT_EQ(folder.iconNumber, kNoIcons);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kFirstRowsQuestion[] = "You have not selected any items to graph. Graph the first 10?";
+const char kFirstRowsQuestion[] = "You have not selected any items to graph. Graph the 10 largest?";
 const char kFirstSelectedQuestion[] = "Only 10 items can be graphed. Graph the first 10 selected?";
 const char kEmptyWarning[] = "You must perform a search first";
 
@@ -91,8 +91,13 @@ TEST(GraphChoiceTest, RowsQuestionsAndOthers) {
     const uint64_t big = uint64_t{1} << 40;
     // clang-format off
     const Case cases[] = {
-        {"25 rows, none selected, Yes", Sizes(25), {}, {}, GraphAnswer::Yes, kFirstRowsQuestion, true, Range(0, 10),
-         true},
+        {"25 rows growing, none selected, Yes: the largest ten", Sizes(25), {}, {}, GraphAnswer::Yes,
+         kFirstRowsQuestion, true, Range(15, 25), true},
+        {"none selected, sorted by name: the largest ten in the order shown",
+         {5, 900, 7, 800, 1, 700, 600, 2, 500, 400, 300, 200, 100, 3}, {}, {}, GraphAnswer::Yes, kFirstRowsQuestion,
+         true, {1, 2, 3, 5, 6, 8, 9, 10, 11, 12}, true},
+        {"none selected, ties: the first shown of one size", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {}, {},
+         GraphAnswer::Yes, kFirstRowsQuestion, true, Range(0, 10), true},
         {"4 rows, none selected, Yes", Sizes(4), {}, {}, GraphAnswer::Yes, kFirstRowsQuestion, true, Range(0, 4),
          false},
         {"3 of 25 selected: display order, not selection order", Sizes(25), {20, 2, 11}, {}, GraphAnswer::No, nullptr,
@@ -113,8 +118,8 @@ TEST(GraphChoiceTest, RowsQuestionsAndOthers) {
         {"12 selected, No", Sizes(30), Range(5, 17), {}, GraphAnswer::No, kFirstSelectedQuestion, false, {}, false},
         {"12 selected, Cancel", Sizes(30), Range(5, 17), {}, GraphAnswer::Cancel, kFirstSelectedQuestion, false, {},
          false},
-        {"first rows skip a row that cannot be read", Sizes(12), {}, {3}, GraphAnswer::Yes, kFirstRowsQuestion, true,
-         {0, 1, 2, 4, 5, 6, 7, 8, 9, 10}, true},
+        {"the largest rows skip a row that cannot be read", Sizes(12), {}, {3}, GraphAnswer::Yes, kFirstRowsQuestion,
+         true, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}, true},
         {"4 rows, one unreadable: Others covers it", Sizes(4), {}, {2}, GraphAnswer::Yes, kFirstRowsQuestion, true,
          {0, 1, 3}, true},
         {"no row can be read: no graph", Sizes(3), {}, {0, 1, 2}, GraphAnswer::Yes, kFirstRowsQuestion, false, {},
@@ -194,7 +199,7 @@ TEST(GraphChoiceTest, StopsReadingOnceTheRowsAreTaken) {
         int lastRead;
     };
     const Case cases[] = {
-        {"first ten rows", {}, 9},
+        {"the largest ten: every row", {}, 39},
         {"three selected", {2, 5, 8}, 8},
         {"twelve selected", {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}, 18},
     };

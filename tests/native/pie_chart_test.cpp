@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -45,18 +46,54 @@ void ExpectSlices(const PieChart& chart, const std::vector<Expected>& expected) 
 
 } // namespace
 
-TEST(PieChartTest, ColoursFollowTheTableByIndex) {
-    const uint32_t table[MAX_SLICES] = {
-        Rgb(255, 0, 0),     Rgb(0, 255, 0), Rgb(255, 255, 0), Rgb(0, 0, 255),   Rgb(255, 0, 255), Rgb(0, 255, 255),
-        Rgb(255, 255, 255), Rgb(191, 0, 0), Rgb(0, 191, 0),   Rgb(191, 191, 0), Rgb(0, 0, 191),
+TEST(PieChartTest, ColoursStandApartFromEachOtherTheGroundAndOthers) {
+    const uint32_t table[10] = {
+        Rgb(0x3A, 0x6F, 0xC4), Rgb(0xE8, 0x89, 0x2B), Rgb(0x3E, 0x9E, 0x4A), Rgb(0xD2, 0x3C, 0x3C),
+        Rgb(0x8A, 0x5C, 0xB8), Rgb(0x8C, 0x5A, 0x3C), Rgb(0xD9, 0x4F, 0xB0), Rgb(0xB2, 0xB2, 0x2A),
+        Rgb(0x2B, 0xB0, 0xC0), Rgb(0x2C, 0x3A, 0x7A),
     };
+    auto channel = [](uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); };
+    // How far apart two colours are, channel by channel.
+    auto distance = [&](uint32_t a, uint32_t b) {
+        int sum = 0;
+        for (int shift : {0, 8, 16}) sum += std::abs(channel(a, shift) - channel(b, shift));
+        return sum;
+    };
+    const uint32_t grounds[] = {Rgb(255, 255, 255), Rgb(0xD4, 0xD0, 0xC8), Rgb(0xC0, 0xC0, 0xC0), Rgb(0, 0, 0)};
     PieChart chart;
-    for (int32_t i = 0; i < MAX_SLICES; ++i) {
+    for (int32_t i = 0; i < 10; ++i) {
         SCOPED_TRACE("index " + std::to_string(i));
         EXPECT_EQ(SliceColour(i), table[i]);
         chart.AddSlice(("slice " + std::to_string(i)).c_str(), static_cast<uint64_t>(i) + 1);
         EXPECT_EQ(chart.slices[i]->colour, table[i]);
+        for (uint32_t ground : grounds) EXPECT_GE(distance(table[i], ground), 120) << "too near a ground";
+        EXPECT_GE(distance(table[i], OTHERS_COLOUR), 100) << "too near the grey of Others";
+        for (int32_t j = 0; j < i; ++j) EXPECT_GE(distance(table[i], table[j]), 60) << "too near " << j;
     }
+    // The rest is grey, whatever its place; so is an eleventh named slice.
+    chart.AddOthers(5);
+    EXPECT_STREQ(chart.slices[10]->name, "Others");
+    EXPECT_EQ(chart.slices[10]->colour, OTHERS_COLOUR);
+    EXPECT_EQ(SliceColour(10), OTHERS_COLOUR);
+    PieChart few;
+    few.AddSlice("one", 1);
+    few.AddOthers(2);
+    EXPECT_EQ(few.slices[1]->colour, OTHERS_COLOUR);
+    EXPECT_EQ(few.total, 3u);
+}
+
+// Slices under 3 % have no label on the pie: their labels would collide.
+TEST(PieChartTest, OnlyWideSlicesAreLabelled) {
+    PieChart chart;
+    for (uint64_t value : {9000, 290, 300, 410}) chart.AddSlice("s", value);
+    ASSERT_EQ(chart.sliceCount, 4);
+    EXPECT_EQ(chart.slices[0]->percent, 90);
+    EXPECT_TRUE(chart.slices[0]->Labelled());
+    EXPECT_EQ(chart.slices[1]->percent, 2);
+    EXPECT_FALSE(chart.slices[1]->Labelled());
+    EXPECT_EQ(chart.slices[2]->percent, 3);
+    EXPECT_TRUE(chart.slices[2]->Labelled());
+    EXPECT_TRUE(chart.slices[3]->Labelled());
 }
 
 TEST(PieChartTest, NewChartIsEmptyAndTitledPlinkard) {

@@ -736,7 +736,7 @@ TEST(PosixPlatform, SparseFilesOfTwoToTheSixtySecondAndMoreCountWhole) {
     EXPECT_EQ(document["totals"]["bytes"].get<uint64_t>(), exact);
     EXPECT_EQ(document["totals"]["sizesTooLarge"], false);
     EXPECT_EQ(document["views"]["folder"][0]["bytes"].get<uint64_t>(), exact) << "whole in the document";
-    EXPECT_EQ(document["views"]["folder"][0]["texts"][2], "13,510,798,882,111,488 Kb");
+    EXPECT_EQ(document["views"]["folder"][0]["texts"][2], "11.9 EB");
     EXPECT_NE(lines.back().find("   sizes too large to add up"), std::string::npos) << lines.back();
 }
 

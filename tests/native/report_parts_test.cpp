@@ -180,7 +180,8 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
             EXPECT_EQ(files, type.at("files").get<uint64_t>());
             const std::vector<std::string> totals = Totals(part.err);
             ASSERT_EQ(totals.size(), 4u) << part.err;
-            EXPECT_EQ(totals[1], type.at("texts")[1].get<std::string>() + " files");
+            const std::string count = type.at("texts")[1].get<std::string>();
+            EXPECT_EQ(totals[1], count + (count == "1" ? " file" : " files"));
             EXPECT_EQ(totals[2], type.at("texts")[2].get<std::string>()) << "the type's bytes, to the byte";
             EXPECT_EQ(totals[3], type.at("texts")[6].get<std::string>() + " on disk") << "and on disk";
             EXPECT_EQ(Number(totals[0]), TsvRows(part.out).size()) << "a folder a row";
@@ -198,7 +199,8 @@ TEST(ReportParts, TheFoldersOfATypeAddUpToItsRow) {
         if (holding.count(folder.at("name")) != 0) expected.push_back(folder.at("name"));
     EXPECT_EQ(names, expected) << "own files, in the walk's order, never the dot folder's";
     ASSERT_EQ(rows[0][0], tree.root);
-    EXPECT_EQ(rows[0][4], " 32 %") << "readme.txt and notes.txt: 1501 of the type's 4574 bytes";
+    EXPECT_DOUBLE_EQ(std::stod(rows[0][4]), 1501.0 / 4574.0)
+        << "readme.txt and notes.txt: 1501 of the type's 4574 bytes";
     const Outcome csv = RunReport({"--type", "Plain text document", "--view", "root", "--format", "csv", tree.root});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     const Json read = ReadCsv(csv.out);
@@ -231,7 +233,7 @@ TEST(ReportParts, TheTypesOfAFolderAddUpToItsRow) {
         const std::string name = folder.at("name");
         SCOPED_TRACE(name);
         check(RunReport({"--folder", name, "--format", "tsv", tree.root}), folder);
-        EXPECT_EQ(Totals(RunReport({"--folder", name, tree.root, "--format", "csv"}).err)[0], "1 directories");
+        EXPECT_EQ(Totals(RunReport({"--folder", name, tree.root, "--format", "csv"}).err)[0], "1 directory");
     }
     bool first = true;
     for (const Json& root : ViewRows(all, "root")) {

@@ -34,6 +34,7 @@
 #include "report/report_options.h"
 #include "report/report_output.h"
 #include "results/column_titles.h"
+#include "results/export_text.h"
 #include "results/fill_results.h"
 #include "results/result_rows.h"
 #include "results/shown_list.h"
@@ -46,9 +47,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ResultRow Row(std::vector<std::string> texts) {
+ResultRow Row(std::vector<std::string> texts, uint32_t files = 0, uint64_t bytes = 0, double share = 0.0,
+              uint64_t onDisk = 0) {
     ResultRow row;
     for (size_t c = 0; c < static_cast<size_t>(COLUMN_COUNT) && c < texts.size(); ++c) row.texts[c] = texts[c];
+    row.files = files;
+    row.bytes = bytes;
+    row.average = files != 0 ? bytes / files : 0;
+    row.shareOfTotal = share;
+    row.shareOfDisk = share / 4;
+    row.bytesOnDisk = onDisk;
     return row;
 }
 
@@ -59,8 +67,10 @@ struct SampleReport : SurveyDocument {
         views.resize(1);
         views[0].mode = VIEW_BYFOLDER;
         SetViewHeaders(views[0]);
-        rows().push_back(Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %", "4,096 Kb"}));
-        rows().push_back(Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}));
+        rows().push_back(
+            Row({"/data", "1,024", "2,048 Kb", "2 Kb", "100 %", "  1 %", "4,096 Kb"}, 1024, 2097152, 0.5, 4194304));
+        rows().push_back(
+            Row({"/data/caf\xc3\xa9", "7", "1 Kb", "1 Kb", "  0 %", "  0 %", "28 Kb"}, 7, 700, 0.25, 28672));
         totalTexts[0] = "2 directories";
         totalTexts[1] = "1,031 files";
         totalTexts[2] = "2,049 Kb";
@@ -93,6 +103,8 @@ void Populate(const TempTree& tree) {
 // texts from the display operations, and the status bar's five totals.
 struct Shown {
     std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<std::string>> numbers; // each row's as files carry them
+
     std::vector<std::string> totals;
     uint32_t files = 0;
     uint64_t bytes = 0;
@@ -109,11 +121,24 @@ Shown ShownInProcess(const std::string& root, int view) {
     FillResults(survey, &results, &status, view);
 
     Shown shown;
-    for (size_t row = 0; row < results.Size(); ++row) {
+    // The window opens its rows largest first, the report keeps the walk's
+    // order: each of the window's rows as it shows it, in the walk's order.
+    const std::vector<const TallyNode*> walked = TalliesOf(survey, view);
+    EXPECT_EQ(walked.size(), results.Size());
+    for (const TallyNode* node : walked) {
+        size_t row = 0;
+        while (row < results.Size() && &results.Row(row) != node) ++row;
+        if (row == results.Size()) {
+            ADD_FAILURE() << "a row the window does not show: " << NameText(*node);
+            continue;
+        }
         std::vector<std::string> texts(COLUMN_COUNT);
         for (int column = 0; column < COLUMN_COUNT; ++column)
             texts[static_cast<size_t>(column)] = results.CellText(row, column);
         shown.rows.push_back(texts);
+        shown.numbers.push_back({texts[0], std::to_string(node->fileCount), std::to_string(node->totalBytes),
+                                 std::to_string(node->average), FractionText(ShareOfTotal(*node)),
+                                 FractionText(ShareOfDisk(*node)), std::to_string(node->bytesOnDisk)});
     }
     for (const std::string& line : status.log) {
         if (line.size() > 6 && line.compare(0, 4, "part") == 0 && line[4] >= '0' && line[4] <= '4') {
@@ -153,7 +178,9 @@ void ExpectTotals(const std::string& line, const std::vector<std::string>& total
     ASSERT_EQ(totals.size(), 5u);
     const std::string fixed = totals[0] + "   " + totals[1] + "   " + totals[2] + "   " + totals[3] + "   ";
     EXPECT_EQ(line.substr(0, fixed.size()), fixed);
-    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()), std::regex("[0-9]+ m, [0-9]+ s" + notes))) << line;
+    EXPECT_TRUE(std::regex_match(line.substr(fixed.size()),
+                                 std::regex("([0-9]\\.[0-9] s|[0-9]+ s|[0-9]+ m [0-9]{2} s)" + notes)))
+        << line;
 }
 
 } // namespace
@@ -248,25 +275,24 @@ TEST(ReportArguments, RejectedFormsNameTheProblemOnOneLine) {
 
 TEST(ReportOutput, SeparatedFormatsHoldOneLinePerRow) {
     SampleReport report;
-    report.rows().push_back(Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %", "4 Kb"}));
-    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %", "8 Kb"}));
+    report.rows().push_back(
+        Row({"/data/a,b \"c\"\td\ne", "1", "1 Kb", "1 Kb", "  0 %", "  0 %", "4 Kb"}, 1, 1000, 0, 4096));
+    report.rows().push_back(Row({"/data/x\\ny\r\xe9", "2", "1 Kb", "1 Kb", "  0 %", "  0 %", "8 Kb"}, 2, 3, 0, 8192));
     struct Case {
         ReportFormat format;
         std::vector<std::string> lines;
     };
+    // Numbers, not the texts shown: files, bytes, shares as fractions.
     const Case cases[] = {
         {ReportFormat::Tsv,
-         {"Folder\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk",
-          "/data\t1,024\t2,048 Kb\t2 Kb\t100 %\t  1 %\t4,096 Kb",
-          "/data/caf\xc3\xa9\t7\t1 Kb\t1 Kb\t  0 %\t  0 %\t28 Kb",
-          "/data/a,b \"c\"\\td\\ne\t1\t1 Kb\t1 Kb\t  0 %\t  0 %\t4 Kb",
-          "/data/x\\\\ny\\r\\xe9\t2\t1 Kb\t1 Kb\t  0 %\t  0 %\t8 Kb"}},
+         {"Folder\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk\tBytes on disk",
+          "/data\t1024\t2097152\t2048\t0.5\t0.125\t4194304", "/data/caf\xc3\xa9\t7\t700\t100\t0.25\t0.0625\t28672",
+          "/data/a,b \"c\"\\td\\ne\t1\t1000\t1000\t0\t0\t4096", "/data/x\\\\ny\\r\\xe9\t2\t3\t1\t0\t0\t8192"}},
         {ReportFormat::Csv,
-         {"Folder,Files,Size,Average,% Total,% Disk,On Disk",
-          "/data,\"1,024\",\"2,048 Kb\",2 Kb,100 %,  1 %,\"4,096 Kb\"",
-          "/data/caf\xc3\xa9,7,1 Kb,1 Kb,  0 %,  0 %,28 Kb", "\"/data/a,b \"\"c\"\"\td",
-          "e\",1,1 Kb,1 Kb,  0 %,  0 %,4 Kb",
-          "/data/x\\\\ny\\r\\xe9,2,1 Kb,1 Kb,  0 %,  0 %,8 Kb"}}, // not UTF-8: written as in tsv
+         {"Folder,Files,Bytes,Average bytes,Share of total,Share of disk,Bytes on disk",
+          "/data,1024,2097152,2048,0.5,0.125,4194304", "/data/caf\xc3\xa9,7,700,100,0.25,0.0625,28672",
+          "\"/data/a,b \"\"c\"\"\td", "e\",1,1000,1000,0,0,4096",
+          "/data/x\\\\ny\\r\\xe9,2,3,1,0,0,8192"}}, // not UTF-8: written as in tsv
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(FormatReport(report, c.format)), c.lines);
@@ -346,7 +372,7 @@ TEST(ReportOutput, HeadersViewsAndProgress) {
     standing.files = 1234567;
     standing.bytes = 1025;
     EXPECT_EQ(ProgressLine("120 directories searched", standing),
-              "120 directories searched of 5001, 1,234,567 files, 2 Kb");
+              "120 directories searched of 5,001, 1,234,567 files, 2 Kb");
 }
 
 TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
@@ -370,9 +396,9 @@ TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
 
         std::vector<std::string> expected;
-        expected.push_back(c.line(
-            {c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Size", "Average", "% Total", "% Disk", "On Disk"}));
-        for (const std::vector<std::string>& row : shown.rows) expected.push_back(c.line(row));
+        expected.push_back(c.line({c.mode == VIEW_BYTYPE ? "Type" : "Folder", "Files", "Bytes", "Average bytes",
+                                   "Share of total", "Share of disk", "Bytes on disk"}));
+        for (const std::vector<std::string>& row : shown.numbers) expected.push_back(c.line(row));
         EXPECT_EQ(Lines(outcome.out), expected);
         const std::vector<std::string> errLines = Lines(outcome.err);
         ASSERT_EQ(errLines.size(), 1u) << outcome.err;
@@ -459,6 +485,36 @@ TEST(ReportCommand, TableAndJsonEndWithTheTotals) {
 // Every field of the all-views document, against a fixture whose numbers are
 // known, with one folder that cannot be read: the bottom of a chain whose path
 // passes the platform's limit (a permission would not stop root).
+// The table reads sizes as people do; --units kb brings back the kilobytes.
+TEST(ReportCommand, UnitsOfTheTable) {
+    TempTree tree;
+    tree.File("big.bin", 470016); // 459 KB exactly
+    tree.File("small.bin", 1);
+    struct Case {
+        std::vector<std::string> units;
+        std::string size, total;
+    };
+    const Case cases[] = {
+        {{}, "459 KB", "459 KB"},
+        {{"--units", "auto"}, "459 KB", "459 KB"},
+        {{"--units", "kb"}, "460 Kb", "460 Kb"}, // a byte more than 459 Kb, rounded up
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.units;
+        args.insert(args.end(), {"--view", "folder", tree.root});
+        const Outcome table = RunReport(args);
+        ASSERT_EQ(table.exitCode, 0) << table.err;
+        const std::vector<std::string> lines = Lines(table.out);
+        ASSERT_EQ(lines.size(), 4u) << table.out;
+        EXPECT_NE(lines[1].find("  " + c.size + "  "), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find("100 %"), std::string::npos) << lines[1];
+        EXPECT_NE(lines[3].find("2 files   " + c.total + "   "), std::string::npos) << lines[3];
+    }
+    const Outcome bad = RunReport({"--units", "mb", tree.root});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("mb"), std::string::npos) << bad.err;
+}
+
 TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
     TempTree tree;
     tree.Folder("sub/deeper");
@@ -511,7 +567,7 @@ TEST(ReportCommand, AllViewsDocumentHoldsEverythingAComparisonNeeds) {
     EXPECT_EQ(doc["totals"]["files"], 3);
     EXPECT_EQ(doc["totals"]["bytes"], 10000);
     EXPECT_EQ(doc["totals"]["texts"][1], "3 files");
-    EXPECT_EQ(doc["totals"]["texts"][2], "10 Kb");
+    EXPECT_EQ(doc["totals"]["texts"][2], "9.76 KB");
 
     ASSERT_EQ(doc["views"].size(), 3u);
     // Each view's rows add up to the totals, and hold the window's texts.
@@ -663,7 +719,7 @@ TEST(ReportCommand, SaysHowManyNamesOfHardLinkedFilesWereNotCountedAgain) {
     ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
     const std::vector<std::string> err = Lines(tsv.err);
     ASSERT_EQ(err.size(), 1u) << tsv.err;
-    EXPECT_NE(err[0].find("1 files   4 Kb   "), std::string::npos) << err[0];
+    EXPECT_NE(err[0].find("1 file   4.00 KB   "), std::string::npos) << err[0];
     EXPECT_NE(err[0].find("   2 more names of hard-linked files not counted again"), std::string::npos) << err[0];
     const Outcome json = RunReport({"--format", "json", tree.root});
     ASSERT_EQ(json.exitCode, 0);
@@ -719,7 +775,7 @@ TEST(ReportCommand, AnEntryThatCannotBeMeasuredMakesTheSurveyIncomplete) {
         ASSERT_EQ(err.size(), fails ? 4u : 1u) << tsv.err;
         for (size_t i = 0; fails && i < unread.size(); ++i)
             EXPECT_EQ(err[i], "plinkard-report: " + unread[i] + ": an entry could not be read");
-        EXPECT_EQ(err[fails ? 2 : 0].rfind("4 directories   0 files   0 Kb   ", 0), 0u) << err[fails ? 2 : 0];
+        EXPECT_EQ(err[fails ? 2 : 0].rfind("4 directories   0 files   0 bytes   ", 0), 0u) << err[fails ? 2 : 0];
         if (fails) {
             EXPECT_EQ(err[3], "Search cancelled or failed to complete");
         }
@@ -775,7 +831,8 @@ TEST(ReportCommand, StopSignalsCancelTheWalk) {
         EXPECT_FALSE(outcome.signalled) << "the signal cancels the walk instead of ending the process";
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_NE(outcome.err.find("Search cancelled or failed to complete"), std::string::npos) << outcome.err;
-        EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk"})
+        EXPECT_EQ(Lines(outcome.out), std::vector<std::string>{"Type\tFiles\tBytes\tAverage bytes\tShare of "
+                                                               "total\tShare of disk\tBytes on disk"})
             << "cancelled before the root was listed";
     }
 }

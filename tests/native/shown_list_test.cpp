@@ -1,7 +1,7 @@
 // What the results list shows, as the model that the window's list draws:
-// the rows of a view, the sort and its direction across view switches, the
-// selection by tally, the comparison's rows and column, and a copy to show
-// again.
+// the rows of a view opening largest first, the sort and its direction,
+// the selection by tally, the comparison's rows, column and order, the units
+// of sizes, and a copy to show again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +49,21 @@ std::vector<uint64_t> Sizes(const ShownList& shown) {
     return sizes;
 }
 
+// The collection of view `mode` largest first, rows of one size in the
+// collection's order.
+std::vector<const TallyNode*> LargestFirst(const Survey& survey, int mode) {
+    std::vector<const TallyNode*> rows = TalliesOf(survey, mode);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TallyNode* a, const TallyNode* b) { return a->totalBytes > b->totalBytes; });
+    return rows;
+}
+
+size_t RowNamed(const ShownList& shown, const std::string& name) {
+    for (size_t row = 0; row < shown.Size(); ++row)
+        if (NameText(shown.Row(row)) == name) return row;
+    return shown.Size();
+}
+
 std::vector<std::string> Names(const ShownList& shown) {
     std::vector<std::string> names;
     for (const TallyNode* node : shown.Rows()) names.push_back(NameText(*node));
@@ -76,12 +91,16 @@ protected:
 
 } // namespace
 
-// A click sorts ascending, the same column again descending; the selected
-// tallies stay selected wherever their rows go.
+// The rows open by Size, largest first; a click on another column sorts a
+// number largest first and a name from A to Z, the same column again the
+// other way; the selected tallies stay selected wherever their rows go.
 TEST_F(ShownListTest, ASortMovesTheRowsAndTheSelectionStaysWithItsTallies) {
     FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
     ASSERT_EQ(shown.Size(), 4u);
-    EXPECT_EQ(shown.SortColumn(), -1) << "no sort before the first click";
+    EXPECT_EQ(shown.SortColumn(), 2) << "by Size before the first click";
+    EXPECT_FALSE(shown.SortAscending());
+    EXPECT_EQ(std::vector<const TallyNode*>(shown.Rows().begin(), shown.Rows().end()),
+              LargestFirst(survey, VIEW_BYFOLDER));
     shown.Select(0, true);
     shown.Select(2, true);
     const std::set<const TallyNode*> chosen = Chosen(shown);
@@ -90,7 +109,8 @@ TEST_F(ShownListTest, ASortMovesTheRowsAndTheSelectionStaysWithItsTallies) {
         int column;
         bool ascending;
     };
-    for (const Click& click : {Click{2, true}, Click{2, false}, Click{1, true}, Click{2, true}}) {
+    for (const Click& click : {Click{2, true}, Click{2, false}, Click{1, false}, Click{1, true}, Click{0, true},
+                               Click{3, false}, Click{ON_DISK_COLUMN, false}, Click{2, false}}) {
         SCOPED_TRACE("column " + std::to_string(click.column));
         shown.SortOnClick(click.column);
         EXPECT_EQ(shown.SortColumn(), click.column);
@@ -101,12 +121,12 @@ TEST_F(ShownListTest, ASortMovesTheRowsAndTheSelectionStaysWithItsTallies) {
             EXPECT_EQ(shown.IsSelected(row), chosen.count(&shown.Row(row)) != 0) << "row " << row;
     }
     std::vector<uint64_t> sizes = Sizes(shown);
-    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
-    shown.SortBy(2, false);
-    sizes = Sizes(shown);
     EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
+    shown.SortBy(2, true);
+    sizes = Sizes(shown);
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
     shown.SortOnClick(2);
-    EXPECT_TRUE(shown.SortAscending()) << "a click after SortBy goes the other way";
+    EXPECT_FALSE(shown.SortAscending()) << "a click after SortBy goes the other way";
 
     // Names ignore case, in the survey's learnt order.
     shown.SortBy(0, true);
@@ -123,27 +143,29 @@ TEST_F(ShownListTest, ASortMovesTheRowsAndTheSelectionStaysWithItsTallies) {
     EXPECT_EQ(shown.FirstSelected(), nullptr);
 }
 
-// A view switch shows its collection in collection order with nothing
-// selected, and keeps the sort to go on from.
-TEST_F(ShownListTest, AViewSwitchComesInCollectionOrderAndKeepsTheSortToGoOnFrom) {
+// A view switch shows its collection largest first with nothing selected,
+// whatever the user sorted by before; the next click on Size turns it round.
+TEST_F(ShownListTest, AViewSwitchOpensLargestFirstWhateverTheLastSort) {
     FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
-    shown.SortOnClick(2);
-    shown.Select(1, true);
-    for (int mode : {VIEW_BYTYPE, VIEW_BYROOTFOLDER, VIEW_BYFOLDER}) {
-        SCOPED_TRACE(ViewName(mode));
-        FillResults(survey, &shown, nullptr, mode);
-        const std::vector<const TallyNode*> collection = TalliesOf(survey, mode);
-        EXPECT_EQ(std::vector<const TallyNode*>(shown.Rows().begin(), shown.Rows().end()), collection);
-        EXPECT_EQ(shown.Mode(), mode);
-        EXPECT_EQ(shown.TitleOf(0), mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
-        EXPECT_EQ(shown.SelectedCount(), 0u);
-        EXPECT_EQ(shown.SortColumn(), 2);
+    for (int column : {0, 1}) {
+        shown.SortOnClick(column);
+        shown.Select(1, true);
+        for (int mode : {VIEW_BYTYPE, VIEW_BYROOTFOLDER, VIEW_BYFOLDER}) {
+            SCOPED_TRACE(std::string(ViewName(mode)) + " after a sort by column " + std::to_string(column));
+            FillResults(survey, &shown, nullptr, mode);
+            EXPECT_EQ(std::vector<const TallyNode*>(shown.Rows().begin(), shown.Rows().end()),
+                      LargestFirst(survey, mode));
+            EXPECT_EQ(shown.Mode(), mode);
+            EXPECT_EQ(shown.TitleOf(0), mode == VIEW_BYTYPE ? ColumnTitle::Type : ColumnTitle::Folder);
+            EXPECT_EQ(shown.SelectedCount(), 0u);
+            EXPECT_EQ(shown.SortColumn(), 2);
+            EXPECT_FALSE(shown.SortAscending());
+        }
     }
-    EXPECT_TRUE(shown.SortAscending());
     shown.SortOnClick(2);
-    EXPECT_FALSE(shown.SortAscending()) << "the click after the switch turns the last sort round";
+    EXPECT_TRUE(shown.SortAscending()) << "the click on Size turns the opening order round";
     const std::vector<uint64_t> sizes = Sizes(shown);
-    EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
 }
 
 // With a comparison every view shows its gone rows after the others, the
@@ -175,16 +197,24 @@ TEST_F(ShownListTest, AComparisonsRowsAndColumnFollowEveryView) {
         EXPECT_EQ(shown.TitleOf(CHANGE_COLUMN), ColumnTitle::Change);
         const size_t present = TalliesOf(survey, c.mode).size();
         ASSERT_EQ(shown.Size(), present + (c.mode == VIEW_BYTYPE ? 0 : 1));
+        // It opens by the change, largest growth first.
+        EXPECT_EQ(shown.SortColumn(), CHANGE_COLUMN);
+        EXPECT_FALSE(shown.SortAscending());
         // By type the MP3 files are there still: nothing of the type is gone.
+        // The row that is gone shrank most: it comes last.
         if (c.mode != VIEW_BYTYPE) {
             EXPECT_TRUE(shown.IsGone(present));
             EXPECT_EQ(NameText(shown.Row(present)), c.gone);
+            EXPECT_EQ(shown.CellText(present, CHANGE_COLUMN), "-48.8 KB");
+            shown.SetUnits(SizeUnits::Kilobytes);
             EXPECT_EQ(shown.CellText(present, CHANGE_COLUMN), "-49 Kb");
+            shown.SetUnits(SizeUnits::Automatic);
         }
         for (size_t row = 0; row < present; ++row) EXPECT_FALSE(shown.IsGone(row)) << row;
         // Largest growth first: banana grew by 6,000 bytes.
+        EXPECT_EQ(shown.CellText(0, CHANGE_COLUMN), "+5.85 KB");
         shown.SortBy(CHANGE_COLUMN, false);
-        EXPECT_EQ(shown.CellText(0, CHANGE_COLUMN), "+6 Kb");
+        EXPECT_EQ(shown.CellText(0, CHANGE_COLUMN), "+5.85 KB");
         std::vector<int64_t> changes;
         for (const TallyNode* node : shown.Rows()) changes.push_back(comparison.ChangeOf(*node));
         EXPECT_TRUE(std::is_sorted(changes.rbegin(), changes.rend()));
@@ -207,7 +237,9 @@ TEST_F(ShownListTest, AComparisonsRowsAndColumnFollowEveryView) {
     }
     std::sort(gone.begin(), gone.end());
     EXPECT_EQ(gone, (std::vector<std::string>{"MP3", "PNG"}));
-    EXPECT_FALSE(shown.IsGone(0)) << "what is there comes first";
+    // Gone rows or not, the largest growth first: PNG lost 2,000 bytes, Text
+    // 3,100, MP3 6,000.
+    EXPECT_EQ(Names(shown), (std::vector<std::string>{"PNG", "Text", "MP3"}));
 
     FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
     EXPECT_EQ(shown.Comparison(), nullptr);
@@ -215,16 +247,70 @@ TEST_F(ShownListTest, AComparisonsRowsAndColumnFollowEveryView) {
     EXPECT_EQ(shown.CellText(0, CHANGE_COLUMN), "");
 }
 
-// Each cell as the list shows it, by the display rules.
+// Each cell as the list shows it, by the display rules, in the units asked for.
 TEST_F(ShownListTest, CellsShowTheDisplayTexts) {
     FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
-    ASSERT_EQ(NameText(shown.Row(1)), "/r/banana");
-    const TallyNode& banana = shown.Row(1);
-    const std::string expected[] = {
-        "/r/banana", "2", TotalText(banana), AverageText(banana), ShareOfTotalText(banana), ShareOfDiskText(banana)};
-    for (int column = 0; column < 6; ++column) EXPECT_EQ(shown.CellText(1, column), expected[column]) << column;
-    EXPECT_EQ(shown.CellText(1, 2), "11 Kb");
-    EXPECT_EQ(shown.CellText(1, 7), "");
+    const size_t row = RowNamed(shown, "/r/banana");
+    ASSERT_LT(row, shown.Size());
+    const TallyNode& banana = shown.Row(row);
+    const std::string expected[] = {"/r/banana",
+                                    "2",
+                                    TotalText(banana),
+                                    AverageText(banana),
+                                    ShareOfTotalText(banana),
+                                    ShareOfDiskText(banana),
+                                    OnDiskText(banana)};
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        EXPECT_EQ(shown.CellText(row, column), expected[column]) << column;
+    EXPECT_EQ(shown.CellText(row, 2), "10.7 KB");
+    EXPECT_EQ(shown.CellText(row, 3), "5.37 KB");
+    EXPECT_EQ(shown.CellText(row, 7), "");
+    EXPECT_EQ(shown.Units(), SizeUnits::Automatic);
+    shown.SetUnits(SizeUnits::Kilobytes);
+    EXPECT_EQ(shown.CellText(row, 2), "11 Kb");
+    EXPECT_EQ(shown.CellText(row, 3), "6 Kb");
+    EXPECT_EQ(shown.CellText(row, ON_DISK_COLUMN), FormatKilobytes(banana.bytesOnDisk));
+    EXPECT_EQ(shown.CellText(row, 4), ShareOfTotalText(banana)) << "shares have no units";
+    // The units stay with the list across fills.
+    FillResults(survey, &shown, nullptr, VIEW_BYROOTFOLDER);
+    EXPECT_EQ(shown.CellText(RowNamed(shown, "/r/banana"), 2), "11 Kb");
+}
+
+// A comparison opens by its Change, in every view, until the user sorts it
+// by another column: that sort holds across the views until another
+// comparison is shown, which opens by its Change again.
+TEST_F(ShownListTest, AComparisonKeepsItsChangeOrderUntilTheUserSortsIt) {
+    SurveyDocument saved;
+    std::string error;
+    std::vector<ResultView> views;
+    for (int mode = VIEW_BYTYPE; mode <= VIEW_BYROOTFOLDER; ++mode)
+        views.push_back(ViewOf(mode, TalliesOf(survey, mode)));
+    ASSERT_TRUE(ReadJsonDocument(JsonText(DocumentOf(survey, std::move(views))), &saved, &error)) << error;
+    ListComparison first(saved, "/saved.json", "2026-12-31 12:00");
+    ListComparison second(saved, "/saved.json", "2026-12-31 12:00");
+
+    for (int mode : {VIEW_BYTYPE, VIEW_BYFOLDER}) {
+        FillResults(survey, &shown, nullptr, mode, &first);
+        EXPECT_EQ(shown.SortColumn(), CHANGE_COLUMN) << ViewName(mode);
+        EXPECT_FALSE(shown.SortAscending());
+    }
+    shown.SortOnClick(2);
+    EXPECT_EQ(shown.SortColumn(), 2);
+    EXPECT_FALSE(shown.SortAscending()) << "a number, largest first";
+    for (int mode : {VIEW_BYROOTFOLDER, VIEW_BYTYPE, VIEW_BYFOLDER}) {
+        SCOPED_TRACE(ViewName(mode));
+        FillResults(survey, &shown, nullptr, mode, &first);
+        EXPECT_EQ(shown.SortColumn(), 2);
+        EXPECT_FALSE(shown.SortAscending());
+        const std::vector<uint64_t> sizes = Sizes(shown);
+        EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
+    }
+    FillResults(survey, &shown, nullptr, VIEW_BYFOLDER, &second);
+    EXPECT_EQ(shown.SortColumn(), CHANGE_COLUMN) << "another comparison opens by its Change";
+    FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
+    EXPECT_EQ(shown.SortColumn(), 2) << "without one, by Size";
+    FillResults(survey, &shown, nullptr, VIEW_BYFOLDER, &first);
+    EXPECT_EQ(shown.SortColumn(), CHANGE_COLUMN) << "shown again after none, by its Change";
 }
 
 // A copy is the list as it was, to show again after the model has moved on
@@ -255,19 +341,21 @@ TEST_F(ShownListTest, ACopyKeepsWhatTheListShowed) {
 
 // While a survey runs its rows are shown again and again, more each time:
 // each update keeps the sort (applied to the new rows too) and the selected
-// tallies, wherever their rows go; without a sort the rows come as given.
+// tallies, wherever their rows go.
 TEST_F(ShownListTest, AnUpdateSortsTheNewRowsAndKeepsTheSelectionByTally) {
     std::vector<TallyNode*> all;
     for (const TallyNode* node : TalliesOf(survey, VIEW_BYFOLDER)) all.push_back(const_cast<TallyNode*>(node));
     ASSERT_EQ(all.size(), 4u);
-    // "/r/banana" (11,000 bytes) is the largest; "/r" (1,000) the second row.
+    // The rows open largest first; the smaller of the two is chosen.
     shown.Show(VIEW_BYFOLDER, {all[0], all[1]});
-    shown.Select(0, true);
-    const TallyNode* chosen = all[0];
+    ASSERT_EQ(shown.SortColumn(), 2);
+    shown.Select(1, true);
+    const TallyNode* chosen = &shown.Row(1);
 
     shown.Update({all[0], all[1], all[2]});
-    EXPECT_EQ(std::vector<TallyNode*>(shown.Rows()), (std::vector<TallyNode*>{all[0], all[1], all[2]}))
-        << "no sort: as given";
+    ASSERT_EQ(shown.Size(), 3u);
+    std::vector<uint64_t> opened = Sizes(shown);
+    EXPECT_TRUE(std::is_sorted(opened.rbegin(), opened.rend())) << "the opening sort goes on";
     EXPECT_EQ(shown.FirstSelected(), chosen);
     EXPECT_EQ(shown.SelectedCount(), 1u);
 

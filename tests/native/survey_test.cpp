@@ -1650,7 +1650,7 @@ TEST(ProgressCounter, SearchedInTens) {
         {"searched", 10, true, "10 directories searched"},
         {"searched", 19, false, "10 directories searched"},
         {"searched", 25, true, "20 directories searched"},
-        {"searched", 4294967295u, true, "4294967290 directories searched"},
+        {"searched", 4294967295u, true, "4,294,967,290 directories searched"},
         {"walk", 0, true, "0 directories searched"}, // the next survey
         {"searched", 3, false, "0 directories searched"},
     };

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <direct.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,7 +17,9 @@
 
 #include "engine/saved_files.h"
 #include "engine/survey.h"
+#include "results/export_text.h"
 #include "results/fill_results.h"
+#include "results/result_rows.h"
 #include "results/shown_list.h"
 #include "results/tally_display.h"
 #include "results/view_mode.h"
@@ -56,13 +59,20 @@ Shown ShownInProcess(const std::string& root, int view) {
     EXPECT_EQ(survey.Run(), 1);
     FillResults(survey, &results, &status, view);
     Shown shown;
+    // As tsv carries them: numbers a spreadsheet adds.
     shown.lines.push_back(std::string(view == VIEW_BYTYPE ? "Type" : "Folder") +
-                          "\tFiles\tSize\tAverage\t% Total\t% Disk\tOn Disk");
-    for (const TallyNode* node : results.Rows()) {
-        std::string line = NameText(*node, PATH_TEXT_SIZE);
-        for (const std::string& text : {CountText(*node), TotalText(*node), AverageText(*node), ShareOfTotalText(*node),
-                                        ShareOfDiskText(*node), OnDiskText(*node)})
-            line += "\t" + text;
+                          "\tFiles\tBytes\tAverage bytes\tShare of total\tShare of disk\tBytes on disk");
+    // The window opens its rows largest first, the report keeps the walk's
+    // order: the window's rows in the walk's order.
+    const std::vector<const TallyNode*> walked = TalliesOf(survey, view);
+    EXPECT_EQ(walked.size(), results.Size());
+    for (const TallyNode* node : walked) {
+        EXPECT_NE(std::find(results.Rows().begin(), results.Rows().end(), node), results.Rows().end())
+            << "a row the window does not show: " << NameText(*node);
+        std::string line = NameText(*node, PATH_TEXT_SIZE) + "\t" + std::to_string(node->fileCount) + "\t" +
+                           std::to_string(node->totalBytes) + "\t" + std::to_string(node->average) + "\t" +
+                           FractionText(ShareOfTotal(*node)) + "\t" + FractionText(ShareOfDisk(*node)) + "\t" +
+                           std::to_string(node->bytesOnDisk);
         shown.lines.push_back(line);
     }
     for (const std::string& entry : status.log) {
@@ -229,7 +239,7 @@ TEST(Win32Report, SavesAndComparesWhereNamesAreInOtherScripts) {
     ASSERT_EQ(later.exitCode, 0u) << later.err;
     const std::vector<std::string> lines = win32test::TsvTexts(later.out);
     ASSERT_GE(lines.size(), 2u) << later.out;
-    EXPECT_EQ(lines[1], tree.PathA("\xe6\x97\xa5\xe6\x9c\xac") + "\t1\t2\t1 Kb\t6 Kb\t+5 Kb\t+1,666 %\tgrown");
+    EXPECT_EQ(lines[1], tree.PathA("\xe6\x97\xa5\xe6\x9c\xac") + "\t1\t2\t300\t5300\t5000\t16.666666666666668\tgrown");
 }
 
 // Options are the "--" ones: a root that begins with "/" is a path on the
