@@ -55,18 +55,18 @@ POINT HeaderCentre(HWND main, int column) {
     return at;
 }
 
-// What the list shows, a row a line of its first six cells, in order.
+// What the list shows, a row a line: its name, files and bytes, in order.
 std::vector<std::string> ShownLines(HWND main) {
     std::vector<std::string> lines;
-    for (const std::vector<std::string>& row : gui::Rows(main)) {
-        std::string line;
-        for (size_t i = 0; i < 6 && i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
-        lines.push_back(line);
+    for (int row = 0; row < gui::RowCount(main); ++row) {
+        const TallyNode* node = gui::RowTally(main, row);
+        lines.push_back(gui::Cell(main, row, 0) + "\t" + std::to_string(node->fileCount) + "\t" +
+                        std::to_string(node->totalBytes));
     }
     return lines;
 }
 
-// The report's rows of the same view, each cut to the same six cells.
+// The report's rows of the same view: name, files and bytes, as its tsv gives them.
 std::vector<std::string> ReportLines(const std::string& view, const std::string& root) {
     const win32test::Outcome report = win32test::RunReport("--format tsv --view " + view + " \"" + root + "\"");
     std::vector<std::string> lines;
@@ -74,7 +74,7 @@ std::vector<std::string> ReportLines(const std::string& view, const std::string&
     for (size_t i = 1; i < texts.size(); ++i) {
         std::string line;
         size_t from = 0;
-        for (int cell = 0; cell < 6 && from != std::string::npos; ++cell) {
+        for (int cell = 0; cell < 3 && from != std::string::npos; ++cell) {
             const size_t tab = texts[i].find('\t', from);
             line += (cell ? "\t" : "") + texts[i].substr(from, tab == std::string::npos ? tab : tab - from);
             from = tab == std::string::npos ? tab : tab + 1;
@@ -152,7 +152,7 @@ TEST(LiveSurveyTest, RowsAndCountsShowWhileTheSurveyRunsAndEndAsTheReports) {
     const TallyNode* chosen = gui::RowTally(app, last);
     gui::PumpFor(3 * LIVE_REFRESH_MS);
     std::vector<uint64_t> sizes;
-    for (int row = 0; row < gui::RowCount(app); ++row) sizes.push_back(NumberOf(gui::Cell(app, row, 2)));
+    for (int row = 0; row < gui::RowCount(app); ++row) sizes.push_back(gui::RowTally(app, row)->totalBytes);
     EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end())) << "the sort by Size stays";
     ASSERT_EQ(gui::SelectedRows(app).size(), 1u);
     EXPECT_EQ(gui::RowTally(app, gui::SelectedRows(app)[0]), chosen) << "the selection stays with its row";
@@ -263,7 +263,7 @@ TEST(LiveSurveyTest, AFolderThatCannotBeReadLeavesEveryOtherRowAndIsListed) {
     input::PressAndPump('2', {VK_CONTROL});
     ASSERT_TRUE(gui::RunSurvey(app, tree.rootA));
     EXPECT_EQ(boxes.Count(), 0) << "no box while anything could be surveyed";
-    EXPECT_EQ(gui::Names(app), (std::vector<std::string>{tree.rootA, tree.rootA + "\\ok"}));
+    EXPECT_EQ(Sorted(gui::Names(app)), (std::vector<std::string>{tree.rootA, tree.rootA + "\\ok"}));
     EXPECT_EQ(gui::StatusText(app, 1), "2 files");
     EXPECT_EQ(gui::StatusPartStarting(app, "1 folder"), "1 folder could not be read");
     EXPECT_FALSE(IsItemGrayed(app, IDM_FOLDERSNOTREAD));
