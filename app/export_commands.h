@@ -11,10 +11,6 @@ class MainController;
 // CanExport, CanSaveSurvey), and take their rows from what the list shows,
 // in its order; Copy and Select All also while a survey runs.
 
-// `text` (the program's code page) on the clipboard as Unicode and ANSI
-// text; false when the clipboard could not be had.
-bool PutOnClipboard(HWND owner, const std::string& text);
-
 // The selected rows, or every row when none is selected, as tab-separated
 // text with the column titles first, on the clipboard as Unicode and as
 // ANSI text.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/export_commands.h"
+#include "app/clipboard.h"
 #include "app/main_controller.h"
 #include "app/process_state.h"
 #include "engine/shared_texts.h"

@@ -5,7 +5,6 @@
 #include <new>
 #include <utility>
 
-#include "app/folders_not_read.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "engine/tally.h"
@@ -352,7 +351,8 @@ void MainController::OnStatusNotify(const NMHDR* header) {
     text.resize(std::strlen(text.c_str()));
     const std::string ending = kNotReadEnding;
     if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
-        ShowFoldersNotRead(*this);
+        // As View > Folders Not Read... would: the command table opens it.
+        SendMessageA(window, WM_COMMAND, IDM_FOLDERSNOTREAD, 0);
 }
 
 // ---- The window's messages ----
