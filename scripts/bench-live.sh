@@ -8,8 +8,8 @@
 # thread spent refreshing the rows and totals. Prints medians (min-max) and
 # ratios against the targets; asserts nothing.
 #   scripts/bench-live.sh [--runs N] [--base COMMIT] [FOLDER...]
-# (default 5 runs, base 481e372). The base is checked out once in a worktree
-# under /tmp and built there; the trees are made once in /tmp and reused.
+# (default 5 runs, base 481e372). The base is built from `git archive` in
+# build/bench-live-base, once per COMMIT; the trees are made once in /tmp and reused.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${PLINKARD_LIVE_BENCH_TREE:-/tmp/plinkard-live-bench-200k}
@@ -59,10 +59,9 @@ extensions=(txt ini log html c h png jpg xml md "")
 make_tree "$tree" 100 199 10 100000 7 "${extensions[@]}"
 make_tree "$big" 200 499 1 100000 6 "${extensions[@]}"
 
-basetree=/tmp/plinkard-base-$base
-if [ ! -d "$basetree" ]; then
-  git -C "$root" worktree add --detach "$basetree" "$base" >/dev/null 2>&1
-fi
+base_sources "$root" "$base" bench-live-base
+basetree=$base/src
+base=$base_sha
 basebuild=$basetree/build/bench-win32
 echo "Building this tree and the base $base (Release) ..." >&2
 for at in "$root:$build" "$basetree:$basebuild"; do
