@@ -75,6 +75,7 @@ void HandleLoopMessage(MSG* msg) {
     if (keys == nullptr) keys = LoadAcceleratorsA(AppInstance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
     HWND main = MainWindowHandle;
     bool forMain = main != nullptr && (msg->hwnd == main || IsChild(main, msg->hwnd));
+    if (forMain && CancelSurveyOnEscape(main, *msg)) return;
     if (forMain && !IsEditBoxKey(msg) && TranslateAcceleratorA(main, keys, msg)) return;
     TranslateMessage(msg);
     DispatchMessageA(msg);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/clipboard.h"
 #include "app/date_text.h"
 #include "app/main_controller.h"
 #include "engine/saved_files.h"
@@ -19,41 +20,6 @@
 #include "results/view_mode.h"
 
 namespace {
-
-// A movable block holding `bytes` for the clipboard, which then owns it.
-HGLOBAL ClipboardBlock(const void* bytes, size_t size) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (block == nullptr) return nullptr;
-    void* at = GlobalLock(block);
-    if (at == nullptr) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    memcpy(at, bytes, size);
-    GlobalUnlock(block);
-    return block;
-}
-
-bool PutOnClipboard(HWND owner, const std::string& text) {
-    // The program's texts are in the process's code page, UTF-8 where the
-    // manifest is honoured: the Unicode form is made from that.
-    const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
-    if (units > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size() + 1), wide.data(), units);
-    if (!OpenClipboard(owner)) return false;
-    EmptyClipboard();
-    bool put = false;
-    if (HGLOBAL unicode = ClipboardBlock(wide.data(), wide.size() * sizeof(wchar_t))) {
-        if (SetClipboardData(CF_UNICODETEXT, unicode) != nullptr) put = true;
-        else GlobalFree(unicode);
-    }
-    if (HGLOBAL ansi = ClipboardBlock(text.c_str(), text.size() + 1)) {
-        if (SetClipboardData(CF_TEXT, ansi) != nullptr) put = true;
-        else GlobalFree(ansi);
-    }
-    CloseClipboard();
-    return put;
-}
 
 // The rows shown (or the selected ones) as the list shows them: with a
 // comparison, the rows of what is gone too and the Change column; in a
@@ -171,15 +137,18 @@ void WriteOrSayWhy(HWND mainWindow, const std::string& path, const std::string& 
 
 } // namespace
 
-bool CopyTextToClipboard(HWND owner, const std::string& text) { return PutOnClipboard(owner, text); }
-
 void CopyRows(MainController& main) {
-    if (!main.CanExport()) return;
+    if (!main.CanCopy()) return;
     const HWND mainWindow = main.Window();
     const ShownList& shown = main.Shown();
     const bool selectedOnly = shown.SelectedCount() > 0;
-    const std::string text = shown.ShowsFiles() ? FilesPasteText(shown.ShownFiles(selectedOnly))
-                                                : PasteText(ShownView(shown, selectedOnly));
+    std::string text;
+    {
+        // A survey that runs may be adding to the rows' tallies.
+        auto hold = main.TheSurvey()->HoldStanding();
+        text = shown.ShowsFiles() ? FilesPasteText(shown.ShownFiles(selectedOnly))
+                                  : PasteText(ShownView(shown, selectedOnly));
+    }
     if (!PutOnClipboard(mainWindow, text)) {
         MessageBoxA(mainWindow, ("The rows could not be copied: " + LastErrorText() + ".").c_str(), PROGRAM_NAME,
                     MB_ICONWARNING);
@@ -187,7 +156,7 @@ void CopyRows(MainController& main) {
 }
 
 void SelectAllRows(MainController& main) {
-    if (!main.CanExport()) return;
+    if (!main.CanCopy()) return;
     main.Results().SelectAll();
 }
 
@@ -227,7 +196,7 @@ void SaveViewAs(MainController& main) {
 }
 
 void SaveSurveyAs(MainController& main) {
-    if (!main.CanExport()) return;
+    if (!main.CanSaveSurvey()) return;
     const HWND mainWindow = main.Window();
     const Survey& survey = *main.TheSurvey();
     const SaveChoice choice{"Save Survey As",

@@ -7,8 +7,9 @@ class MainController;
 
 // The commands that let the results leave the program: Edit > Copy, Edit >
 // Select All, File > Save As... and File > Save Survey As.... All run on the
-// main window's thread, only when MainController::CanExport says so, and
-// take their rows from what the list shows, in its order.
+// main window's thread, only when the controller says they can (CanCopy,
+// CanExport, CanSaveSurvey), and take their rows from what the list shows,
+// in its order; Copy and Select All also while a survey runs.
 
 // The selected rows, or every row when none is selected, as tab-separated
 // text with the column titles first, on the clipboard as Unicode and as
@@ -24,6 +25,3 @@ void SaveViewAs(MainController& main);
 // File > Save Survey As...: the same dialog for the whole survey as a JSON
 // document, which File > Compare with Saved Survey... reads back later.
 void SaveSurveyAs(MainController& main);
-
-// Puts `text` on the clipboard as text; false when it could not.
-bool CopyTextToClipboard(HWND owner, const std::string& text);

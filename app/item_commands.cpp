@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "app/export_commands.h"
+#include "app/clipboard.h"
 #include "app/find_window.h"
 #include "app/main_controller.h"
 #include "app/process_state.h"
@@ -74,7 +74,7 @@ void CopySelectedFilePath(MainController& main) {
     if (file == nullptr) return;
     const Survey* survey = main.TheSurvey();
     const char separator = survey != nullptr ? survey->platform.Separator() : '\\';
-    if (!CopyTextToClipboard(main.Window(), file->folder + separator + file->name))
+    if (!PutOnClipboard(main.Window(), file->folder + separator + file->name))
         MessageBoxA(main.Window(), "The path could not be copied.", PROGRAM_NAME, MB_ICONWARNING);
 }
 
@@ -149,6 +149,9 @@ void ShowItemMenu(MainController& main, int viewMode, POINT at) {
         for (UINT command : {IDM_SHOWFOLDERS, IDM_SHOWTYPES, IDM_SHOWFILES, IDM_SHOWAGES})
             EnableMenuItem(popup, command, MF_BYCOMMAND | drill);
     }
+    // A row's other commands too wait for the running survey to end.
+    const UINT idle = main.Busy() ? MF_GRAYED : MF_ENABLED;
+    for (UINT command : {IDM_FIND, IDM_OPEN, IDM_STARTHERE}) EnableMenuItem(menu, command, MF_BYCOMMAND | idle);
     // The first item, in bold, is what a double click or Enter does.
     if (popup != nullptr) SetMenuDefaultItem(popup, 0, TRUE);
     if (popup != nullptr) TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, at.x, at.y, main.Window(), nullptr);

@@ -4,6 +4,7 @@
 #include "app/compare_commands.h"
 #include "app/drill_commands.h"
 #include "app/export_commands.h"
+#include "app/folders_not_read.h"
 #include "app/help.h"
 #include "app/item_commands.h"
 #include "app/main_controller.h"
@@ -15,6 +16,11 @@ namespace {
 
 bool Idle(const MainController& main) { return !main.Busy(); }
 bool CanExport(const MainController& main) { return main.CanExport(); }
+bool CanCopy(const MainController& main) { return main.CanCopy(); }
+bool CanSaveSurvey(const MainController& main) { return main.CanSaveSurvey(); }
+// The views show a running survey's rows as they stand too.
+bool HasSurvey(const MainController& main) { return main.TheSurvey() != nullptr; }
+bool HasFoldersNotRead(const MainController& main) { return main.HasFoldersNotRead(); }
 bool CanGoBack(const MainController& main) { return main.InDrillDown() && !main.Busy(); }
 bool CanRefresh(const MainController& main) { return !main.Busy() && !main.LastSurveyPath().empty(); }
 bool Compared(const MainController& main) { return !main.Busy() && main.Comparison() != nullptr; }
@@ -34,29 +40,32 @@ const std::vector<MainCommand>& MainCommands() {
         {IDM_NEW,            ChooseFolderAndSurvey,     Idle},
         {IDM_REFRESH,        Refresh,                   CanRefresh},
         {IDM_SAVEAS,         SaveViewAs,                CanExport},
-        {IDM_SAVESURVEYAS,   SaveSurveyAs,              CanExport},
+        {IDM_SAVESURVEYAS,   SaveSurveyAs,              CanSaveSurvey},
         {IDM_COMPARE,        CompareWithSavedSurvey,    CanExport},
         {IDM_HIDECOMPARISON, HideComparison,            Compared},
         {IDM_DOTFOLDERS,     ToggleDotFolders,          Idle},
         {IDM_EXIT,           Exit,                      nullptr},
-        {IDM_COPY,           CopyRows,                  CanExport},
-        {IDM_SELECTALL,      SelectAllRows,             CanExport},
-        {IDM_BYTYPE,         ShowTypesView,             Idle},
-        {IDM_BYFOLDER,       ShowFoldersView,           Idle},
-        {IDM_BYROOTFOLDER,   ShowRootFoldersView,       Idle},
+        {IDM_COPY,           CopyRows,                  CanCopy},
+        {IDM_SELECTALL,      SelectAllRows,             CanCopy},
+        {IDM_BYTYPE,         ShowTypesView,             HasSurvey},
+        {IDM_BYFOLDER,       ShowFoldersView,           HasSurvey},
+        {IDM_BYROOTFOLDER,   ShowRootFoldersView,       HasSurvey},
         {IDM_LARGESTFILES,   ShowLargestFilesView,      Idle},
         {IDM_BYAGE,          ShowAgeView,               Idle},
         {IDM_GRAPH,          ChartRows,                 CanChart},
         {IDM_BACK,           GoBack,                    CanGoBack},
+        {IDM_FOLDERSNOTREAD, ShowFoldersNotRead,        HasFoldersNotRead},
         {IDM_SIZESINKB,      ToggleSizeUnits,           nullptr},
-        {IDM_FIND,           FindSelectedType,          nullptr},
-        {IDM_OPEN,           OpenSelectedFolder,        nullptr},
-        {IDM_STARTHERE,      StartFromSelectedFolder,   nullptr},
+        // A row's commands wait for the survey to end; the context menu
+        // grays them meanwhile.
+        {IDM_FIND,           FindSelectedType,          Idle},
+        {IDM_OPEN,           OpenSelectedFolder,        Idle},
+        {IDM_STARTHERE,      StartFromSelectedFolder,   Idle},
         {IDM_SHOWFOLDERS,    ShowFoldersOfSelectedType, nullptr},
         {IDM_SHOWTYPES,      ShowTypesOfSelectedFolder, nullptr},
         {IDM_SHOWFILES,      ShowFilesOfSelectedRow,    nullptr},
         {IDM_SHOWAGES,       ShowAgesOfSelectedType,    nullptr},
-        {IDM_OPENCONTAINING, OpenSelectedFilesFolder,   nullptr},
+        {IDM_OPENCONTAINING, OpenSelectedFilesFolder,   Idle},
         {IDM_COPYPATH,       CopySelectedFilePath,      nullptr},
         {IDM_HELPTOPICS,     HelpTopics,                nullptr},
         {IDM_ABOUT,          About,                     nullptr},
@@ -79,10 +88,10 @@ void UpdateMainMenu(const MainController& main, HMENU menu) {
     // The message also comes for the list's context menu, whose popups are
     // no concern of the survey's.
     if (menu != GetMenu(main.Window())) return;
-    const UINT idle = main.Busy() ? MF_GRAYED : MF_ENABLED;
-    // File, Edit and View; the items too, as an accelerator follows its own
-    // item's state, not its popup's.
-    for (UINT position = 0; position < 3; ++position) EnableMenuItem(menu, position, MF_BYPOSITION | idle);
+    // File, Edit and View stay open while a survey runs, for its rows as
+    // they come; the items that need a finished survey are gray, as an
+    // accelerator follows its own item's state, not its popup's.
+    for (UINT position = 0; position < 3; ++position) EnableMenuItem(menu, position, MF_BYPOSITION | MF_ENABLED);
     for (const MainCommand& command : MainCommands()) {
         if (command.enabled == nullptr) continue;
         EnableMenuItem(menu, command.id, MF_BYCOMMAND | (command.enabled(main) ? MF_ENABLED : MF_GRAYED));

@@ -23,6 +23,6 @@ const std::vector<MainCommand>& MainCommands();
 bool RunMainCommand(MainController& main, UINT id);
 
 // The menu bar as it opens (WM_INITMENU): each command enabled or grayed by
-// the table, File, Edit and View grayed while a survey runs, and the view
-// shown checked (none in a drill-down). Another menu is left alone.
+// the table, and the view shown checked (none in a drill-down). Another menu
+// is left alone.
 void UpdateMainMenu(const MainController& main, HMENU menu);

@@ -1,5 +1,6 @@
 #include "app/main_controller.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "results/file_rows.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
+#include "results/result_rows.h"
 #include "results/view_mode.h"
 #include "ui/results_list.h"
 #include "ui/status_bar.h"
@@ -22,10 +24,18 @@ namespace {
 
 const char kTitleSuffix[] = " - " PROGRAM_NAME;
 
-int OutcomeOf(const Survey& survey, int32_t completed) {
-    return static_cast<int>(completed != 0           ? SurveyOutcome::Complete
-                            : survey.cancelRequested ? SurveyOutcome::Cancelled
-                                                     : SurveyOutcome::Failed);
+// The reason a root could not be surveyed at all, as the box says it.
+std::string NotSurveyedText(const Survey& survey) {
+    if (survey.RootTooLong()) {
+        char why[120];
+        wsprintfA(why, "its path is too long to survey: %d characters, at most %d.",
+                  static_cast<int>(survey.RootLength()), static_cast<int>(survey.platform.LongestFolder()));
+        return survey.givenRoot + "\n\nThe folder could not be surveyed: " + why;
+    }
+    const bool listed = !survey.unlisted.empty();
+    const std::string folder = listed ? survey.unlisted.front().folder : survey.givenRoot;
+    const char* why = ListingProblemText(listed ? survey.unlisted.front().problem : ListingProblem::Failed);
+    return folder + "\n\nThe folder could not be surveyed: " + why + ".";
 }
 
 } // namespace
@@ -45,6 +55,10 @@ MainController::MainController(HINSTANCE instance, HWND window, Platform& platfo
     : window(window), statusBar(new (std::nothrow) StatusBar(window, IDC_STATUS)),
       progress(instance, window, statusBar.get(), closeRequested), icons(platform), viewMode(VIEW_BYTYPE) {
     setup.icons = &icons;
+    // The rows are the survey's tallies, which a survey that runs adds to.
+    setup.holdTallies = [this] {
+        return survey != nullptr ? survey->HoldStanding() : std::unique_lock<std::recursive_mutex>();
+    };
     results.reset(new (std::nothrow) ResultsList(instance, window, std::move(setup)));
     survey.reset(new (std::nothrow) Survey(&icons, &progress, platform));
 }
@@ -77,6 +91,15 @@ std::unique_ptr<Survey> MainController::SwapSurvey(std::unique_ptr<Survey> other
 
 bool MainController::CanExport() const { return !Busy() && survey != nullptr && survey->finishedAt != 0; }
 
+bool MainController::CanCopy() const {
+    if (survey == nullptr) return false;
+    return Busy() ? progress.walkBegun.load() : survey->finishedAt != 0;
+}
+
+bool MainController::CanSaveSurvey() const { return CanExport() && survey->outcome != SurveyOutcome::Cancelled; }
+
+bool MainController::HasFoldersNotRead() const { return survey != nullptr && survey->Standing().foldersNotRead != 0; }
+
 TallyNode* MainController::SelectedRow() {
     if (TallyNode* node = results->Model().FirstSelected()) {
         if (!IsGoneRow(node)) return node;
@@ -94,22 +117,13 @@ bool MainController::IsGoneRow(const TallyNode* node) const {
 void MainController::ShowView(int mode) {
     if (survey == nullptr) return;
     viewMode = mode;
-    if (mode == VIEW_BYAGE) {
-        // The old periods go once the list has left their rows, and no way back points at them.
-        std::unique_ptr<DrillDown> ages = AgesOf(*survey);
-        FillPart(*ages, &results->Model(), statusBar.get());
-        ShowSurveyTotals(*survey, statusBar.get(), nullptr);
-        results->Draw();
-        LeaveDrillDowns();
-        ageView = std::move(ages);
-    } else if (mode == VIEW_FILES) {
-        results->Model().ShowFiles(std::make_shared<FileView>(LargestFilesOf(*survey)));
-        ShowSurveyTotals(*survey, statusBar.get(), nullptr);
-        results->Draw();
-    } else {
-        FillResults(*survey, &results->Model(), statusBar.get(), mode, comparison.get());
-        results->Draw();
+    if (Busy()) {
+        ShowSurveyAsItStands();
+        FocusListIfActive();
+        return;
     }
+    FillView(mode);
+    results->Draw();
     // Once the view's rows are shown, nothing points at the drill-downs' rows.
     LeaveDrillDowns();
     // After a fill the keys work on the rows at once, unless the user is in
@@ -118,6 +132,22 @@ void MainController::ShowView(int mode) {
 }
 
 void MainController::Refill() { ShowView(viewMode); }
+
+void MainController::FillView(int mode) {
+    if (mode == VIEW_BYAGE) {
+        std::unique_ptr<DrillDown> ages = AgesOf(*survey);
+        FillPart(*ages, &results->Model(), statusBar.get());
+        ShowSurveyTotals(*survey, statusBar.get(), nullptr);
+        // The old periods go once the list has left their rows, and no way back points at them.
+        LeaveDrillDowns();
+        ageView = std::move(ages);
+    } else if (mode == VIEW_FILES) {
+        results->Model().ShowFiles(std::make_shared<FileView>(LargestFilesOf(*survey)));
+        ShowSurveyTotals(*survey, statusBar.get(), nullptr);
+    } else {
+        FillResults(*survey, &results->Model(), statusBar.get(), mode, comparison.get());
+    }
+}
 
 void MainController::FocusList() {
     if (HWND list = GetDlgItem(window, IDC_RESULTS)) SetFocus(list);
@@ -223,7 +253,12 @@ void MainController::StartSurvey(const std::string& path) {
         DropDrillDowns();
         results->ForgetSurvey();
         ageView.reset();
-        SetTitle(path);
+        // Nothing of the new survey is shown until its walk has begun.
+        progress.walkBegun = false;
+        title = path;
+        char text[SURVEY_TITLE_SIZE];
+        BuildSurveyTitle(text, sizeof text, path.c_str());
+        SetWindowTextA(window, (std::string(SURVEY_RUNNING_PREFIX) + text).c_str());
         lastSurveyPath = path;
     }
     SurveySteps steps;
@@ -242,7 +277,13 @@ void MainController::StartSurvey(const std::string& path) {
     };
     jobEnded = false;
     job = SurveyJob::Start(window, std::move(request), std::move(steps));
-    if (job == nullptr) jobEnded = true;
+    if (job == nullptr) {
+        jobEnded = true;
+        if (!title.empty()) SetTitle(title);
+        return;
+    }
+    liveInterval = LIVE_REFRESH_MS;
+    SetTimer(window, TIMER_LIVE, liveInterval, nullptr);
 }
 
 int MainController::RunSurvey(const SurveyRequest& request) {
@@ -250,13 +291,15 @@ int MainController::RunSurvey(const SurveyRequest& request) {
     survey->SetRoot(request.path.c_str());
     survey->choices.dotFolders = request.dotFolders;
     survey->Prepare();
-    return OutcomeOf(*survey, survey->Run());
+    survey->Run();
+    return static_cast<int>(survey->outcome);
 }
 
 int MainController::WorkersRunning() const { return job != nullptr && (!jobEnded || job->ThreadRunning()) ? 1 : 0; }
 
-void MainController::OnSurveyEnded(int outcome, int mode) {
+void MainController::OnSurveyEnded(int outcome, int) {
     jobEnded = true;
+    KillTimer(window, TIMER_LIVE);
     if (closeRequested) {
         // A close waited for this survey: the window goes now. A sender
         // waits no longer, so that its thread can end.
@@ -265,23 +308,91 @@ void MainController::OnSurveyEnded(int outcome, int mode) {
         DestroyWindow(window);
         return;
     }
-    ShowSurveyOutcome(outcome, mode);
+    ShowSurveyOutcome(outcome);
 }
 
-void MainController::ShowSurveyOutcome(int outcome, int mode) {
-    if (closeRequested || outcome == SURVEY_NOT_RUN) return;
-    if (outcome == static_cast<int>(SurveyOutcome::Complete)) {
-        if (survey != nullptr) ShowView(mode);
+void MainController::ShowSurveyOutcome(int outcome) {
+    if (closeRequested || outcome == SURVEY_NOT_RUN || survey == nullptr) return;
+    SetTitle(title);
+    // The view the user chose last, during the survey too.
+    const int mode = viewMode;
+    if (outcome == static_cast<int>(SurveyOutcome::Failed) && survey->foldersSearched == 0) {
+        // Only a root that could not be surveyed at all stops the window: it
+        // says which and why.
+        results->Model().Clear();
+        results->Draw();
+        ShowSurveyTotals(*survey, statusBar.get(), nullptr);
+        MessageBoxA(window, NotSurveyedText(*survey).c_str(), PROGRAM_NAME, MB_ICONINFORMATION);
         return;
     }
-    if (survey != nullptr && survey->RootTooLong()) {
-        char text[160];
-        wsprintfA(text, "The folder's path is too long to survey: %d characters, at most %d.",
-                  static_cast<int>(survey->RootLength()), static_cast<int>(survey->platform.LongestFolder()));
-        MessageBoxA(window, text, PROGRAM_NAME, MB_ICONINFORMATION);
-        return;
+    // Whatever was counted is shown, cancelled or with folders it could not
+    // read, and the status bar says so.
+    ShowEndedSurvey(mode);
+}
+
+void MainController::ShowEndedSurvey(int mode) {
+    const ShownList before = results->SaveShown();
+    const bool keep = before.Mode() == mode && before.Size() > 0;
+    viewMode = mode;
+    FillView(mode);
+    if (keep) results->Model().KeepFrom(before);
+    results->DrawAtPlace();
+    LeaveDrillDowns();
+    FocusListIfActive();
+}
+
+int MainController::LiveMode() const {
+    // The largest files and the ages are known once the walk is over.
+    return viewMode == VIEW_BYAGE || viewMode == VIEW_FILES ? VIEW_BYTYPE : viewMode;
+}
+
+void MainController::ShowSurveyAsItStands() {
+    if (!Busy() || survey == nullptr || closeRequested || !progress.walkBegun) return;
+    LARGE_INTEGER frequency{}, began{}, ended{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&began);
+    std::vector<TallyNode*> rows;
+    {
+        // Held only while the collections are read: the walk waits meanwhile.
+        // The tallies stay where they are until the next survey begins.
+        auto hold = survey->HoldStanding();
+        for (const TallyNode* node : TalliesOf(*survey, LiveMode())) rows.push_back(const_cast<TallyNode*>(node));
     }
-    MessageBoxA(window, SURVEY_NOT_COMPLETE_TEXT, PROGRAM_NAME, MB_ICONINFORMATION);
+    results->UpdateRows(LiveMode(), std::move(rows));
+    ShowStandingTotals(survey->Standing(), statusBar.get());
+    // Painted now, so that its cost is counted with the refresh's.
+    UpdateWindow(results->listWindow);
+    if (HWND bar = GetDlgItem(window, IDC_STATUS)) UpdateWindow(bar);
+    QueryPerformanceCounter(&ended);
+    // However many rows there are, the refreshes take at most a tenth of
+    // this thread's time: a refresh that took longer comes less often.
+    const double seconds = static_cast<double>(ended.QuadPart - began.QuadPart) /
+                           static_cast<double>(frequency.QuadPart);
+    const UINT interval = std::min<UINT>(LIVE_REFRESH_LONGEST_MS,
+                                         std::max<UINT>(LIVE_REFRESH_MS, static_cast<UINT>(seconds * 10 * 1000)));
+    if (interval != liveInterval) {
+        liveInterval = interval;
+        SetTimer(window, TIMER_LIVE, interval, nullptr);
+    }
+}
+
+bool MainController::CancelOnEscape(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || !Busy() || survey == nullptr) return false;
+    survey->cancelRequested = 1;
+    return true;
+}
+
+void MainController::OnStatusNotify(const NMHDR* header) {
+    if (header == nullptr || header->code != NM_CLICK) return;
+    const int part = static_cast<int>(reinterpret_cast<const NMMOUSE*>(header)->dwItemSpec);
+    const LRESULT length = SendMessageA(header->hwndFrom, SB_GETTEXTLENGTHA, part, 0);
+    std::string text(LOWORD(length) + 1u, '\0');
+    SendMessageA(header->hwndFrom, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    const std::string ending = kNotReadEnding;
+    if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
+        // As View > Folders Not Read... would: the command table opens it.
+        SendMessageA(window, WM_COMMAND, IDM_FOLDERSNOTREAD, 0);
 }
 
 // ---- The window's messages ----

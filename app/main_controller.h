@@ -34,7 +34,14 @@ struct DrillLevel {
 // The timers of the main window.
 enum MainWindowTimer : UINT_PTR {
     TIMER_FINDWAIT = 2, // Find looks again for the search window to preset
+    TIMER_LIVE = 3,     // a survey that runs shows its rows and totals as they stand
 };
+
+// How often a survey that runs shows its rows and totals, in milliseconds:
+// at most this often, and less often where a refresh takes more than a
+// tenth of that time, down to the longest interval.
+constexpr UINT LIVE_REFRESH_MS = 300;
+constexpr UINT LIVE_REFRESH_LONGEST_MS = 2000;
 
 // A Find whose search window has not shown yet: what its name field is to
 // hold, and when the search was launched.
@@ -46,6 +53,8 @@ struct FindWindowWait {
 
 // The size of the title a survey gives the window: room for any path.
 constexpr int SURVEY_TITLE_SIZE = PATH_TEXT_SIZE + 11;
+// What the title says before the path while its survey runs.
+constexpr char SURVEY_RUNNING_PREFIX[] = "Surveying ";
 
 // The main window's title for `path` in a buffer of `size` bytes: the path,
 // " - " and the program's name; a path too long for the buffer is cut,
@@ -89,12 +98,20 @@ public:
 
     // ---- The questions the commands share ----
 
-    // A survey runs, until the window has been told that it ended: File and
-    // View are gray.
+    // A survey runs, until the window has been told that it ended: what
+    // needs a finished survey is gray.
     bool Busy() const { return job != nullptr && !jobEnded; }
-    // Copy, Save As, Save Survey As, Compare, Select All and the drill-downs
-    // can run: a survey has ended and none runs now.
+    // Save As, Compare and the drill-downs can run: a survey has ended and
+    // none runs now.
     bool CanExport() const;
+    // Copy and Select All can: a survey has ended, or one runs and its rows
+    // are shown as they stand.
+    bool CanCopy() const;
+    // Save Survey As can: CanExport, and the survey was not cancelled (it is
+    // no survey of the whole tree).
+    bool CanSaveSurvey() const;
+    // Some folder of the last or the running survey could not be read.
+    bool HasFoldersNotRead() const;
     // The tally of the lowest selected row, or null after telling the user
     // that nothing is selected (or that the row is of what is gone since a
     // saved survey, with nothing to open or search).
@@ -103,7 +120,8 @@ public:
     bool IsGoneRow(const TallyNode* node) const;
     // Fills the list again in view `mode`, with the comparison when there is
     // one (the three views of tallies only); the drill-downs are left; the
-    // list gets the keys. By Age shows the periods, Largest Files the
+    // list gets the keys. While a survey runs, the view's rows as they
+    // stand, from the top. By Age shows the periods, Largest Files the
     // survey's largest files, each with the survey's totals.
     void ShowView(int mode);
     // The same in the view chosen.
@@ -161,11 +179,22 @@ public:
     // of the last survey go first, and the title names the path.
     void StartSurvey(const std::string& path);
     // The job's word that its survey ended (UM_SURVEYENDED): the list filled
-    // in view `mode` when it completed, else a message box; a close that
-    // waited for it goes on.
+    // with what it counted, in the view chosen last (the request's `mode`
+    // unless another was chosen while it ran), its status bar saying what
+    // it did not finish; a message box only when nothing could be surveyed.
+    // A close that waited for it goes on.
     void OnSurveyEnded(int outcome, int mode);
     // A job whose survey runs or whose thread has not ended: 1, else 0.
     int WorkersRunning() const;
+    // The rows of the view and the totals as they stand, while a survey
+    // runs and once its walk has begun (TIMER_LIVE).
+    void ShowSurveyAsItStands();
+    // Esc in the main window while a survey runs: a cancel, as the progress
+    // dialog's. True when it was one.
+    bool CancelOnEscape(const MSG& message);
+    // A notification of the status bar: a click on the part that says how
+    // many folders could not be read opens their list.
+    void OnStatusNotify(const NMHDR* header);
 
     // ---- The window's messages ----
 
@@ -184,7 +213,16 @@ private:
     MainController(HINSTANCE instance, HWND window, Platform& platform, ResultsListSetup setup);
     // The survey of `request`, on the job's thread: its SurveyOutcome.
     int RunSurvey(const SurveyRequest& request);
-    void ShowSurveyOutcome(int outcome, int mode);
+    void ShowSurveyOutcome(int outcome);
+    // The list filled with view `mode` of the ended survey, keeping the sort,
+    // selection and place the user gave the rows shown while it ran.
+    void ShowEndedSurvey(int mode);
+    // The list's model filled with view `mode` of the ended survey and the
+    // drill-downs left; not drawn.
+    void FillView(int mode);
+    // The view a running survey's rows are shown in: the one chosen, or
+    // By Type for the views known only once the walk is over.
+    int LiveMode() const;
     // After the list has been filled with a view: the drill-downs are left
     // and the title is the survey's again.
     void LeaveDrillDowns();
@@ -220,4 +258,6 @@ private:
     // (joined then), and whether the window has been told of its end.
     std::unique_ptr<SurveyJob> job;
     bool jobEnded = true;
+    // How often the running survey's rows and totals are shown now, in ms.
+    UINT liveInterval = LIVE_REFRESH_MS;
 };

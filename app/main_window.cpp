@@ -80,6 +80,7 @@ void OnDestroy(HWND window) {
     std::unique_ptr<MainController> main(MainControllerOf(window));
     SetWindowLongPtrA(window, SLOT_CONTROLLER, 0);
     KillTimer(window, TIMER_FINDWAIT);
+    KillTimer(window, TIMER_LIVE);
     main.reset();
     CloseHelpIfUsed(window);
     PostQuitMessage(0);
@@ -98,7 +99,12 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_DESTROY: OnDestroy(window); return 0;
     case WM_SIZE: main->OnSize(LOWORD(lParam), HIWORD(lParam)); return 0;
-    case WM_NOTIFY: return main->Results().OnNotify(window, message, wParam, lParam);
+    case WM_NOTIFY:
+        if (wParam == IDC_STATUS) {
+            main->OnStatusNotify(reinterpret_cast<const NMHDR*>(lParam));
+            return 0;
+        }
+        return main->Results().OnNotify(window, message, wParam, lParam);
     case WM_HELP: OnHelpRequest(window, reinterpret_cast<const HELPINFO*>(lParam)); return 0;
     case WM_COMMAND:
         if (RunMainCommand(*main, LOWORD(wParam))) return 0;
@@ -111,6 +117,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         break;
     case WM_TIMER:
         if (wParam == TIMER_FINDWAIT) OnFindWaitTimer(*main);
+        if (wParam == TIMER_LIVE) main->ShowSurveyAsItStands();
         return 0;
     case UM_STARTSURVEY: {
         const std::string path = CommandLinePath(reinterpret_cast<const char*>(lParam));
@@ -136,6 +143,11 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 MainController* MainControllerOf(HWND mainWindow) {
     return reinterpret_cast<MainController*>(GetWindowLongPtrA(mainWindow, SLOT_CONTROLLER));
+}
+
+bool CancelSurveyOnEscape(HWND mainWindow, const MSG& msg) {
+    MainController* main = MainControllerOf(mainWindow);
+    return main != nullptr && main->CancelOnEscape(msg);
 }
 
 ResultsList* MainResults(HWND mainWindow) {

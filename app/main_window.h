@@ -26,6 +26,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // The controller of a main window, null before WM_CREATE and after
 // WM_DESTROY; and, through it, what it holds (each may be null).
 MainController* MainControllerOf(HWND mainWindow);
+
+// Esc in the main window while a survey runs: a cancel, as the progress
+// dialog's. True when it was one. The main window's thread.
+bool CancelSurveyOnEscape(HWND mainWindow, const MSG& msg);
 ResultsList* MainResults(HWND mainWindow);
 Survey* MainSurvey(HWND mainWindow);
 StatusBar* MainStatusBar(HWND mainWindow);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/process_state.h"
 #include "res/resource.h"
 
@@ -13,8 +15,25 @@ constexpr DWORD kHandleInterval = 10;
 // At most this many messages at a time, so that a message that keeps coming
 // cannot hold the survey.
 constexpr int kMessagesAtOnce = 64;
+// The bar's steps: fine enough for any tree, the folders done of those known.
+constexpr int32_t kBarRange = 1000;
 
 } // namespace
+
+POINT ProgressDialogPlace(const RECT& owner, const RECT& dialog) {
+    const int width = dialog.right - dialog.left;
+    const int height = dialog.bottom - dialog.top;
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    // Beside the window where the screen has room, so that it hides none of
+    // the rows; else over the list's lower right corner, above the status
+    // bar, where the last rows' numbers are.
+    if (owner.right + width <= work.right) return POINT{owner.right, std::max(owner.top, work.top)};
+    if (owner.left - width >= work.left) return POINT{owner.left - width, std::max(owner.top, work.top)};
+    const int statusBar = GetSystemMetrics(SM_CYCAPTION);
+    return POINT{std::max(owner.left, owner.right - width - 2 * GetSystemMetrics(SM_CXVSCROLL)),
+                 std::max(owner.top, owner.bottom - height - 2 * statusBar)};
+}
 
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -23,9 +42,8 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         RECT own{};
         GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
         GetWindowRect(dialog, &own);
-        int x = owner.left + ((owner.right - owner.left) - (own.right - own.left)) / 2;
-        int y = owner.top + ((owner.bottom - owner.top) - (own.bottom - own.top)) / 2;
-        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        const POINT at = ProgressDialogPlace(owner, own);
+        SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
         // Enter presses Cancel, the only button, as it does where it has the focus.
@@ -77,40 +95,25 @@ void WindowProgress::ShowCounter() {
     if (dialog != nullptr) SetDlgItemTextA(dialog, IDC_PROGRESSTEXT, counter.Text().c_str());
 }
 
-void WindowProgress::CountingBegan() {
-    status.CountingBegan();
-    counter.Found(0);
-    Begin();
-    ShowCounter(); // the template's text is only there to size the control
-}
-
-void WindowProgress::FoldersFound(uint32_t folders) {
-    if (counter.Found(folders)) ShowCounter();
-}
-
-void WindowProgress::CountingEnded(uint32_t folders) {
-    if (counter.Found(folders)) ShowCounter();
-    status.CountingEnded(folders);
-}
-
-void WindowProgress::WalkBegan(uint32_t foldersToVisit) {
+void WindowProgress::WalkBegan() {
+    walkBegun = true;
+    counter.WalkBegan();
     Begin();
     if (dialog != nullptr) {
-        // A 32-bit range, so that a tree of more than 65,535 folders still fills it exactly once.
-        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETRANGE32, 0, static_cast<LPARAM>(foldersToVisit));
+        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETRANGE32, 0, kBarRange);
         SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, 0, 0);
     }
-    counter.WalkBegan();
-    ShowCounter();
-    status.WalkBegan(foldersToVisit);
+    ShowCounter(); // the template's text is only there to size the control
+    status.WalkBegan();
 }
 
-void WindowProgress::FoldersSearched(uint32_t searched, uint32_t barPosition) {
-    if (dialog != nullptr && barPosition != shownPosition) {
-        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, barPosition, 0);
-        shownPosition = barPosition;
+void WindowProgress::Standing(const SurveyStanding& standing) {
+    const int32_t position = BarPosition(standing, kBarRange);
+    if (dialog != nullptr && position != shownPosition) {
+        SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+        shownPosition = position;
     }
-    if (counter.Searched(searched)) ShowCounter();
+    if (counter.Searched(standing.foldersSearched)) ShowCounter();
 }
 
 // The window says that the survey did not complete once it has ended; the

@@ -8,16 +8,21 @@
 
 class StatusSink;
 
-// The procedure of IDD_SEARCHING: centres the dialog over its owner and
+// The procedure of IDD_SEARCHING: places the dialog by its owner where it
+// covers the least of the list (ProgressDialogPlace) and
 // turns Cancel (button, Esc, close box) into a cancel of the WindowProgress
 // given as creation data. Runs on the thread that created the dialog, the
 // survey's.
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Where the dialog goes (its top left corner) for an owner window at
+// `owner` (screen coordinates): where it covers the least of the list.
+POINT ProgressDialogPlace(const RECT& owner, const RECT& dialog);
+
 // How a survey of the main window shows its progress: the status bar's
 // texts, and the modeless progress dialog IDD_SEARCHING, which opens as the
-// folders begin to be counted (its counter counting the folders found) and
-// moves its bar and counter while the tree is walked. Every call but
+// walk begins and moves its bar (the folders done of those known) and
+// counter while the tree is walked. Every call but
 // RequestCancel comes from the survey's thread, which owns the dialog; the
 // dialog's messages are handled while the survey asks whether to stop.
 // Without a dialog (it could not be made) the survey runs on, and only a
@@ -30,11 +35,8 @@ public:
     WindowProgress(const WindowProgress&) = delete;
     WindowProgress& operator=(const WindowProgress&) = delete;
 
-    void CountingBegan() override;
-    void FoldersFound(uint32_t folders) override;
-    void CountingEnded(uint32_t folders) override;
-    void WalkBegan(uint32_t foldersToVisit) override;
-    void FoldersSearched(uint32_t searched, uint32_t barPosition) override;
+    void WalkBegan() override;
+    void Standing(const SurveyStanding& standing) override;
     void FolderNotListed(const std::string& folder, ListingProblem problem) override;
     // The status bar's part; the dialog stays until TakeDialog.
     void SurveyEnded(SurveyOutcome outcome) override;
@@ -42,6 +44,9 @@ public:
 
     // The dialog's Cancel.
     void RequestCancel() { cancelPressed = true; }
+    // The walk has begun (its collections are the new survey's): set as it
+    // begins, cleared by whoever starts the next survey before its results go.
+    std::atomic<bool> walkBegun{false};
     // Hands the ended survey's dialog to the caller, its thread, which
     // destroys it; null when there was none.
     HWND TakeDialog();
@@ -59,6 +64,6 @@ private:
     bool begun = false;
     std::atomic<bool> cancelPressed{false};
     ProgressCounter counter;
-    uint32_t shownPosition = 0;
+    int32_t shownPosition = 0;
     DWORD lastHandled = 0;
 };

@@ -215,6 +215,11 @@ public:
     // Set once a listing thread has filled this in (with `subfolders` made);
     // the survey's thread waits for it.
     std::atomic<bool> ready{false};
+    // Set by whoever lists it: a listing thread, or the survey's own thread
+    // when it comes to the folder before any listing thread. Shared with
+    // the listing threads' queue, which may hold the folder after the
+    // survey is done with it and has let it go.
+    std::shared_ptr<std::atomic<bool>> taken;
 
 private:
     void Put(uint64_t value);

@@ -14,9 +14,11 @@
 
 // Threads that list the folders of one survey ahead of its walk. Each
 // folder given (and, once it is listed, each of its sub-folders) is listed
-// by one of them into its ListedFolder, which is then marked ready. The
-// folders that count for the progress (depths below `countDepth`) go first,
-// so that their number is known early. The sub-folders of a folder whose
+// by one of them into its ListedFolder, which is then marked ready. They go
+// down the tree as the walk does, a folder's sub-folders before the folders
+// found earlier, so that what the walk takes next is listed first. The
+// walk may take a folder no thread has begun, and list it itself
+// (Claim, Listed). The sub-folders of a folder whose
 // identity was listed already (a bind mount), or that the rules left
 // unread, are not listed: the walk, which decides which of two such folders
 // it walks, lists them itself if it needs them.
@@ -31,17 +33,21 @@ public:
     // name theirs by its index there.
     // The folder of depth 0 is the root: its volume goes into the rules for
     // the folders below it.
-    ListingPool(Platform& platform, uint32_t threads, int32_t countDepth, const ListingRules& rules,
-                const std::atomic<uint32_t>& cancel, std::vector<std::unique_ptr<TypeKeyTable>>* keyTables);
+    ListingPool(Platform& platform, uint32_t threads, const ListingRules& rules, const std::atomic<uint32_t>& cancel,
+                std::vector<std::unique_ptr<TypeKeyTable>>* keyTables);
     ~ListingPool(); // stops the threads
     ListingPool(const ListingPool&) = delete;
     ListingPool& operator=(const ListingPool&) = delete;
 
     void Add(ListedFolder* folder, const std::string& path, const char* shortName, int32_t depth);
-    // Folders of depths below countDepth given or found so far.
+    // Folders given or found so far, listed or not.
     uint32_t Found() const { return found.load(); }
-    // Waits up to `milliseconds` for every such folder to be listed; true once they are.
-    bool WaitForCounted(uint32_t milliseconds);
+    // True when no thread has begun `folder`, which is then the caller's to
+    // list; it hands its sub-folders on with Listed.
+    bool Claim(ListedFolder& folder);
+    // The caller has listed `folder` (of `depth`, opened as `openedPath`),
+    // which it claimed: its sub-folders are listed ahead as the threads' own.
+    void Listed(ListedFolder& folder, const std::string& openedPath, int32_t depth);
     // Waits up to `milliseconds` for `folder` to be ready; true once it is.
     bool WaitFor(const ListedFolder& folder, uint32_t milliseconds);
     // Ends the threads once each is done with its folder; what was not
@@ -54,11 +60,15 @@ private:
         std::string path;
         const char* shortName;
         int32_t depth;
+        std::shared_ptr<std::atomic<bool>> taken; // the folder's; read without it
     };
     void Serve(uint16_t table);
+    // After a listing: its sub-folders to be listed next, by the rules
+    // learnt from the root (depth 0). Under `lock`.
+    void Done(Work& work, std::vector<Work>& children);
+    void ChildrenOf(ListedFolder& folder, const std::string& openedPath, int32_t depth, std::vector<Work>& children);
 
     Platform& platform;
-    const int32_t countDepth;
     ListingRules rules;        // written under `lock` once the root is listed, before any folder below it
     IdentitySet listedFolders; // under `lock`
     const std::atomic<uint32_t>& cancel;
@@ -67,9 +77,7 @@ private:
     std::mutex lock;
     std::condition_variable workCame;
     std::condition_variable folderDone;
-    std::deque<Work> counted; // depths below countDepth, first
-    std::deque<Work> deeper;
-    uint32_t countedLeft = 0; // given but not yet listed, below countDepth
+    std::deque<Work> queue; // the next folder to list at the front
     std::atomic<uint32_t> found{0};
     bool stopping = false;
     std::vector<std::thread> threads;

@@ -1,13 +1,12 @@
 #include "engine/survey.h"
 
 #include <cstring>
+#include <optional>
 
 #include "engine/root_path.h"
 
 namespace {
 
-// Folders deeper than this are walked but neither pre-counted nor shown on the bar.
-constexpr int32_t kBarDepth = 8;
 // The dialog is brought up to date at most this often, in milliseconds.
 constexpr uint32_t kProgressInterval = 50;
 // While the listing threads work, the survey's thread looks at the progress
@@ -64,28 +63,40 @@ void Survey::SetRoot(const char* path) {
 void Survey::Prepare() {
     cancelRequested = 0;
     prepared = true;
-    startTick = platform.TickCount();
+    {
+        // Another thread may ask how long the survey has taken meanwhile.
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
+        startTick = platform.TickCount();
+    }
     startedAt = platform.Now();
     BeginKeeping();
-    lastProgressTick = startTick;
-    preCount = 0;
-    shownFound = 0;
     ForgetListings();
-    if (progress != nullptr) progress->CountingBegan();
-
     rootListing = std::make_unique<ListedFolder>();
-    if (StartListingThreads()) {
-        // The threads go on below the counted depths while the walk begins.
-        while (!pool->WaitForCounted(kWaitSlice)) {
-            preCount = pool->Found();
-            ReportFound();
-            if (Cancelled()) break;
-        }
-        preCount = pool->Found();
-    } else {
-        CountFolders(rootListing.get(), rootPath->Text(), 0, nullptr);
-    }
-    if (progress != nullptr) progress->CountingEnded(preCount);
+    StartListingThreads(); // with one thread, the walk lists the root itself
+}
+
+SurveyStanding Survey::Standing() const {
+    std::lock_guard<std::recursive_mutex> hold(standingLock);
+    return StandingNow(platform.TickCount());
+}
+
+SurveyStanding Survey::StandingNow(uint32_t now) const {
+    SurveyStanding standing;
+    standing.foldersSearched = foldersSearched;
+    standing.foldersDone = foldersDone;
+    standing.foldersKnown = foldersFoundHere + (pool != nullptr ? pool->Found() : 0);
+    // A folder the walk takes that no listing told of yet is known by then;
+    // what the listings found and the walk passed over (a second way into
+    // a folder) is no work left once the walk is over.
+    if (standing.foldersKnown < standing.foldersDone || (walkOver && cancelRequested == 0))
+        standing.foldersKnown = standing.foldersDone;
+    standing.files = fileCount;
+    standing.bytes = totalBytes;
+    standing.bytesOnDisk = totalBytesOnDisk;
+    // Unsigned difference: a counter that wrapped in between still gives the right span.
+    standing.elapsedMilliseconds = walkOver ? elapsedMilliseconds : now - startTick;
+    standing.foldersNotRead = static_cast<uint32_t>(unlisted.size());
+    return standing;
 }
 
 int32_t Survey::Run() {
@@ -97,8 +108,8 @@ int32_t Survey::Run() {
     diskCapacity = capacityKnown ? capacity : 0;
     freeSpaceKnown = platform.GetDriveFreeSpace(rootPath->Text(), &freeSpace);
     if (!freeSpaceKnown) freeSpace = 0;
+    std::unique_lock<std::recursive_mutex> hold(standingLock);
     unlisted.clear();
-
     folders->Clear();
     rootFolders->Clear();
     types->Clear();
@@ -112,6 +123,7 @@ int32_t Survey::Run() {
     keptOfType.clear();
     keptOfRoot.clear();
     rootGroupOf.clear();
+    newShareSlots.Clear();
     countedFiles.Clear();
     walkedFolders.Clear();
     numberByIconKey.clear();
@@ -127,31 +139,51 @@ int32_t Survey::Run() {
     fileCount = 0;
     totalBytes = 0;
     totalBytesOnDisk = 0;
-    barPosition = shownPosition = shownSearched = 0;
+    foldersDone = 0;
+    foldersFoundHere = 0;
+    walkOver = false;
+    shown = SurveyStanding{};
+    hold.unlock();
 
     // Not prepared, the survey begins here; the next Run starts afresh.
-    const uint32_t foldersToVisit = prepared ? preCount : 0;
     if (!prepared) {
-        startTick = platform.TickCount();
+        {
+            std::lock_guard<std::recursive_mutex> holdToStart(standingLock);
+            startTick = platform.TickCount();
+        }
         startedAt = platform.Now();
         BeginKeeping();
         ForgetListings();
+        if (rootListing == nullptr) rootListing = std::make_unique<ListedFolder>();
         StartListingThreads(); // with one thread, the walk lists the root itself
     }
     prepared = false;
+    {
+        // Without listing threads the walk lists each folder, the root first.
+        std::lock_guard<std::recursive_mutex> holdToBegin(standingLock);
+        if (pool == nullptr) foldersFoundHere = 1;
+    }
     if (progress != nullptr) {
         lastProgressTick = platform.TickCount();
-        progress->WalkBegan(foldersToVisit);
+        progress->WalkBegan();
     }
 
-    int32_t result = Walk(rootListing.get(), scratch, 0, nullptr, nullptr, nullptr, 0);
+    // Without listing threads the walk lists the root as it lists every folder.
+    int32_t result = Walk(pool != nullptr ? rootListing.get() : nullptr, scratch, 0, nullptr, nullptr, nullptr, 0);
+    {
+        std::lock_guard<std::recursive_mutex> holdOver(standingLock);
+        walkOver = true;
+        // Unsigned difference: a counter that wrapped in between still gives the right span.
+        elapsedMilliseconds = platform.TickCount() - startTick;
+        elapsedSeconds = elapsedMilliseconds / 1000;
+    }
     ReportSearched(true);
 
     ForgetListings(); // what a stopped walk did not reach
-    if (diskCapacity == 0) diskCapacity = totalBytes;
-    // Unsigned difference: a counter that wrapped in between still gives the right span.
-    elapsedMilliseconds = platform.TickCount() - startTick;
-    elapsedSeconds = elapsedMilliseconds / 1000;
+    {
+        std::lock_guard<std::recursive_mutex> holdToEnd(standingLock);
+        if (diskCapacity == 0) diskCapacity = totalBytes;
+    }
     finishedAt = platform.Now();
     outcome = result != 0       ? SurveyOutcome::Complete
               : cancelRequested ? SurveyOutcome::Cancelled
@@ -172,16 +204,25 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
         listed = ownListing.get();
         listed->rootFolder = listingRoot;
         ListHere(path.Text(), shortName, listed);
-    } else if (pool != nullptr && !WaitForListing(*listed)) {
+    } else if (pool != nullptr && !TakeListing(*listed, path, shortName, depth)) {
         return 0;
     }
     if (!listed->opened) {
         NotListed(path.Text(), listed->problem);
+        {
+            std::lock_guard<std::recursive_mutex> hold(standingLock);
+            FolderDone();
+        }
+        ReportSearched(false);
         return 0;
     }
     if (parent == nullptr) KnowRoot(*listed);
     if (PassesOver(*listed, parent)) {
-        if (depth < kBarDepth) barPosition += 1;
+        LetGoOf(*listed);
+        {
+            std::lock_guard<std::recursive_mutex> hold(standingLock);
+            FolderDone();
+        }
         ReportSearched(false);
         return 1;
     }
@@ -195,10 +236,16 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     int32_t result = listed->complete ? 1 : 0;
     if (!listed->complete) NotListed(folderPath.Text(), listed->shortfall);
     TallyNode* folder = new TallyNode(folderPath, this);
-    folders->Add(folder);
-    if (depth < 2) {
-        rootFolder = new TallyNode(folderPath, this);
-        rootFolders->Add(rootFolder);
+    TallyNode* newRootFolder = depth < 2 ? new TallyNode(folderPath, this) : nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
+        // Its sub-folders are known once it is listed here.
+        if (ownListing != nullptr) foldersFoundHere += static_cast<uint32_t>(listed->subfolders.size());
+        folders->Add(folder);
+        if (newRootFolder != nullptr) rootFolders->Add(newRootFolder);
+    }
+    if (newRootFolder != nullptr) {
+        rootFolder = newRootFolder;
         if (keepsFiles) {
             rootGroupOf.emplace(rootFolder, keptOfRoot.size());
             keptOfRoot.emplace_back();
@@ -213,10 +260,31 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     std::string child;
     size_t nextSubfolder = 0;
     size_t nextLeftOut = 0;
-    uint32_t ownFiles = 0;
-    uint64_t ownBytes = 0;
-    uint64_t ownOnDisk = 0;
+    // The files met since the tallies were last brought up to date: they
+    // go in, a sum of each type at a time, before the walk goes into a
+    // sub-folder and once the folder is read, so that what is shown while
+    // the walk is below holds the folder's files so far.
+    std::optional<TypeShareBuilder> newTypes;
+    uint32_t newFiles = 0;
+    uint64_t newBytes = 0;
+    uint64_t newOnDisk = 0;
     bool sumStopped = false;
+    auto addNewFiles = [&] {
+        if (newFiles == 0) return;
+        const std::vector<TypeShare> shares = newTypes->Finish();
+        newTypes.reset();
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
+        fileCount += newFiles;
+        folder->Add(newFiles, newBytes, newOnDisk);
+        // null only when Walk is entered below depth 1
+        if (rootFolder != nullptr) rootFolder->Add(newFiles, newBytes, newOnDisk);
+        for (const TypeShare& share : shares)
+            typesInOrderMet[share.type]->Add(share.files, share.bytes, share.bytesOnDisk);
+        sumStopped |= AddSizeTo(totalBytes, newBytes);
+        sumStopped |= AddSizeTo(totalBytesOnDisk, newOnDisk);
+        newFiles = 0;
+        newBytes = newOnDisk = 0;
+    };
     ListedFolder::Reader reader(*listed);
     ListedFolder::Entry entry;
     for (uint32_t read = 0; reader.Next(entry); ++read) {
@@ -229,6 +297,7 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             continue;
         }
         if (entry.kind == ListedFolder::SUBFOLDER) {
+            addNewFiles();
             ListedFolder::Subfolder& subfolder = listed->subfolders[nextSubfolder++];
             BuildChildPath(platform, folderText, subfolder.name.c_str(), &child); // the listing saw that it fits
             const TextString childPath(child.c_str());
@@ -248,31 +317,27 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             repeatedLinks += 1;
             continue;
         }
-        TallyNode* type = TypeOf(listed->keyTable, entry.key);
-        ownTypes.Add(type->typeNumber, entry.size, entry.bytesOnDisk);
-        if (keepsFiles) KeepFile(entry, folder, type, rootKept);
-        ownFiles += 1;
-        fileCount += 1;
-        sumStopped |= AddSizeTo(ownBytes, entry.size);
-        sumStopped |= AddSizeTo(ownOnDisk, entry.bytesOnDisk);
+        TallyNode* typeTally = TypeOf(listed->keyTable, entry.key);
+        const uint32_t type = typeTally->typeNumber;
+        if (keepsFiles) KeepFile(entry, folder, typeTally, rootKept);
+        ownTypes.Add(type, entry.size, entry.bytesOnDisk);
+        if (!newTypes) newTypes.emplace(newShareSlots);
+        newTypes->Add(type, entry.size, entry.bytesOnDisk);
+        newFiles += 1;
+        sumStopped |= AddSizeTo(newBytes, entry.size);
+        sumStopped |= AddSizeTo(newOnDisk, entry.bytesOnDisk);
         if (entry.onlineOnly) onlineOnlyFiles += 1;
     }
-    // The folder's files go into its tallies once it is read, a sum of each
-    // type at a time, rather than file by file.
+    addNewFiles();
+    std::unique_lock<std::recursive_mutex> hold(standingLock);
     folder->typeShares = PackedTypeShares(ownTypes.Finish());
-    folder->Add(ownFiles, ownBytes, ownOnDisk);
-    // null only when Walk is entered below depth 1
-    if (rootFolder != nullptr) rootFolder->Add(ownFiles, ownBytes, ownOnDisk);
-    for (const TypeShare& share : folder->typeShares)
-        typesInOrderMet[share.type]->Add(share.files, share.bytes, share.bytesOnDisk);
-    sumStopped |= AddSizeTo(totalBytes, ownBytes);
-    sumStopped |= AddSizeTo(totalBytesOnDisk, ownOnDisk);
     if (sumStopped) sizesTooLarge = true;
     dotFoldersLeftOut += listed->dotFolders;
     otherFileSystemsLeftOut += listed->mountPoints;
 
     foldersSearched += 1;
-    if (depth < kBarDepth) barPosition += 1;
+    FolderDone();
+    hold.unlock();
     ReportSearched(false);
 
     return cancelRequested ? 0 : result;
@@ -344,6 +409,7 @@ void Survey::KnowRoot(const ListedFolder& root) {
 }
 
 TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
+    std::lock_guard<std::recursive_mutex> hold(standingLock);
     if (table >= typeByNumber.size()) typeByNumber.resize(table + 1u);
     std::vector<TallyNode*>& known = typeByNumber[table];
     if (number >= known.size()) known.resize(number + 1u, nullptr);
@@ -414,7 +480,10 @@ void Survey::AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey) 
 void Survey::NotListed(const std::string& folder, ListingProblem problem) {
     // A stop on request is no problem of the folder's.
     if (cancelRequested) return;
-    unlisted.push_back(UnlistedFolder{folder, problem});
+    {
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
+        unlisted.push_back(UnlistedFolder{folder, problem});
+    }
     if (progress != nullptr) progress->FolderNotListed(folder, problem);
 }
 
@@ -424,48 +493,19 @@ bool Survey::Cancelled() {
     return cancelRequested != 0;
 }
 
-void Survey::ReportFound() {
-    if (progress == nullptr) return;
-    uint32_t now = platform.TickCount();
-    if (now - lastProgressTick < kProgressInterval) return;
-    lastProgressTick = now;
-    if (preCount == shownFound) return;
-    progress->FoldersFound(preCount);
-    shownFound = preCount;
-}
-
 void Survey::ReportSearched(bool final) {
     if (progress == nullptr) return;
     uint32_t now = platform.TickCount();
     if (!final && now - lastProgressTick < kProgressInterval) return;
     lastProgressTick = now;
-    // The end of the walk is always told, so the bar and counter end exact.
-    if (!final && barPosition == shownPosition && foldersSearched == shownSearched) return;
-    progress->FoldersSearched(foldersSearched, barPosition);
-    shownPosition = barPosition;
-    shownSearched = foldersSearched;
-}
-
-void Survey::CountFolders(ListedFolder* listed, const std::string& path, int32_t depth, const char* shortName) {
-    if (Cancelled()) return;
-    preCount += 1; // before listing, so a folder that cannot be listed still counts
-    ReportFound();
-    // A count stopped part way keeps nothing more: the walk does not begin.
-    std::string opened;
-    if (!ListHere(path, shortName, listed, &opened) || Cancelled()) return;
-    if (depth == 0) KnowRoot(*listed);
-    if (depth + 1 >= kBarDepth) return; // the walk lists the deeper folders itself
-    // What the walk passes over it need not find either.
-    if (listed->otherFileSystem || (listed->identityKnown && !countedFolders.Insert(listed->identity))) return;
-    std::string child;
-    for (ListedFolder::Subfolder& subfolder : listed->subfolders) {
-        if (Cancelled()) return;
-        BuildChildPath(platform, opened, subfolder.name.c_str(), &child); // the listing saw that it fits
-        subfolder.listed = std::make_unique<ListedFolder>();
-        subfolder.listed->rootFolder = depth == 0 ? static_cast<uint32_t>(&subfolder - listed->subfolders.data()) + 1
-                                                  : listed->rootFolder;
-        CountFolders(subfolder.listed.get(), child, depth + 1, subfolder.OtherName());
-    }
+    // Read on the walk's own thread, which alone changes these.
+    const SurveyStanding standing = StandingNow(now);
+    // The end of the walk is always told, so the bar and counters end exact.
+    if (!final && standing.foldersDone == shown.foldersDone && standing.foldersKnown == shown.foldersKnown &&
+        standing.files == shown.files)
+        return;
+    progress->Standing(standing);
+    shown = standing;
 }
 
 bool Survey::ListHere(const std::string& path, const char* shortName, ListedFolder* listed, std::string* openedPath) {
@@ -475,7 +515,14 @@ bool Survey::ListHere(const std::string& path, const char* shortName, ListedFold
     return opened;
 }
 
-bool Survey::WaitForListing(const ListedFolder& listed) {
+bool Survey::TakeListing(ListedFolder& listed, const TextString& path, const char* shortName, int32_t depth) {
+    if (pool->Claim(listed)) {
+        // No listing thread has begun it: waiting would be for the folders queued before it.
+        std::string opened;
+        ListHere(path.Text(), shortName, &listed, &opened);
+        pool->Listed(listed, opened, depth);
+        return true;
+    }
     while (!pool->WaitFor(listed, kWaitSlice)) {
         if (Cancelled()) return false;
         ReportSearched(false);
@@ -483,18 +530,38 @@ bool Survey::WaitForListing(const ListedFolder& listed) {
     return true;
 }
 
+void Survey::LetGoOf(ListedFolder& listed) {
+    if (pool == nullptr) return;
+    for (ListedFolder::Subfolder& subfolder : listed.subfolders) {
+        // Not begun: no thread will begin it now. Begun: its thread is done
+        // with it soon (also after a cancel), and then with what it found.
+        if (subfolder.listed == nullptr || pool->Claim(*subfolder.listed)) continue;
+        while (!pool->WaitFor(*subfolder.listed, kWaitSlice)) {}
+        LetGoOf(*subfolder.listed);
+    }
+}
+
 bool Survey::StartListingThreads() {
     const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
     if (threads <= 1) return false;
     if (rootListing == nullptr) rootListing = std::make_unique<ListedFolder>();
-    pool = std::make_unique<ListingPool>(platform, threads, kBarDepth, rules, cancelRequested, &keyTables);
+    auto made = std::make_unique<ListingPool>(platform, threads, rules, cancelRequested, &keyTables);
+    {
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
+        pool = std::move(made);
+    }
     pool->Add(rootListing.get(), rootPath->Text(), nullptr, 0);
     return true;
 }
 
 void Survey::ForgetListings() {
     if (pool != nullptr) pool->Stop();
-    pool.reset();
+    {
+        // The folders its threads found stay known.
+        std::lock_guard<std::recursive_mutex> hold(standingLock);
+        if (pool != nullptr) foldersFoundHere += pool->Found();
+        pool.reset();
+    }
     rootListing.reset();
     // The next listings start afresh, by the choices as they are then.
     rules = ListingRules{};
@@ -502,7 +569,6 @@ void Survey::ForgetListings() {
     rules.oneFileSystem = choices.oneFileSystem;
     rules.periods = keepsFiles ? periods : nullptr;
     rules.sizedFolders = keepsFiles ? std::make_shared<FoldersSeen>() : nullptr;
-    countedFolders.Clear();
     keyTables.clear();
     // The first table is the survey thread's own.
     keyTables.push_back(std::make_unique<TypeKeyTable>());

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,9 +36,12 @@ struct KeptOfGroup {
 
 // The state and results of the current or last survey of one folder tree.
 // Calling order: SetRoot, Prepare, Run; the results stay until the next Run.
-// SetRoot, Prepare and Run run on one thread; nothing else may touch the
-// collections while Prepare or Run is under way. Showing the results is the
-// business of the layers above, which read the fields below.
+// SetRoot, Prepare and Run run on one thread. While Run is under way another
+// thread may read the collections, the tallies, the totals and `unlisted`
+// as they stand, holding HoldStanding() while it does; the walk changes
+// them only under that lock, a folder at a time, so what is read is the
+// tree up to some folder. Showing the results is the business of the
+// layers above, which read the fields below.
 class Survey final {
 public:
     // `icons` keeps the icons of each new file type (cleared as each walk
@@ -55,10 +59,19 @@ public:
     bool RootTooLong() const { return RootLength() > static_cast<size_t>(platform.LongestFolder()); }
     // The root's length in the platform's path units (characters on Windows).
     size_t RootLength() const { return platform.PathUnits(rootPath->Text(), static_cast<size_t>(rootPath->Length())); }
-    // Counts the folders of depths 0 to 7 (for the progress bar), listing
-    // them for Run. A cancel stops it; Run then ends at once.
+    // Begins a survey: its time counts from here, and with listing threads
+    // they begin to list the tree ahead of Run.
     void Prepare();
     int32_t Run(); // 1 when the walk completed, 0 when cancelled or failed
+
+    // While held, the walk changes nothing another thread may read. The
+    // reader may take it again while it holds it (a list asked for its cells
+    // while it is being filled).
+    std::unique_lock<std::recursive_mutex> HoldStanding() const {
+        return std::unique_lock<std::recursive_mutex>(standingLock);
+    }
+    // The totals as they stand, taken under the lock; any thread.
+    SurveyStanding Standing() const;
 
     uint64_t GetTotalBytes() const { return totalBytes; }
     // The type tally whose TallyNode::typeNumber is `number`; null beyond
@@ -69,7 +82,6 @@ public:
     uint32_t TypeCount() const { return static_cast<uint32_t>(typesInOrderMet.size()); }
     uint64_t GetCapacityOrTotal() const { return diskCapacity != 0 ? diskCapacity : totalBytes; }
 
-    uint32_t preCount = 0;
     TallyList* rootFolders = nullptr;
     uint32_t elapsedSeconds = 0;
     uint32_t elapsedMilliseconds = 0; // the same span, for the tenths of a short survey
@@ -164,16 +176,20 @@ private:
     bool PassesOver(const ListedFolder& listed, const ListedFolder* parent);
     // Once the root is listed, the rules know its volume.
     void KnowRoot(const ListedFolder& root);
-    void CountFolders(ListedFolder* listed, const std::string& path, int32_t depth, const char* shortName);
     // Lists on the survey's own thread, asking the progress as ListFolder asks `stop`.
     bool ListHere(const std::string& path, const char* shortName, ListedFolder* listed,
                   std::string* openedPath = nullptr);
-    // Waits on the listing threads for `listed`; false when cancelled meanwhile.
-    bool WaitForListing(const ListedFolder& listed);
+    // `listed` from the listing threads: listed here when none of them has
+    // begun it, else waited for; false when cancelled meanwhile.
+    bool TakeListing(ListedFolder& listed, const TextString& path, const char* shortName, int32_t depth);
     // With more than one listing thread to have (walkThreads, else the
     // platform's choice), starts them on the root's listing; false with one.
     bool StartListingThreads();
     void ForgetListings();
+    // The walk passes over `listed` with all below it, which its parent
+    // frees: the listing threads are kept off what they have not begun
+    // below it, and what they have begun is waited for.
+    void LetGoOf(ListedFolder& listed);
 
     // The type tally of key `number` of listing thread `table`: known after
     // its first file, which is looked up by MeetType.
@@ -191,8 +207,10 @@ private:
     void AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey);
     bool Cancelled(); // the flag, or the progress's answer latched into it
     void NotListed(const std::string& folder, ListingProblem problem);
-    void ReportFound(); // at a human rate; the count's end is CountingEnded
-    void ReportSearched(bool final);
+    void ReportSearched(bool final); // at a human rate, and exact at the end
+    // The walk is done with one more folder; under standingLock.
+    void FolderDone() { foldersDone += 1; }
+    SurveyStanding StandingNow(uint32_t now) const; // under standingLock, or on the walk's thread
 
     // Per survey: type tallies by type key (Platform::TypeKey) and by
     // lower-cased type name, so a known type is reached without the tree;
@@ -206,21 +224,25 @@ private:
     std::vector<TallyNode*> typesInOrderMet;
     // Where the folders' type shares stand while the walk is in them.
     TypeShareSlots folderShareSlots;
+    // And where the types of the files met since the tallies were last
+    // brought up to date stand.
+    TypeShareSlots newShareSlots;
     // Files that may be met again, and folders, met so far by identity, so
-    // that each is counted once; the folders the pre-count listed, so that
-    // it goes into each once.
+    // that each is counted once.
     IdentitySet countedFiles;
     IdentitySet walkedFolders;
-    IdentitySet countedFolders;
     // What the listings leave out, by the choices (and the root's volume).
     ListingRules rules;
-    uint32_t barPosition = 0;   // folders of depths 0 to 7 left so far
-    uint32_t shownPosition = 0; // what the bar shows
-    uint32_t shownSearched = 0; // what the last update said
-    uint32_t shownFound = 0;
+    // Folders the walk is done with, and found by the walk's own listings
+    // (the pool counts those of its threads).
+    uint32_t foldersDone = 0;
+    uint32_t foldersFoundHere = 0;
+    // The walk has returned: when it was not stopped, every folder known is done.
+    bool walkOver = false;
+    SurveyStanding shown; // what the last update said
     uint32_t lastProgressTick = 0;
-    // When the survey began: at Prepare, or at Run when it was not prepared,
-    // so that the time taken covers the pre-count too.
+    mutable std::recursive_mutex standingLock;
+    // When the survey began: at Prepare, or at Run when it was not prepared.
     uint32_t startTick = 0;
     bool prepared = false;
     // What the listings left for the walk, from the root down, until the

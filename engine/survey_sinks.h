@@ -10,25 +10,32 @@ enum class SurveyOutcome {
     Failed,    // a folder could not be listed or a path did not fit
 };
 
+// Where a survey stands while it runs: what the walk has taken so far, out
+// of what the listings have found.
+struct SurveyStanding {
+    uint32_t foldersSearched = 0; // listed and counted
+    // Folders the walk is done with (searched, or could not be listed, or
+    // passed over) of the folders found so far, the root included: the
+    // bar's position and range. Done never passes known; known only grows.
+    uint32_t foldersDone = 0;
+    uint32_t foldersKnown = 0;
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    uint64_t bytesOnDisk = 0;
+    uint32_t elapsedMilliseconds = 0; // since the survey began
+    uint32_t foldersNotRead = 0;      // folders that could not be listed whole so far
+};
+
 // What a survey tells whoever shows its progress, and how it learns that it
-// should stop. One survey sends, in this order: CountingBegan, FoldersFound
-// (any number of times), CountingEnded, WalkBegan, FoldersSearched (any
-// number of times, with FolderNotListed between them), SurveyEnded; a survey that is not pre-counted starts at
-// WalkBegan. Updates come at a human rate (at most every 50 ms) and once more
-// at the end of each phase. Every call comes from the survey's thread.
+// should stop. One survey sends, in this order: WalkBegan, Standing (any
+// number of times, with FolderNotListed between them), SurveyEnded. Files
+// and folders are counted from the first folder listed. Updates come at a
+// human rate (at most every 50 ms) and once more at the end, exact. Every
+// call comes from the survey's thread.
 class SurveyProgress {
 public:
-    // The folder pre-count has begun.
-    virtual void CountingBegan() = 0;
-    // The pre-count has found `folders` folders so far.
-    virtual void FoldersFound(uint32_t folders) = 0;
-    // The pre-count is over (completed or stopped) with `folders` found.
-    virtual void CountingEnded(uint32_t folders) = 0;
-    // The walk begins: `foldersToVisit` folders (the pre-count's, 0 without
-    // one) will take the bar from empty to full.
-    virtual void WalkBegan(uint32_t foldersToVisit) = 0;
-    // `searched` folders are done, `barPosition` of them toward the bar.
-    virtual void FoldersSearched(uint32_t searched, uint32_t barPosition) = 0;
+    virtual void WalkBegan() = 0;
+    virtual void Standing(const SurveyStanding& standing) = 0;
     // The walk could not list `folder` (or not whole, or could not build an
     // entry's path, which `folder` then names): the survey goes on and ends
     // Failed. Told once per folder, as it is met.

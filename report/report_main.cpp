@@ -162,23 +162,17 @@ class ConsoleProgress final : public SurveyProgress {
 public:
     explicit ConsoleProgress(bool visible) : visible(visible) {}
 
-    void CountingBegan() override {
-        counter.Found(0);
-        Draw();
-    }
-    void FoldersFound(uint32_t folders) override {
-        if (counter.Found(folders)) Draw();
-    }
-    void CountingEnded(uint32_t folders) override {
-        if (counter.Found(folders)) Draw();
-    }
-    void WalkBegan(uint32_t foldersToVisit) override {
-        toVisit = foldersToVisit;
+    void WalkBegan() override {
+        standing = SurveyStanding{};
         counter.WalkBegan();
         Draw();
     }
-    void FoldersSearched(uint32_t searched, uint32_t) override {
-        if (counter.Searched(searched)) Draw();
+    void Standing(const SurveyStanding& now) override {
+        // The line changes with the files and the size too, not only in tens of folders.
+        const bool changed = counter.Searched(now.foldersSearched) || now.files != standing.files ||
+                             now.bytes != standing.bytes || now.foldersKnown != standing.foldersKnown;
+        standing = now;
+        if (changed) Draw();
     }
     // One line per folder, as it is met, above the progress line.
     void FolderNotListed(const std::string& folder, ListingProblem problem) override {
@@ -200,8 +194,7 @@ private:
     }
     void Draw() {
         if (!visible) return;
-        // While the folders are counted there is nothing to count toward yet.
-        const std::string line = toVisit != 0 ? ProgressLine(counter.Text(), toVisit) : counter.Text();
+        const std::string line = ProgressLine(counter.Text(), standing);
         // Blank out what a longer earlier line left behind.
         const size_t width = std::max(line.size(), drawnWidth);
         Write(stderr, "\r" + line + std::string(width - line.size(), ' '));
@@ -211,7 +204,7 @@ private:
 
     bool visible;
     ProgressCounter counter;
-    uint32_t toVisit = 0;
+    SurveyStanding standing;
     size_t drawnWidth = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "results/export_text.h"
+#include "results/format.h"
+#include "results/progress_texts.h"
 #include "results/comparison_json.h"
 #include "results/survey_comparison.h"
 
@@ -178,6 +180,8 @@ std::string TotalsLine(const SurveyDocument& report) {
     return line;
 }
 
-std::string ProgressLine(const std::string& counterText, uint32_t preCount) {
-    return counterText + " of " + std::to_string(preCount);
+std::string ProgressLine(const std::string& counterText, const SurveyStanding& standing) {
+    // Before the root is listed no folder is known yet.
+    const std::string known = standing.foldersKnown != 0 ? " of " + FormatGrouped(standing.foldersKnown) : "";
+    return counterText + known + ", " + FilesAndSizeText(standing);
 }

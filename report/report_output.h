@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/survey_sinks.h"
 #include "report/report_options.h"
 #include "results/survey_comparison.h"
 #include "results/survey_document.h"
@@ -31,5 +32,7 @@ std::string FormatComparison(const SurveyComparison& comparison, ReportFormat fo
 // survey's notes (results/survey_notes.h), three blanks between them.
 std::string TotalsLine(const SurveyDocument& document);
 
-// The live progress line: the counter text and the pre-count it runs toward.
-std::string ProgressLine(const std::string& counterText, uint32_t preCount);
+// The live progress line: the counter text, the folders found so far (when
+// any are) and the files and size counted so far ("120 directories
+// searched of 5001, 1,234 files, 5,678 Kb").
+std::string ProgressLine(const std::string& counterText, const SurveyStanding& standing);

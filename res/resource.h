@@ -38,13 +38,14 @@
 #define IDM_SHOWTYPES      40020
 #define IDM_BACK           40021
 #define IDM_DOTFOLDERS     40022
-#define IDM_SIZESINKB      40023
-#define IDM_LARGESTFILES   40024
-#define IDM_BYAGE          40025
-#define IDM_SHOWFILES      40026
-#define IDM_SHOWAGES       40027
-#define IDM_OPENCONTAINING 40028
-#define IDM_COPYPATH       40029
+#define IDM_FOLDERSNOTREAD 40023
+#define IDM_SIZESINKB      40024
+#define IDM_LARGESTFILES   40025
+#define IDM_BYAGE          40026
+#define IDM_SHOWFILES      40027
+#define IDM_SHOWAGES       40028
+#define IDM_OPENCONTAINING 40029
+#define IDM_COPYPATH       40030
 #define IDM_FIRST          IDM_NEW
 #define IDM_LAST           IDM_COPYPATH
 

@@ -22,18 +22,19 @@ public:
     std::vector<TallyNode*> tallies;
 };
 
-// The five totals, each as wide as its text; then, when there are, a
-// comparison's text and the notes, the last of them taking the rest of the
-// bar, however wide it grows.
+// The five totals, each as wide as its text; then, when there are, what the
+// survey's outcome says, a comparison's text and the notes, the last of them
+// taking the rest of the bar, however wide it grows.
 void ShowTotals(StatusSink& statusBar, const TotalsTexts& totals, const std::string& comparisonText,
-                const std::string& notesText) {
-    int32_t edges[kTotalsTexts + 2] = {};
+                const std::string& notesText, const std::vector<std::string>& outcome = {}) {
+    int32_t edges[kTotalsTexts + 5] = {};
     int32_t right = 0;
     for (int part = 0; part < kTotalsTexts; ++part) {
         right += statusBar.PartWidth(totals.texts[part].c_str());
         edges[part] = right;
     }
     std::vector<const std::string*> more;
+    for (size_t i = 0; i < outcome.size() && i < 2; ++i) more.push_back(&outcome[i]);
     if (!comparisonText.empty()) more.push_back(&comparisonText);
     if (!notesText.empty()) more.push_back(&notesText);
     int count = kTotalsTexts;
@@ -52,14 +53,42 @@ std::string JoinedNotes(const SurveyNotes& notes) {
     return joined;
 }
 
+std::string NotReadText(size_t folders) {
+    return FormatGrouped(folders) + (folders == 1 ? " folder " : " folders ") + kNotReadEnding;
+}
+
 } // namespace
+
+const char* const kNotReadEnding = "could not be read";
+
+std::vector<std::string> OutcomeTexts(const Survey& survey) {
+    std::vector<std::string> texts;
+    if (survey.finishedAt == 0) return texts;
+    if (survey.outcome == SurveyOutcome::Cancelled) {
+        const SurveyStanding standing = survey.Standing();
+        texts.push_back("Cancelled: " + FormatGrouped(standing.foldersSearched) + " of about " +
+                        FormatGrouped(standing.foldersKnown) + " folders searched");
+    }
+    if (!survey.unlisted.empty()) texts.push_back(NotReadText(survey.unlisted.size()));
+    return texts;
+}
 
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison) {
     if (statusBar == nullptr) return;
     const TotalsTexts totals = FormatTotals(survey.foldersSearched, survey.fileCount, survey.totalBytes,
                                             survey.totalBytesOnDisk, survey.elapsedMilliseconds, statusBar->Units());
     ShowTotals(*statusBar, totals, comparison != nullptr ? comparison->StatusText(survey, statusBar->Units()) : "",
-               JoinedNotes(NotesOf(survey)));
+               JoinedNotes(NotesOf(survey)), OutcomeTexts(survey));
+}
+
+void ShowStandingTotals(const SurveyStanding& standing, StatusSink* statusBar) {
+    if (statusBar == nullptr) return;
+    const TotalsTexts totals = FormatTotals(standing.foldersSearched, standing.files, standing.bytes,
+                                            standing.bytesOnDisk, standing.elapsedMilliseconds, statusBar->Units());
+    std::vector<std::string> outcome{"Surveying: " + FormatGrouped(standing.foldersDone) + " of " +
+                                     FormatGrouped(standing.foldersKnown) + " folders"};
+    if (standing.foldersNotRead != 0) outcome.push_back(NotReadText(standing.foldersNotRead));
+    ShowTotals(*statusBar, totals, "", "", outcome);
 }
 
 void ShowPartTotals(const DrillDown& part, StatusSink* statusBar) {

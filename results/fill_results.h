@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "engine/survey_sinks.h"
+
 class ListComparison;
 struct DrillDown;
 class ShownList;
@@ -19,7 +24,21 @@ void FillResults(const Survey& survey, ShownList* shown, StatusSink* statusBar, 
 // files, size, size on disk, time); with a comparison the change since the
 // saved survey in a part of its own; then, when there are any, the notes
 // (survey_notes.h) in one part, "; " between them.
+// A survey that did not complete says why first, each in a part of its
+// own (OutcomeTexts).
 void ShowSurveyTotals(const Survey& survey, StatusSink* statusBar, const ListComparison* comparison);
+
+// What a survey that did not complete says of it: "Cancelled: 1,234 of about
+// 5,000 folders searched" after a cancel, and "3 folders could not be read"
+// when any could not be listed whole; none for a complete one.
+std::vector<std::string> OutcomeTexts(const Survey& survey);
+// The text that ends a part saying how many folders could not be read.
+extern const char* const kNotReadEnding;
+
+// The status bar while a survey runs: the five totals as they stand (the
+// time so far), then "Surveying: 1,230 of 5,001 folders" and, when any,
+// "3 folders could not be read".
+void ShowStandingTotals(const SurveyStanding& standing, StatusSink* statusBar);
 
 // Shows the totals of a part of the survey (the folders it covers, its files
 // and size, the survey's time) in the status bar's five parts and its rows

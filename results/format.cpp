@@ -91,8 +91,6 @@ std::string FormatSearchedCounter(uint32_t folders) {
     return CountText(folders, "directory", "directories") + " searched";
 }
 
-std::string FormatFoundCounter(uint32_t folders) { return CountText(folders, "directory", "directories") + " found"; }
-
 TotalsTexts FormatTotals(uint32_t folders, uint32_t files, uint64_t bytes, uint64_t bytesOnDisk, uint64_t milliseconds,
                          SizeUnits units) {
     TotalsTexts totals;

@@ -36,10 +36,8 @@ std::string CountText(uint64_t count, const char* one, const char* many);
 // "1 directory" / "5,101 directories", "1 file" / "56,789 files".
 std::string FormatFolderCounter(uint32_t folders);
 std::string FormatFileCounter(uint32_t files);
-// The progress counter's "5,101 directories searched" and, while the folders
-// are counted, "5,101 directories found".
+// The progress counter's "5,101 directories searched".
 std::string FormatSearchedCounter(uint32_t folders);
-std::string FormatFoundCounter(uint32_t folders);
 
 // The status bar's five texts of a survey or of a part of one: folders,
 // files, size, size on disk ("2,048 Kb on disk") and time taken.

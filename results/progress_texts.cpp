@@ -5,20 +5,12 @@
 #include "results/format.h"
 #include "results/status_sink.h"
 
-void StatusBarProgress::OnePart(const char* text) {
+void StatusBarProgress::WalkBegan() {
     if (statusBar == nullptr) return;
     int32_t edges[1] = {-1};
     statusBar->SetParts(1, edges);
-    statusBar->SetText(text);
+    statusBar->SetText("Now would be a good time to make a cup of coffee...");
 }
-
-void StatusBarProgress::CountingBegan() { OnePart("Please wait... initialising..."); }
-
-void StatusBarProgress::CountingEnded(uint32_t) {
-    if (statusBar != nullptr) statusBar->SetText("Initialisation complete");
-}
-
-void StatusBarProgress::WalkBegan(uint32_t) { OnePart("Now would be a good time to make a cup of coffee..."); }
 
 void StatusBarProgress::SurveyEnded(SurveyOutcome) {
     if (statusBar != nullptr) statusBar->SetText("");
@@ -30,20 +22,24 @@ bool ProgressCounter::Show(std::string next) {
     return true;
 }
 
-bool ProgressCounter::Found(uint32_t folders) {
-    walking = false;
-    return Show(FormatFoundCounter(folders));
-}
-
 bool ProgressCounter::WalkBegan() {
-    walking = true;
     shownTens = 0;
     return Show(FormatSearchedCounter(0));
 }
 
 bool ProgressCounter::Searched(uint32_t folders) {
     const uint32_t tens = folders - folders % 10;
-    if (!walking || tens == shownTens) return false;
+    if (tens == shownTens) return false;
     shownTens = tens;
     return Show(FormatSearchedCounter(tens));
+}
+
+int32_t BarPosition(const SurveyStanding& standing, int32_t range) {
+    if (range <= 0 || standing.foldersKnown == 0) return 0;
+    const uint32_t done = standing.foldersDone < standing.foldersKnown ? standing.foldersDone : standing.foldersKnown;
+    return static_cast<int32_t>(static_cast<uint64_t>(done) * static_cast<uint64_t>(range) / standing.foldersKnown);
+}
+
+std::string FilesAndSizeText(const SurveyStanding& standing) {
+    return FormatFileCounter(standing.files) + ", " + FormatKilobytes(standing.bytes);
 }

@@ -82,6 +82,41 @@ int ShownList::ColumnCount() const {
     return comparison != nullptr ? COLUMN_COUNT + 1 : COLUMN_COUNT;
 }
 
+void ShownList::Update(std::vector<TallyNode*> next) {
+    const std::vector<const TallyNode*> chosen = SelectedTallies();
+    rows = std::move(next);
+    rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
+    // The names learnt stay right: the old rows' tallies are where they were.
+    if (sortColumn >= 0) {
+        NameOrder& names = surveyNames != nullptr && surveyNames->KnowsAll(rows) ? *surveyNames : rowNames;
+        SortRows(rows, sortColumn, sortAscending ? 1 : 0, names, comparison);
+    }
+    SelectTallies(chosen);
+}
+
+void ShownList::KeepFrom(const ShownList& before) {
+    if (before.sortColumn >= 0) SortBy(before.sortColumn, before.sortAscending);
+    SelectTallies(before.SelectedTallies());
+    place = before.place;
+    // A place whose rows are gone points nowhere.
+    std::unordered_set<const void*> present(rows.begin(), rows.end());
+    if (present.count(place.focused) == 0) place.focused = nullptr;
+    if (present.count(place.mark) == 0) place.mark = nullptr;
+    if (place.topRow >= rows.size()) place.topRow = 0;
+}
+
+void ShownList::SelectTallies(const std::vector<const TallyNode*>& chosen) {
+    selected.assign(rows.size(), 0);
+    selectedCount = 0;
+    if (chosen.empty()) return;
+    const std::unordered_set<const TallyNode*> wanted(chosen.begin(), chosen.end());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (wanted.count(rows[row]) == 0) continue;
+        selected[row] = 1;
+        ++selectedCount;
+    }
+}
+
 ColumnTitle ShownList::TitleOf(int column) const {
     if (files != nullptr) {
         static const ColumnTitle titles[FILE_COLUMN_COUNT] = {ColumnTitle::Name,   ColumnTitle::Folder,

@@ -51,6 +51,15 @@ public:
     FileView ShownFiles(bool selectedOnly) const;
     // The file of the lowest selected row, or null.
     const FileRow* FirstSelectedFile() const;
+    // The rows of the same view as they stand now (a survey that runs finds
+    // more): `rows` in the sort of the list when it has one, else as given;
+    // the selection and the place stay with their tallies, the view and the
+    // comparison as they are. Every tally of the old rows must still be
+    // there (a survey's tallies stay until it is cleared).
+    void Update(std::vector<TallyNode*> rows);
+    // After the rows have been shown anew: the sort of `before` applied to
+    // them, and its selection and place where their tallies are among them.
+    void KeepFrom(const ShownList& before);
 
     int Mode() const { return mode; }
     const ListComparison* Comparison() const { return comparison; }
@@ -117,6 +126,8 @@ public:
 
 private:
     void Sort();
+    // Selects the rows whose tallies are in `chosen`, and no others.
+    void SelectTallies(const std::vector<const TallyNode*>& chosen);
 
     int mode = 1;
     std::vector<TallyNode*> rows;

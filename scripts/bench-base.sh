@@ -96,14 +96,7 @@ extensions=(txt TXT c h html png jpg json xml py js css o gz pdf ini md Makefile
 small=${PLINKARD_BENCH_TREE:-/tmp/plinkard-bench-tree}
 make_tree "$small" 50 99 40 200000 2 "${extensions[@]}"
 
-base_sha=$(git -C "$root" rev-parse --short "$base_rev^{commit}")
-base=$root/build/bench-base/$base_sha
-if [ ! -e "$base/src.complete" ]; then
-  rm -rf "$base"
-  mkdir -p "$base/src"
-  git -C "$root" archive "$base_sha" | tar -x -C "$base/src"
-  touch "$base/src.complete"
-fi
+base_sources "$root" "$base_rev" bench-base
 
 echo "Building (Release): this tree and $base_sha ..." >&2
 jobs=$(nproc)
@@ -128,14 +121,6 @@ threads=$(nproc)
 echo "Machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); median (min-max) of $runs runs in turns"
 echo "before = $base_sha, after = $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD || echo ' with changes')"
 
-s_row() { # LABEL "MEDIAN MIN MAX"
-  read -r m lo hi <<<"$2"
-  printf '  %-44s %7.3f s  (%.3f-%.3f)\n' "$1" "$m" "$lo" "$hi"
-}
-mb_row() {
-  read -r m lo hi <<<"$2"
-  printf '  %-44s %7.1f MB (%.1f-%.1f)\n' "$1" "$m" "$lo" "$hi"
-}
 pick() { sed -n "s/^$1 //p" <<<"$2"; }
 
 for tree in "$small" "${folders[@]}"; do

@@ -2,11 +2,11 @@
 # How soon a stopped survey ends, on a tree of 60,000 folders (made once in
 # /tmp and reused):
 # - in the real main window under Wine in a virtual display: Cancel, Esc, the
-#   progress dialog's close box and the main window's close, half a second
-#   into the folder count and at the start of the walk, to the message box (or
-#   the window gone); once with Wine's wait for a window manager that Xvfb
+#   progress dialog's close box and the main window's close, as the walk
+#   begins and half a second into it, to the rows counted on screen (or the
+#   window gone); once with Wine's wait for a window manager that Xvfb
 #   does not have (as Plinkard.exe runs there), once without it;
-# - Ctrl-C in the report command while it counts the folders, natively and
+# - Ctrl-C in the report command early in the walk, natively and
 #   under Wine, to its exit.
 # Prints figures; it asserts nothing.
 #   scripts/bench-cancel.sh [RUNS]    (median of RUNS runs, default 3)
@@ -62,7 +62,7 @@ if [ "${1:-}" = "--under-wine" ]; then
   cp "$build/bench/cancel/cancel-bench.exe" "$build/bench/cancel/cancel-bench-unmanaged.exe"
   wine "$build/bench/cancel/cancel-bench-unmanaged.exe" "$wintree" "$runs" --unmanaged 2>/dev/null | tr -d '\r'
   for _ in $(seq "$runs"); do
-    echo "report_wine $(ctrl_c_after found 0.5 wine "$build/report/plinkard-report.exe" --format tsv "$wintree")"
+    echo "report_wine $(ctrl_c_after searched 0.5 wine "$build/report/plinkard-report.exe" --format tsv "$wintree")"
   done
   exit 0
 fi
@@ -78,19 +78,19 @@ cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/n
 cmake --build "$native" --target plinkard-report >/dev/null
 
 printf 'Tree: %s, %s folders; median of %s runs\n\n' "$tree" "$(find "$tree" -type d | wc -l)" "$runs"
-echo "Ctrl-C in the report, 0.1 s into the folder count, natively (seconds to exit, exit code):"
+echo "Ctrl-C in the report, 0.1 s into the walk, natively (seconds to exit, exit code):"
 for _ in $(seq "$runs"); do
-  echo "  $(ctrl_c_after found 0.1 "$native/report/plinkard-report" --format tsv "$tree")"
+  echo "  $(ctrl_c_after searched 0.1 "$native/report/plinkard-report" --format tsv "$tree")"
 done
 
 echo "Running under Wine ..." >&2
 figures=$("$root/scripts/with-wine.sh" bash "$0" --under-wine "$runs")
 echo
-echo "The main window under Wine (from the press; the end is the message box, or the window gone):"
+echo "The main window under Wine (from the press; the end is the rows counted on screen, or the window gone):"
 awk '/^windows_managed$/ { print "  with Wine waiting for a window manager (as Plinkard.exe under Xvfb):"; next }
      /^windows_unmanaged$/ { print "  without that wait (the program'"'"'s own part):"; next }
      /^report_wine / { next }
      { print "    " $0 }' <<<"$figures"
 echo
-echo "Ctrl-C in the report under Wine, 0.5 s into the folder count (seconds to exit, exit code):"
+echo "Ctrl-C in the report under Wine, 0.5 s into the walk (seconds to exit, exit code):"
 sed -n 's/^report_wine /  /p' <<<"$figures"

@@ -61,14 +61,7 @@ make_tree "$tree" 50 99 40 200000 4 7z avi bak bmp c css csv deb doc docx gif go
   log md mkv mp3 mp4 o ods odt ogg pdf pl png ppt py rar rb rs rtf sh sql svg tar tex tif txt wav xls xlsx xml zip
 
 # The base, from its own sources.
-base_sha=$(git -C "$root" rev-parse --short "$base_rev^{commit}")
-base=$root/build/bench-drill-base/$base_sha
-if [ ! -e "$base/src.complete" ]; then
-  rm -rf "$base"
-  mkdir -p "$base/src"
-  git -C "$root" archive "$base_sha" | tar -x -C "$base/src"
-  touch "$base/src.complete"
-fi
+base_sources "$root" "$base_rev" bench-drill-base
 
 echo "Building (Release): this tree and $base_sha ..." >&2
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -92,14 +85,6 @@ echo "Tree: $tree, $folders folders, $files files, $types types natively"
 echo "Machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); median (min-max) of $runs warm runs"
 echo "before = $base_sha, after = $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD || echo ' with changes')"
 
-mb_row() { # LABEL "MEDIAN MIN MAX"
-  read -r m lo hi <<<"$2"
-  printf '  %-44s %7.1f MB (%.1f-%.1f)\n' "$1" "$m" "$lo" "$hi"
-}
-s_row() {
-  read -r m lo hi <<<"$2"
-  printf '  %-44s %7.3f s  (%.3f-%.3f)\n' "$1" "$m" "$lo" "$hi"
-}
 
 echo " Native, peak memory of the report (--format tsv)"
 for threads in 1 default; do

@@ -89,3 +89,27 @@ window_and_report_in_turns() {
 peak_mb() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }'
 }
+
+# The sources of revision REV of the checkout ROOT, extracted once into
+# build/NAME/SHA/src (no worktree, nothing else of the checkout touched).
+# Sets base_sha and base (the folder that holds src/ and the base's builds).
+base_sources() { # ROOT REV NAME
+  base_sha=$(git -C "$1" rev-parse --short "$2^{commit}")
+  base=$1/build/$3/$base_sha
+  if [ ! -e "$base/src.complete" ]; then
+    rm -rf "$base"
+    mkdir -p "$base/src"
+    git -C "$1" archive "$base_sha" | tar -x -C "$base/src"
+    touch "$base/src.complete"
+  fi
+}
+
+# One line of figures: LABEL and "MEDIAN MIN MAX", in seconds or megabytes.
+s_row() {
+  read -r m lo hi <<<"$2"
+  printf '  %-44s %7.3f s  (%.3f-%.3f)\n' "$1" "$m" "$lo" "$hi"
+}
+mb_row() {
+  read -r m lo hi <<<"$2"
+  printf '  %-44s %7.1f MB (%.1f-%.1f)\n' "$1" "$m" "$lo" "$hi"
+}

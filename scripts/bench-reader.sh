@@ -70,14 +70,7 @@ done
 [ ${#sizes[@]} -gt 0 ] || sizes=(30 100 300)
 
 bash "$root/scripts/bootstrap.sh"
-base_sha=$(git -C "$root" rev-parse --short "$base_rev^{commit}")
-base=$root/build/bench-reader-base/$base_sha
-if [ ! -e "$base/src.complete" ]; then
-  rm -rf "$base"
-  mkdir -p "$base/src"
-  git -C "$root" archive "$base_sha" | tar -x -C "$base/src"
-  touch "$base/src.complete"
-fi
+base_sources "$root" "$base_rev" bench-reader-base
 echo "Building (Release): this tree and $base_sha ..." >&2
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" --target compare-bench >/dev/null

@@ -211,6 +211,40 @@ void ResultsList::Show(int mode, std::vector<TallyNode*> rows, const ListCompari
     Draw();
 }
 
+void ResultsList::UpdateRows(int mode, std::vector<TallyNode*> rows) {
+    if (shown.Mode() != mode || shown.Comparison() != nullptr) {
+        // A comparison pairs the rows of a finished survey: it comes back with them.
+        shown.Show(mode, {}, nullptr);
+        Draw();
+    }
+    const ShownList::Place place = PlaceNow();
+    std::vector<size_t> before;
+    if (shown.Size() > 0 && shown.SelectedCount() == shown.Size()) {
+        // Every row selected, as one change of all: undone the same way.
+        drawingSelection = true;
+        SetRowState(-1, 0, LVIS_SELECTED);
+        drawingSelection = false;
+    } else {
+        for (size_t row = 0; row < shown.Size() && before.size() < shown.SelectedCount(); ++row)
+            if (shown.IsSelected(row)) before.push_back(row);
+    }
+    {
+        // The sort reads the numbers a survey is changing: they hold still meanwhile.
+        std::unique_lock<std::recursive_mutex> hold;
+        if (setup.holdTallies) hold = setup.holdTallies();
+        shown.Update(std::move(rows));
+    }
+    AddIconsOfRows();
+    // The list stays scrolled where the user left it; its own changes of
+    // state are the model's.
+    drawingSelection = true;
+    SendMessageA(listWindow, LVM_SETITEMCOUNT, shown.Size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    drawingSelection = false;
+    DrawSelection(before, place);
+    FitNameColumn();
+    InvalidateRect(listWindow, nullptr, FALSE);
+}
+
 void ResultsList::ForgetSurvey() {
     // At once, on the list's thread: the caller frees the tallies next.
     OnListThread([this] {
@@ -295,6 +329,12 @@ void ResultsList::LearnNameOrder(const Survey& survey) {
 int ResultsList::OnNotify(HWND, UINT, WPARAM controlId, LPARAM notification) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(notification);
     if (controlId != static_cast<WPARAM>(setup.listId) || header == nullptr) return 0;
+    // Cells, sorts and searches read the tallies a survey may be adding to;
+    // a menu or a command, which may wait on the user, is run without them.
+    std::unique_lock<std::recursive_mutex> hold;
+    const bool readsTallies = header->code == LVN_GETDISPINFOW || header->code == LVN_ODFINDITEMW ||
+                              header->code == LVN_COLUMNCLICK;
+    if (readsTallies && setup.holdTallies) hold = setup.holdTallies();
     switch (header->code) {
     case LVN_GETDISPINFOW: {
         // Asked in UTF-16 (LVM_SETUNICODEFORMAT at creation): the list's 260
@@ -516,10 +556,14 @@ void ResultsList::ShowAgain(const ShownList& saved) {
     const SizeUnits units = shown.Units();
     shown = saved;
     shown.SetUnits(units);
+    DrawAtPlace();
+}
+
+void ResultsList::DrawAtPlace() {
+    const size_t top = shown.place.topRow;
     Draw();
     // The old top row at the top: the page below it first, then the row itself.
     const size_t count = shown.Size();
-    const size_t top = saved.place.topRow;
     if (top > 0 && top < count) {
         const size_t perPage = static_cast<size_t>(
             std::max<LRESULT>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0), 1));

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct ResultsListSetup {
     std::function<void(int viewMode, POINT screenPoint)> onContextMenu;
     // Enter, or a double click on a row, while the list shows view `viewMode`.
     std::function<void(int viewMode)> onEnter;
+    // Held while the list reads the tallies of its rows (cells, sorts,
+    // type-ahead), which a survey may be adding to meanwhile; may be empty.
+    std::function<std::unique_lock<std::recursive_mutex>()> holdTallies;
 };
 
 // The report-style list view of the main window, which draws a ShownList:
@@ -61,6 +65,13 @@ public:
     void Draw();
     // Shows `rows` of view `mode` (ShownList::Show) and draws them.
     void Show(int mode, std::vector<TallyNode*> rows, const ListComparison* comparison = nullptr);
+    // The rows of view `mode` of a survey that runs, as they stand: in the
+    // list's sort, the selection and the focus with their tallies, scrolled
+    // where the user left it (ShownList::Update). Rows of another view, or
+    // a list that shows a comparison, start again from the top without one.
+    void UpdateRows(int mode, std::vector<TallyNode*> rows);
+    // Draw, and then the model's top row (its place) at the top.
+    void DrawAtPlace();
     // Before a new survey frees the tallies: no rows, no name order, and
     // the image lists start again from the default picture. Any thread.
     void ForgetSurvey();

@@ -1,8 +1,8 @@
 // Times how soon a survey of the real main window ends once the user stops
 // it: the progress dialog's Cancel button, Esc, the dialog's close box, and
-// the main window's close box, each while the folders are counted and while
-// the tree is walked. The end is the message box "Search cancelled or failed
-// to complete" showing, or, for the main window's close, the window gone.
+// the main window's close box, each at once and half a second into the walk.
+// The end is the window showing the rows counted (the survey no longer
+// busy, its thread gone), or, for the main window's close, the window gone.
 //   cancel-bench.exe FOLDER [RUNS] [--unmanaged]
 // --unmanaged first tells Wine that this program's windows have no window
 // manager to wait for (as the GUI tests do), which shows the program's own
@@ -67,31 +67,26 @@ struct Timing {
     double ended = -1;
 };
 
-// One survey of `folder`, stopped `delay` seconds into the phase whose
-// counter ends with `phase` ("found" or "searched").
+// One survey of `folder`, stopped `delay` seconds after the dialog's counter
+// first ends with `phase`.
 Timing StopOnce(HINSTANCE instance, const std::string& folder, Way way, const char* phase, double delay) {
     char empty[] = "";
     Timing timing;
     if (!CreateMainWindow(instance, empty, SW_SHOWNORMAL)) return timing;
     HWND main = MainWindowHandle;
-    std::atomic<double> boxShown{-1};
     std::atomic<double> dialogGone{-1};
     std::atomic<double> mainGone{-1}; // the main window off the screen
     std::atomic<HWND> pressedDialog{nullptr};
     std::atomic<bool> stop{false};
-    // The box runs its own loop on the main window's thread, which may then
-    // wait for Wine: a watcher notes when the dialog goes and the box shows,
-    // and answers the box.
+    // A watcher notes when the dialog goes and answers any box (a cancel
+    // brings none; a box would hold the main window's thread in its loop).
     std::thread watcher([&] {
         while (!stop) {
             HWND pressed = pressedDialog.load();
             if (pressed != nullptr && dialogGone < 0 && !IsWindowVisible(pressed)) dialogGone = Now();
             if (pressed != nullptr && mainGone < 0 && !IsWindowVisible(main)) mainGone = Now();
             HWND box = FindWindowA("#32770", PROGRAM_NAME);
-            if (box != nullptr && IsWindowVisible(box)) {
-                if (boxShown < 0) boxShown = Now();
-                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            }
+            if (box != nullptr && IsWindowVisible(box)) PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             Sleep(1);
         }
     });
@@ -119,9 +114,10 @@ Timing StopOnce(HINSTANCE instance, const std::string& folder, Way way, const ch
         }
         PumpUntil([&] {
             if (way == MAIN_CLOSE_BOX) return !IsWindow(main);
-            return boxShown >= 0 && MainControllerOf(main)->WorkersRunning() == 0;
+            const MainController* controller = MainControllerOf(main);
+            return !controller->Busy() && controller->WorkersRunning() == 0;
         });
-        timing.ended = (way == MAIN_CLOSE_BOX ? Now() : boxShown.load()) - pressed;
+        timing.ended = Now() - pressed;
         while (dialogGone < 0 && IsWindow(dialog)) Sleep(1);
         timing.dialogGone = (dialogGone >= 0 ? dialogGone.load() : Now()) - pressed;
         if (way == MAIN_CLOSE_BOX) timing.mainGone = mainGone.load() - pressed;
@@ -158,12 +154,12 @@ int main(int argc, char** argv) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!RegisterWindowClasses(instance)) return 1;
     std::printf("windows_%s\n", unmanagedWindows ? "unmanaged" : "managed");
-    for (const char* phase : {"found", "searched"}) {
+    for (double delay : {0.0, 0.5}) {
+        const char* phase = "searched";
         for (Way way : {CANCEL_BUTTON, ESC_KEY, DIALOG_CLOSE_BOX, MAIN_CLOSE_BOX}) {
             std::vector<double> gone, mainGone, ended;
             for (int run = 0; run < runs; ++run) {
-                // Half a second into the count; at once in the walk, which is short.
-                Timing t = StopOnce(instance, folder, way, phase, std::string(phase) == "found" ? 0.5 : 0.0);
+                Timing t = StopOnce(instance, folder, way, phase, delay);
                 if (t.ended < 0) continue;
                 gone.push_back(t.dialogGone);
                 mainGone.push_back(t.mainGone);
@@ -173,8 +169,8 @@ int main(int argc, char** argv) {
             char window[48] = "";
             if (way == MAIN_CLOSE_BOX)
                 std::snprintf(window, sizeof window, ", main window gone %.3f s", Median(mainGone));
-            std::printf("%s while %s: dialog gone %.3f s%s, ended %.3f s (median of %zu; longest %.3f s)\n",
-                        WayName(way), std::string(phase) == "found" ? "counting" : "walking", Median(gone), window,
+            std::printf("%s %s: dialog gone %.3f s%s, ended %.3f s (median of %zu; longest %.3f s)\n", WayName(way),
+                        delay > 0 ? "half a second into the walk" : "as the walk begins", Median(gone), window,
                         Median(ended), ended.size(), *std::max_element(ended.begin(), ended.end()));
             std::fflush(stdout);
         }

@@ -11,7 +11,10 @@
 // warm-up survey, with "name_min=" and "name_max=", the row counts and the
 // status bar's parts after the last survey ("status_N=");
 // with --survey-only just the whole survey's, without a warm-up (the caller
-// runs it between other commands on a warm tree).
+// runs it between other commands on a warm tree), with the time the main
+// window's thread spent showing the rows and totals as they stood while the
+// survey ran (each refresh with its repaint), how many refreshes it made and
+// when the first rows were shown.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -45,7 +48,20 @@ int Rows(HWND main) { return static_cast<int>(SendMessageA(List(main), LVM_GETIT
 // window carries it out.
 WNDPROC ProgramProc = nullptr;
 double LastFill = 0;
+double LiveSeconds = 0;
+int LiveRefreshes = 0;
+double SurveyStart = 0;
+double FirstRows = 0; // from the start of the survey to the first refresh that showed rows
 LRESULT CALLBACK TimingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == TIMER_LIVE) {
+        const double start = Now();
+        LRESULT result = CallWindowProcA(ProgramProc, window, message, wParam, lParam);
+        UpdateWindow(List(window));
+        LiveSeconds += Now() - start;
+        LiveRefreshes += 1;
+        if (FirstRows == 0 && Rows(window) > 0) FirstRows = Now() - SurveyStart;
+        return result;
+    }
     if (message != UM_SURVEYENDED) return CallWindowProcA(ProgramProc, window, message, wParam, lParam);
     double start = Now();
     LRESULT result = CallWindowProcA(ProgramProc, window, message, wParam, lParam);
@@ -121,7 +137,11 @@ int main(int argc, char** argv) {
     for (int run = 0; run <= runs; ++run) { // run 0 warms the file cache
         SendMessageA(main, WM_COMMAND, IDM_BYFOLDER, 0);
         LastFill = 0;
+        LiveSeconds = 0;
+        LiveRefreshes = 0;
+        FirstRows = 0;
         double start = Now();
+        SurveyStart = start;
         SendMessageA(main, UM_STARTSURVEY, 0, reinterpret_cast<LPARAM>(folder.c_str()));
         PumpUntil([main] { return MainControllerOf(main)->WorkersRunning() == 0; });
         UpdateWindow(List(main));
@@ -158,6 +178,8 @@ int main(int argc, char** argv) {
     }
     if (surveyOnly) {
         PrintFigure(figures[0].name, figures[0].values);
+        std::printf("live_refresh_s=%.3f\nlive_refreshes=%d\nfirst_rows_s=%.3f\n", LiveSeconds, LiveRefreshes,
+                    FirstRows);
     } else {
         std::printf("type_rows=%d\n", typeRows);
         for (const Figure& figure : figures) PrintFigure(figure.name, figure.values);

@@ -383,8 +383,9 @@ TEST_F(DrillDownTest, InsideShowFoldersNoNameIsEditedAndShowTypesGoesDeeper) {
 }
 
 // Show Folders and Show Types are gray in the context menu before the first
-// survey and while one runs, and do nothing then if chosen all the same; a
-// survey begun from a drill-down leaves it, and Back is gray meanwhile.
+// survey and while one runs (Find too, then), and do nothing then if chosen
+// all the same; a survey begun from a drill-down leaves it, and Back is gray
+// meanwhile.
 TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     FixtureTree tree(Entries());
     FixtureTree held({{"gate/z.txt", 1}});
@@ -410,8 +411,11 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
         SCOPED_TRACE(when);
         const Seen types = menuOf(IDM_BYTYPE);
         EXPECT_EQ(types.texts, (std::vector<std::string>{"Show F&olders", "&Find", "Show F&iles", "Show &Ages"}));
-        EXPECT_EQ(types.grayed,
-                  (gray ? std::vector<UINT>{IDM_SHOWFOLDERS, IDM_SHOWFILES, IDM_SHOWAGES} : std::vector<UINT>{}));
+        const std::vector<UINT> grayed = !gray ? std::vector<UINT>{}
+                                         : gui::SurveyBusy()
+                                             ? std::vector<UINT>{IDM_SHOWFOLDERS, IDM_FIND, IDM_SHOWFILES, IDM_SHOWAGES}
+                                             : std::vector<UINT>{IDM_SHOWFOLDERS, IDM_SHOWFILES, IDM_SHOWAGES};
+        EXPECT_EQ(types.grayed, grayed);
         if (!gui::SurveyBusy()) {
             const Seen folders = menuOf(IDM_BYFOLDER);
             EXPECT_EQ(folders.grayed, (gray ? std::vector<UINT>{IDM_SHOWTYPES, IDM_SHOWFILES} : std::vector<UINT>{}));
@@ -437,7 +441,8 @@ TEST(DrillDownBusyTest, TheNewItemsAreGrayBeforeTheFirstSurveyAndWhileOneRuns) {
     gui::StartSurvey(app, held.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
     EXPECT_FALSE(MainControllerOf(app)->InDrillDown()) << "the drill-down went with the survey's old results";
-    EXPECT_EQ(gui::RowCount(app), 0);
+    // The new survey's rows may come meanwhile: its root's one type at most.
+    EXPECT_LE(gui::RowCount(app), 1);
     expectGray(true, "while a survey runs");
     {
         gui::DialogWatcher refusals("Plinkard", IDOK);

@@ -471,6 +471,15 @@ inline std::string StatusText(HWND main, int part) {
     return buffer;
 }
 
+// The text of the status bar's part that begins with `start`, or "".
+inline std::string StatusPartStarting(HWND main, const std::string& start) {
+    for (size_t part = 0; part < StatusEdges(main).size(); ++part) {
+        const std::string text = StatusText(main, static_cast<int>(part));
+        if (text.compare(0, start.size(), start) == 0) return text;
+    }
+    return "";
+}
+
 // The rectangle of one status bar part, in the bar's client area.
 inline RECT StatusPartRect(HWND main, int part) {
     RECT rect{};

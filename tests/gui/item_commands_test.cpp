@@ -191,7 +191,8 @@ TEST(ItemCommands, StartFromHereSurveysTheRowsFolderOnAWorker) {
     gui::Command(app, IDM_STARTHERE);
     // The survey runs on a worker, as every survey does: the command returns at once.
     EXPECT_EQ(gui::SurveyBusy(), 1);
-    EXPECT_EQ(gui::WindowText(app), start + " - Plinkard") << "the title names the folder from the start";
+    EXPECT_EQ(gui::WindowText(app), "Surveying " + start + " - Plinkard")
+        << "the title names the folder from the start";
     ASSERT_TRUE(gui::WaitForSurveys());
     EXPECT_EQ(gui::WorkersRunning(), 0);
     EXPECT_EQ(gui::SurveyBusy(), 0);

@@ -214,7 +214,7 @@ TEST(StartUpTest, TheProgramTakesItsCommandLineAsTypedAndExitsWithZero) {
         EXPECT_NE(window, nullptr) << "no window titled " << c.title;
         if (c.failureBox) {
             EXPECT_EQ(boxes.Count(), 1);
-            EXPECT_EQ(boxes.LastText(), "Search cancelled or failed to complete");
+            EXPECT_EQ(boxes.LastText(), tree.Path("missing") + "\n\nThe folder could not be surveyed: not found.");
         }
         gui::PumpFor(300);
         EXPECT_EQ(boxes.Count(), c.failureBox ? 1 : 0);
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, ViewCommandsStoreTheModeAndCheckTheirItem) {
     for (int position = 0; position < 4; ++position) EXPECT_FALSE(gui::IsPopupGrayed(app, position)) << position;
 }
 
-TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
+TEST(MainWindowBusyTest, WhatNeedsAFinishedSurveyIsGrayedWhileAWorkerSurveyRuns) {
     FixtureTree tree({{"walked/x.txt", 10}, {"y.txt", 1}});
     GatedPlatform platform("walked");
     MainWindowPlatform = &platform;
@@ -292,10 +292,8 @@ TEST(MainWindowBusyTest, FileAndViewAreGrayedWhileAWorkerSurveyRuns) {
     gui::StartSurvey(app, tree.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
     EXPECT_TRUE(gui::SurveyBusy() != 0);
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "Edit";
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 2)) << "View";
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 3)) << "Help";
+    // The popups stay open: the rows can be viewed and copied as they come.
+    for (int position = 0; position < 4; ++position) EXPECT_FALSE(gui::IsPopupGrayed(app, position)) << position;
     // The list's context menu also sends WM_INITMENU; its popups stay as they are.
     HMENU context = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_CONTEXTMENU));
     ASSERT_NE(context, nullptr);
@@ -326,16 +324,18 @@ std::string SelectedTreeItemText(HWND dialog) {
     return text;
 }
 
+bool IsItemGrayed(HWND main, UINT command) {
+    return (GetMenuState(gui::OpenMenuBar(main), command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
 // The worker's first steps wait for this thread to pump; a menu opened
-// before then must already keep a second survey and the views out of reach.
-TEST_F(MainWindowTest, FileAndViewAreGrayedFromTheMomentAWorkerSurveyStarts) {
+// before then must already keep a second survey out of reach.
+TEST_F(MainWindowTest, ASecondSurveyIsOutOfReachFromTheMomentAWorkerSurveyStarts) {
     FixtureTree tree({{"a.txt", 1}});
     gui::StartSurvey(app, tree.Root());
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 0)) << "File";
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 1)) << "Edit";
-    EXPECT_TRUE(gui::IsPopupGrayed(app, 2)) << "View";
+    for (UINT command : {IDM_NEW, IDM_REFRESH}) EXPECT_TRUE(IsItemGrayed(app, command)) << command;
     ASSERT_TRUE(gui::WaitForSurveys());
-    EXPECT_FALSE(gui::IsPopupGrayed(app, 0));
+    EXPECT_FALSE(IsItemGrayed(app, IDM_NEW));
     EXPECT_EQ(gui::RowCount(app), 1);
 }
 
@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, CancellingTheFolderBrowserStartsNothing) {
 // Closing while a worker surveys: the window waits for the worker, which stops
 // early and says nothing; the loop still ends with 0.
 TEST(CloseDuringSurveyTest, TheWindowGoesOnlyOnceTheWorkerHasStopped) {
-    // "counted" is listed first by the folder count; "walked", at depth 8, only by the walk.
+    // Held at a shallow and at a deep folder.
     FixtureTree tree({{"counted/x.txt", 10}, {"a/b/c/d/e/f/g/walked/y.txt", 10}, {"z.txt", 1}});
     for (const char* gateName : {"counted", "walked"}) {
         SCOPED_TRACE(std::string("held while listing ") + gateName);
@@ -385,7 +385,7 @@ TEST(CloseDuringSurveyTest, TheWindowGoesOnlyOnceTheWorkerHasStopped) {
         MainWindowPlatform = nullptr;
         gui::StartSurvey(app, tree.Root());
         ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
-        EXPECT_NE(ProgressDialogHandle.load(), nullptr) << "the dialog shows while the folders are counted too";
+        EXPECT_NE(ProgressDialogHandle.load(), nullptr);
 
         HWND window = app.Handle();
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -395,9 +395,6 @@ TEST(CloseDuringSurveyTest, TheWindowGoesOnlyOnceTheWorkerHasStopped) {
         EXPECT_EQ(gui::WorkersRunning(), 1);
         platform.Open();
         ASSERT_TRUE(gui::PumpUntil([&] { return !IsWindow(window); }, 60000));
-        if (std::string(gateName) == "counted") {
-            EXPECT_FALSE(platform.WasListed("walked")) << "a close during the count stops it: the walk never begins";
-        }
         EXPECT_EQ(app.Close(), 0);
         gui::PumpFor(200);
         EXPECT_EQ(boxes.Count(), 0) << "a box for a survey stopped by closing";
@@ -636,10 +633,6 @@ TEST(SurveyJobTest, RunsTheRequestOnItsThreadAndTellsTheEndOnce) {
 
 // ---- With real input ---------------------------------------------------------
 
-bool IsItemGrayed(HWND main, UINT command) {
-    return (GetMenuState(gui::OpenMenuBar(main), command, MF_BYCOMMAND) & MF_GRAYED) != 0;
-}
-
 HWND HelpContents() { return FindWindowA(HELP_WINDOW_CLASS, nullptr); }
 
 class MainWindowInputTest : public ::testing::Test {
@@ -745,20 +738,21 @@ TEST(MainWindowInputBusyTest, RefreshAndTheKeysOfGrayedItemsDoNothing) {
     EXPECT_EQ(gui::WorkersRunning(), 0);
     EXPECT_EQ(gui::WindowText(app), "Plinkard");
 
-    // During a survey every item of File and View is grayed, and so is its key.
+    // During a survey what needs a finished survey is grayed, and so is its
+    // key; the views and Copy stay, for the rows as they come.
     gui::StartSurvey(app, tree.Root());
     ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
-    for (UINT command : {IDM_NEW, IDM_REFRESH, IDM_SAVEAS, IDM_COPY, IDM_SELECTALL, IDM_BYTYPE, IDM_BYFOLDER,
-                         IDM_BYROOTFOLDER, IDM_LARGESTFILES, IDM_BYAGE, IDM_GRAPH}) {
+    for (UINT command :
+         {IDM_NEW, IDM_REFRESH, IDM_SAVEAS, IDM_SAVESURVEYAS, IDM_COMPARE, IDM_LARGESTFILES, IDM_BYAGE, IDM_GRAPH}) {
         EXPECT_TRUE(IsItemGrayed(app, command)) << "item " << command;
     }
-    EXPECT_FALSE(IsItemGrayed(app, IDM_HELPTOPICS));
+    for (UINT command : {IDM_BYTYPE, IDM_BYFOLDER, IDM_BYROOTFOLDER, IDM_HELPTOPICS})
+        EXPECT_FALSE(IsItemGrayed(app, command)) << "item " << command;
     {
         gui::DialogWatcher browser("Browse for Folder", IDCANCEL);
         gui::DialogWatcher boxes("Plinkard", IDCANCEL);
         const std::pair<WORD, std::vector<WORD>> keys[] = {
-            {'N', {VK_CONTROL}}, {VK_F5, {}},         {'2', {VK_CONTROL}}, {'3', {VK_CONTROL}},
-            {'4', {VK_CONTROL}}, {'5', {VK_CONTROL}}, {'G', {VK_CONTROL}}};
+            {'N', {VK_CONTROL}}, {VK_F5, {}}, {'4', {VK_CONTROL}}, {'5', {VK_CONTROL}}, {'G', {VK_CONTROL}}};
         for (const auto& key : keys) {
             ASSERT_TRUE(input::BringToFront(app));
             input::PressAndPump(key.first, key.second, 300);

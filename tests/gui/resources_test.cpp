@@ -108,6 +108,7 @@ TEST(ResourcesTest, MenusHoldTheirItemsAndMnemonicsInOrder) {
                     {"", 0},
                     {"Sizes in &Kb", IDM_SIZESINKB},
                     {"&Hide Comparison", IDM_HIDECOMPARISON},
+                    {"Folders &Not Read...", IDM_FOLDERSNOTREAD},
                     {"", 0},
                     {"&Include Folders Starting with '.'", IDM_DOTFOLDERS}},
                    {{"&Help Topics\tF1", IDM_HELPTOPICS}, {"&About...", IDM_ABOUT}},

@@ -15,6 +15,7 @@
 
 #include "app/main_window.h"
 #include "app/process_state.h"
+#include "app/progress_dialog.h"
 #include "engine/survey.h"
 #include "res/resource.h"
 #include "results/view_mode.h"
@@ -29,35 +30,34 @@ namespace {
 using gui::AppWindow;
 using gui::FixtureTree;
 
-constexpr char kFailure[] = "Search cancelled or failed to complete";
-
 class SurveyDriverTest : public ::testing::Test {
 protected:
     AppWindow app;
 };
 
-void ExpectFailureBox(const gui::DialogWatcher& boxes, HWND main) {
-    ASSERT_EQ(boxes.Count(), 1);
-    gui::SeenBox box = boxes.Seen()[0];
-    EXPECT_EQ(box.caption, "Plinkard");
-    EXPECT_EQ(box.texts, (std::vector<std::string>{kFailure}));
-    EXPECT_EQ(box.owner, main);
-    EXPECT_EQ(box.icon, LoadIconA(nullptr, IDI_INFORMATION)) << "not the information icon";
-}
-
-TEST_F(SurveyDriverTest, AFolderThatCannotBeListedEndsWithTheFailureBox) {
+// Only a root that cannot be surveyed at all brings a box, which names it and why.
+TEST_F(SurveyDriverTest, ARootThatCannotBeSurveyedNamesItselfAndWhy) {
     FixtureTree tree({{"a.txt", 1}});
     const std::string paths[] = {tree.Path("missing"), tree.Root() + "\\a.txt"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         gui::DialogWatcher boxes("Plinkard", IDOK);
         ASSERT_TRUE(gui::RunSurvey(app, path));
-        ExpectFailureBox(boxes, app);
-        // The title keeps the path; the list stays empty; one empty part.
+        ASSERT_EQ(boxes.Count(), 1);
+        const gui::SeenBox box = boxes.Seen()[0];
+        EXPECT_EQ(box.caption, "Plinkard");
+        EXPECT_EQ(box.owner, app.Handle());
+        EXPECT_EQ(box.icon, LoadIconA(nullptr, IDI_INFORMATION)) << "not the information icon";
+        const std::string said = boxes.LastText();
+        const std::string start = path + "\n\nThe folder could not be surveyed: ";
+        EXPECT_EQ(said.compare(0, start.size(), start), 0) << said;
+        if (path == paths[0]) {
+            EXPECT_EQ(said, start + "not found.");
+        }
+        // The title keeps the path; the list stays empty.
         EXPECT_EQ(gui::WindowText(app), path + " - Plinkard");
         EXPECT_EQ(gui::RowCount(app), 0);
-        EXPECT_EQ(gui::StatusEdges(app).size(), 1u);
-        EXPECT_EQ(gui::StatusText(app, 0), "");
+        EXPECT_EQ(gui::StatusText(app, 0), "0 directories");
         EXPECT_EQ(gui::SurveyBusy(), 0);
         EXPECT_EQ(ProgressDialogHandle.load(), nullptr);
     }
@@ -93,22 +93,22 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The dialog opens as the folders begin to be counted; Cancel, Esc and its
-// close box stop the survey while it counts and while it walks. The survey
-// is held at a folder ("counted" is listed by the count, "walked", at depth
-// 8, only by the walk) while the test reads the dialog and presses.
+// The dialog opens as the walk begins, beside the main window or over its
+// list's corner; Cancel, Esc and its close box stop the survey, shallow or
+// deep, and the rows counted so far stay with a status part that says so.
+// The survey is held at a folder while the test reads the dialog and presses.
 TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
-    std::vector<gui::FixtureEntry> entries{{"counted/x.txt", 10}, {"a/b/c/d/e/f/g/walked/y.txt", 10}};
+    // Each gate folder holds folders that a cancel there leaves unwalked.
+    std::vector<gui::FixtureEntry> entries{
+        {"shallow/s1/x.txt", 10}, {"shallow/s2/x.txt", 10}, {"a/b/c/d/e/f/g/deep/y/z.txt", 10}};
     for (int i = 0; i < 30; ++i) entries.push_back({"d" + std::to_string(i) + "/f.txt", 10});
     FixtureTree tree(entries);
-    const int folders = 40;    // all of them
-    const int barFolders = 39; // depths 0 to 7: all but "walked"
+    const int folders = 43; // all of them
 
     enum Way { BUTTON, ESCAPE, CLOSE_BOX };
-    for (const char* gateName : {"counted", "walked"}) {
-        const bool counting = std::string(gateName) == "counted";
+    for (const char* gateName : {"shallow", "deep"}) {
         for (Way way : {BUTTON, ESCAPE, CLOSE_BOX}) {
-            SCOPED_TRACE(std::string(counting ? "while counting, " : "while walking, ") +
+            SCOPED_TRACE(std::string(gateName) + ", " +
                          (way == BUTTON   ? "Cancel button"
                           : way == ESCAPE ? "Esc key"
                                           : "close box"));
@@ -128,20 +128,15 @@ TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
             EXPECT_EQ(seen.owner, app.Handle());
             EXPECT_NE(seen.thread, GetCurrentThreadId()) << "the dialog belongs to the worker";
             EXPECT_TRUE(seen.cancelFocused);
-            if (counting) {
-                EXPECT_TRUE(EndsWith(seen.counter, " found")) << seen.counter;
-                EXPECT_GE(std::stoi(seen.counter), 0) << seen.counter;
-            } else {
-                EXPECT_TRUE(EndsWith(seen.counter, " directories searched")) << seen.counter;
-                EXPECT_EQ(std::stoi(seen.counter) % 10, 0) << seen.counter;
-                EXPECT_EQ(seen.rangeHigh, barFolders) << "the bar's range is the folder count";
-            }
-            // Centred over the main window.
+            EXPECT_TRUE(EndsWith(seen.counter, " directories searched")) << seen.counter;
+            EXPECT_EQ(std::stoi(seen.counter) % 10, 0) << seen.counter;
+            EXPECT_EQ(seen.rangeHigh, 1000) << "the bar's range: the folders done of those known";
             RECT main;
             GetWindowRect(app, &main);
-            int width = seen.rect.right - seen.rect.left, height = seen.rect.bottom - seen.rect.top;
-            EXPECT_EQ(seen.rect.left, main.left + (main.right - main.left - width) / 2);
-            EXPECT_EQ(seen.rect.top, main.top + (main.bottom - main.top - height) / 2);
+            const POINT place = ProgressDialogPlace(main, seen.rect);
+            EXPECT_EQ(seen.rect.left, place.x);
+            EXPECT_EQ(seen.rect.top, place.y);
+            EXPECT_TRUE(IsWindowEnabled(app)) << "the main window stays usable";
 
             HWND cancel = GetDlgItem(dialog, IDCANCEL);
             if (way == BUTTON) PostMessageA(cancel, BM_CLICK, 0, 0);
@@ -152,24 +147,22 @@ TEST(SurveyDriverCancelTest, CancelStopsTheSurveyByButtonEscOrCloseBox) {
             Sleep(50);
             platform.Open();
             ASSERT_TRUE(gui::WaitForSurveys());
-            ExpectFailureBox(boxes, app);
+            EXPECT_EQ(boxes.Count(), 0) << "a cancel keeps what was counted, without a box";
             EXPECT_FALSE(IsWindow(dialog));
 
-            // The survey stopped early; the list stays empty until a view is
-            // picked, which then shows what had been gathered.
+            // The rows counted so far are on screen, in the view chosen.
             Survey* survey = MainSurvey(app);
-            if (counting) {
-                EXPECT_FALSE(platform.WasListed("walked")) << "the walk never began";
-                EXPECT_EQ(survey->foldersSearched, 0u);
-            } else {
-                EXPECT_LT(survey->foldersSearched, static_cast<uint32_t>(folders));
-            }
-            EXPECT_EQ(gui::RowCount(app), 0);
+            EXPECT_LT(survey->foldersSearched, static_cast<uint32_t>(folders));
             EXPECT_EQ(gui::WindowText(app), tree.Root() + " - Plinkard");
             EXPECT_EQ(gui::SurveyBusy(), 0);
-            gui::Command(app, IDM_BYFOLDER);
-            EXPECT_EQ(gui::RowCount(app), static_cast<int>(survey->foldersSearched));
             EXPECT_EQ(gui::StatusText(app, 0), std::to_string(survey->foldersSearched) + " directories");
+            const SurveyStanding standing = survey->Standing();
+            EXPECT_EQ(gui::StatusPartStarting(app, "Cancelled: "),
+                      "Cancelled: " + std::to_string(standing.foldersSearched) + " of about " +
+                          std::to_string(standing.foldersKnown) + " folders searched");
+            gui::Command(app, IDM_BYFOLDER);
+            EXPECT_GT(gui::RowCount(app), 0) << "the folders walked so far";
+            EXPECT_GE(gui::RowCount(app), static_cast<int>(survey->foldersSearched));
         }
     }
 }
@@ -249,9 +242,8 @@ TEST_F(SurveyDriverTest, APathTooLongToSurveySaysSo) {
     gui::DialogWatcher boxes("Plinkard", IDOK);
     ASSERT_TRUE(gui::RunSurvey(app, path));
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Seen()[0].texts,
-              (std::vector<std::string>{"The folder's path is too long to survey: " + std::to_string(path.size()) +
-                                        " characters, at most 255."}));
+    EXPECT_EQ(boxes.LastText(), path + "\n\nThe folder could not be surveyed: its path is too long to survey: " +
+                                    std::to_string(path.size()) + " characters, at most 255.");
     EXPECT_EQ(gui::RowCount(app), 0);
 }
 
@@ -341,7 +333,8 @@ TEST(SurveyDriverKeysTest, EscEnterAndAltF4CancelFromTheMomentTheDialogAppears) 
             ASSERT_TRUE(gui::RunSurvey(app, tree.Root(), 120000));
         }
         ASSERT_EQ(progress.Count(), 1);
-        ExpectFailureBox(boxes, app);
+        EXPECT_EQ(boxes.Count(), 0) << "a cancel keeps what was counted, without a box";
+        EXPECT_NE(gui::StatusPartStarting(app, "Cancelled: "), "");
         EXPECT_LT(MainSurvey(app)->foldersSearched, 76u) << "the walk was not cancelled";
         {
             std::lock_guard<std::mutex> lock(seen.mutex);

@@ -252,8 +252,10 @@ public:
         return DaysFromCivilDate(year, static_cast<unsigned>(month), 1) * 86400 - localOffset;
     }
 
-    // Each reading returns `tick` and then advances it by `tickStep`.
+    // Each reading returns `tick` and then advances it by `tickStep`; the
+    // walk and a thread that asks where it stands may read it at once.
     uint32_t TickCount() override {
+        std::lock_guard<std::mutex> hold(tickLock);
         uint32_t now = tick;
         tick += tickStep;
         ++tickReadings;
@@ -276,6 +278,7 @@ public:
     uint32_t tick = 0;
     uint32_t tickStep = 0;
     int tickReadings = 0;
+    std::mutex tickLock;
 
     std::map<std::string, std::vector<Entry>> listings;
     std::map<std::string, FileIdentity> identities; // of the folders, by path
@@ -397,17 +400,18 @@ public:
     explicit RecordingProgress(FakePlatform* clock = nullptr) : clock(clock) {}
 
     struct Event {
-        std::string what;      // counting, found, counted, walk, searched, ended
-        uint32_t value = 0;    // the count of found, counted, walk and searched; the outcome of ended
-        uint32_t position = 0; // searched: the bar's position
+        std::string what;      // walk, searched, unlisted, ended
+        uint32_t value = 0;    // searched: the folders searched; ended: the outcome
+        uint32_t position = 0; // searched: the folders done
         uint32_t tick = 0;
+        SurveyStanding standing; // searched: all of it
     };
 
-    void CountingBegan() override { Log("counting"); }
-    void FoldersFound(uint32_t folders) override { Log("found", folders); }
-    void CountingEnded(uint32_t folders) override { Log("counted", folders); }
-    void WalkBegan(uint32_t foldersToVisit) override { Log("walk", foldersToVisit); }
-    void FoldersSearched(uint32_t searched, uint32_t position) override { Log("searched", searched, position); }
+    void WalkBegan() override { Log("walk"); }
+    void Standing(const SurveyStanding& standing) override {
+        Log("searched", standing.foldersSearched, standing.foldersDone);
+        events.back().standing = standing;
+    }
     void FolderNotListed(const std::string& folder, ListingProblem problem) override {
         Log("unlisted");
         unlisted.push_back(folder + ": " + ListingProblemText(problem));
@@ -455,7 +459,7 @@ public:
 
 private:
     void Log(const std::string& what, uint32_t value = 0, uint32_t position = 0) {
-        events.push_back(Event{what, value, position, clock != nullptr ? clock->tick : 0});
+        events.push_back(Event{what, value, position, clock != nullptr ? clock->tick : 0, SurveyStanding{}});
     }
 };
 

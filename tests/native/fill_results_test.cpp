@@ -199,11 +199,8 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     // file of R and R/A counted.
     struct StoppingProgress final : SurveyProgress {
         explicit StoppingProgress(StatusSink* bar) : status(bar) {}
-        void CountingBegan() override { status.CountingBegan(); }
-        void FoldersFound(uint32_t n) override { status.FoldersFound(n); }
-        void CountingEnded(uint32_t n) override { status.CountingEnded(n); }
-        void WalkBegan(uint32_t n) override { status.WalkBegan(n); }
-        void FoldersSearched(uint32_t n, uint32_t at) override { status.FoldersSearched(n, at); }
+        void WalkBegan() override { status.WalkBegan(); }
+        void Standing(const SurveyStanding& now) override { status.Standing(now); }
         void FolderNotListed(const std::string& folder, ListingProblem problem) override {
             status.FolderNotListed(folder, problem);
         }
@@ -223,8 +220,9 @@ TEST(FillResults, AfterACancelShowsWhatWasGathered) {
     ASSERT_EQ(shown.Size(), 2u);
     EXPECT_STREQ(shown.Row(0).name->Text(), "R");
     EXPECT_STREQ(shown.Row(1).name->Text(), "R/A");
-    EXPECT_EQ(status.log[status.log.size() - 5], "part0 2 directories");
-    EXPECT_EQ(status.log[status.log.size() - 4], "part1 5 files");
+    EXPECT_EQ(status.log[status.log.size() - 6], "part0 2 directories");
+    EXPECT_EQ(status.log[status.log.size() - 5], "part1 5 files");
+    EXPECT_EQ(status.log.back(), "part5 Cancelled: 2 of about 4 folders searched") << "a part of its own says so";
 }
 
 TEST(CompareTo, EachColumnBothWays) {

@@ -170,20 +170,17 @@ TEST(Format, ElapsedAndCounters) {
         const char* folders;
         const char* files;
         const char* searched;
-        const char* found;
     } counters[] = {
-        {0, "0 directories", "0 files", "0 directories searched", "0 directories found"},
-        {1, "1 directory", "1 file", "1 directory searched", "1 directory found"},
-        {2, "2 directories", "2 files", "2 directories searched", "2 directories found"},
-        {5101, "5,101 directories", "5,101 files", "5,101 directories searched", "5,101 directories found"},
-        {4294967295u, "4,294,967,295 directories", "4,294,967,295 files", "4,294,967,295 directories searched",
-         "4,294,967,295 directories found"},
+        {0, "0 directories", "0 files", "0 directories searched"},
+        {1, "1 directory", "1 file", "1 directory searched"},
+        {2, "2 directories", "2 files", "2 directories searched"},
+        {5101, "5,101 directories", "5,101 files", "5,101 directories searched"},
+        {4294967295u, "4,294,967,295 directories", "4,294,967,295 files", "4,294,967,295 directories searched"},
     };
     for (const Counter& c : counters) {
         EXPECT_EQ(FormatFolderCounter(c.count), c.folders);
         EXPECT_EQ(FormatFileCounter(c.count), c.files);
         EXPECT_EQ(FormatSearchedCounter(c.count), c.searched);
-        EXPECT_EQ(FormatFoundCounter(c.count), c.found);
     }
     EXPECT_EQ(CountText(1, "row", "rows"), "1 row");
     EXPECT_EQ(CountText(2107, "file", "files"), "2,107 files");

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,12 @@ TEST(ReportParts, TheCrossTableAddsUpToTheRootFolderAndTypeViews) {
     EXPECT_EQ(Totals(cross.err)[1], all.at("totals").at("texts")[1].get<std::string>()) << "the survey's totals";
 }
 
+// The output with the time the survey took left out: two runs may differ in it.
+std::string WithoutTime(const std::string& output) {
+    static const std::regex time("([0-9]+ m )?[0-9]+(\\.[0-9])? s\\b");
+    return std::regex_replace(output, time, "TIME");
+}
+
 // However many threads list the folders, every part reads the same.
 TEST(ReportParts, ListingThreadsChangeNoPart) {
     temp::Tree tree;
@@ -310,7 +317,7 @@ TEST(ReportParts, ListingThreadsChangeNoPart) {
         many.insert(many.begin(), {"--threads", "6"});
         const Outcome a = RunReport(one), b = RunReport(many);
         ASSERT_EQ(a.exitCode, 0) << a.err;
-        EXPECT_EQ(a.out, b.out);
+        EXPECT_EQ(WithoutTime(a.out), WithoutTime(b.out));
     }
 }
 

@@ -369,7 +369,14 @@ TEST(ReportOutput, HeadersViewsAndProgress) {
     EXPECT_STREQ(ViewName(VIEW_BYFOLDER), "folder");
     EXPECT_STREQ(ViewName(VIEW_BYROOTFOLDER), "root");
     EXPECT_STREQ(ViewName(0), "");
-    EXPECT_EQ(ProgressLine("120 directories searched", 5001), "120 directories searched of 5001");
+    SurveyStanding standing;
+    EXPECT_EQ(ProgressLine("0 directories searched", standing), "0 directories searched, 0 files, 0 Kb")
+        << "before the root is listed";
+    standing.foldersKnown = 5001;
+    standing.files = 1234567;
+    standing.bytes = 1025;
+    EXPECT_EQ(ProgressLine("120 directories searched", standing),
+              "120 directories searched of 5,001, 1,234,567 files, 2 Kb");
 }
 
 TEST(ReportCommand, SeparatedOutputIsWhatTheWindowShows) {
@@ -1018,7 +1025,10 @@ TEST(ReportCommand, ControlCharactersOfNamesNeverReachATerminal) {
 
 TEST(ReportCommand, ProgressLineOnlyOnATerminal) {
     TempTree tree;
-    for (int i = 0; i < 24; ++i) tree.Folder("f" + std::to_string(i));
+    for (int i = 0; i < 24; ++i) {
+        tree.Folder("f" + std::to_string(i));
+        tree.File("f" + std::to_string(i) + "/a.txt", 1000);
+    }
 
     const Outcome piped = RunReport({"--format", "tsv", tree.root});
     EXPECT_EQ(piped.exitCode, 0);
@@ -1044,8 +1054,9 @@ TEST(ReportCommand, ProgressLineOnlyOnATerminal) {
     };
     std::string screen;
     onTerminal({"--format", "tsv", tree.root}, &screen);
-    EXPECT_NE(screen.find("0 directories searched of 25"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("20 directories searched of 25"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("0 directories searched, 0 files, 0 Kb"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("20 directories searched of 25, 24 files, 24 Kb"), std::string::npos)
+        << "the folders, files and size at the end: " << screen;
 
     std::string quiet;
     onTerminal({"--quiet", "--format", "tsv", tree.root}, &quiet);

@@ -423,3 +423,84 @@ TEST_F(ShownListTest, TheAgeViewsFirstColumnIsThePeriod) {
     EXPECT_EQ(shown.SortColumn(), -1) << "periods stay newest first, unsorted";
     EXPECT_EQ(shown.ColumnCount(), COLUMN_COUNT);
 }
+
+// While a survey runs its rows are shown again and again, more each time:
+// each update keeps the sort (applied to the new rows too) and the selected
+// tallies, wherever their rows go.
+TEST_F(ShownListTest, AnUpdateSortsTheNewRowsAndKeepsTheSelectionByTally) {
+    std::vector<TallyNode*> all;
+    for (const TallyNode* node : TalliesOf(survey, VIEW_BYFOLDER)) all.push_back(const_cast<TallyNode*>(node));
+    ASSERT_EQ(all.size(), 4u);
+    // The rows open largest first; the smaller of the two is chosen.
+    shown.Show(VIEW_BYFOLDER, {all[0], all[1]});
+    ASSERT_EQ(shown.SortColumn(), 2);
+    shown.Select(1, true);
+    const TallyNode* chosen = &shown.Row(1);
+
+    shown.Update({all[0], all[1], all[2]});
+    ASSERT_EQ(shown.Size(), 3u);
+    std::vector<uint64_t> opened = Sizes(shown);
+    EXPECT_TRUE(std::is_sorted(opened.rbegin(), opened.rend())) << "the opening sort goes on";
+    EXPECT_EQ(shown.FirstSelected(), chosen);
+    EXPECT_EQ(shown.SelectedCount(), 1u);
+
+    shown.SortOnClick(2);
+    shown.SortOnClick(2); // the largest first
+    ASSERT_FALSE(shown.SortAscending());
+    shown.Update({all[0], nullptr, all[1], all[2], all[3]});
+    ASSERT_EQ(shown.Size(), 4u) << "a null row is left out";
+    std::vector<uint64_t> sizes = Sizes(shown);
+    EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend())) << "the new rows take their places in the sort";
+    EXPECT_EQ(shown.Mode(), VIEW_BYFOLDER);
+    EXPECT_EQ(shown.SortColumn(), 2);
+    ASSERT_EQ(shown.SelectedCount(), 1u);
+    EXPECT_EQ(shown.FirstSelected(), chosen);
+    for (size_t row = 0; row < shown.Size(); ++row)
+        EXPECT_EQ(shown.IsSelected(row), &shown.Row(row) == chosen) << "row " << row;
+
+    // By name, with rows the survey's learnt order does not cover yet.
+    shown.UseNameOrder(nullptr);
+    shown.SortBy(0, true);
+    shown.Update(all);
+    EXPECT_EQ(Names(shown), (std::vector<std::string>{"/r", "/r/Apple", "/r/banana", "/r/cherry"}));
+    EXPECT_EQ(shown.FirstSelected(), chosen);
+}
+
+// When the survey has ended its rows are shown anew from its collection,
+// then take the sort, the selection and the place the user had given the
+// rows shown while it ran; what pointed at a row no longer there points
+// nowhere.
+TEST_F(ShownListTest, TheRowsShownAnewKeepTheSortSelectionAndPlaceOfTheRowsBefore) {
+    std::vector<TallyNode*> all;
+    for (const TallyNode* node : TalliesOf(survey, VIEW_BYFOLDER)) all.push_back(const_cast<TallyNode*>(node));
+    ShownList before;
+    before.Show(VIEW_BYFOLDER, {all[0], all[1], all[3]});
+    before.SortBy(2, false);
+    before.Select(0, true);
+    before.Select(2, true);
+    const std::set<const TallyNode*> chosen = Chosen(before);
+    before.place.focused = all[1];
+    before.place.mark = all[3];
+    before.place.topRow = 1;
+
+    FillResults(survey, &shown, nullptr, VIEW_BYFOLDER);
+    ASSERT_EQ(shown.SelectedCount(), 0u);
+    shown.KeepFrom(before);
+    ASSERT_EQ(shown.Size(), 4u);
+    EXPECT_EQ(shown.SortColumn(), 2);
+    EXPECT_FALSE(shown.SortAscending());
+    const std::vector<uint64_t> sizes = Sizes(shown);
+    EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
+    EXPECT_EQ(Chosen(shown), chosen);
+    EXPECT_EQ(shown.place.focused, all[1]);
+    EXPECT_EQ(shown.place.mark, all[3]);
+    EXPECT_EQ(shown.place.topRow, 1u);
+
+    // Fewer rows (another view's) than the place names.
+    FillResults(survey, &shown, nullptr, VIEW_BYTYPE);
+    shown.KeepFrom(before);
+    EXPECT_EQ(shown.SelectedCount(), 0u);
+    EXPECT_EQ(shown.place.focused, nullptr);
+    EXPECT_EQ(shown.place.mark, nullptr);
+    EXPECT_LT(shown.place.topRow, std::max<size_t>(shown.Size(), 1u));
+}

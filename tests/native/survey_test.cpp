@@ -380,7 +380,7 @@ TEST(Survey, DotFoldersAreSkippedAndDotFilesCounted) {
     }
 }
 
-TEST(Survey, TwelveLevelsDeepPreCountsOnlyDepthsZeroToSeven) {
+TEST(Survey, TwelveLevelsDeepAreAllWalkedAndMoveTheBar) {
     FakePlatform fs;
     UsualTypes(fs);
     std::string path = "R";
@@ -389,40 +389,56 @@ TEST(Survey, TwelveLevelsDeepPreCountsOnlyDepthsZeroToSeven) {
         path += "/L" + std::to_string(level);
         fs.Folder(path).File(path + "/f.txt", 1);
     }
-    RecordingProgress progress(&fs);
-    Survey survey(nullptr, &progress, fs);
-    survey.SetRoot("R");
-    survey.Prepare();
-    EXPECT_EQ(survey.preCount, 8u);
-    EXPECT_EQ(progress.Values("counted"), std::vector<uint32_t>{8});
-    EXPECT_EQ(fs.listed.size(), 8u) << "the pre-count lists depths 0 to 7 only";
-    EXPECT_EQ(survey.Run(), 1);
-    EXPECT_EQ(progress.Values("walk"), std::vector<uint32_t>{8}) << "the bar runs over the pre-count";
-    EXPECT_EQ(survey.foldersSearched, 12u);
-    EXPECT_EQ(survey.fileCount, 12u);
-    ASSERT_FALSE(progress.Positions().empty());
-    EXPECT_EQ(progress.Positions().back(), 8u) << "deeper folders do not move the bar";
-    EXPECT_EQ(progress.Values("searched").back(), 12u) << "but they are counted";
-    ExpectMatchesReference(survey, fs, "R");
+    for (uint32_t threads : {1u, 4u}) {
+        RecordingProgress progress(&fs);
+        Survey survey(nullptr, &progress, fs);
+        survey.walkThreads = threads;
+        fs.listed.clear();
+        survey.SetRoot("R");
+        survey.Prepare();
+        EXPECT_EQ(survey.Run(), 1);
+        EXPECT_EQ(fs.listed.size(), 12u) << "each folder listed once";
+        EXPECT_EQ(survey.foldersSearched, 12u);
+        EXPECT_EQ(survey.fileCount, 12u);
+        const SurveyStanding end = progress.Of("searched").back().standing;
+        EXPECT_EQ(end.foldersDone, 12u) << "every depth moves the bar";
+        EXPECT_EQ(end.foldersKnown, 12u);
+        ExpectMatchesReference(survey, fs, "R");
+    }
 }
 
-TEST(Survey, PrepareCountsTheFoldersAndSaysSo) {
+TEST(Survey, TheWalkSaysWhereItStandsFromTheFirstFolder) {
     FakePlatform fs;
-    fs.Folder("R").Folder("R/A").Folder("R/B").Unreadable("R/B").Folder("R/.hidden");
+    UsualTypes(fs);
+    fs.Folder("R").File("R/r.txt", 5).Folder("R/A").File("R/A/a.txt", 7).Folder("R/B").Unreadable("R/B");
+    fs.Folder("R/.hidden").File("R/.hidden/h.txt", 100);
+    fs.tickStep = 60; // every reading of the clock is a new update
     RecordingProgress progress(&fs);
     Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
     survey.cancelRequested = 1; // left by an earlier survey
     survey.Prepare();
-    EXPECT_EQ(survey.preCount, 3u) << "an unreadable folder is counted, a dot folder is not";
-    EXPECT_EQ(progress.Kinds(), (std::vector<std::string>{"counting", "counted"}));
-    EXPECT_EQ(progress.Values("counted"), std::vector<uint32_t>{3});
+    EXPECT_TRUE(progress.events.empty()) << "nothing is counted ahead of the walk";
+    EXPECT_TRUE(fs.listed.empty());
     EXPECT_EQ(survey.cancelRequested.load(), 0u) << "a flag left set does not stop the next survey";
-    EXPECT_GE(progress.asks, 3) << "the count asks whether to stop";
     EXPECT_EQ(survey.Run(), 0) << "R/B cannot be listed";
-    EXPECT_EQ(progress.Kinds(),
-              (std::vector<std::string>{"counting", "counted", "walk", "unlisted", "searched", "ended"}));
-    EXPECT_EQ(progress.Values("walk"), std::vector<uint32_t>{3});
+    EXPECT_EQ(progress.Kinds().front(), "walk");
+    EXPECT_EQ(progress.Kinds().back(), "ended");
+    const std::vector<RecordingProgress::Event> updates = progress.Of("searched");
+    ASSERT_GE(updates.size(), 3u);
+    // The first folder done is R/A, while the walk is still in R.
+    const SurveyStanding first = updates.front().standing;
+    EXPECT_EQ(first.foldersSearched, 1u);
+    EXPECT_EQ(first.files, 2u) << "R's file counts before the walk is done with R";
+    EXPECT_EQ(first.bytes, 12u);
+    EXPECT_EQ(first.foldersKnown, 3u) << "the root and its sub-folders, once it is listed; not the dot folder";
+    EXPECT_EQ(first.foldersDone, 1u);
+    const SurveyStanding end = updates.back().standing;
+    EXPECT_EQ(end.foldersSearched, 2u);
+    EXPECT_EQ(end.foldersDone, 3u) << "an unreadable folder is done too";
+    EXPECT_EQ(end.foldersKnown, 3u);
+    EXPECT_EQ(end.files, 2u);
+    EXPECT_EQ(end.bytes, 12u);
     EXPECT_EQ(progress.outcomes, std::vector<SurveyOutcome>{SurveyOutcome::Failed});
     EXPECT_EQ(progress.unlisted, std::vector<std::string>{"R/B: access denied"}) << "told as it is met, once";
     ASSERT_EQ(survey.unlisted.size(), 1u);
@@ -440,7 +456,7 @@ TEST(Survey, RangeIsNotCutAt16Bits) {
     survey.SetRoot("R");
     survey.Prepare();
     EXPECT_EQ(survey.Run(), 1);
-    EXPECT_EQ(progress.Values("walk"), std::vector<uint32_t>{70001});
+    EXPECT_EQ(progress.Of("searched").back().standing.foldersKnown, 70001u);
     EXPECT_EQ(progress.Positions().back(), 70001u) << "the bar ends exactly full";
 }
 
@@ -451,7 +467,6 @@ TEST(Survey, WithoutAProgressTheSurveyRunsAlike) {
     Survey survey(nullptr, nullptr, fs);
     survey.SetRoot("R");
     survey.Prepare();
-    EXPECT_EQ(survey.preCount, 2u);
     EXPECT_EQ(survey.Run(), 1);
     EXPECT_EQ(survey.fileCount, 2u);
     ExpectMatchesReference(survey, fs, "R");
@@ -473,38 +488,33 @@ TEST(Survey, ProgressComesAtAHumanRateAndEndsExact) {
         survey.SetRoot("R");
         survey.Prepare();
         std::string label = std::to_string(c.folders) + " folders, ticks of " + std::to_string(c.tickStep);
-        for (const std::string& phase : {std::string("found"), std::string("searched")}) {
-            if (phase == "searched") {
-                progress.events.clear();
-                progress.asks = 0;
-                ASSERT_EQ(survey.Run(), 1);
-                EXPECT_GE(progress.asks, c.folders) << label << ": asked at least once per folder";
-                EXPECT_EQ(progress.Kinds().back(), "ended") << label;
+        ASSERT_EQ(survey.Run(), 1);
+        EXPECT_GE(progress.asks, c.folders) << label << ": asked at least once per folder";
+        EXPECT_EQ(progress.Kinds().back(), "ended") << label;
+        std::vector<RecordingProgress::Event> updates = progress.Of("searched");
+        ASSERT_FALSE(updates.empty()) << label;
+        uint32_t last = 0;
+        uint32_t lastKnown = 0;
+        for (size_t i = 0; i < updates.size(); ++i) {
+            // The end is told even when nothing moved since the last update.
+            if (i + 1 < updates.size()) {
+                EXPECT_GT(updates[i].value, last) << label << ": the count only grows";
+            } else {
+                EXPECT_GE(updates[i].value, last) << label;
             }
-            std::vector<RecordingProgress::Event> updates = progress.Of(phase);
-            if (phase == "found") {
-                // The count's last word is CountingEnded, exact.
-                EXPECT_EQ(progress.Values("counted"), std::vector<uint32_t>{static_cast<uint32_t>(c.folders)}) << label;
-                updates.push_back(progress.Of("counted").back());
-            }
-            ASSERT_FALSE(updates.empty()) << label << " " << phase;
-            uint32_t last = 0;
-            for (size_t i = 0; i < updates.size(); ++i) {
-                // The end is told even when nothing moved since the last update.
-                if (i + 1 < updates.size()) {
-                    EXPECT_GT(updates[i].value, last) << label << " " << phase << ": the count only grows";
-                } else {
-                    EXPECT_GE(updates[i].value, last) << label << " " << phase;
-                }
-                last = updates[i].value;
-            }
-            EXPECT_EQ(last, static_cast<uint32_t>(c.folders)) << label << " " << phase << ": the final update is exact";
-            // Every update but the final one comes at least 50 ms after the one before.
-            for (size_t i = 1; i + 1 < updates.size(); ++i)
-                EXPECT_GE(updates[i].tick - updates[i - 1].tick, 50u) << label << " " << phase << " update " << i;
-            if (c.tickStep == 0) {
-                EXPECT_EQ(updates.size(), 1u) << label << " " << phase << ": only the final update";
-            }
+            last = updates[i].value;
+            const SurveyStanding& at = updates[i].standing;
+            EXPECT_GE(at.foldersKnown, lastKnown) << label << ": what is known is never forgotten";
+            EXPECT_LE(at.foldersDone, at.foldersKnown) << label << ": never more done than known";
+            lastKnown = at.foldersKnown;
+        }
+        EXPECT_EQ(last, static_cast<uint32_t>(c.folders)) << label << ": the final update is exact";
+        EXPECT_EQ(lastKnown, static_cast<uint32_t>(c.folders)) << label;
+        // Every update but the final one comes at least 50 ms after the one before.
+        for (size_t i = 1; i + 1 < updates.size(); ++i)
+            EXPECT_GE(updates[i].tick - updates[i - 1].tick, 50u) << label << " update " << i;
+        if (c.tickStep == 0) {
+            EXPECT_EQ(updates.size(), 1u) << label << ": only the final update";
         }
         std::vector<uint32_t> positions = progress.Positions();
         EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << label;
@@ -560,8 +570,9 @@ TEST(Survey, AFolderThatCannotBeListedFailsTheRunButNotTheRest) {
     Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
     survey.Prepare();
-    EXPECT_EQ(survey.preCount, 5u);
     EXPECT_EQ(survey.Run(), 0);
+    EXPECT_EQ(progress.Of("searched").back().standing.foldersKnown, 5u) << "the unreadable folders are known";
+    EXPECT_EQ(progress.Of("searched").back().standing.foldersDone, 5u) << "and done";
     EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/B", "R/D"}));
     EXPECT_EQ(survey.foldersSearched, 3u);
     EXPECT_EQ(survey.fileCount, 3u);
@@ -581,7 +592,7 @@ TEST(Survey, PathsThatWouldNotFitAreSkippedNotCut) {
         const char* name;
         bool isFolder;
         int32_t result;
-        uint32_t preCount;
+        uint32_t known;
         uint32_t files;
         // clang-format off
     } cases[] = {
@@ -601,8 +612,8 @@ TEST(Survey, PathsThatWouldNotFitAreSkippedNotCut) {
         Survey survey(nullptr, &progress, fs);
         survey.SetRoot("R");
         survey.Prepare();
-        EXPECT_EQ(survey.preCount, c.preCount) << c.name;
         EXPECT_EQ(survey.Run(), c.result) << c.name;
+        EXPECT_EQ(progress.Of("searched").back().standing.foldersKnown, c.known) << c.name;
         EXPECT_EQ(survey.fileCount, c.files) << c.name << ": the rest is still counted";
         EXPECT_EQ(survey.foldersSearched, c.isFolder && c.result ? 3u : 2u) << c.name;
         for (const std::string& listed : fs.listed) EXPECT_LT(listed.size(), 16u) << listed;
@@ -621,8 +632,8 @@ TEST(Survey, LinksToFoldersAreNeverFollowed) {
     Survey survey(nullptr, &progress, fs);
     survey.SetRoot("R");
     survey.Prepare();
-    EXPECT_EQ(survey.preCount, 2u);
     EXPECT_EQ(survey.Run(), 1);
+    EXPECT_EQ(progress.Of("searched").back().standing.foldersKnown, 2u);
     EXPECT_EQ(NamesOf(*survey.folders), (std::vector<std::string>{"R", "R/real"}));
     EXPECT_EQ(std::count(fs.listed.begin(), fs.listed.end(), "R/loop"), 0);
     EXPECT_EQ(survey.fileCount, 3u) << "a link that is not a folder is a file";
@@ -899,9 +910,6 @@ TEST(Survey, StatusTextsInOrder) {
         Survey_(survey, "R");
         EXPECT_EQ(status.log, (std::vector<std::string>{
                                   "parts 640",
-                                  "text Please wait... initialising...",
-                                  "text Initialisation complete",
-                                  "parts 640",
                                   "text Now would be a good time to make a cup of coffee...",
                                   "text ",
                               }))
@@ -1108,6 +1116,66 @@ TEST(Survey, EachFolderKeepsItsOwnFilesByType) {
 
 // Builders of type shares nest as folders do: each finds its own entries
 // again after inner ones have come and gone.
+// Another thread may look at a survey while it runs, holding its lock: the
+// tallies it sees always add up to the totals, the totals only grow, and
+// the survey ends with the results of one that nobody looked at.
+TEST(Survey, WhatAnotherThreadSeesWhileItRunsAddsUp) {
+    for (uint32_t threads : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        FakePlatform fs;
+        UsualTypes(fs);
+        RandomTree(fs, 21);
+        fs.onList = [](const std::string&) { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
+        TypeIcons icons(fs);
+        Survey survey(&icons, nullptr, fs);
+        survey.walkThreads = threads;
+        std::atomic<bool> over{false};
+        int partway = 0;
+        std::thread reader([&] {
+            SurveyStanding last;
+            while (!over) {
+                Sum inFolders, inRootFolders, inTypes;
+                uint32_t files = 0;
+                uint64_t bytes = 0;
+                {
+                    auto hold = survey.HoldStanding();
+                    for (TallyNode* n = survey.folders->first; n != nullptr; n = n->right)
+                        inFolders = Sum{inFolders.files + n->fileCount, inFolders.bytes + n->totalBytes};
+                    for (TallyNode* n = survey.rootFolders->first; n != nullptr; n = n->right)
+                        inRootFolders = Sum{inRootFolders.files + n->fileCount, inRootFolders.bytes + n->totalBytes};
+                    for (TallyNode* n : TypesOf(survey))
+                        inTypes = Sum{inTypes.files + n->fileCount, inTypes.bytes + n->totalBytes};
+                    files = survey.fileCount;
+                    bytes = survey.totalBytes;
+                }
+                EXPECT_EQ(inFolders, (Sum{files, bytes}));
+                EXPECT_EQ(inRootFolders, (Sum{files, bytes}));
+                EXPECT_EQ(inTypes, (Sum{files, bytes}));
+                const SurveyStanding now = survey.Standing();
+                EXPECT_GE(now.files, last.files);
+                EXPECT_GE(now.bytes, last.bytes);
+                EXPECT_GE(now.foldersKnown, last.foldersKnown);
+                EXPECT_GE(now.foldersDone, last.foldersDone);
+                EXPECT_LE(now.foldersDone, now.foldersKnown);
+                if (now.files > 0 && now.foldersDone < now.foldersKnown) partway += 1;
+                last = now;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        survey.SetRoot("R");
+        survey.Prepare();
+        const int32_t result = survey.Run();
+        over = true;
+        reader.join();
+        EXPECT_EQ(result, 1);
+        EXPECT_GT(partway, 0) << "seen with files counted and folders left";
+        const SurveyStanding end = survey.Standing();
+        EXPECT_EQ(end.foldersDone, end.foldersKnown);
+        EXPECT_EQ(end.files, survey.fileCount);
+        ExpectMatchesReference(survey, fs, "R");
+    }
+}
+
 TEST(TypeShareBuilder, NestedBuildersKeepTheirOwnEntries) {
     TypeShareSlots slots;
     TypeShareBuilder parent(slots);
@@ -1458,14 +1526,14 @@ TEST(Survey, AFolderThatItsLongNameDoesNotOpenIsWalkedByItsShortName) {
     Survey survey(nullptr, &progress, fs);
     survey.SetRoot("C:\\R");
     survey.Prepare();
-    EXPECT_EQ(survey.preCount, 4u);
     EXPECT_EQ(survey.Run(), 0) << "the folder without a short name still fails";
+    EXPECT_EQ(progress.Of("searched").back().standing.foldersKnown, 4u);
     EXPECT_EQ(NamesOf(*survey.folders),
               (std::vector<std::string>{"C:\\R", "C:\\R\\QUO_~DT4", "C:\\R\\QUO_~DT4\\inner"}));
     EXPECT_EQ(SumsOf(*survey.rootFolders)["C:\\R\\QUO_~DT4"], (Sum{2, 110}));
     EXPECT_EQ(survey.fileCount, 3u);
     EXPECT_EQ(std::count(fs.listed.begin(), fs.listed.end(), "C:\\R\\QUO_~DT4"), 1)
-        << "what the pre-count read by the short name serves the walk";
+        << "what was read by the short name serves the walk";
 }
 
 TEST(Survey, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
@@ -1497,7 +1565,7 @@ TEST(Survey, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
 // The pre-count is where most of the listing happens: a cancel during it, by
 // the progress's answer or by the flag set from elsewhere, stops it at once,
 // and the walk that follows ends before it begins.
-TEST(Survey, CancelDuringThePreCount) {
+TEST(Survey, CancelWhileListingKeepsWhatWasCounted) {
     enum Way { ANSWER, FLAG };
     for (Way way : {ANSWER, FLAG}) {
         SCOPED_TRACE(way == ANSWER ? "the progress says stop" : "the flag is set");
@@ -1510,7 +1578,7 @@ TEST(Survey, CancelDuringThePreCount) {
         }
         RecordingProgress progress(&fs);
         Survey survey(nullptr, &progress, fs);
-        // The count is held at R/B, where the user cancels.
+        // The listing is held at R/B, where the user cancels.
         fs.onList = [&](const std::string& folder) {
             if (folder != "R/B") return;
             if (way == ANSWER) progress.cancel = true;
@@ -1518,19 +1586,20 @@ TEST(Survey, CancelDuringThePreCount) {
         };
         survey.SetRoot("R");
         survey.Prepare();
+        EXPECT_EQ(survey.Run(), 0);
         EXPECT_EQ(fs.listed, (std::vector<std::string>{"R", "R/A", "R/A/deep", "R/B"}))
             << "nothing listed after the cancel";
-        const int askedInCount = progress.asks;
-        EXPECT_EQ(survey.preCount, 4u);
-
-        fs.listed.clear();
-        EXPECT_EQ(survey.Run(), 0);
-        EXPECT_TRUE(fs.listed.empty()) << "the walk does not begin";
-        EXPECT_EQ(progress.asks, askedInCount) << "nor asks again";
-        EXPECT_EQ(survey.folders->first, nullptr);
-        EXPECT_EQ(survey.foldersSearched, 0u);
-        EXPECT_EQ(progress.Kinds(), (std::vector<std::string>{"counting", "counted", "walk", "searched", "ended"}));
+        const std::vector<std::string> walked = NamesOf(*survey.folders);
+        ASSERT_GE(walked.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(walked.begin(), walked.begin() + 3),
+                  (std::vector<std::string>{"R", "R/A", "R/A/deep"}));
+        EXPECT_EQ(survey.fileCount, 3u) << "every file before the cancel counted";
+        EXPECT_EQ(survey.totalBytes, 111u);
+        EXPECT_TRUE(survey.unlisted.empty()) << "a stop on request is no folder's problem";
         EXPECT_EQ(progress.outcomes, std::vector<SurveyOutcome>{SurveyOutcome::Cancelled});
+        const SurveyStanding end = progress.Of("searched").back().standing;
+        EXPECT_EQ(end.files, 3u);
+        EXPECT_LT(end.foldersDone, end.foldersKnown) << "R/C at least was known and not done";
 
         // The next survey starts afresh.
         fs.onList = nullptr;
@@ -1540,54 +1609,42 @@ TEST(Survey, CancelDuringThePreCount) {
     }
 }
 
-TEST(Survey, TheTimeTakenCoversThePreCount) {
+TEST(Survey, TheTimeTakenCountsFromPrepare) {
     struct Case {
         bool prepared;
-        uint32_t msPerListing; // while counting
+        uint32_t msBeforeRun;  // between Prepare and Run
         uint32_t msPerReading; // every reading of the clock
         uint32_t seconds;
     } cases[] = {
-        {true, 700, 0, 2}, // three listings counted: 2.1 s, the walk replays them at once
+        {true, 2100, 0, 2},
         {true, 0, 0, 0},
-        {false, 700, 0, 0},  // nothing counted: the time is the walk's
-        {true, 400, 300, 1}, // 1.2 s counting and 0.3 s of the clock's own step: 1.5 s
+        {false, 2100, 0, 0}, // not prepared: the time is the walk's
+        {true, 1200, 300, 1},
     };
     for (const Case& c : cases) {
         FakePlatform fs;
         UsualTypes(fs);
         fs.Folder("R").File("R/a.txt", 1).Folder("R/A").File("R/A/b.txt", 2).Folder("R/B");
         fs.tickStep = c.msPerReading;
-        bool counting = false;
-        fs.onList = [&](const std::string&) {
-            if (counting) fs.tick += c.msPerListing;
-        };
         Survey survey(nullptr, nullptr, fs);
         survey.SetRoot("R");
-        if (c.prepared) {
-            counting = true;
-            survey.Prepare();
-            counting = false;
-        }
+        if (c.prepared) survey.Prepare();
+        fs.tick += c.msBeforeRun;
         ASSERT_EQ(survey.Run(), 1);
-        EXPECT_EQ(survey.elapsedSeconds, c.seconds) << c.prepared << " " << c.msPerListing << " " << c.msPerReading;
+        EXPECT_EQ(survey.elapsedSeconds, c.seconds) << c.prepared << " " << c.msBeforeRun << " " << c.msPerReading;
     }
 }
 
-// The dialog's counter and the report's line: the folders found while
-// counting, then those searched, in tens; only a change is worth sending.
-TEST(ProgressCounter, FoundThenSearchedInTens) {
+// The dialog's counter and the report's line: the folders searched, in tens;
+// only a change is worth sending.
+TEST(ProgressCounter, SearchedInTens) {
     ProgressCounter counter;
     struct Step {
-        const char* call; // found, walk or searched
+        const char* call; // walk or searched
         uint32_t value;
         bool changed;
         const char* text;
     } steps[] = {
-        {"found", 0, true, "0 directories found"},
-        {"found", 0, false, "0 directories found"},
-        {"found", 7, true, "7 directories found"},
-        {"found", 1234567, true, "1,234,567 directories found"},
-        {"searched", 20, false, "1,234,567 directories found"}, // not walking yet
         {"walk", 0, true, "0 directories searched"},
         {"searched", 9, false, "0 directories searched"},
         {"searched", 10, true, "10 directories searched"},
@@ -1595,14 +1652,37 @@ TEST(ProgressCounter, FoundThenSearchedInTens) {
         {"searched", 25, true, "20 directories searched"},
         {"searched", 4294967295u, true, "4,294,967,290 directories searched"},
         {"walk", 0, true, "0 directories searched"}, // the next survey
-        {"found", 3, true, "3 directories found"},
+        {"searched", 3, false, "0 directories searched"},
     };
     for (const Step& step : steps) {
-        bool changed = std::string(step.call) == "found"  ? counter.Found(step.value)
-                       : std::string(step.call) == "walk" ? counter.WalkBegan()
-                                                          : counter.Searched(step.value);
+        bool changed = std::string(step.call) == "walk" ? counter.WalkBegan() : counter.Searched(step.value);
         EXPECT_EQ(changed, step.changed) << step.call << " " << step.value;
         EXPECT_EQ(counter.Text(), step.text) << step.call << " " << step.value;
+    }
+}
+
+// The bar: the folders done of those known, in any range, never past full.
+TEST(ProgressBar, DoneOfKnown) {
+    struct Case {
+        uint32_t done, known;
+        int32_t range, position;
+    } cases[] = {
+        {0, 0, 1000, 0},
+        {0, 1, 1000, 0},
+        {1, 1, 1000, 1000},
+        {5, 10, 1000, 500},
+        {3, 7, 1000, 428},
+        {9, 7, 1000, 1000},
+        {1, 3, 0, 0},
+        {70000, 70001, 1000, 999},
+        {4294967295u, 4294967295u, 1000, 1000},
+        {2147483647u, 4294967295u, 65535, 32767},
+    };
+    for (const Case& c : cases) {
+        SurveyStanding standing;
+        standing.foldersDone = c.done;
+        standing.foldersKnown = c.known;
+        EXPECT_EQ(BarPosition(standing, c.range), c.position) << c.done << " of " << c.known;
     }
 }
 
@@ -1648,7 +1728,7 @@ struct Outcome {
     std::map<std::string, std::map<std::string, Sum>> typeShares;
     std::vector<std::string> folders, rootFolders, iconExtensions, unlisted, told;
     std::map<std::string, Sum> folderSums, rootSums;
-    uint32_t files, searched, preCount, repeatedLinks, repeatedFolders, dotFolders, otherFileSystems, leftOut, online;
+    uint32_t files, searched, known, repeatedLinks, repeatedFolders, dotFolders, otherFileSystems, leftOut, online;
     uint64_t bytes, bytesOnDisk;
     std::vector<uint32_t> positions;
 };
@@ -1675,7 +1755,7 @@ Outcome SurveyWith(unsigned seed, uint32_t threads, bool prepared) {
     o.files = survey.fileCount;
     o.bytes = survey.totalBytes;
     o.searched = survey.foldersSearched;
-    o.preCount = survey.preCount;
+    o.known = progress.Of("searched").back().standing.foldersKnown;
     o.repeatedLinks = survey.repeatedLinks;
     o.repeatedFolders = survey.repeatedFolders;
     o.dotFolders = survey.dotFoldersLeftOut;
@@ -1723,7 +1803,7 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
                 EXPECT_EQ(many.files, alone.files);
                 EXPECT_EQ(many.bytes, alone.bytes);
                 EXPECT_EQ(many.searched, alone.searched);
-                EXPECT_EQ(many.preCount, alone.preCount);
+                EXPECT_EQ(many.known, alone.known);
                 EXPECT_EQ(many.repeatedLinks, alone.repeatedLinks);
                 EXPECT_EQ(many.repeatedFolders, alone.repeatedFolders);
                 EXPECT_EQ(many.dotFolders, alone.dotFolders);
@@ -1743,17 +1823,19 @@ TEST(Survey, ListingThreadsChangeNothingInTheResults) {
 // at once, keeps what it counted, and the next one starts afresh.
 TEST(Survey, CancelStopsTheListingThreads) {
     for (bool duringCount : {true, false}) {
-        SCOPED_TRACE(duringCount ? "while counting" : "while walking");
+        SCOPED_TRACE(duringCount ? "while the threads list" : "while walking");
         FakePlatform fs('/', 300);
         UsualTypes(fs);
         AwkwardTree(fs, 9);
         RecordingProgress progress(&fs);
         Survey survey(nullptr, &progress, fs);
         survey.walkThreads = 4;
-        // While counting, every listing after the tenth waits until the cancel is seen.
+        // Every listing thread's listing after the tenth waits until the
+        // cancel is seen; the survey's own thread, which may list too, goes on.
         std::atomic<int> listings{0};
+        const std::thread::id surveyThread = std::this_thread::get_id();
         fs.onList = [&](const std::string&) {
-            if (++listings > 10 && duringCount) {
+            if (++listings > 10 && duringCount && std::this_thread::get_id() != surveyThread) {
                 while (survey.cancelRequested == 0) std::this_thread::yield();
             }
         };
@@ -1767,9 +1849,6 @@ TEST(Survey, CancelStopsTheListingThreads) {
         Sum folders;
         for (TallyNode* n = survey.folders->first; n != nullptr; n = n->right) folders.files += n->fileCount;
         EXPECT_EQ(folders.files, survey.fileCount) << "what was counted adds up";
-        if (duringCount) {
-            EXPECT_EQ(survey.folders->first, nullptr) << "the walk does not begin";
-        }
 
         fs.onList = nullptr;
         progress.onAsk = nullptr;
