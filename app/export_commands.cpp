@@ -65,6 +65,7 @@ SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
     SurveyDocument document = DocumentOf(survey, std::move(views), main.Units());
     document.hasFiles = true;
     document.largestFiles = LargestFilesOf(survey);
+    ShowSizesIn(document.largestFiles, main.Units());
     return document;
 }
 

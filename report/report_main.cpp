@@ -330,6 +330,7 @@ bool FilesAskedFor(const Survey& survey, const Platform& platform, const ReportO
     *document = DocumentOfPart(survey, *part);
     document->views.clear();
     KeepFirstRows(files, options.top);
+    ShowSizesIn(files, options.units);
     document->hasFiles = true;
     document->largestFiles = std::move(files);
     return true;
@@ -495,6 +496,7 @@ int main(int argc, char** argv) {
     if (saving || showsFiles) {
         report.hasFiles = true;
         report.largestFiles = LargestFilesOf(survey);
+        ShowSizesIn(report.largestFiles, options.units);
     }
     bool saveFailed = false;
     if (saving) {

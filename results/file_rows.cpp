@@ -50,9 +50,19 @@ std::vector<std::string> TextsOf(const FileRow& row) {
     return std::vector<std::string>(row.texts, row.texts + FILE_COLUMN_COUNT);
 }
 
-std::string Lines(const FileView& view, TextRule rule, TextLayout layout) {
+std::vector<std::string> NumbersOf(const FileRow& row) {
+    std::vector<std::string> numbers = TextsOf(row);
+    numbers[FILE_SIZE] = std::to_string(row.size);
+    numbers[FILE_ON_DISK] = std::to_string(row.bytesOnDisk);
+    return numbers;
+}
+
+std::string NumberLines(const FileView& view, TextRule rule, TextLayout layout) {
+    std::vector<std::string> headers = FileHeaders();
+    headers[FILE_SIZE] = "Bytes";
+    headers[FILE_ON_DISK] = "Bytes on disk";
     return LinesText(
-        FileHeaders(), view.rows.size(), [&view](size_t row) { return TextsOf(view.rows[row]); }, rule, layout);
+        headers, view.rows.size(), [&view](size_t row) { return NumbersOf(view.rows[row]); }, rule, layout);
 }
 
 } // namespace
@@ -124,6 +134,13 @@ bool OwnFilesOf(const Survey& survey, const TallyNode& folder, FileView* view, L
     return true;
 }
 
+void ShowSizesIn(FileView& view, SizeUnits units) {
+    for (FileRow& row : view.rows) {
+        row.texts[FILE_SIZE] = FormatSize(row.size, units);
+        row.texts[FILE_ON_DISK] = FormatSize(row.bytesOnDisk, units);
+    }
+}
+
 void KeepFirstRows(FileView& view, size_t count) {
     if (count != 0 && view.rows.size() > count) view.rows.resize(count);
 }
@@ -149,6 +166,10 @@ int CompareFileRows(const FileRow& a, const FileRow& b, int column, bool ascendi
     return order;
 }
 
-std::string FilesTsvText(const FileView& view, TextLayout layout) { return Lines(view, TextRule::Tsv, layout); }
-std::string FilesCsvText(const FileView& view, TextLayout layout) { return Lines(view, TextRule::Csv, layout); }
-std::string FilesPasteText(const FileView& view) { return Lines(view, TextRule::AsShown, TextLayout{true, false}); }
+std::string FilesTsvText(const FileView& view, TextLayout layout) { return NumberLines(view, TextRule::Tsv, layout); }
+std::string FilesCsvText(const FileView& view, TextLayout layout) { return NumberLines(view, TextRule::Csv, layout); }
+std::string FilesPasteText(const FileView& view) {
+    return LinesText(
+        FileHeaders(), view.rows.size(), [&view](size_t row) { return TextsOf(view.rows[row]); }, TextRule::AsShown,
+        TextLayout{true, false});
+}

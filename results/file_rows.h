@@ -6,6 +6,7 @@
 #include "engine/platform.h"
 #include "engine/tally.h"
 #include "results/export_text.h"
+#include "results/format.h"
 
 class Survey;
 class TallyNode;
@@ -57,6 +58,9 @@ FileView LargestFilesOfRootFolder(const Survey& survey, const TallyNode& rootFol
 // `problem` when the folder can no longer be listed.
 bool OwnFilesOf(const Survey& survey, const TallyNode& folder, FileView* view, ListingProblem* problem);
 
+// The texts of every row's sizes in `units` (they are made in Kb).
+void ShowSizesIn(FileView& view, SizeUnits units);
+
 // The first `count` rows (all when 0).
 void KeepFirstRows(FileView& view, size_t count);
 
@@ -65,8 +69,9 @@ void KeepFirstRows(FileView& view, size_t count);
 // smallest; `ascending` false reverses it. Ties keep the largest first.
 int CompareFileRows(const FileRow& a, const FileRow& b, int column, bool ascending);
 
-// The headers and rows as tsv (the reversible form), csv, or as shown (the
-// clipboard's text, CR LF).
+// The headers and rows as tsv (the reversible form) or csv, the sizes in
+// bytes for a spreadsheet to add ("Bytes", "Bytes on disk"); or as shown
+// (the clipboard's text, CR LF).
 std::string FilesTsvText(const FileView& view, TextLayout layout = {});
 std::string FilesCsvText(const FileView& view, TextLayout layout = {});
 std::string FilesPasteText(const FileView& view);

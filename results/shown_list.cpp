@@ -61,6 +61,7 @@ FileView ShownList::ShownFiles(bool selectedOnly) const {
     view.subject = files->subject;
     for (size_t row = 0; row < fileOrder.size(); ++row)
         if (!selectedOnly || selected[row] != 0) view.rows.push_back(File(row));
+    ShowSizesIn(view, units);
     return view;
 }
 
@@ -130,7 +131,12 @@ ColumnTitle ShownList::TitleOf(int column) const {
 }
 
 std::string ShownList::CellText(size_t row, int column) const {
-    if (files != nullptr) return column >= 0 && column < FILE_COLUMN_COUNT ? File(row).texts[column] : "";
+    if (files != nullptr) {
+        const FileRow& file = File(row);
+        if (column == FILE_SIZE) return FormatSize(file.size, units);
+        if (column == FILE_ON_DISK) return FormatSize(file.bytesOnDisk, units);
+        return column >= 0 && column < FILE_COLUMN_COUNT ? file.texts[column] : "";
+    }
     const TallyNode& node = *rows[row];
     switch (column) {
     case 0: return NameText(node);

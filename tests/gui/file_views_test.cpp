@@ -148,7 +148,17 @@ TEST_F(FileViewsTest, LargestFilesAndByAgeByTheirKeys) {
               (std::vector<std::string>{"big.txt", "mid.txt", "note.ini", "small.txt", "old.ini"}));
     EXPECT_EQ(ColumnTexts(app, 1), (std::vector<std::string>{tree.Root(), tree.Path("docs"), tree.Path("docs"),
                                                              tree.Path("docs/deep"), tree.Root()}));
+    EXPECT_EQ(gui::Cell(app, 0, 3), "8.78 KB") << "9,000 bytes";
+    // View > Sizes in Kb by its keys: the files' sizes follow, and back.
+    input::Press('V', {VK_MENU});
+    input::PressAndPump('K', {}, 300);
+    ASSERT_TRUE(gui::IsChecked(app, IDM_SIZESINKB));
     EXPECT_EQ(gui::Cell(app, 0, 3), "9 Kb");
+    ASSERT_TRUE(input::BringToFront(app));
+    input::Press('V', {VK_MENU});
+    input::PressAndPump('K', {}, 300);
+    ASSERT_FALSE(gui::IsChecked(app, IDM_SIZESINKB));
+    EXPECT_EQ(gui::Cell(app, 0, 3), "8.78 KB");
     EXPECT_EQ(gui::Cell(app, 0, 5), "2021-03-04 10:30") << "local time, as set";
     EXPECT_EQ(gui::Cell(app, 4, 5), "1975-01-02 03:04");
     EXPECT_EQ(gui::Cell(app, 0, 2), gui::Cell(app, 1, 2)) << "both .txt files are of one type";

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,55 @@ TEST(LiveSurveyTest, RowsAndCountsShowWhileTheSurveyRunsAndEndAsTheReports) {
     }
     EXPECT_EQ(gui::StatusText(app, 0), "32 directories");
     EXPECT_EQ(gui::StatusText(app, 1), "31 files");
+}
+
+// Refresh from Largest Files: what the walk keeps of the files is known at
+// its end, so meanwhile the list shows the types as they stand and the view
+// stays checked and gray; at the end the largest files are back, the new
+// file among them.
+TEST(LiveSurveyTest, ARefreshFromLargestFilesShowsTheTypesUntilItEnds) {
+    std::vector<gui::FixtureEntry> entries = HeldTree();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const gui::FixtureEntry& entry) { return entry.path.rfind("gate/", 0) == 0; }),
+                  entries.end());
+    FixtureTree tree(entries);
+    GatedPlatform platform("gate");
+    MainWindowPlatform = &platform;
+    AppWindow app;
+    MainWindowPlatform = nullptr;
+    ASSERT_TRUE(gui::RunSurvey(app, tree.Root()));
+    ASSERT_TRUE(input::BringToFront(app));
+    input::PressAndPump('4', {VK_CONTROL}, 300);
+    ASSERT_EQ(gui::Header(app, 0), "Name");
+    EXPECT_EQ(gui::Cell(app, 0, 0), "f.txt");
+
+    // The gate, made only now, holds the next survey; a file larger than any is in it.
+    ASSERT_TRUE(CreateDirectoryA(tree.Path("gate").c_str(), nullptr));
+    {
+        std::FILE* huge = std::fopen(tree.Path("gate/huge.bin").c_str(), "wb");
+        ASSERT_NE(huge, nullptr);
+        const std::string bytes(90000, 'x');
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), huge), bytes.size());
+        std::fclose(huge);
+    }
+    ASSERT_TRUE(input::BringToFront(app));
+    input::PressAndPump(VK_F5, {}, 100);
+    ASSERT_TRUE(gui::PumpUntil([&] { return platform.Entered(); }));
+    gui::PumpFor(3 * LIVE_REFRESH_MS);
+    EXPECT_EQ(gui::Header(app, 0), "Type") << "the types as they stand";
+    EXPECT_GT(gui::RowCount(app), 0);
+    EXPECT_TRUE(gui::IsChecked(app, IDM_LARGESTFILES)) << "the view chosen stays chosen";
+    EXPECT_TRUE(IsItemGrayed(app, IDM_LARGESTFILES));
+    EXPECT_TRUE(IsItemGrayed(app, IDM_BYAGE));
+    ASSERT_TRUE(input::BringToFront(app));
+    input::PressAndPump('5', {VK_CONTROL}, 300);
+    EXPECT_EQ(gui::Header(app, 0), "Type") << "By Age waits for the end too";
+
+    platform.Open();
+    ASSERT_TRUE(gui::WaitForSurveys());
+    EXPECT_EQ(gui::Header(app, 0), "Name");
+    EXPECT_EQ(gui::Cell(app, 0, 0), "huge.bin") << "the largest file, found by this survey";
+    EXPECT_EQ(gui::Cell(app, 0, 1), tree.Path("gate"));
 }
 
 // Start from here surveys on the job's thread as every survey does, so its

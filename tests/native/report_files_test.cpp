@@ -188,14 +188,25 @@ TEST(ReportFiles, LargestFilesInOrderInEveryFormat) {
         EXPECT_EQ(row.at("texts")[5], text);
     }
     EXPECT_EQ(rows[0].at("bytes"), 5000);
-    EXPECT_EQ(rows[0].at("texts")[3], "5 Kb");
+    // Sizes read in the units of the other views: chosen by --units.
+    EXPECT_EQ(rows[0].at("texts")[3], "4.88 KB");
+    const Json inKb = RunJson({"--view", "files", "--units", "kb", "--format", "json", "--quiet", root});
+    EXPECT_EQ(inKb.at("views").at("files")[0].at("texts")[3], "5 Kb");
+    const Outcome shownInKb = RunReport({"--view", "files", "--units", "kb", "--top", "1", "--quiet", root});
+    EXPECT_NE(shownInKb.out.find("5 Kb"), std::string::npos) << shownInKb.out;
 
     const Outcome csv = RunReport({"--view", "files", "--format", "csv", "--quiet", root});
     ASSERT_EQ(csv.exitCode, 0);
     const Json table = ReadCsv(csv.out);
     ASSERT_EQ(table.size(), rows.size() + 1);
-    EXPECT_EQ(table[0], Json::parse(R"(["Name","Folder","Type","Size","On Disk","Modified"])"));
-    for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(table[r + 1], rows[r].at("texts")) << r;
+    // Sizes in bytes, for a spreadsheet to add; the rest as shown.
+    EXPECT_EQ(table[0], Json::parse(R"(["Name","Folder","Type","Bytes","Bytes on disk","Modified"])"));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Json expected = rows[r].at("texts");
+        expected[3] = std::to_string(rows[r].at("bytes").get<uint64_t>());
+        expected[4] = std::to_string(rows[r].at("bytesOnDisk").get<uint64_t>());
+        EXPECT_EQ(table[r + 1], expected) << r;
+    }
 
     const Outcome top = RunReport({"--view", "files", "--top", "2", "--format", "tsv", "--quiet", root});
     ASSERT_EQ(Lines(top.out).size(), 3u) << top.out;

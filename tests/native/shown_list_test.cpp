@@ -367,7 +367,14 @@ TEST_F(ShownListTest, FilesAreRowsOfTheirOwn) {
     EXPECT_EQ(shown.File(0).name, "a.txt");
     EXPECT_EQ(shown.CellText(0, FILE_FOLDER), "/r/banana");
     EXPECT_EQ(shown.CellText(0, FILE_TYPE), "Text");
-    EXPECT_EQ(shown.CellText(0, FILE_SIZE), shown.File(0).texts[FILE_SIZE]);
+    // Sizes read in the units chosen, in the list and in what is copied of it.
+    EXPECT_EQ(shown.CellText(0, FILE_SIZE), FormatAutomaticSize(shown.File(0).size));
+    EXPECT_EQ(shown.ShownFiles(false).rows[0].texts[FILE_ON_DISK], FormatAutomaticSize(shown.File(0).bytesOnDisk));
+    shown.SetUnits(SizeUnits::Kilobytes);
+    EXPECT_EQ(shown.CellText(0, FILE_SIZE), FormatKilobytes(shown.File(0).size));
+    EXPECT_EQ(shown.CellText(0, FILE_ON_DISK), FormatKilobytes(shown.File(0).bytesOnDisk));
+    EXPECT_EQ(shown.ShownFiles(false).rows[0].texts[FILE_SIZE], FormatKilobytes(shown.File(0).size));
+    shown.SetUnits(SizeUnits::Automatic);
     EXPECT_EQ(shown.CellText(0, FILE_COLUMN_COUNT), "");
     EXPECT_EQ(shown.File(1).name, "s.mp3");
     EXPECT_FALSE(shown.IsGone(0));
