@@ -160,8 +160,8 @@ int32_t ShownList::PictureOf(size_t row) const {
         const int32_t icons = File(row).iconNumber;
         return icons == kNoIcons ? kDefaultPicture : icons;
     }
-    // A type whose files are gone has none left to show.
-    if (mode == VIEW_BYTYPE && IsGone(row)) return kNoPicture;
+    // A type whose files are gone has none left to show, and a period is no folder.
+    if ((mode == VIEW_BYTYPE && IsGone(row)) || mode == VIEW_BYAGE) return kNoPicture;
     const int32_t icons = rows[row]->iconNumber;
     return icons == kNoIcons ? kDefaultPicture : icons;
 }

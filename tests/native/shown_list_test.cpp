@@ -13,8 +13,10 @@
 #include "engine/survey.h"
 #include "engine/tally.h"
 #include "fake_platform.h"
+#include "results/age_view.h"
 #include "results/document_reader.h"
 #include "results/document_json.h"
+#include "results/drill_down.h"
 #include "results/file_rows.h"
 #include "results/fill_results.h"
 #include "results/list_comparison.h"
@@ -429,6 +431,12 @@ TEST_F(ShownListTest, TheAgeViewsFirstColumnIsThePeriod) {
     EXPECT_EQ(shown.TitleOf(0), ColumnTitle::Period);
     EXPECT_EQ(shown.SortColumn(), -1) << "periods stay newest first, unsorted";
     EXPECT_EQ(shown.ColumnCount(), COLUMN_COUNT);
+    // The survey's periods, without a picture: a period is no folder.
+    const std::unique_ptr<DrillDown> ages = AgesOf(survey);
+    FillPart(*ages, &shown, nullptr);
+    ASSERT_GT(shown.Size(), 0u);
+    EXPECT_EQ(shown.Mode(), VIEW_BYAGE);
+    for (size_t row = 0; row < shown.Size(); ++row) EXPECT_EQ(shown.PictureOf(row), kNoPicture) << row;
 }
 
 // While a survey runs its rows are shown again and again, more each time:
