@@ -179,6 +179,7 @@ TEST_F(FileViewsTest, LargestFilesAndByAgeByTheirKeys) {
     EXPECT_FALSE(gui::IsChecked(app, IDM_LARGESTFILES));
     EXPECT_EQ(gui::ColumnCount(app), 7);
     EXPECT_EQ(gui::Header(app, 0), "Period");
+    EXPECT_EQ(gui::RowImage(app, 0), -1) << "a period has no folder picture";
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{thisMonth, "2021", "2019", "Unknown date"}));
     EXPECT_EQ(ColumnTexts(app, 1), (std::vector<std::string>{"1", "2", "1", "1"}));
     EXPECT_EQ(gui::Cell(app, 1, 2), "9.47 KB") << "9,000 and 700 bytes";
