@@ -1,5 +1,7 @@
 #include "engine/listing_pool.h"
 
+#include <algorithm>
+
 ListingPool::ListingPool(Platform& platform, uint32_t threadCount, const ListingRules& rules,
                          const std::atomic<uint32_t>& cancel, std::vector<std::unique_ptr<TypeKeyTable>>* keyTables)
     : platform(platform), rules(rules), cancel(cancel) {
@@ -28,8 +30,11 @@ void ListingPool::Add(ListedFolder* folder, const std::string& path, const char*
 bool ListingPool::WaitFor(const ListedFolder& folder, uint32_t milliseconds) {
     if (folder.ready.load()) return true;
     std::unique_lock<std::mutex> hold(lock);
-    return folderDone.wait_for(hold, std::chrono::milliseconds(milliseconds),
-                               [&folder] { return folder.ready.load(); });
+    walkWaits = true;
+    const bool ready = folderDone.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                                           [&folder] { return folder.ready.load(); });
+    walkWaits = false;
+    return ready;
 }
 
 bool ListingPool::Claim(ListedFolder& folder) { return folder.taken != nullptr && !folder.taken->exchange(true); }
@@ -38,11 +43,21 @@ void ListingPool::Listed(ListedFolder& folder, const std::string& openedPath, in
     std::vector<Work> children;
     if (folder.opened && cancel.load() == 0) ChildrenOf(folder, openedPath, depth, children);
     Work work{&folder, openedPath, nullptr, depth, folder.taken};
+    size_t wake = 0;
     {
         std::lock_guard<std::mutex> hold(lock);
         Done(work, children);
+        wake = std::min<size_t>(children.size(), idle);
     }
-    if (!children.empty()) workCame.notify_all();
+    Wake(wake);
+}
+
+void ListingPool::Wake(size_t threadCount) {
+    if (threadCount >= tables.size()) {
+        workCame.notify_all();
+        return;
+    }
+    for (size_t i = 0; i < threadCount; ++i) workCame.notify_one();
 }
 
 void ListingPool::Stop() {
@@ -99,15 +114,19 @@ void ListingPool::Serve(uint16_t table) {
     const std::function<bool()> stop = [this] { return cancel.load(std::memory_order_relaxed) != 0; };
     std::vector<Work> children;
     std::string opened;
+    Work work;
+    bool next = false; // `work` was taken with the last folder's sub-folders, under the same hold
     for (;;) {
-        Work work;
-        {
+        if (!next) {
             std::unique_lock<std::mutex> hold(lock);
+            idle += 1;
             workCame.wait(hold, [this] { return stopping || !queue.empty(); });
+            idle -= 1;
             if (stopping) return;
             work = std::move(queue.front());
             queue.pop_front();
         }
+        next = false;
         // The walk came to it first and lists it itself (and may be done with it).
         if (work.taken->exchange(true)) continue;
         ListedFolder* folder = work.folder;
@@ -116,11 +135,22 @@ void ListingPool::Serve(uint16_t table) {
             !stop()) {
             ChildrenOf(*folder, opened, work.depth, children);
         }
+        // This thread takes the first of the sub-folders itself; only as many
+        // others are woken as there are more, and the walk only when it waits.
+        size_t wake = 0;
+        bool walkWaited = false;
         {
             std::lock_guard<std::mutex> hold(lock);
             Done(work, children);
+            wake = children.empty() ? 0 : std::min<size_t>(children.size() - 1, idle);
+            walkWaited = walkWaits;
+            if (!stopping && !queue.empty()) {
+                work = std::move(queue.front());
+                queue.pop_front();
+                next = true;
+            }
         }
-        workCame.notify_all();
-        folderDone.notify_all();
+        Wake(wake);
+        if (walkWaited) folderDone.notify_all();
     }
 }
