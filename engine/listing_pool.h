@@ -56,11 +56,10 @@ public:
 
 private:
     struct Work {
-        ListedFolder* folder;
+        std::shared_ptr<ListedFolder> folder; // the root's owns nothing: the caller owns it
         std::string path;
-        const char* shortName;
-        int32_t depth;
-        std::shared_ptr<std::atomic<bool>> taken; // the folder's; read without it
+        const char* shortName = nullptr;
+        int32_t depth = 0;
     };
     void Serve(uint16_t table);
     // Wakes that many of the idle threads (all of them, at most).
