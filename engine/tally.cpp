@@ -24,14 +24,14 @@ void FallbackTypeName(const char* fileName, char* typeName) {
     std::memcpy(typeName + length, suffix, sizeof suffix);
 }
 
-TallyNode::TallyNode(const TextString& folderPath, const Survey* owner) : owner(owner) {
-    name = new TextString(0);
-    name->Assign(folderPath);
+TallyNode::TallyNode(const TextString& folderPath, const Survey* owner) : owner(owner), ownName(0) {
+    ownName.Assign(folderPath);
+    name = &ownName;
 }
 
-TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner) { name = new TextString(typeName); }
+TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner), ownName(typeName) { name = &ownName; }
 
-TallyNode::~TallyNode() { delete name; }
+TallyNode::~TallyNode() = default;
 
 void TallyNode::Add(uint32_t files, uint64_t bytes, uint64_t onDisk) {
     if (files == 0) return;
