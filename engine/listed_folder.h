@@ -118,8 +118,10 @@ class ListedFolder {
 public:
     struct Subfolder {
         std::string name;
-        std::string shortName;                // another name that opens it; empty when none
-        std::unique_ptr<ListedFolder> listed; // null until someone lists it
+        std::string shortName; // another name that opens it; empty when none
+        // Null until someone lists it; shared with the listing threads' queue
+        // while it waits there.
+        std::shared_ptr<ListedFolder> listed;
         // The short name as ListFolder and the walk take it: null when none.
         const char* OtherName() const { return shortName.empty() ? nullptr : shortName.c_str(); }
     };
@@ -216,10 +218,11 @@ public:
     // the survey's thread waits for it.
     std::atomic<bool> ready{false};
     // Set by whoever lists it: a listing thread, or the survey's own thread
-    // when it comes to the folder before any listing thread. Shared with
-    // the listing threads' queue, which may hold the folder after the
-    // survey is done with it and has let it go.
-    std::shared_ptr<std::atomic<bool>> taken;
+    // when it comes to the folder before any listing thread. The listing
+    // threads' queue holds the folder until it is taken from there, also
+    // after the survey is done with it and has let it go.
+    std::atomic<bool> taken{false};
+    bool queued = false; // given to the listing threads, so that `taken` tells
 
 private:
     void Put(uint64_t value);

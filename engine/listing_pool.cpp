@@ -1,5 +1,7 @@
 #include "engine/listing_pool.h"
 
+#include <algorithm>
+
 ListingPool::ListingPool(Platform& platform, uint32_t threadCount, const ListingRules& rules,
                          const std::atomic<uint32_t>& cancel, std::vector<std::unique_ptr<TypeKeyTable>>* keyTables)
     : platform(platform), rules(rules), cancel(cancel) {
@@ -18,8 +20,10 @@ ListingPool::~ListingPool() { Stop(); }
 void ListingPool::Add(ListedFolder* folder, const std::string& path, const char* shortName, int32_t depth) {
     {
         std::lock_guard<std::mutex> hold(lock);
-        folder->taken = std::make_shared<std::atomic<bool>>(false);
-        queue.push_back(Work{folder, path, shortName, depth, folder->taken});
+        folder->queued = true;
+        // The caller keeps the folder: the queue shares none of it.
+        queue.push_back(
+            Work{std::shared_ptr<ListedFolder>(std::shared_ptr<ListedFolder>(), folder), path, shortName, depth});
         found += 1;
     }
     workCame.notify_one();
@@ -28,21 +32,34 @@ void ListingPool::Add(ListedFolder* folder, const std::string& path, const char*
 bool ListingPool::WaitFor(const ListedFolder& folder, uint32_t milliseconds) {
     if (folder.ready.load()) return true;
     std::unique_lock<std::mutex> hold(lock);
-    return folderDone.wait_for(hold, std::chrono::milliseconds(milliseconds),
-                               [&folder] { return folder.ready.load(); });
+    walkWaits = true;
+    const bool ready = folderDone.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                                           [&folder] { return folder.ready.load(); });
+    walkWaits = false;
+    return ready;
 }
 
-bool ListingPool::Claim(ListedFolder& folder) { return folder.taken != nullptr && !folder.taken->exchange(true); }
+bool ListingPool::Claim(ListedFolder& folder) { return folder.queued && !folder.taken.exchange(true); }
 
 void ListingPool::Listed(ListedFolder& folder, const std::string& openedPath, int32_t depth) {
     std::vector<Work> children;
     if (folder.opened && cancel.load() == 0) ChildrenOf(folder, openedPath, depth, children);
-    Work work{&folder, openedPath, nullptr, depth, folder.taken};
+    Work work{std::shared_ptr<ListedFolder>(std::shared_ptr<ListedFolder>(), &folder), openedPath, nullptr, depth};
+    size_t wake = 0;
     {
         std::lock_guard<std::mutex> hold(lock);
         Done(work, children);
+        wake = std::min<size_t>(children.size(), idle);
     }
-    if (!children.empty()) workCame.notify_all();
+    Wake(wake);
+}
+
+void ListingPool::Wake(size_t threadCount) {
+    if (threadCount >= tables.size()) {
+        workCame.notify_all();
+        return;
+    }
+    for (size_t i = 0; i < threadCount; ++i) workCame.notify_one();
 }
 
 void ListingPool::Stop() {
@@ -58,7 +75,7 @@ void ListingPool::Stop() {
     // Nobody is to wait for what was never listed; what the survey took
     // itself may be gone.
     for (Work& work : queue) {
-        if (!work.taken->load()) work.folder->ready = true;
+        if (!work.folder->taken.load()) work.folder->ready = true;
     }
     queue.clear();
 }
@@ -69,17 +86,17 @@ void ListingPool::ChildrenOf(ListedFolder& folder, const std::string& openedPath
     for (ListedFolder::Subfolder& subfolder : folder.subfolders) {
         // Every name that reached the list fits.
         if (!BuildChildPath(platform, openedPath, subfolder.name.c_str(), &child)) continue;
-        subfolder.listed = std::make_unique<ListedFolder>();
-        subfolder.listed->taken = std::make_shared<std::atomic<bool>>(false);
+        // The folder and what the queue shares of it in one block.
+        subfolder.listed = std::make_shared<ListedFolder>();
+        subfolder.listed->queued = true;
         subfolder.listed->rootFolder = depth == 0 ? static_cast<uint32_t>(&subfolder - folder.subfolders.data()) + 1
                                                   : folder.rootFolder;
-        children.push_back(
-            Work{subfolder.listed.get(), child, subfolder.OtherName(), depth + 1, subfolder.listed->taken});
+        children.push_back(Work{subfolder.listed, child, subfolder.OtherName(), depth + 1});
     }
 }
 
 void ListingPool::Done(Work& work, std::vector<Work>& children) {
-    ListedFolder* folder = work.folder;
+    ListedFolder* folder = work.folder.get();
     if (work.depth == 0) {
         rules.rootKnown = folder->identityKnown;
         rules.rootVolume = folder->identity.volumeId;
@@ -101,28 +118,48 @@ void ListingPool::Serve(uint16_t table) {
     const std::function<bool()> stop = [this] { return cancel.load(std::memory_order_relaxed) != 0; };
     std::vector<Work> children;
     std::string opened;
+    Work work;
+    bool next = false; // `work` was taken with the last folder's sub-folders, under the same hold
     for (;;) {
-        Work work;
-        {
+        if (!next) {
             std::unique_lock<std::mutex> hold(lock);
+            idle += 1;
             workCame.wait(hold, [this] { return stopping || !queue.empty(); });
+            idle -= 1;
             if (stopping) return;
             work = std::move(queue.front());
             queue.pop_front();
         }
+        next = false;
         // The walk came to it first and lists it itself (and may be done with it).
-        if (work.taken->exchange(true)) continue;
-        ListedFolder* folder = work.folder;
+        if (work.folder->taken.exchange(true)) {
+            work.folder.reset(); // perhaps the last of it: let go outside the hold
+            continue;
+        }
+        ListedFolder* folder = work.folder.get();
         children.clear();
         if (!stop() && ListFolder(platform, work.path, work.shortName, keys, table, rules, stop, folder, &opened) &&
             !stop()) {
             ChildrenOf(*folder, opened, work.depth, children);
         }
+        // This thread takes the first of the sub-folders itself; only as many
+        // others are woken as there are more, and the walk only when it waits.
+        size_t wake = 0;
+        bool walkWaited = false;
+        Work following;
         {
             std::lock_guard<std::mutex> hold(lock);
             Done(work, children);
+            wake = children.empty() ? 0 : std::min<size_t>(children.size() - 1, idle);
+            walkWaited = walkWaits;
+            if (!stopping && !queue.empty()) {
+                following = std::move(queue.front());
+                queue.pop_front();
+                next = true;
+            }
         }
-        workCame.notify_all();
-        folderDone.notify_all();
+        work = std::move(following); // what is let go of, outside the hold
+        Wake(wake);
+        if (walkWaited) folderDone.notify_all();
     }
 }

@@ -56,13 +56,14 @@ public:
 
 private:
     struct Work {
-        ListedFolder* folder;
+        std::shared_ptr<ListedFolder> folder; // the root's owns nothing: the caller owns it
         std::string path;
-        const char* shortName;
-        int32_t depth;
-        std::shared_ptr<std::atomic<bool>> taken; // the folder's; read without it
+        const char* shortName = nullptr;
+        int32_t depth = 0;
     };
     void Serve(uint16_t table);
+    // Wakes that many of the idle threads (all of them, at most).
+    void Wake(size_t threadCount);
     // After a listing: its sub-folders to be listed next, by the rules
     // learnt from the root (depth 0). Under `lock`.
     void Done(Work& work, std::vector<Work>& children);
@@ -80,5 +81,7 @@ private:
     std::deque<Work> queue; // the next folder to list at the front
     std::atomic<uint32_t> found{0};
     bool stopping = false;
+    uint32_t idle = 0;      // threads waiting for work; under `lock`
+    bool walkWaits = false; // the survey's thread waits for a folder; under `lock`
     std::vector<std::thread> threads;
 };

@@ -24,14 +24,14 @@ void FallbackTypeName(const char* fileName, char* typeName) {
     std::memcpy(typeName + length, suffix, sizeof suffix);
 }
 
-TallyNode::TallyNode(const TextString& folderPath, const Survey* owner) : owner(owner) {
-    name = new TextString(0);
-    name->Assign(folderPath);
+TallyNode::TallyNode(const TextString& folderPath, const Survey* owner) : owner(owner), ownName(0) {
+    ownName.Assign(folderPath);
+    name = &ownName;
 }
 
-TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner) { name = new TextString(typeName); }
+TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner), ownName(typeName) { name = &ownName; }
 
-TallyNode::~TallyNode() { delete name; }
+TallyNode::~TallyNode() = default;
 
 void TallyNode::Add(uint32_t files, uint64_t bytes, uint64_t onDisk) {
     if (files == 0) return;
@@ -52,6 +52,13 @@ void PutNumber(std::vector<uint8_t>& bytes, uint64_t value) {
     bytes.push_back(static_cast<uint8_t>(value));
 }
 
+// The bytes PutNumber writes for `value`.
+size_t NumberLength(uint64_t value) {
+    size_t length = 1;
+    for (; value >= 0x80; value >>= 7) ++length;
+    return length;
+}
+
 uint64_t TakeNumber(const uint8_t*& at, const uint8_t* end) {
     uint64_t value = 0;
     for (int shift = 0; at < end; shift += 7) {
@@ -65,15 +72,20 @@ uint64_t TakeNumber(const uint8_t*& at, const uint8_t* end) {
 } // namespace
 
 PackedTypeShares::PackedTypeShares(const std::vector<TypeShare>& shares) : count(static_cast<uint32_t>(shares.size())) {
-    std::vector<uint8_t> packed;
-    packed.reserve(shares.size() * 8);
+    // Measured first, so that the bytes are asked for once and no room is
+    // kept beyond them.
+    size_t length = 0;
     for (const TypeShare& share : shares) {
-        PutNumber(packed, share.type);
-        PutNumber(packed, share.files);
-        PutNumber(packed, share.bytes);
-        PutNumber(packed, share.bytesOnDisk);
+        length += NumberLength(share.type) + NumberLength(share.files) + NumberLength(share.bytes) +
+                  NumberLength(share.bytesOnDisk);
     }
-    bytes.assign(packed.begin(), packed.end()); // no room kept beyond them
+    bytes.reserve(length);
+    for (const TypeShare& share : shares) {
+        PutNumber(bytes, share.type);
+        PutNumber(bytes, share.files);
+        PutNumber(bytes, share.bytes);
+        PutNumber(bytes, share.bytesOnDisk);
+    }
 }
 
 std::vector<TypeShare> PackedTypeShares::Unpacked() const {

@@ -144,6 +144,9 @@ private:
     // Every extension recorded, upper-cased; made with the first one, so
     // folder tallies carry none.
     std::unique_ptr<std::unordered_set<std::string>> patternKeys;
+    // What `name` points to: in the node itself, so that a survey of many
+    // folders asks the heap (and gives back to it) once less for each.
+    TextString ownName;
 };
 
 // Folders in the order the walk entered them.
