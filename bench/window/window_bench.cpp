@@ -167,7 +167,9 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < figures.size(); ++i) figures[i].values.push_back(times[i]);
     }
     std::printf("folder_rows=%d\n", folderRows);
-    // The totals as the status bar shows them after the last survey.
+    // The totals as the status bar shows them after the last survey, in Kb
+    // (View > Sizes in Kb), exact enough to be compared with bytes.
+    SendMessageA(main, WM_COMMAND, IDM_SIZESINKB, 0);
     HWND bar = GetDlgItem(main, IDC_STATUS);
     const int parts = static_cast<int>(SendMessageA(bar, SB_GETPARTS, 0, 0));
     for (int part = 0; part < parts; ++part) {
