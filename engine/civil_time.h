@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar (which
-// UTC uses), and back; for clocks of a fixed offset, where no time zone's
-// rules are needed.
+// UTC uses), and back: for UTC and clocks of a fixed offset, where no time
+// zone's rules are needed.
 inline int64_t DaysFromCivilDate(int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/civil_time.h"
 #include "engine/shared_texts.h"
 #include "engine/survey.h"
 #include "results/age_view.h"
@@ -14,33 +15,10 @@
 
 namespace {
 
-// Days from 1970-01-01 to the civil date, and back (the proleptic Gregorian
-// calendar, which UTC uses).
-int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
-}
-
 unsigned DaysInMonth(unsigned year, unsigned month) {
     static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
     return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day) {
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned mp = (5 * dayOfYear + 2) / 153;
-    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    *month = mp < 10 ? mp + 3 : mp - 9;
-    *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
 }
 
 Json RowJson(const ResultRow& row) {
@@ -117,7 +95,7 @@ std::string IsoUtc(int64_t seconds) {
     const int64_t inDay = seconds - days * 86400;
     int64_t year = 0;
     unsigned month = 0, day = 0;
-    CivilFromDays(days, &year, &month, &day);
+    CivilDateFromDays(days, &year, &month, &day);
     char text[40];
     std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02u:%02u:%02uZ", static_cast<long long>(year), month, day,
                   static_cast<unsigned>(inDay / 3600), static_cast<unsigned>(inDay / 60 % 60),
@@ -143,7 +121,7 @@ bool ParseIsoUtc(const std::string& text, int64_t* seconds) {
     // Seconds since 1970 know no leap second, so no survey is dated in one.
     if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return false;
-    *seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    *seconds = DaysFromCivilDate(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return true;
 }
 
