@@ -140,16 +140,6 @@ void IdentitySet::Grow(Volume& volume) {
     }
 }
 
-// Numbers are written seven bits a byte, the lowest first, with the top bit
-// set on every byte but the last: most sizes take two or three bytes.
-void ListedFolder::Put(uint64_t value) {
-    while (value >= 0x80) {
-        coded.push_back(static_cast<uint8_t>(value | 0x80));
-        value >>= 7;
-    }
-    coded.push_back(static_cast<uint8_t>(value));
-}
-
 void ListedFolder::BeginEntries(std::vector<uint8_t>& room) {
     room.clear();
     coded.swap(room);

@@ -9,6 +9,7 @@
 
 #include "engine/file_ages.h"
 #include "engine/largest_files.h"
+#include "engine/packed_number.h"
 #include "engine/platform.h"
 
 // Files or folders already met, by identity: one table of file numbers per
@@ -155,15 +156,7 @@ public:
         bool Next(Entry& entry);
 
     private:
-        uint64_t Take() {
-            uint64_t value = 0;
-            for (int shift = 0; at < end; shift += 7) {
-                const uint8_t byte = *at++;
-                value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-                if ((byte & 0x80) == 0) break;
-            }
-            return value;
-        }
+        uint64_t Take() { return TakePackedNumber(at, end); }
 
         const uint8_t* at;
         const uint8_t* end;
@@ -225,7 +218,7 @@ public:
     bool queued = false; // given to the listing threads, so that `taken` tells
 
 private:
-    void Put(uint64_t value);
+    void Put(uint64_t value) { PutPackedNumber(coded, value); }
     // A file's name, where it carries one, is written as its bytes and a 0.
     std::vector<uint8_t> coded;
 };

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/packed_number.h"
+
 const char* ExtensionOf(const char* name) {
     const char* dot = std::strrchr(name, '.');
     return dot != nullptr ? dot + 1 : "";
@@ -41,50 +43,20 @@ void TallyNode::Add(uint32_t files, uint64_t bytes, uint64_t onDisk) {
     average = totalBytes / fileCount;
 }
 
-namespace {
-
-// Seven bits a byte, the lowest first, the top bit set on all but the last.
-void PutNumber(std::vector<uint8_t>& bytes, uint64_t value) {
-    while (value >= 0x80) {
-        bytes.push_back(static_cast<uint8_t>(value | 0x80));
-        value >>= 7;
-    }
-    bytes.push_back(static_cast<uint8_t>(value));
-}
-
-// The bytes PutNumber writes for `value`.
-size_t NumberLength(uint64_t value) {
-    size_t length = 1;
-    for (; value >= 0x80; value >>= 7) ++length;
-    return length;
-}
-
-uint64_t TakeNumber(const uint8_t*& at, const uint8_t* end) {
-    uint64_t value = 0;
-    for (int shift = 0; at < end; shift += 7) {
-        const uint8_t byte = *at++;
-        value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) break;
-    }
-    return value;
-}
-
-} // namespace
-
 PackedTypeShares::PackedTypeShares(const std::vector<TypeShare>& shares) : count(static_cast<uint32_t>(shares.size())) {
     // Measured first, so that the bytes are asked for once and no room is
     // kept beyond them.
     size_t length = 0;
     for (const TypeShare& share : shares) {
-        length += NumberLength(share.type) + NumberLength(share.files) + NumberLength(share.bytes) +
-                  NumberLength(share.bytesOnDisk);
+        length += PackedNumberLength(share.type) + PackedNumberLength(share.files) + PackedNumberLength(share.bytes) +
+                  PackedNumberLength(share.bytesOnDisk);
     }
     bytes.reserve(length);
     for (const TypeShare& share : shares) {
-        PutNumber(bytes, share.type);
-        PutNumber(bytes, share.files);
-        PutNumber(bytes, share.bytes);
-        PutNumber(bytes, share.bytesOnDisk);
+        PutPackedNumber(bytes, share.type);
+        PutPackedNumber(bytes, share.files);
+        PutPackedNumber(bytes, share.bytes);
+        PutPackedNumber(bytes, share.bytesOnDisk);
     }
 }
 
@@ -100,10 +72,10 @@ void PackedTypeShares::Iterator::Read() {
         done = true;
         return;
     }
-    share.type = static_cast<uint32_t>(TakeNumber(at, end));
-    share.files = static_cast<uint32_t>(TakeNumber(at, end));
-    share.bytes = TakeNumber(at, end);
-    share.bytesOnDisk = TakeNumber(at, end);
+    share.type = static_cast<uint32_t>(TakePackedNumber(at, end));
+    share.files = static_cast<uint32_t>(TakePackedNumber(at, end));
+    share.bytes = TakePackedNumber(at, end);
+    share.bytesOnDisk = TakePackedNumber(at, end);
 }
 
 int16_t TallyNode::CompareName(const TextString& other) const { return name->Compare(other); }
