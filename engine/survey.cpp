@@ -122,7 +122,6 @@ int32_t Survey::Run() {
     keptNames.Clear();
     keptOfType.clear();
     keptOfRoot.clear();
-    rootGroupOf.clear();
     newShareSlots.Clear();
     countedFiles.Clear();
     walkedFolders.Clear();
@@ -247,13 +246,11 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (newRootFolder != nullptr) {
         rootFolder = newRootFolder;
         if (keepsFiles) {
-            rootGroupOf.emplace(rootFolder, keptOfRoot.size());
-            keptOfRoot.emplace_back();
-            keptOfRoot.back().ages.resize(periods->Count());
+            keptOfRoot[rootFolder].ages.resize(periods->Count());
         }
     }
     KeptOfGroup* rootKept = nullptr;
-    if (keepsFiles && rootFolder != nullptr) rootKept = &keptOfRoot[rootGroupOf[rootFolder]];
+    if (keepsFiles && rootFolder != nullptr) rootKept = &keptOfRoot[rootFolder];
     TypeShareBuilder ownTypes(folderShareSlots);
 
     const std::string folderText = folderPath.Text();
@@ -305,8 +302,6 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, subfolder.OtherName(), listed,
                      childRoot) == 0)
                 result = 0;
-            // The walk of a sub-folder may have moved the root folders' groups.
-            if (rootKept != nullptr) rootKept = &keptOfRoot[rootGroupOf[rootFolder]];
             // Once walked, its listing's memory goes; after a cancel, threads
             // may still be listing below it.
             if (!cancelRequested) subfolder.listed.reset();
@@ -381,8 +376,8 @@ const KeptOfGroup* Survey::KeptOfType(const TallyNode& type) const {
 }
 
 const KeptOfGroup* Survey::KeptOfRootFolder(const TallyNode& rootFolder) const {
-    auto found = rootGroupOf.find(&rootFolder);
-    return found != rootGroupOf.end() ? &keptOfRoot[found->second] : nullptr;
+    auto found = keptOfRoot.find(&rootFolder);
+    return found != keptOfRoot.end() ? &found->second : nullptr;
 }
 
 bool Survey::PassesOver(const ListedFolder& listed, const ListedFolder* parent) {

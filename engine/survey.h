@@ -255,7 +255,7 @@ private:
     std::shared_ptr<const AgePeriods> periods = std::make_shared<AgePeriods>();
     LargestFiles largest{kLargestOfTree};
     NameArena keptNames;
-    std::vector<KeptOfGroup> keptOfType;                      // by typeNumber
-    std::vector<KeptOfGroup> keptOfRoot;                      // in the order of rootFolders
-    std::unordered_map<const TallyNode*, size_t> rootGroupOf; // root-folder tally -> keptOfRoot
+    std::vector<KeptOfGroup> keptOfType; // by typeNumber
+    // By root-folder tally; a group stays where it is while others are added.
+    std::unordered_map<const TallyNode*, KeptOfGroup> keptOfRoot;
 };
