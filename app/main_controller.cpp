@@ -170,15 +170,19 @@ void MainController::SetComparison(std::unique_ptr<ListComparison> next) {
     Refill();
 }
 
-void MainController::ShowDrillDown(std::unique_ptr<DrillDown> part, const std::string& partTitle) {
-    if (part == nullptr) return;
+const DrillDown& MainController::PushDrillDown(std::unique_ptr<DrillDown> part, const std::string& partTitle) {
     DrillLevel level;
     level.cameFrom = results->SaveShown();
     level.titleThen = title;
     level.title = partTitle;
     level.part = std::move(part);
     drillDowns.push_back(std::move(level));
-    FillPart(*drillDowns.back().part, &results->Model(), statusBar.get());
+    return *drillDowns.back().part;
+}
+
+void MainController::ShowDrillDown(std::unique_ptr<DrillDown> part, const std::string& partTitle) {
+    if (part == nullptr) return;
+    FillPart(PushDrillDown(std::move(part), partTitle), &results->Model(), statusBar.get());
     results->Draw();
     SetTitle(partTitle);
     FocusListIfActive();
@@ -187,13 +191,7 @@ void MainController::ShowDrillDown(std::unique_ptr<DrillDown> part, const std::s
 void MainController::ShowFilesDrillDown(std::unique_ptr<DrillDown> part, std::shared_ptr<const FileView> files,
                                         const std::string& partTitle) {
     if (part == nullptr || files == nullptr) return;
-    DrillLevel level;
-    level.cameFrom = results->SaveShown();
-    level.titleThen = title;
-    level.title = partTitle;
-    level.part = std::move(part);
-    drillDowns.push_back(std::move(level));
-    ShowPartTotals(*drillDowns.back().part, statusBar.get());
+    ShowPartTotals(PushDrillDown(std::move(part), partTitle), statusBar.get());
     results->Model().ShowFiles(std::move(files));
     results->Draw();
     SetTitle(partTitle);

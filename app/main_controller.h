@@ -217,6 +217,9 @@ private:
     // The list filled with view `mode` of the ended survey, keeping the sort,
     // selection and place the user gave the rows shown while it ran.
     void ShowEndedSurvey(int mode);
+    // A new level of drill-down over what the list shows now, which Back
+    // returns to; its part.
+    const DrillDown& PushDrillDown(std::unique_ptr<DrillDown> part, const std::string& partTitle);
     // The list's model filled with view `mode` of the ended survey and the
     // drill-downs left; not drawn.
     void FillView(int mode);
