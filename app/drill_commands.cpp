@@ -63,17 +63,17 @@ void ShowFilesOfSelectedRow(MainController& main) {
         // A type row of a part stands for the survey's type.
         const TallyNode* type = FindType(survey, NameOf(*row));
         if (type == nullptr) return;
-        *files = LargestFilesOfType(survey, *type);
+        *files = LargestFilesOfType(survey, *type, main.Units());
         part = FoldersOfType(survey, *type, VIEW_BYFOLDER);
     } else if (mode == VIEW_BYROOTFOLDER && !main.InDrillDown()) {
-        *files = LargestFilesOfRootFolder(survey, *row);
+        *files = LargestFilesOfRootFolder(survey, *row, main.Units());
         part = TypesOfRootFolder(survey, *row);
     } else {
         // A folder row: all of its own files, read again from it.
         const TallyNode* folder = FindFolder(survey, NameOf(*row));
         if (folder == nullptr) return;
         ListingProblem problem = ListingProblem::None;
-        if (!OwnFilesOf(survey, *folder, files.get(), &problem)) {
+        if (!OwnFilesOf(survey, *folder, main.Units(), files.get(), &problem)) {
             const std::string text = NameOf(*folder) + " cannot be read again: " + ListingProblemText(problem) + ".";
             MessageBoxA(main.Window(), text.c_str(), PROGRAM_NAME, MB_ICONINFORMATION);
             return;

@@ -64,8 +64,7 @@ SurveyDocument SurveyOnly(const MainController& main, const Survey& survey) {
     views.push_back(AgeViewOf(survey, main.Units()));
     SurveyDocument document = DocumentOf(survey, std::move(views), main.Units());
     document.hasFiles = true;
-    document.largestFiles = LargestFilesOf(survey);
-    ShowSizesIn(document.largestFiles, main.Units());
+    document.largestFiles = LargestFilesOf(survey, main.Units());
     return document;
 }
 

@@ -142,7 +142,7 @@ void MainController::FillView(int mode) {
         LeaveDrillDowns();
         ageView = std::move(ages);
     } else if (mode == VIEW_FILES) {
-        results->Model().ShowFiles(std::make_shared<FileView>(LargestFilesOf(*survey)));
+        results->Model().ShowFiles(std::make_shared<FileView>(LargestFilesOf(*survey, units)));
         ShowSurveyTotals(*survey, statusBar.get(), nullptr);
     } else {
         FillResults(*survey, &results->Model(), statusBar.get(), mode, comparison.get());

@@ -295,7 +295,7 @@ bool FilesAskedFor(const Survey& survey, const Platform& platform, const ReportO
             *error = NoSuchType(survey, options);
             return false;
         }
-        files = LargestFilesOfType(survey, *type);
+        files = LargestFilesOfType(survey, *type, options.units);
         part = FoldersOfType(survey, *type, VIEW_BYFOLDER);
     } else {
         const TallyNode* folder = FolderNamed(survey, platform, options.folderPath);
@@ -309,9 +309,9 @@ bool FilesAskedFor(const Survey& survey, const Platform& platform, const ReportO
                 if (std::string(node->name->Text()) == folder->name->Text()) root = node;
             // The root's own row counts its own files; its subtree is the whole survey.
             if (root == survey.rootFolders->first) {
-                files = LargestFilesOf(survey);
+                files = LargestFilesOf(survey, options.units);
             } else if (root != nullptr) {
-                files = LargestFilesOfRootFolder(survey, *root);
+                files = LargestFilesOfRootFolder(survey, *root, options.units);
             } else {
                 *error = Readable(options.folderPath) +
                          " is not a root folder: the largest files are kept for FOLDER and the folders "
@@ -320,7 +320,7 @@ bool FilesAskedFor(const Survey& survey, const Platform& platform, const ReportO
             }
         } else {
             ListingProblem problem = ListingProblem::None;
-            if (!OwnFilesOf(survey, *folder, &files, &problem)) {
+            if (!OwnFilesOf(survey, *folder, options.units, &files, &problem)) {
                 *error = Readable(folder->name->Text()) + ": " + ListingProblemText(problem);
                 return false;
             }
@@ -330,7 +330,6 @@ bool FilesAskedFor(const Survey& survey, const Platform& platform, const ReportO
     *document = DocumentOfPart(survey, *part);
     document->views.clear();
     KeepFirstRows(files, options.top);
-    ShowSizesIn(files, options.units);
     document->hasFiles = true;
     document->largestFiles = std::move(files);
     return true;
@@ -495,8 +494,7 @@ int main(int argc, char** argv) {
     const bool showsFiles = !part && (options.view == VIEW_FILES || options.view == REPORT_ALL_VIEWS);
     if (saving || showsFiles) {
         report.hasFiles = true;
-        report.largestFiles = LargestFilesOf(survey);
-        ShowSizesIn(report.largestFiles, options.units);
+        report.largestFiles = LargestFilesOf(survey, options.units);
     }
     bool saveFailed = false;
     if (saving) {

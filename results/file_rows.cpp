@@ -13,17 +13,17 @@
 
 namespace {
 
-void SetTexts(const Survey& survey, FileRow& row) {
+void SetTexts(const Survey& survey, SizeUnits units, FileRow& row) {
     row.texts[FILE_NAME] = row.name;
     row.texts[FILE_FOLDER] = row.folder;
     row.texts[FILE_TYPE] = row.type;
-    row.texts[FILE_SIZE] = FormatKilobytes(row.size);
-    row.texts[FILE_ON_DISK] = FormatKilobytes(row.bytesOnDisk);
+    row.texts[FILE_SIZE] = FormatSize(row.size, units);
+    row.texts[FILE_ON_DISK] = FormatSize(row.bytesOnDisk, units);
     row.texts[FILE_MODIFIED] = ModifiedText(survey.platform, row.modified);
 }
 
 FileView ViewOfKept(const Survey& survey, const std::vector<KeptFile>& files, FileView::Kind kind,
-                    const std::string& subject) {
+                    const std::string& subject, SizeUnits units) {
     FileView view;
     view.kind = kind;
     view.subject = subject;
@@ -37,7 +37,7 @@ FileView ViewOfKept(const Survey& survey, const std::vector<KeptFile>& files, Fi
         row.size = file.size;
         row.bytesOnDisk = file.bytesOnDisk;
         row.modified = file.modified;
-        SetTexts(survey, row);
+        SetTexts(survey, units, row);
         view.rows.push_back(std::move(row));
     }
     return view;
@@ -82,23 +82,24 @@ std::string ModifiedText(const Platform& platform, int64_t modified) {
     return text;
 }
 
-FileView LargestFilesOf(const Survey& survey) {
-    return ViewOfKept(survey, survey.Largest().Sorted(), FileView::Kind::Largest, "");
+FileView LargestFilesOf(const Survey& survey, SizeUnits units) {
+    return ViewOfKept(survey, survey.Largest().Sorted(), FileView::Kind::Largest, "", units);
 }
 
-FileView LargestFilesOfType(const Survey& survey, const TallyNode& type) {
+FileView LargestFilesOfType(const Survey& survey, const TallyNode& type, SizeUnits units) {
     const KeptOfGroup* kept = survey.KeptOfType(type);
     return ViewOfKept(survey, kept != nullptr ? kept->largest.Sorted() : std::vector<KeptFile>(),
-                      FileView::Kind::OfType, type.name->Text());
+                      FileView::Kind::OfType, type.name->Text(), units);
 }
 
-FileView LargestFilesOfRootFolder(const Survey& survey, const TallyNode& rootFolder) {
+FileView LargestFilesOfRootFolder(const Survey& survey, const TallyNode& rootFolder, SizeUnits units) {
     const KeptOfGroup* kept = survey.KeptOfRootFolder(rootFolder);
     return ViewOfKept(survey, kept != nullptr ? kept->largest.Sorted() : std::vector<KeptFile>(),
-                      FileView::Kind::OfRootFolder, rootFolder.name->Text());
+                      FileView::Kind::OfRootFolder, rootFolder.name->Text(), units);
 }
 
-bool OwnFilesOf(const Survey& survey, const TallyNode& folder, FileView* view, ListingProblem* problem) {
+bool OwnFilesOf(const Survey& survey, const TallyNode& folder, SizeUnits units, FileView* view,
+                ListingProblem* problem) {
     Platform& platform = survey.platform;
     const std::string path = folder.name->Text();
     *problem = ListingProblem::None;
@@ -126,7 +127,7 @@ bool OwnFilesOf(const Survey& survey, const TallyNode& folder, FileView* view, L
         const TallyNode* type = FindType(survey, typeName);
         row.type = type != nullptr ? type->name->Text() : typeName;
         row.iconNumber = type != nullptr ? type->iconNumber : kNoIcons;
-        SetTexts(survey, row);
+        SetTexts(survey, units, row);
         view->rows.push_back(std::move(row));
     }
     std::sort(view->rows.begin(), view->rows.end(),

@@ -47,18 +47,21 @@ std::string ModifiedText(const Platform& platform, int64_t modified);
 
 // The rows of the largest files the survey kept: of the whole tree, of
 // `type` (a type tally of the survey) or of `rootFolder` (a root-folder
-// tally), largest first; no rows for a tally the survey kept none for.
-FileView LargestFilesOf(const Survey& survey);
-FileView LargestFilesOfType(const Survey& survey, const TallyNode& type);
-FileView LargestFilesOfRootFolder(const Survey& survey, const TallyNode& rootFolder);
+// tally), largest first, their sizes' texts in `units`; no rows for a tally
+// the survey kept none for.
+FileView LargestFilesOf(const Survey& survey, SizeUnits units);
+FileView LargestFilesOfType(const Survey& survey, const TallyNode& type, SizeUnits units);
+FileView LargestFilesOfRootFolder(const Survey& survey, const TallyNode& rootFolder, SizeUnits units);
 
 // Every file of `folder` (a folder tally of the survey), its own files only,
 // read again from that one folder (one listing), largest first, each named
 // by the platform's type as the survey names types. False with the reason in
 // `problem` when the folder can no longer be listed.
-bool OwnFilesOf(const Survey& survey, const TallyNode& folder, FileView* view, ListingProblem* problem);
+bool OwnFilesOf(const Survey& survey, const TallyNode& folder, SizeUnits units, FileView* view,
+                ListingProblem* problem);
 
-// The texts of every row's sizes in `units` (they are made in Kb).
+// The texts of every row's sizes in `units` instead (the list's units may
+// have changed since the rows were made).
 void ShowSizesIn(FileView& view, SizeUnits units);
 
 // The first `count` rows (all when 0).

@@ -61,7 +61,7 @@ std::string SavedText() {
     views.push_back(AgeViewOf(survey));
     SurveyDocument document = DocumentOf(survey, std::move(views));
     document.hasFiles = true;
-    document.largestFiles = LargestFilesOf(survey);
+    document.largestFiles = LargestFilesOf(survey, SizeUnits::Kilobytes);
     return JsonText(document);
 }
 

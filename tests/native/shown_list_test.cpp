@@ -347,7 +347,7 @@ TEST_F(ShownListTest, ACopyKeepsWhatTheListShowed) {
 // to act on, and a copy that shows them again after tallies have come.
 TEST_F(ShownListTest, FilesAreRowsOfTheirOwn) {
     FillResults(survey, &shown, nullptr, VIEW_BYTYPE);
-    shown.ShowFiles(std::make_shared<FileView>(LargestFilesOf(survey)));
+    shown.ShowFiles(std::make_shared<FileView>(LargestFilesOf(survey, SizeUnits::Automatic)));
     ASSERT_TRUE(shown.ShowsFiles());
     EXPECT_EQ(shown.Mode(), VIEW_FILES);
     EXPECT_EQ(shown.Comparison(), nullptr);
