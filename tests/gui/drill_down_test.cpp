@@ -45,6 +45,8 @@ HWND List(HWND main) { return gui::ListWindow(main); }
 using gui::FocusedRow;
 using gui::RowNamed;
 using gui::SelectedRows;
+using input::ChooseFromContextMenu;
+using input::FocusRowByKeys;
 
 // The type row whose patterns are these, as the shell of this prefix names it.
 int TypeRowWithPatterns(HWND main, const std::string& patterns) {
@@ -63,42 +65,6 @@ std::vector<std::string> StatusTexts(HWND main) {
 }
 
 bool IsBackGray(HWND main) { return (GetMenuState(gui::OpenMenuBar(main), IDM_BACK, MF_BYCOMMAND) & MF_GRAYED) != 0; }
-
-// Moves the focus (and the selection) to `row` with the arrow keys.
-void FocusRowByKeys(HWND main, int row) {
-    ASSERT_TRUE(input::BringToFront(main));
-    SetFocus(List(main));
-    input::PressAndPump(VK_HOME);
-    for (int at = 0; at < row; ++at) input::PressAndPump(VK_DOWN, {}, 30);
-    ASSERT_EQ(FocusedRow(main), row);
-}
-
-// Opens the context menu with `open` (real input) and chooses the item of
-// access key `key` once the menu shows, as a user would; the menu's texts.
-std::vector<std::string> ChooseFromContextMenu(const std::function<void()>& open, WORD key) {
-    // A command that only says why it cannot run would wait for its OK.
-    gui::DialogWatcher refusals("Plinkard", IDOK);
-    std::atomic<bool> chosen{false};
-    std::vector<std::string> texts;
-    std::thread chooser([&] {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
-            HWND popup = FindWindowA("#32768", nullptr);
-            if (popup != nullptr && IsWindowVisible(popup)) {
-                texts = gui::MenuTexts(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)));
-                input::Press(key);
-                break;
-            }
-            Sleep(20);
-        }
-        chosen = true;
-    });
-    open();
-    gui::PumpUntil([&] { return chosen.load(); }, 12000);
-    chooser.join();
-    gui::PumpFor(200);
-    EXPECT_EQ(refusals.Count(), 0) << refusals.LastText();
-    return texts;
-}
 
 void ShiftF10() { input::Press(VK_F10, {VK_SHIFT}); }
 

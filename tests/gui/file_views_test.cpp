@@ -26,8 +26,6 @@ namespace {
 using gui::AppWindow;
 using gui::FixtureTree;
 
-HWND List(HWND main) { return gui::ListWindow(main); }
-
 // Seconds since 1970 UTC of a local time, by the system's own conversion.
 int64_t LocalSeconds(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
     SYSTEMTIME local{};
@@ -52,42 +50,6 @@ void SetModified(const std::string& path, int64_t seconds) {
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
     EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
     CloseHandle(file);
-}
-
-// Opens the context menu by Shift+F10 on the focused row and chooses the
-// item of access key `key` once it shows; the menu's texts.
-std::vector<std::string> ChooseByShiftF10(HWND main, WORD key) {
-    gui::DialogWatcher refusals("Plinkard", IDOK);
-    std::atomic<bool> chosen{false};
-    std::vector<std::string> texts;
-    std::thread chooser([&] {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
-            HWND popup = FindWindowA("#32768", nullptr);
-            if (popup != nullptr && IsWindowVisible(popup)) {
-                texts = gui::MenuTexts(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)));
-                input::Press(key);
-                break;
-            }
-            Sleep(20);
-        }
-        chosen = true;
-    });
-    EXPECT_TRUE(input::BringToFront(main));
-    input::Press(VK_F10, {VK_SHIFT});
-    gui::PumpUntil([&] { return chosen.load(); }, 12000);
-    chooser.join();
-    gui::PumpFor(300);
-    EXPECT_EQ(refusals.Count(), 0) << refusals.LastText();
-    return texts;
-}
-
-// Selects and focuses `row` with the keys, as a user would.
-void FocusRow(HWND main, int row) {
-    ASSERT_TRUE(input::BringToFront(main));
-    SetFocus(List(main));
-    input::PressAndPump(VK_HOME);
-    for (int at = 0; at < row; ++at) input::PressAndPump(VK_DOWN, {}, 30);
-    ASSERT_EQ(gui::FocusedRow(main), row);
 }
 
 std::vector<std::string> ColumnTexts(HWND main, int column) {
@@ -201,8 +163,8 @@ TEST_F(FileViewsTest, DrillDownsFromTypesFoldersPeriodsAndFiles) {
     const int text = RowWithCell(app, 1, "3"); // the three .txt files
     ASSERT_GE(text, 0);
     const std::string type = gui::Cell(app, text, 0);
-    FocusRow(app, text);
-    EXPECT_EQ(ChooseByShiftF10(app, 'I'),
+    input::FocusRowByKeys(app, text);
+    EXPECT_EQ(input::ChooseByShiftF10(app, 'I'),
               (std::vector<std::string>{"Show F&olders", "&Find", "Show F&iles", "Show &Ages"}));
     EXPECT_EQ(gui::WindowText(app), type + " - files - Plinkard");
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{"big.txt", "mid.txt", "small.txt"}));
@@ -213,7 +175,7 @@ TEST_F(FileViewsTest, DrillDownsFromTypesFoldersPeriodsAndFiles) {
     EXPECT_EQ(gui::Header(app, 0), "Type");
     ASSERT_EQ(gui::FocusedRow(app), text);
 
-    EXPECT_EQ(ChooseByShiftF10(app, 'A').size(), 4u);
+    EXPECT_EQ(input::ChooseByShiftF10(app, 'A').size(), 4u);
     EXPECT_EQ(gui::WindowText(app), type + " by age - Plinkard");
     EXPECT_EQ(gui::Header(app, 0), "Period");
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{thisMonth, "2021", "2019"}));
@@ -224,13 +186,13 @@ TEST_F(FileViewsTest, DrillDownsFromTypesFoldersPeriodsAndFiles) {
     gui::Command(app, IDM_BYFOLDER);
     const int docs = gui::RowNamed(app, tree.Path("docs"));
     ASSERT_GE(docs, 0);
-    FocusRow(app, docs);
-    EXPECT_EQ(ChooseByShiftF10(app, 'I'),
+    input::FocusRowByKeys(app, docs);
+    EXPECT_EQ(input::ChooseByShiftF10(app, 'I'),
               (std::vector<std::string>{"Show &Types", "&Open", "&Start from here", "Show F&iles"}));
     EXPECT_EQ(ColumnTexts(app, 0), (std::vector<std::string>{"mid.txt", "note.ini"})) << "its own files only";
     // On a file, Show Types gives the types of its folder's own files.
-    FocusRow(app, 1);
-    EXPECT_EQ(ChooseByShiftF10(app, 'T'),
+    input::FocusRowByKeys(app, 1);
+    EXPECT_EQ(input::ChooseByShiftF10(app, 'T'),
               (std::vector<std::string>{"&Open Containing Folder", "Show &Types", "Copy &Path"}));
     EXPECT_EQ(gui::WindowText(app), tree.Path("docs") + " - Plinkard");
     EXPECT_EQ(gui::RowCount(app), 2);
@@ -244,8 +206,8 @@ TEST_F(FileViewsTest, DrillDownsFromTypesFoldersPeriodsAndFiles) {
     gui::Command(app, IDM_BYAGE);
     const int year = RowWithCell(app, 0, "2021");
     ASSERT_GE(year, 0);
-    FocusRow(app, year);
-    EXPECT_EQ(ChooseByShiftF10(app, 'T'), (std::vector<std::string>{"Show &Types", "Show F&olders"}));
+    input::FocusRowByKeys(app, year);
+    EXPECT_EQ(input::ChooseByShiftF10(app, 'T'), (std::vector<std::string>{"Show &Types", "Show F&olders"}));
     EXPECT_EQ(gui::Header(app, 0), "Type");
     EXPECT_EQ(gui::RowCount(app), 2) << "a .txt file and a .ini file were last changed in 2021";
     EXPECT_EQ(gui::Cell(app, 0, 1), "1");

@@ -6,6 +6,10 @@
 // loop that owns the window pump) for the input to arrive.
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/gui/gui_support.h"
@@ -110,6 +114,49 @@ inline HWND EditNameInPlace(HWND main, int row) {
     gui::PumpUntil([&] { return SendMessageA(list, LVM_GETEDITCONTROL, 0, 0) != 0; }, GetDoubleClickTime() + 3000);
     gui::PumpFor(200);
     return reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+}
+
+// Moves the focus (and the selection) to `row` of the main window's list
+// with the arrow keys.
+inline void FocusRowByKeys(HWND main, int row) {
+    ASSERT_TRUE(BringToFront(main));
+    SetFocus(gui::ListWindow(main));
+    PressAndPump(VK_HOME);
+    for (int at = 0; at < row; ++at) PressAndPump(VK_DOWN, {}, 30);
+    ASSERT_EQ(gui::FocusedRow(main), row);
+}
+
+// Opens the context menu with `open` (real input) and chooses the item of
+// access key `key` once the menu shows, as a user would; the menu's texts.
+inline std::vector<std::string> ChooseFromContextMenu(const std::function<void()>& open, WORD key) {
+    // A command that only says why it cannot run would wait for its OK.
+    gui::DialogWatcher refusals("Plinkard", IDOK);
+    std::atomic<bool> chosen{false};
+    std::vector<std::string> texts;
+    std::thread chooser([&] {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
+            HWND popup = FindWindowA("#32768", nullptr);
+            if (popup != nullptr && IsWindowVisible(popup)) {
+                texts = gui::MenuTexts(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)));
+                Press(key);
+                break;
+            }
+            Sleep(20);
+        }
+        chosen = true;
+    });
+    open();
+    gui::PumpUntil([&] { return chosen.load(); }, 12000);
+    chooser.join();
+    gui::PumpFor(300);
+    EXPECT_EQ(refusals.Count(), 0) << refusals.LastText();
+    return texts;
+}
+
+// The same, the menu opened by Shift+F10 on the focused row of `main`.
+inline std::vector<std::string> ChooseByShiftF10(HWND main, WORD key) {
+    EXPECT_TRUE(BringToFront(main));
+    return ChooseFromContextMenu([] { Press(VK_F10, {VK_SHIFT}); }, key);
 }
 
 } // namespace input
