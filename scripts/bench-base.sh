@@ -98,20 +98,9 @@ make_tree "$small" 50 99 40 200000 2 "${extensions[@]}"
 
 base_sources "$root" "$base_rev" bench-base
 
-echo "Building (Release): this tree and $base_sha ..." >&2
-jobs=$(nproc)
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j "$jobs" --target plinkard-report parallel-floor >/dev/null
-cmake -S "$base/src" -B "$base/native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$base/native" -j "$jobs" --target plinkard-report >/dev/null
-if [ $wine_too = 1 ]; then
-  for build in "$root:$win32" "$base/src:$base/win32"; do
-    cmake -S "${build%%:*}" -B "${build#*:}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-    cmake --build "${build#*:}" -j "$jobs" --target plinkard-report >/dev/null
-  done
-  cmake --build "$win32" -j "$jobs" --target window-bench >/dev/null
-fi
+build_with_base plinkard-report
+cmake --build "$native" -j "$(nproc)" --target parallel-floor >/dev/null
+if [ $wine_too = 1 ]; then cmake --build "$win32" -j "$(nproc)" --target window-bench >/dev/null; fi
 
 after=$native/report/plinkard-report
 before=$base/native/report/plinkard-report

@@ -63,18 +63,7 @@ make_tree "$tree" 50 99 40 200000 4 7z avi bak bmp c css csv deb doc docx gif go
 # The base, from its own sources.
 base_sources "$root" "$base_rev" bench-drill-base
 
-echo "Building (Release): this tree and $base_sha ..." >&2
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" --target plinkard-report >/dev/null
-cmake -S "$base/src" -B "$base/native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$base/native" --target plinkard-report >/dev/null
-if [ $wine_too = 1 ]; then
-  for build in "$root:$win32" "$base/src:$base/win32"; do
-    cmake -S "${build%%:*}" -B "${build#*:}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-    cmake --build "${build#*:}" --target plinkard-report >/dev/null
-  done
-fi
+build_with_base plinkard-report
 
 after=$native/report/plinkard-report
 before=$base/native/report/plinkard-report

@@ -104,6 +104,24 @@ base_sources() { # ROOT REV NAME
   fi
 }
 
+# Release builds of TARGET... in this tree ($native, and $win32 for Windows)
+# and in the base's sources from base_sources ($base/native, $base/win32);
+# the Windows builds only when $wine_too is 1. Needs $root.
+build_with_base() {
+  echo "Building (Release): this tree and $base_sha ..." >&2
+  local build
+  for build in "$root:$native" "$base/src:$base/native"; do
+    cmake -S "${build%%:*}" -B "${build#*:}" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "${build#*:}" -j "$(nproc)" --target "$@" >/dev/null
+  done
+  [ "$wine_too" = 1 ] || return 0
+  for build in "$root:$win32" "$base/src:$base/win32"; do
+    cmake -S "${build%%:*}" -B "${build#*:}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+    cmake --build "${build#*:}" -j "$(nproc)" --target "$@" >/dev/null
+  done
+}
+
 # One line of figures: LABEL and "MEDIAN MIN MAX", in seconds or megabytes.
 s_row() {
   read -r m lo hi <<<"$2"

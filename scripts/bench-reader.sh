@@ -71,18 +71,7 @@ done
 
 bash "$root/scripts/bootstrap.sh"
 base_sources "$root" "$base_rev" bench-reader-base
-echo "Building (Release): this tree and $base_sha ..." >&2
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" --target compare-bench >/dev/null
-cmake -S "$base/src" -B "$base/native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$base/native" --target compare-bench >/dev/null
-if [ $wine_too = 1 ]; then
-  for build in "$root:$win32" "$base/src:$base/win32"; do
-    cmake -S "${build%%:*}" -B "${build#*:}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-    cmake --build "${build#*:}" --target compare-bench >/dev/null
-  done
-fi
+build_with_base compare-bench
 
 for size in "${sizes[@]}"; do
   if [ ! -e "$documents/$size/then.json" ]; then
