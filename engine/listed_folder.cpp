@@ -22,7 +22,7 @@ uint64_t HashOf(const char* text, size_t length, uint64_t hash) {
 } // namespace
 
 uint32_t TypeKeyTable::Number(const std::string& key, const char* extension, const std::string& folder, char separator,
-                              const char* name) {
+                              const char* name, TypeNamer* namer) {
     // The pair is key, a 0 byte and extension, hashed and compared in its
     // parts where it is.
     const size_t extensionLength = extension != nullptr ? std::strlen(extension) : 0;
@@ -41,11 +41,11 @@ uint32_t TypeKeyTable::Number(const std::string& key, const char* extension, con
             return number;
         }
     }
-    return Add(key, extension, hash, slot, folder, separator, name);
+    return Add(key, extension, hash, slot, folder, separator, name, namer);
 }
 
 uint32_t TypeKeyTable::Add(const std::string& key, const char* extension, uint64_t hash, size_t slot,
-                           const std::string& folder, char separator, const char* name) {
+                           const std::string& folder, char separator, const char* name, TypeNamer* namer) {
     const uint32_t number = static_cast<uint32_t>(keys.size());
     slots[slot] = number + 1;
     hashes.push_back(hash);
@@ -65,6 +65,7 @@ uint32_t TypeKeyTable::Add(const std::string& key, const char* extension, uint64
     sample.path.append(folder).append(1, separator);
     sample.nameAt = sample.path.size();
     sample.path.append(name);
+    if (namer != nullptr) namer->NameAhead(sample.key, sample.path.c_str(), sample.path.c_str() + sample.nameAt);
     std::lock_guard<std::mutex> hold(samplesLock);
     samples.push_back(std::move(sample));
     return number;
@@ -347,7 +348,7 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
         } else {
             platform.TypeKey(entry.name, &key);
             const uint32_t number = keys.Number(key, keyHoldsExtension ? nullptr : ExtensionOf(entry.name), folder,
-                                                platform.Separator(), entry.name);
+                                                platform.Separator(), entry.name, rules.namer.get());
             const FileIdentity* identity = entry.mayRepeat ? &entry.identity : nullptr;
             if (periods == nullptr) {
                 into->AddFile(entry.size, entry.bytesOnDisk, entry.onlineOnly, number, identity);

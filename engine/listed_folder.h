@@ -11,6 +11,7 @@
 #include "engine/largest_files.h"
 #include "engine/packed_number.h"
 #include "engine/platform.h"
+#include "engine/type_namer.h"
 
 // Files or folders already met, by identity: one table of file numbers per
 // volume (a survey meets one or a few), open-addressed, eight bytes a slot,
@@ -64,6 +65,8 @@ struct ListingRules {
     std::shared_ptr<const AgePeriods> periods;
     // With the periods: the folders already counted toward the sizes seen.
     std::shared_ptr<FoldersSeen> sizedFolders;
+    // Where each new type key is named as soon as it is met; null for nowhere.
+    std::shared_ptr<TypeNamer> namer;
 };
 
 // How many of the largest files a survey keeps: of the whole tree, and of
@@ -86,9 +89,9 @@ public:
 
     // The number of `key` with `extension`, that of `name` (a file in
     // `folder`), or null where the key tells the extension; a new number for
-    // a new pair. Listing thread only.
+    // a new pair, whose key `namer` (when given) names. Listing thread only.
     uint32_t Number(const std::string& key, const char* extension, const std::string& folder, char separator,
-                    const char* name);
+                    const char* name, TypeNamer* namer = nullptr);
     // A copy of what is known of key `number`. Any thread.
     Sample SampleOf(uint32_t number) const;
 
@@ -98,7 +101,7 @@ public:
 private:
     // A new pair, of `hash`, at the empty `slot`.
     uint32_t Add(const std::string& key, const char* extension, uint64_t hash, size_t slot, const std::string& folder,
-                 char separator, const char* name);
+                 char separator, const char* name, TypeNamer* namer);
 
     // The listing thread's own: numbers + 1 by the hash of key, a 0 byte and
     // extension (or the key alone), open-addressed (0: an empty slot), with

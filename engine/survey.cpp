@@ -100,8 +100,7 @@ SurveyStanding Survey::StandingNow(uint32_t now) const {
 }
 
 int32_t Survey::Run() {
-    TextString scratch(1);
-    scratch.Assign(*rootPath);
+    const std::string root = rootPath->Text();
 
     uint64_t capacity = 0;
     capacityKnown = platform.GetDriveCapacity(rootPath->Text(), &capacity) && capacity != 0;
@@ -168,7 +167,7 @@ int32_t Survey::Run() {
     }
 
     // Without listing threads the walk lists the root as it lists every folder.
-    int32_t result = Walk(pool != nullptr ? rootListing.get() : nullptr, scratch, 0, nullptr, nullptr, nullptr, 0);
+    int32_t result = Walk(pool != nullptr ? rootListing.get() : nullptr, root, 0, nullptr, nullptr, nullptr, 0);
     {
         std::lock_guard<std::recursive_mutex> holdOver(standingLock);
         walkOver = true;
@@ -192,7 +191,7 @@ int32_t Survey::Run() {
     return result;
 }
 
-int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
+int32_t Survey::Walk(ListedFolder* listed, const std::string& path, int32_t depth, TallyNode* rootFolder,
                      const char* shortName, const ListedFolder* parent, uint32_t listingRoot) {
     if (Cancelled()) return 0;
 
@@ -202,12 +201,12 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
         ownListing = std::make_unique<ListedFolder>();
         listed = ownListing.get();
         listed->rootFolder = listingRoot;
-        ListHere(path.Text(), shortName, listed);
+        ListHere(path, shortName, listed);
     } else if (pool != nullptr && !TakeListing(*listed, path, shortName, depth)) {
         return 0;
     }
     if (!listed->opened) {
-        NotListed(path.Text(), listed->problem);
+        NotListed(path, listed->problem);
         {
             std::lock_guard<std::recursive_mutex> hold(standingLock);
             FolderDone();
@@ -225,17 +224,15 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
         ReportSearched(false);
         return 1;
     }
-    std::unique_ptr<TextString> byShortName;
-    if (listed->byShortName) {
-        byShortName = std::make_unique<TextString>(OpenedPath(platform, path.Text(), shortName, true).c_str());
-    }
-    const TextString& folderPath = byShortName ? *byShortName : path;
+    std::string byShortName;
+    if (listed->byShortName) byShortName = OpenedPath(platform, path, shortName, true);
+    const std::string& folderText = listed->byShortName ? byShortName : path;
 
     // A listing not read whole leaves the folder not completely surveyed.
     int32_t result = listed->complete ? 1 : 0;
-    if (!listed->complete) NotListed(folderPath.Text(), listed->shortfall);
-    TallyNode* folder = new TallyNode(folderPath, this);
-    TallyNode* newRootFolder = depth < 2 ? new TallyNode(folderPath, this) : nullptr;
+    if (!listed->complete) NotListed(folderText, listed->shortfall);
+    TallyNode* folder = new TallyNode(folderText.c_str(), this);
+    TallyNode* newRootFolder = depth < 2 ? new TallyNode(folderText.c_str(), this) : nullptr;
     {
         std::lock_guard<std::recursive_mutex> hold(standingLock);
         // Its sub-folders are known once it is listed here.
@@ -253,8 +250,10 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     if (keepsFiles && rootFolder != nullptr) rootKept = &keptOfRoot[rootFolder];
     TypeShareBuilder ownTypes(folderShareSlots);
 
-    const std::string folderText = folderPath.Text();
-    std::string child;
+    // Each depth builds its sub-folders' paths in a text of its own, which
+    // keeps its room from folder to folder.
+    if (childPaths.size() <= static_cast<size_t>(depth)) childPaths.resize(depth + 1u);
+    std::string& child = childPaths[depth];
     size_t nextSubfolder = 0;
     size_t nextLeftOut = 0;
     // The files met since the tallies were last brought up to date: they
@@ -268,7 +267,8 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     bool sumStopped = false;
     auto addNewFiles = [&] {
         if (newFiles == 0) return;
-        const std::vector<TypeShare> shares = newTypes->Finish();
+        std::vector<TypeShare>& shares = sharesScratch;
+        newTypes->FinishInto(&shares);
         newTypes.reset();
         std::lock_guard<std::recursive_mutex> hold(standingLock);
         fileCount += newFiles;
@@ -297,10 +297,9 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
             addNewFiles();
             ListedFolder::Subfolder& subfolder = listed->subfolders[nextSubfolder++];
             BuildChildPath(platform, folderText, subfolder.name.c_str(), &child); // the listing saw that it fits
-            const TextString childPath(child.c_str());
             const uint32_t childRoot = depth == 0 ? static_cast<uint32_t>(nextSubfolder) : listed->rootFolder;
-            if (Walk(subfolder.listed.get(), childPath, depth + 1, rootFolder, subfolder.OtherName(), listed,
-                     childRoot) == 0)
+            if (Walk(subfolder.listed.get(), child, depth + 1, rootFolder, subfolder.OtherName(), listed, childRoot) ==
+                0)
                 result = 0;
             // Once walked, its listing's memory goes; after a cancel, threads
             // may still be listing below it.
@@ -325,7 +324,8 @@ int32_t Survey::Walk(ListedFolder* listed, const TextString& path, int32_t depth
     }
     addNewFiles();
     std::unique_lock<std::recursive_mutex> hold(standingLock);
-    folder->typeShares = PackedTypeShares(ownTypes.Finish());
+    ownTypes.FinishInto(&sharesScratch);
+    folder->typeShares = PackedTypeShares(sharesScratch);
     if (sumStopped) sizesTooLarge = true;
     dotFoldersLeftOut += listed->dotFolders;
     otherFileSystemsLeftOut += listed->mountPoints;
@@ -412,7 +412,7 @@ TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
     const TypeKeyTable::Sample sample = keyTables[table]->SampleOf(number);
     const char* name = sample.path.c_str() + sample.nameAt;
     TallyNode*& type = typeByKey[sample.key];
-    if (type == nullptr) type = TypeTallyFor(sample.path.c_str(), name);
+    if (type == nullptr) type = TypeTallyFor(sample.key, sample.path.c_str(), name);
     // Each extension as written comes here once, at the first file of it
     // that the walk meets.
     type->AddExtension(ExtensionOf(name));
@@ -420,12 +420,17 @@ TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
     return type;
 }
 
-TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName) {
+TallyNode* Survey::TypeTallyFor(const std::string& key, const char* fullPath, const char* fileName) {
     char typeName[80] = {};
+    const TypeNamer::Answer answer = namer->Name(key, fullPath, fileName);
+    const int32_t iconKey = answer.iconKey;
     // A file the platform cannot name still counts, under the name an
     // unregistered type gets.
-    int32_t iconKey = -1;
-    if (!platform.GetTypeName(fullPath, fileName, typeName, &iconKey)) FallbackTypeName(fileName, typeName);
+    if (answer.named) {
+        std::memcpy(typeName, answer.typeName, sizeof typeName);
+    } else {
+        FallbackTypeName(fileName, typeName);
+    }
     typeName[sizeof typeName - 1] = '\0';
 
     std::string nameKey = LowerAscii(typeName);
@@ -460,7 +465,7 @@ TallyNode* Survey::TypeTallyFor(const char* fullPath, const char* fileName) {
 void Survey::AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey) {
     IconHandle large = nullptr;
     IconHandle small = nullptr;
-    platform.GetIcons(fullPath, &large, &small);
+    namer->GetIcons(fullPath, &large, &small);
     // Both sizes or none, so that a type shows the same picture at either;
     // without both the type has none of its own.
     if (large != nullptr && small != nullptr) {
@@ -510,11 +515,11 @@ bool Survey::ListHere(const std::string& path, const char* shortName, ListedFold
     return opened;
 }
 
-bool Survey::TakeListing(ListedFolder& listed, const TextString& path, const char* shortName, int32_t depth) {
+bool Survey::TakeListing(ListedFolder& listed, const std::string& path, const char* shortName, int32_t depth) {
     if (pool->Claim(listed)) {
         // No listing thread has begun it: waiting would be for the folders queued before it.
         std::string opened;
-        ListHere(path.Text(), shortName, &listed, &opened);
+        ListHere(path, shortName, &listed, &opened);
         pool->Listed(listed, opened, depth);
         return true;
     }
@@ -564,6 +569,8 @@ void Survey::ForgetListings() {
     rules.oneFileSystem = choices.oneFileSystem;
     rules.periods = keepsFiles ? periods : nullptr;
     rules.sizedFolders = keepsFiles ? std::make_shared<FoldersSeen>() : nullptr;
+    namer = std::make_shared<TypeNamer>(platform);
+    rules.namer = namer;
     keyTables.clear();
     // The first table is the survey thread's own.
     keyTables.push_back(std::make_unique<TypeKeyTable>());

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -164,7 +165,7 @@ private:
     // then goes by that path.
     // `parent` is the folder's parent's listing (null for the root).
     // `listingRoot` is the root folder its listing counts in (ListedFolder::rootFolder).
-    int32_t Walk(ListedFolder* listed, const TextString& path, int32_t depth, TallyNode* rootFolder,
+    int32_t Walk(ListedFolder* listed, const std::string& path, int32_t depth, TallyNode* rootFolder,
                  const char* shortName, const ListedFolder* parent, uint32_t listingRoot);
     // The periods and the lists of the largest start afresh from the moment the survey begins.
     void BeginKeeping();
@@ -181,7 +182,7 @@ private:
                   std::string* openedPath = nullptr);
     // `listed` from the listing threads: listed here when none of them has
     // begun it, else waited for; false when cancelled meanwhile.
-    bool TakeListing(ListedFolder& listed, const TextString& path, const char* shortName, int32_t depth);
+    bool TakeListing(ListedFolder& listed, const std::string& path, const char* shortName, int32_t depth);
     // With more than one listing thread to have (walkThreads, else the
     // platform's choice), starts them on the root's listing; false with one.
     bool StartListingThreads();
@@ -202,7 +203,7 @@ private:
     }
     TallyNode* MeetType(uint16_t table, uint32_t number);
     // The type tally of a file, as the platform names it.
-    TallyNode* TypeTallyFor(const char* fullPath, const char* fileName);
+    TallyNode* TypeTallyFor(const std::string& key, const char* fullPath, const char* fileName);
     // A new type's icons, kept in `icons`.
     void AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey);
     bool Cancelled(); // the flag, or the progress's answer latched into it
@@ -227,12 +228,18 @@ private:
     // And where the types of the files met since the tallies were last
     // brought up to date stand.
     TypeShareSlots newShareSlots;
+    std::vector<TypeShare> sharesScratch; // what a builder gave, until it is added in
+    // The paths of the sub-folders of the folder the walk is in at each
+    // depth (the deque keeps each in place as it grows).
+    std::deque<std::string> childPaths;
     // Files that may be met again, and folders, met so far by identity, so
     // that each is counted once.
     IdentitySet countedFiles;
     IdentitySet walkedFolders;
     // What the listings leave out, by the choices (and the root's volume).
     ListingRules rules;
+    // The platform's names of the types met, asked once per key (also by the listing threads).
+    std::shared_ptr<TypeNamer> namer;
     // Folders the walk is done with, and found by the walk's own listings
     // (the pool counts those of its threads).
     uint32_t foldersDone = 0;

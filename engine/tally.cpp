@@ -31,7 +31,7 @@ TallyNode::TallyNode(const TextString& folderPath, const Survey* owner) : owner(
     name = &ownName;
 }
 
-TallyNode::TallyNode(const char* typeName, const Survey* owner) : owner(owner), ownName(typeName) { name = &ownName; }
+TallyNode::TallyNode(const char* name, const Survey* owner) : owner(owner), ownName(name) { this->name = &ownName; }
 
 TallyNode::~TallyNode() = default;
 

@@ -101,7 +101,7 @@ constexpr int32_t kNoIcons = -1;
 class TallyNode {
 public:
     TallyNode(const TextString& folderPath, const Survey* owner); // folder tally
-    TallyNode(const char* typeName, const Survey* owner);         // type tally
+    TallyNode(const char* name, const Survey* owner);             // type tally, or folder tally by its path
     ~TallyNode();
     TallyNode(const TallyNode&) = delete;
     TallyNode& operator=(const TallyNode&) = delete;

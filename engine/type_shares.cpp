@@ -3,25 +3,29 @@
 void TypeShareBuilder::AddType(uint32_t type, uint64_t size, uint64_t bytesOnDisk) {
     if (type >= slots.slots.size()) slots.slots.resize(type + 1u);
     TypeShareSlots::Slot& slot = slots.slots[type];
-    // A few types at once rather than one by one: most folders hold several.
-    if (entries.empty()) entries.reserve(8);
     TypeShare share;
     share.bytes = size;
     share.bytesOnDisk = bytesOnDisk;
     share.files = 1;
     share.type = type;
-    entries.push_back(Entry{share, slot});
+    slots.entries.push_back(TypeShareSlots::Entry{share, slot});
     slot.builder = id;
-    slot.index = static_cast<uint32_t>(entries.size() - 1);
+    slot.index = static_cast<uint32_t>(slots.entries.size() - 1);
 }
 
 std::vector<TypeShare> TypeShareBuilder::Finish() {
-    // A second call finds no entries: it returns nothing and restores nothing.
     std::vector<TypeShare> shares;
-    shares.reserve(entries.size());
-    for (const Entry& entry : entries) shares.push_back(entry.share);
-    for (const Entry& entry : entries) slots.slots[entry.share.type] = entry.before;
-    entries.clear();
-    entries.shrink_to_fit();
+    FinishInto(&shares);
     return shares;
+}
+
+void TypeShareBuilder::FinishInto(std::vector<TypeShare>* shares) {
+    // A second call finds no entries: it gives nothing and restores nothing.
+    shares->clear();
+    std::vector<TypeShareSlots::Entry>& entries = slots.entries;
+    if (entries.size() <= first) return;
+    shares->reserve(entries.size() - first);
+    for (size_t at = first; at < entries.size(); ++at) shares->push_back(entries[at].share);
+    for (size_t at = first; at < entries.size(); ++at) slots.slots[entries[at].share.type] = entries[at].before;
+    entries.resize(first);
 }

@@ -11,6 +11,7 @@ class TypeShareSlots {
 public:
     void Clear() {
         slots.clear();
+        entries.clear();
         lastBuilder = 0;
     }
 
@@ -18,10 +19,19 @@ private:
     friend class TypeShareBuilder;
     struct Slot {
         uint32_t builder = 0; // 0: none
-        uint32_t index = 0;
+        uint32_t index = 0;   // in `entries`
+    };
+    struct Entry {
+        TypeShare share;
+        Slot before; // what the type's slot held until its builder took it
     };
     std::vector<Slot> slots; // by type number
     uint32_t lastBuilder = 0;
+    // The open builders' entries, each builder's after those of the one it
+    // nests in: as they finish in reverse order, one vector serves them all
+    // and keeps its room from folder to folder, where a vector of each
+    // builder's own would ask the heap twice a folder.
+    std::vector<Entry> entries;
 };
 
 // The tally by type of one folder's files while the walk is in it. The
@@ -31,7 +41,8 @@ private:
 // order of their beginning (a builder finishes when it goes, if not before).
 class TypeShareBuilder {
 public:
-    explicit TypeShareBuilder(TypeShareSlots& slots) : slots(slots), id(++slots.lastBuilder) {}
+    explicit TypeShareBuilder(TypeShareSlots& slots)
+        : slots(slots), id(++slots.lastBuilder), first(slots.entries.size()) {}
     ~TypeShareBuilder() { Finish(); }
     TypeShareBuilder(const TypeShareBuilder&) = delete;
     TypeShareBuilder& operator=(const TypeShareBuilder&) = delete;
@@ -42,7 +53,7 @@ public:
         if (type < slots.slots.size()) {
             const TypeShareSlots::Slot& slot = slots.slots[type];
             if (slot.builder == id) {
-                TypeShare& share = entries[slot.index].share;
+                TypeShare& share = slots.entries[slot.index].share;
                 share.files += 1;
                 share.bytes = AddSizes(share.bytes, size);
                 share.bytesOnDisk = AddSizes(share.bytesOnDisk, bytesOnDisk);
@@ -55,15 +66,13 @@ public:
     // the slots are left as they were before this builder began. Empty
     // after the first call.
     std::vector<TypeShare> Finish();
+    // The same into `shares`, whose room the caller keeps.
+    void FinishInto(std::vector<TypeShare>* shares);
 
 private:
     void AddType(uint32_t type, uint64_t size, uint64_t bytesOnDisk);
 
-    struct Entry {
-        TypeShare share;
-        TypeShareSlots::Slot before; // what the type's slot held until this builder took it
-    };
     TypeShareSlots& slots;
     const uint32_t id;
-    std::vector<Entry> entries;
+    const size_t first; // where this builder's entries begin in slots.entries
 };
