@@ -65,7 +65,7 @@ uint32_t TypeKeyTable::Add(const std::string& key, const char* extension, uint64
     sample.path.append(folder).append(1, separator);
     sample.nameAt = sample.path.size();
     sample.path.append(name);
-    if (namer != nullptr) namer->NameAhead(sample.key, sample.path.c_str(), sample.path.c_str() + sample.nameAt);
+    if (namer != nullptr) namer->NameAhead(sample.key, sample.path, sample.nameAt);
     std::lock_guard<std::mutex> hold(samplesLock);
     samples.push_back(std::move(sample));
     return number;

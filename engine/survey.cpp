@@ -412,7 +412,7 @@ TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
     const TypeKeyTable::Sample sample = keyTables[table]->SampleOf(number);
     const char* name = sample.path.c_str() + sample.nameAt;
     TallyNode*& type = typeByKey[sample.key];
-    if (type == nullptr) type = TypeTallyFor(sample.key, sample.path.c_str(), name);
+    if (type == nullptr) type = TypeTallyFor(sample);
     // Each extension as written comes here once, at the first file of it
     // that the walk meets.
     type->AddExtension(ExtensionOf(name));
@@ -420,9 +420,11 @@ TallyNode* Survey::MeetType(uint16_t table, uint32_t number) {
     return type;
 }
 
-TallyNode* Survey::TypeTallyFor(const std::string& key, const char* fullPath, const char* fileName) {
+TallyNode* Survey::TypeTallyFor(const TypeKeyTable::Sample& sample) {
+    const char* fullPath = sample.path.c_str();
+    const char* fileName = fullPath + sample.nameAt;
     char typeName[80] = {};
-    const TypeNamer::Answer answer = namer->Name(key, fullPath, fileName);
+    const TypeNamer::Answer answer = namer->Name(sample.key, sample.path, sample.nameAt);
     const int32_t iconKey = answer.iconKey;
     // A file the platform cannot name still counts, under the name an
     // unregistered type gets.

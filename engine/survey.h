@@ -203,7 +203,7 @@ private:
     }
     TallyNode* MeetType(uint16_t table, uint32_t number);
     // The type tally of a file, as the platform names it.
-    TallyNode* TypeTallyFor(const std::string& key, const char* fullPath, const char* fileName);
+    TallyNode* TypeTallyFor(const TypeKeyTable::Sample& sample);
     // A new type's icons, kept in `icons`.
     void AddIconsOf(TallyNode* type, const char* fullPath, int32_t iconKey);
     bool Cancelled(); // the flag, or the progress's answer latched into it
