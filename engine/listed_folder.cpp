@@ -276,7 +276,7 @@ std::unique_ptr<FolderListing> OpenListing(Platform& platform, const std::string
 
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
                 uint16_t keyTable, const ListingRules& rules, const std::function<bool()>& stop, ListedFolder* into,
-                std::string* openedPath) {
+                std::string* openedPath, ListingHelp* help) {
     into->keyTable = keyTable;
     std::string ownPath;
     std::string& folder = openedPath != nullptr ? *openedPath : ownPath;
@@ -285,6 +285,7 @@ bool ListFolder(Platform& platform, const std::string& path, const char* shortNa
     if (!listing) return false;
     into->problem = ListingProblem::None;
     into->opened = true;
+    listing->ShareWith(help);
     // Where the platform knows the folder's identity as it opens it, the
     // folder is left unread on another file system than the root's.
     FileIdentity opened;

@@ -237,11 +237,12 @@ private:
 // every kEntriesPerStopQuestion-th; a stopped listing is not complete. False
 // when the folder could not be listed at all; `problem` then says why (as
 // its long name failed). When it opens, the path it opened by (OpenedPath)
-// goes into `openedPath`, when given.
+// goes into `openedPath`, when given. `help`, when given, may take parts of
+// the listing's work.
 constexpr uint32_t kEntriesPerStopQuestion = 16;
 bool ListFolder(Platform& platform, const std::string& path, const char* shortName, TypeKeyTable& keys,
                 uint16_t keyTable, const ListingRules& rules, const std::function<bool()>& stop, ListedFolder* into,
-                std::string* openedPath = nullptr);
+                std::string* openedPath = nullptr, ListingHelp* help = nullptr);
 
 // The path of the folder that `listed` was opened as: `path`, or the path
 // of its short name beside it.

@@ -113,6 +113,37 @@ void ListingPool::Done(Work& work, std::vector<Work>& children) {
     folder->ready = true;
 }
 
+void ListingPool::Share(size_t count, const std::function<void(size_t, size_t)>& part) {
+    SharedWork work{&part, count};
+    std::unique_lock<std::mutex> hold(lock);
+    const size_t helpers = std::min<size_t>(idle, (count + kSharedPiece - 1) / kSharedPiece - 1);
+    if (helpers > 0 && !stopping) {
+        shared.push_back(&work);
+        hold.unlock();
+        Wake(helpers);
+        hold.lock();
+    }
+    while (DoPiece(work, hold)) {}
+    // Done with the pieces the helpers took too.
+    pieceDone.wait(hold, [&work] { return work.finished == work.count; });
+}
+
+bool ListingPool::DoPiece(SharedWork& work, std::unique_lock<std::mutex>& hold) {
+    if (work.next >= work.count) {
+        shared.erase(std::remove(shared.begin(), shared.end(), &work), shared.end());
+        return false;
+    }
+    const size_t begin = work.next;
+    const size_t end = std::min(work.count, begin + kSharedPiece);
+    work.next = end;
+    hold.unlock();
+    (*work.part)(begin, end);
+    hold.lock();
+    work.finished += end - begin;
+    if (work.finished == work.count) pieceDone.notify_all();
+    return true;
+}
+
 void ListingPool::Serve(uint16_t table) {
     TypeKeyTable& keys = *tables[table - tableBase];
     const std::function<bool()> stop = [this] { return cancel.load(std::memory_order_relaxed) != 0; };
@@ -124,9 +155,13 @@ void ListingPool::Serve(uint16_t table) {
         if (!next) {
             std::unique_lock<std::mutex> hold(lock);
             idle += 1;
-            workCame.wait(hold, [this] { return stopping || !queue.empty(); });
+            workCame.wait(hold, [this] { return stopping || !shared.empty() || !queue.empty(); });
             idle -= 1;
             if (stopping) return;
+            if (!shared.empty()) {
+                DoPiece(*shared.front(), hold);
+                continue;
+            }
             work = std::move(queue.front());
             queue.pop_front();
         }
@@ -138,7 +173,8 @@ void ListingPool::Serve(uint16_t table) {
         }
         ListedFolder* folder = work.folder.get();
         children.clear();
-        if (!stop() && ListFolder(platform, work.path, work.shortName, keys, table, rules, stop, folder, &opened) &&
+        if (!stop() &&
+            ListFolder(platform, work.path, work.shortName, keys, table, rules, stop, folder, &opened, this) &&
             !stop()) {
             ChildrenOf(*folder, opened, work.depth, children);
         }

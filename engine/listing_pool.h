@@ -27,7 +27,7 @@
 // `cancel` flag of the survey and stop at the next entry once it is set.
 // Every folder given is owned by the caller and must outlive the pool (or
 // its Stop).
-class ListingPool {
+class ListingPool final : public ListingHelp {
 public:
     // `keyTables` receives one table per thread; the folders a thread lists
     // name theirs by its index there.
@@ -35,7 +35,7 @@ public:
     // the folders below it.
     ListingPool(Platform& platform, uint32_t threads, const ListingRules& rules, const std::atomic<uint32_t>& cancel,
                 std::vector<std::unique_ptr<TypeKeyTable>>* keyTables);
-    ~ListingPool(); // stops the threads
+    ~ListingPool() override; // stops the threads
     ListingPool(const ListingPool&) = delete;
     ListingPool& operator=(const ListingPool&) = delete;
 
@@ -53,6 +53,9 @@ public:
     // Ends the threads once each is done with its folder; what was not
     // listed yet stays so, but marked ready.
     void Stop();
+    // Idle threads take pieces of the work before any folder: the listing
+    // that shares it may be the one the walk waits for. Any thread.
+    void Share(size_t count, const std::function<void(size_t begin, size_t end)>& part) override;
 
 private:
     struct Work {
@@ -62,6 +65,16 @@ private:
         int32_t depth = 0;
     };
     void Serve(uint16_t table);
+    // One work shared, in pieces taken in turn.
+    struct SharedWork {
+        const std::function<void(size_t, size_t)>* part;
+        size_t count;
+        size_t next = 0;     // the first piece not taken; under `lock`
+        size_t finished = 0; // entries done; under `lock`
+    };
+    static constexpr size_t kSharedPiece = 32;
+    // Takes the next piece of `work` under `hold` and does it outside; false when none is left.
+    bool DoPiece(SharedWork& work, std::unique_lock<std::mutex>& hold);
     // Wakes that many of the idle threads (all of them, at most).
     void Wake(size_t threadCount);
     // After a listing: its sub-folders to be listed next, by the rules
@@ -78,7 +91,9 @@ private:
     std::mutex lock;
     std::condition_variable workCame;
     std::condition_variable folderDone;
-    std::deque<Work> queue; // the next folder to list at the front
+    std::deque<Work> queue;         // the next folder to list at the front
+    std::deque<SharedWork*> shared; // works with pieces left to take
+    std::condition_variable pieceDone;
     std::atomic<uint32_t> found{0};
     bool stopping = false;
     uint32_t idle = 0;      // threads waiting for work; under `lock`

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,17 @@ enum class ListingProblem {
 // None.
 const char* ListingProblemText(ListingProblem problem);
 
+// Threads that may take parts of one listing's work while they have
+// nothing else to do: measuring the entries of a folder of thousands of
+// files takes one thread long after the others are done.
+class ListingHelp {
+public:
+    virtual ~ListingHelp() = default;
+    // Calls part(begin, end) over [0, count) in pieces, on the calling
+    // thread and on any thread that helps; returns once every piece is done.
+    virtual void Share(size_t count, const std::function<void(size_t begin, size_t end)>& part) = 0;
+};
+
 class FolderListing {
 public:
     virtual ~FolderListing() = default;
@@ -96,12 +108,16 @@ public:
         (void)identity;
         return false;
     }
+    // Where the listing may share its work from the next entry on; null for
+    // nowhere. Platforms whose listings cost little per entry ignore it.
+    virtual void ShareWith(ListingHelp* help) { (void)help; }
 };
 
 // Every file-system and shell call of the walk. List, the listings it gives
 // and TypeKey may serve several listing threads of one survey at once (each
-// listing is read by one thread); everything else is called from the
-// survey's own thread.
+// listing is read by one thread); GetTypeName and GetIcons are asked one
+// call at a time, from any thread (TypeNamer); everything else is called
+// from the survey's own thread.
 class Platform {
 public:
     virtual ~Platform() = default;

@@ -62,9 +62,12 @@ public:
         return faccessat(fd, ".", X_OK, AT_EACCESS) == 0 ? 0 : errno;
     }
 
+    void ShareWith(ListingHelp* shared) override { help = shared; }
+
     bool Next(FolderEntry& entry) override {
         for (;;) {
             if (next >= filled && !Fill()) return false;
+            if (!readChecked) MeasureRead();
             const size_t at = next;
             const dirent64* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
             next += d->d_reclen;
@@ -83,11 +86,19 @@ public:
                 return true;
             }
             struct stat st;
-            if (at == measuredAt) {
+            int error = 0;
+            if (readMeasured) {
+                const Measured& ahead = measuredRead[measuredNext++];
+                ahead.Into(&st);
+                error = ahead.error;
+            } else if (at == measuredAt) {
                 st = measured;
             } else if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                error = errno;
+            }
+            if (error != 0) {
                 // Gone between the listing and the stat: it no longer exists to count.
-                if (errno == ENOENT) {
+                if (error == ENOENT) {
                     continue;
                 }
                 // Anything else leaves its size, perhaps its kind, unknown.
@@ -132,15 +143,84 @@ private:
         next = 0;
         filled = got > 0 ? static_cast<size_t>(got) : 0;
         measuredAt = SIZE_MAX;
+        readChecked = false;
+        readMeasured = false;
         if (got > 0) return true;
         done = true;
         endedEarly = got < 0;
         return false;
     }
 
+    // A read of many entries to measure is measured in pieces, shared with
+    // the threads that help, in the order the entries come.
+    void MeasureRead() {
+        readChecked = true;
+        if (help == nullptr) return;
+        size_t count = 0;
+        for (size_t at = next; at < filled;) {
+            const dirent64* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            if (d->d_type != DT_DIR) count += 1;
+            at += d->d_reclen;
+        }
+        if (count < kSharedAtLeast) return;
+        measuredPlaces.clear();
+        for (size_t at = next; at < filled;) {
+            const dirent64* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            if (d->d_type != DT_DIR) measuredPlaces.push_back(static_cast<uint32_t>(at));
+            at += d->d_reclen;
+        }
+        measuredRead.resize(count);
+        const char* entries = buffer.get();
+        const uint32_t* places = measuredPlaces.data();
+        Measured* found = measuredRead.data();
+        const int folder = fd;
+        help->Share(count, [entries, places, found, folder](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const dirent64* d = reinterpret_cast<const dirent64*>(entries + places[i]);
+                struct stat st;
+                found[i].error = fstatat(folder, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+                if (found[i].error == 0) found[i].From(st);
+            }
+        });
+        readMeasured = true;
+        measuredNext = 0;
+    }
+
+    // Fewer entries than this are measured sooner than they are shared.
+    static constexpr size_t kSharedAtLeast = 128;
+
     // A thread lists one folder after another: each listing takes the buffer
     // the last one left, rather than a new one from the heap.
     static thread_local std::unique_ptr<char[]> spare;
+    // What Next takes of an entry's stat, measured ahead.
+    struct Measured {
+        uint64_t size, blocks, device, inode, links;
+        int64_t modified;
+        uint32_t mode;
+        int error;
+        void From(const struct stat& st) {
+            size = static_cast<uint64_t>(st.st_size);
+            blocks = static_cast<uint64_t>(st.st_blocks);
+            device = static_cast<uint64_t>(st.st_dev);
+            inode = static_cast<uint64_t>(st.st_ino);
+            links = static_cast<uint64_t>(st.st_nlink);
+            modified = static_cast<int64_t>(st.st_mtime);
+            mode = static_cast<uint32_t>(st.st_mode);
+        }
+        void Into(struct stat* st) const {
+            st->st_size = static_cast<off_t>(size);
+            st->st_blocks = static_cast<blkcnt_t>(blocks);
+            st->st_dev = static_cast<dev_t>(device);
+            st->st_ino = static_cast<ino_t>(inode);
+            st->st_nlink = static_cast<nlink_t>(links);
+            st->st_mtime = static_cast<time_t>(modified);
+            st->st_mode = static_cast<mode_t>(mode);
+        }
+    };
+    // The places in the buffer of the entries of the read to measure, and
+    // what measuring them found: only while a folder of many files is listed.
+    std::vector<uint32_t> measuredPlaces;
+    std::vector<Measured> measuredRead;
 
     const int fd;
     std::unique_ptr<char[]> buffer;
@@ -152,6 +232,10 @@ private:
     size_t measuredAt = SIZE_MAX;
     struct stat measured;
     const FileIdentity identity; // the folder's own
+    ListingHelp* help = nullptr;
+    bool readChecked = false;  // whether the read in the buffer was looked at for sharing
+    bool readMeasured = false; // and measured, its entries in measuredRead
+    size_t measuredNext = 0;   // the next entry's place there
 };
 
 thread_local std::unique_ptr<char[]> PosixListing::spare;

@@ -511,8 +511,10 @@ void Survey::ReportSearched(bool final) {
 }
 
 bool Survey::ListHere(const std::string& path, const char* shortName, ListedFolder* listed, std::string* openedPath) {
+    // The listing threads, idle while the walk lists, may help it.
     const bool opened = ListFolder(
-        platform, path, shortName, *keyTables.front(), 0, rules, [this] { return Cancelled(); }, listed, openedPath);
+        platform, path, shortName, *keyTables.front(), 0, rules, [this] { return Cancelled(); }, listed, openedPath,
+        pool.get());
     listed->ready = true;
     return opened;
 }
