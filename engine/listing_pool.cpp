@@ -116,11 +116,13 @@ void ListingPool::Done(Work& work, std::vector<Work>& children) {
 void ListingPool::Share(size_t count, const std::function<void(size_t, size_t)>& part) {
     SharedWork work{&part, count};
     std::unique_lock<std::mutex> hold(lock);
-    const size_t helpers = std::min<size_t>(idle, (count + kSharedPiece - 1) / kSharedPiece - 1);
-    if (helpers > 0 && !stopping) {
+    // Threads busy with a folder come to the pieces once it is listed.
+    const size_t others = (count + kSharedPiece - 1) / kSharedPiece - 1;
+    if (others > 0 && !stopping) {
         shared.push_back(&work);
+        const size_t wake = std::min<size_t>(idle, others);
         hold.unlock();
-        Wake(helpers);
+        Wake(wake);
         hold.lock();
     }
     while (DoPiece(work, hold)) {}
@@ -188,7 +190,7 @@ void ListingPool::Serve(uint16_t table) {
             Done(work, children);
             wake = children.empty() ? 0 : std::min<size_t>(children.size() - 1, idle);
             walkWaited = walkWaits;
-            if (!stopping && !queue.empty()) {
+            if (!stopping && shared.empty() && !queue.empty()) {
                 following = std::move(queue.front());
                 queue.pop_front();
                 next = true;

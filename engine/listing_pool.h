@@ -53,8 +53,9 @@ public:
     // Ends the threads once each is done with its folder; what was not
     // listed yet stays so, but marked ready.
     void Stop();
-    // Idle threads take pieces of the work before any folder: the listing
-    // that shares it may be the one the walk waits for. Any thread.
+    // The threads take pieces of the work before their next folder: the
+    // listing that shares it may be the one the walk waits for, while the
+    // folders they would list are further ahead. Any thread.
     void Share(size_t count, const std::function<void(size_t begin, size_t end)>& part) override;
 
 private:
