@@ -30,10 +30,12 @@ bool ComesBefore(uint64_t size, const char* name, const char* folderPath, const 
 bool LargerFile(const KeptFile& a, const KeptFile& b) { return ComesBefore(a.size, a.name, PathOf(a.folder), b); }
 
 void LargestFiles::Take(const KeptFile& file) {
-    // With LargerFile as "less", the heap's top is the file that goes first.
+    // Until the list is full nothing goes, so the files wait in the order
+    // they came: most lists of a type never fill. Once full they become a
+    // heap, whose top, with LargerFile as "less", is the file that goes first.
     if (files.size() < bound) {
         files.push_back(file);
-        std::push_heap(files.begin(), files.end(), LargerFile);
+        if (files.size() == bound) std::make_heap(files.begin(), files.end(), LargerFile);
         return;
     }
     std::pop_heap(files.begin(), files.end(), LargerFile);

@@ -47,7 +47,7 @@ public:
 
 private:
     size_t bound;
-    std::vector<KeptFile> files; // a heap, the last to keep on top
+    std::vector<KeptFile> files; // in the order taken until full, then a heap, the last to keep on top
 };
 
 // The names of the files kept, each written once and kept until Clear, in
