@@ -240,12 +240,7 @@ int32_t Survey::Walk(ListedFolder* listed, const std::string& path, int32_t dept
         folders->Add(folder);
         if (newRootFolder != nullptr) rootFolders->Add(newRootFolder);
     }
-    if (newRootFolder != nullptr) {
-        rootFolder = newRootFolder;
-        if (keepsFiles) {
-            keptOfRoot[rootFolder].ages.resize(periods->Count());
-        }
-    }
+    if (newRootFolder != nullptr) rootFolder = newRootFolder;
     KeptOfGroup* rootKept = nullptr;
     if (keepsFiles && rootFolder != nullptr) rootKept = &keptOfRoot[rootFolder];
     TypeShareBuilder ownTypes(folderShareSlots);
@@ -345,11 +340,16 @@ void Survey::BeginKeeping() {
 void Survey::KeepFile(const ListedFolder::Entry& entry, const TallyNode* folder, TallyNode* type, KeptOfGroup* root) {
     if (type->typeNumber >= keptOfType.size()) keptOfType.resize(type->typeNumber + 1u);
     KeptOfGroup& ofType = keptOfType[type->typeNumber];
-    if (ofType.ages.empty()) ofType.ages.resize(periods->Count());
     // A listing made without the periods (none are) tells slot 0.
-    const size_t slot = entry.period < ofType.ages.size() ? entry.period : AgePeriods::kUnknown;
+    const size_t slot = entry.period < periods->Count() ? entry.period : AgePeriods::kUnknown;
     for (KeptOfGroup* group : {&ofType, root}) {
         if (group == nullptr) continue;
+        // A group's sums reach back only as far as its oldest file: most
+        // types hold files of a few years.
+        if (slot >= group->ages.size()) {
+            group->ages.reserve(slot + 1);
+            group->ages.resize(slot + 1);
+        }
         AgeSums& sums = group->ages[slot];
         sums.files += 1;
         sums.bytes = AddSizes(sums.bytes, entry.size);

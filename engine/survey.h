@@ -29,7 +29,8 @@ struct SurveyChoices {
 };
 
 // What the walk keeps of one type's or one root folder's files beyond its
-// sums: its largest files and its files by period (AgePeriods slots).
+// sums: its largest files and its files by period (AgePeriods slots), up to
+// the slot of its oldest.
 struct KeptOfGroup {
     LargestFiles largest{kLargestOfGroup};
     std::vector<AgeSums> ages;
