@@ -114,6 +114,7 @@ void ListingPool::Done(Work& work, std::vector<Work>& children) {
 }
 
 void ListingPool::Share(size_t count, const std::function<void(size_t, size_t)>& part) {
+    if (count == 0) return;
     SharedWork work{&part, count};
     std::unique_lock<std::mutex> hold(lock);
     // Threads busy with a folder come to the pieces once it is listed.

@@ -632,6 +632,88 @@ TEST(PosixPlatform, OnDiskIsWhatEachFoldersFilesTake) {
     }
 }
 
+// A folder of thousands of files is measured by several threads at once,
+// each entry once, in the order the folder lists them: whatever the
+// threads, the survey counts what an independent walk counts, folder by
+// folder, on disk too, and a file with two names in it once.
+TEST(PosixPlatform, FolderOfThousandsOfFilesCountsWhatAnIndependentWalkCounts) {
+    TempTree tree;
+    tree.Folder("many/sub");
+    tree.Folder("few");
+    for (int i = 0; i < 3000; ++i) {
+        // Sizes that differ, types that differ, and folders and links among the files.
+        static const char* const kinds[] = {".txt", ".png", ".c", ".gz", ""};
+        tree.File("many/f" + std::to_string(i) + kinds[i % 5], static_cast<uint64_t>(i * 7 % 5003));
+        if (i % 500 == 0) tree.Folder("many/d" + std::to_string(i));
+        if (i % 700 == 0) tree.Link("f0.txt", "many/l" + std::to_string(i));
+    }
+    ASSERT_EQ(0, link(tree.Path("many/f1.png").c_str(), tree.Path("many/f1 again.png").c_str()));
+    tree.File("many/sub/inner.txt", 12345);
+    tree.File("few/one.txt", 1);
+    Reference reference;
+    ASSERT_NO_FATAL_FAILURE(ReferenceWalk(tree.root, &reference));
+    std::map<std::string, uint64_t> onDiskExpected;
+    ASSERT_NO_FATAL_FAILURE(OnDiskWalk(tree.root, &onDiskExpected));
+    const uint64_t secondName = 1 * 7 % 5003; // of f1.png, counted once
+    struct stat linked;
+    ASSERT_EQ(0, lstat(tree.Path("many/f1.png").c_str(), &linked));
+    onDiskExpected[tree.Path("many")] -= static_cast<uint64_t>(linked.st_blocks) * 512u;
+
+    std::string firstTsv;
+    for (uint32_t threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        Survey survey(nullptr, nullptr, DefaultPlatform());
+        survey.walkThreads = threads;
+        ASSERT_EQ(SurveyOf(survey, tree.root), 1);
+        EXPECT_EQ(survey.fileCount, reference.files - 1);
+        EXPECT_EQ(survey.totalBytes, reference.bytes - secondName);
+        EXPECT_EQ(survey.repeatedLinks, 1u);
+        std::map<std::string, Reference::Folder> folders = FolderTallies(survey);
+        Reference::Folder& many = reference.folders[tree.Path("many")];
+        const Reference::Folder expectedMany{many.files - 1, many.bytes - secondName};
+        EXPECT_EQ(folders[tree.Path("many")], expectedMany);
+        folders.erase(tree.Path("many"));
+        std::map<std::string, Reference::Folder> others = reference.folders;
+        others.erase(tree.Path("many"));
+        EXPECT_EQ(folders, others);
+        std::map<std::string, uint64_t> onDisk;
+        for (const TallyNode* node = survey.folders->first; node != nullptr; node = node->right)
+            onDisk[node->name->Text()] = node->bytesOnDisk;
+        EXPECT_EQ(onDisk.size(), onDiskExpected.size());
+        EXPECT_EQ(onDisk, onDiskExpected);
+        // The order the walk met folders and types in is the listing's, whatever the threads.
+        std::string order;
+        for (const TallyNode* node = survey.folders->first; node != nullptr; node = node->right)
+            order += std::string(node->name->Text()) + "\n";
+        for (uint32_t number = 0; number < survey.TypeCount(); ++number)
+            order += std::string(survey.TypeNumbered(number)->name->Text()) + "\n";
+        if (firstTsv.empty()) firstTsv = order;
+        EXPECT_EQ(order, firstTsv);
+    }
+}
+
+// An entry of a folder of many files that cannot be measured leaves that
+// folder not read whole, also where other threads measured it.
+TEST(PosixPlatform, AnEntryOfAFolderOfManyFilesThatCannotBeMeasuredLeavesItNotReadWhole) {
+    if (!failing_stat::kAvailable) GTEST_SKIP() << "no call filter for this machine";
+    TempTree tree;
+    tree.Folder("many");
+    for (int i = 0; i < 1000; ++i) tree.File("many/f" + std::to_string(i) + ".txt", 10);
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(RunInChildProcess(
+        [&] {
+            if (!failing_stat::FailEntryStats(EIO)) return std::string("the kernel took no filter\n");
+            Survey survey(nullptr, nullptr, DefaultPlatform());
+            survey.walkThreads = 8;
+            std::string told = std::to_string(SurveyOf(survey, tree.root)) + "\n";
+            for (const Survey::UnlistedFolder& u : survey.unlisted)
+                told += u.folder + ": " + ListingProblemText(u.problem) + "\n";
+            return told + "files " + std::to_string(survey.fileCount) + "\n";
+        },
+        &text));
+    EXPECT_EQ(text, "0\n" + tree.Path("many") + ": an entry could not be read\nfiles 0\n");
+}
+
 // A tree that reaches a folder of its own again through a bind mount counts
 // it once; a file system mounted inside it is surveyed and said, or left out
 // with -x. In a private mount namespace of a child process.
