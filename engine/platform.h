@@ -116,8 +116,8 @@ public:
 // Every file-system and shell call of the walk. List, the listings it gives
 // and TypeKey may serve several listing threads of one survey at once (each
 // listing is read by one thread); GetTypeName and GetIcons are asked one
-// call at a time, from any thread (TypeNamer); everything else is called
-// from the survey's own thread.
+// call at a time, from any thread where TypeQuestionsFromAnyThread says so
+// (TypeNamer); everything else is called from the survey's own thread.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -180,6 +180,11 @@ public:
     // question: types with one key show the same icons; -1 where the
     // platform does not say (also when the file has no type).
     virtual bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) = 0;
+    // Whether GetTypeName and GetIcons may be asked from a thread of the
+    // survey's own making, one call at a time; else only from the survey's
+    // thread, which the caller prepares as the platform needs (the Windows
+    // shell wants COM there).
+    virtual bool TypeQuestionsFromAnyThread() const { return false; }
 
     // The large and small icons of the file's type (its key decides them);
     // null handles where the platform has none. The caller hands them to the

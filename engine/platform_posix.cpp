@@ -295,6 +295,9 @@ public:
     void TypeKey(const char* fileName, std::string* key) const override { globs.KeyOf(fileName, key); }
     // Its key ends with the whole extension, or the name has no '.'.
     bool TypeKeyHoldsExtension() const override { return true; }
+    // GIO answers on any thread; the descriptions kept here rely on one
+    // question at a time, as TypeNamer asks.
+    bool TypeQuestionsFromAnyThread() const override { return true; }
 
     bool GetTypeName(const char*, const char* fileName, char* typeName, int32_t* iconKey) override {
         if (iconKey != nullptr) {

@@ -19,6 +19,7 @@ TypeNamer::Answer TypeNamer::Name(const std::string& key, const std::string& ful
 }
 
 void TypeNamer::NameAhead(const std::string& key, const std::string& fullPath, size_t nameAt) {
+    if (!platform.TypeQuestionsFromAnyThread()) return;
     {
         std::lock_guard<std::mutex> hold(lock);
         if (stopping || answers.count(key) != 0) return;

@@ -34,7 +34,8 @@ public:
     // The answer for `key`, asked about the file at `fullPath` (whose own
     // name begins at `nameAt`) unless it was asked already.
     Answer Name(const std::string& key, const std::string& fullPath, size_t nameAt);
-    // The same, asked on the namer's thread; the caller goes on.
+    // The same, asked on the namer's thread, where the platform allows it;
+    // the caller goes on.
     void NameAhead(const std::string& key, const std::string& fullPath, size_t nameAt);
     // Platform::GetIcons, asked as the names are.
     void GetIcons(const char* fullPath, IconHandle* large, IconHandle* small);

@@ -199,6 +199,7 @@ public:
         key->assign(extensionOnly ? LowerExtension(fileName) : std::string(fileName));
     }
 
+    bool TypeQuestionsFromAnyThread() const override { return true; }
     bool GetTypeName(const char* fullPath, const char* fileName, char* typeName, int32_t* iconKey) override {
         typeNameQueries.push_back(fullPath);
         if (iconKey != nullptr) {
