@@ -32,10 +32,10 @@ void ListingPool::Add(ListedFolder* folder, const std::string& path, const char*
 bool ListingPool::WaitFor(const ListedFolder& folder, uint32_t milliseconds) {
     if (folder.ready.load()) return true;
     std::unique_lock<std::mutex> hold(lock);
-    walkWaits = true;
+    waitedFor = &folder;
     const bool ready = folderDone.wait_for(hold, std::chrono::milliseconds(milliseconds),
                                            [&folder] { return folder.ready.load(); });
-    walkWaits = false;
+    waitedFor = nullptr;
     return ready;
 }
 
@@ -190,7 +190,7 @@ void ListingPool::Serve(uint16_t table) {
             std::lock_guard<std::mutex> hold(lock);
             Done(work, children);
             wake = children.empty() ? 0 : std::min<size_t>(children.size() - 1, idle);
-            walkWaited = walkWaits;
+            walkWaited = waitedFor == folder;
             if (!stopping && shared.empty() && !queue.empty()) {
                 following = std::move(queue.front());
                 queue.pop_front();

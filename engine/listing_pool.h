@@ -97,7 +97,10 @@ private:
     std::condition_variable pieceDone;
     std::atomic<uint32_t> found{0};
     bool stopping = false;
-    uint32_t idle = 0;      // threads waiting for work; under `lock`
-    bool walkWaits = false; // the survey's thread waits for a folder; under `lock`
+    uint32_t idle = 0; // threads waiting for work; under `lock`
+    // The folder the survey's thread waits for, if any; under `lock`. Only
+    // its listing wakes the walk: a wake at every folder listed meanwhile
+    // would cost more than the waiting.
+    const ListedFolder* waitedFor = nullptr;
     std::vector<std::thread> threads;
 };
