@@ -464,7 +464,12 @@ int main(int argc, char** argv) {
     // that its survey does the window's work and the two time alike.
     TypeIcons icons(platform);
     ConsoleProgress progress(!options.quiet && IsTerminal(stderr));
-    Survey survey(&icons, &progress, platform);
+    // Never destroyed: the process ends with the report and the system takes
+    // its memory back at once, where freeing a large tree's tallies one by
+    // one takes longer than writing them out. Held by a static, so that it
+    // stays reachable to a leak checker.
+    static Survey* const lasting = new Survey(&icons, &progress, platform);
+    Survey& survey = *lasting;
     survey.walkThreads = options.threads;
     survey.choices.dotFolders = options.dotFolders;
     survey.choices.oneFileSystem = options.oneFileSystem;
