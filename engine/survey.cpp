@@ -548,6 +548,9 @@ void Survey::LetGoOf(ListedFolder& listed) {
 bool Survey::StartListingThreads() {
     const uint32_t threads = walkThreads != 0 ? walkThreads : platform.WalkThreads();
     if (threads <= 1) return false;
+    // With listing threads the types are named ahead of the walk; alone,
+    // the walk would only wait for the namer's thread as long as it asks.
+    rules.namer = namer;
     if (rootListing == nullptr) rootListing = std::make_unique<ListedFolder>();
     auto made = std::make_unique<ListingPool>(platform, threads, rules, cancelRequested, &keyTables);
     {
@@ -574,7 +577,6 @@ void Survey::ForgetListings() {
     rules.periods = keepsFiles ? periods : nullptr;
     rules.sizedFolders = keepsFiles ? std::make_shared<FoldersSeen>() : nullptr;
     namer = std::make_shared<TypeNamer>(platform);
-    rules.namer = namer;
     keyTables.clear();
     // The first table is the survey thread's own.
     keyTables.push_back(std::make_unique<TypeKeyTable>());
