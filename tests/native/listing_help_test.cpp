@@ -33,6 +33,15 @@ public:
     std::atomic<bool> overlapped{false};
 };
 
+// A listing pool with no folder to list: its threads wait for work.
+struct IdlePool {
+    explicit IdlePool(uint32_t threads) : pool(platform, threads, ListingRules{}, cancel, &tables) {}
+    FakePlatform platform;
+    const std::atomic<uint32_t> cancel{0};
+    std::vector<std::unique_ptr<TypeKeyTable>> tables;
+    ListingPool pool;
+};
+
 } // namespace
 
 TEST(TypeNamer, EachKeyIsAskedOnceOneQuestionAtATimeWhoeverAsks) {
@@ -76,10 +85,8 @@ TEST(TypeNamer, EachKeyIsAskedOnceOneQuestionAtATimeWhoeverAsks) {
 }
 
 TEST(ListingPool, SharedWorkIsDoneOncePieceByPieceAlsoWhenNoThreadCanHelp) {
-    FakePlatform platform;
-    const std::atomic<uint32_t> cancel{0};
-    std::vector<std::unique_ptr<TypeKeyTable>> tables;
-    ListingPool pool(platform, 4, ListingRules{}, cancel, &tables);
+    IdlePool idle(4);
+    ListingPool& pool = idle.pool;
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the threads wait for work
 
     struct Case {
@@ -118,10 +125,8 @@ TEST(ListingPool, SharedWorkIsDoneOncePieceByPieceAlsoWhenNoThreadCanHelp) {
 }
 
 TEST(ListingPool, TwoListingsShareTheirWorkAtOnce) {
-    FakePlatform platform;
-    const std::atomic<uint32_t> cancel{0};
-    std::vector<std::unique_ptr<TypeKeyTable>> tables;
-    ListingPool pool(platform, 3, ListingRules{}, cancel, &tables);
+    IdlePool idle(3);
+    ListingPool& pool = idle.pool;
     std::vector<std::atomic<int>> first(500), second(700);
     auto share = [&pool](std::vector<std::atomic<int>>& done) {
         pool.Share(done.size(), [&done](size_t begin, size_t end) {
