@@ -62,12 +62,14 @@ public:
         return faccessat(fd, ".", X_OK, AT_EACCESS) == 0 ? 0 : errno;
     }
 
-    void ShareWith(ListingHelp* shared) override { help = shared; }
+    void ShareWith(ListingHelp* shared) override {
+        help = shared;
+        if (next < filled) MeasureRead(); // the read that opening the folder made
+    }
 
     bool Next(FolderEntry& entry) override {
         for (;;) {
             if (next >= filled && !Fill()) return false;
-            if (!readChecked) MeasureRead();
             const size_t at = next;
             const dirent64* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
             next += d->d_reclen;
@@ -143,9 +145,11 @@ private:
         next = 0;
         filled = got > 0 ? static_cast<size_t>(got) : 0;
         measuredAt = SIZE_MAX;
-        readChecked = false;
         readMeasured = false;
-        if (got > 0) return true;
+        if (got > 0) {
+            MeasureRead();
+            return true;
+        }
         done = true;
         endedEarly = got < 0;
         return false;
@@ -154,8 +158,8 @@ private:
     // A read of many entries to measure is measured in pieces, shared with
     // the threads that help, in the order the entries come.
     void MeasureRead() {
-        readChecked = true;
         if (help == nullptr) return;
+        // Counted first, so that the many small folders ask the heap for nothing.
         size_t count = 0;
         for (size_t at = next; at < filled;) {
             const dirent64* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
@@ -233,8 +237,7 @@ private:
     struct stat measured;
     const FileIdentity identity; // the folder's own
     ListingHelp* help = nullptr;
-    bool readChecked = false;  // whether the read in the buffer was looked at for sharing
-    bool readMeasured = false; // and measured, its entries in measuredRead
+    bool readMeasured = false; // the read in the buffer was measured, its entries in measuredRead
     size_t measuredNext = 0;   // the next entry's place there
 };
 
