@@ -6,6 +6,7 @@
 
 #include "engine/listed_folder.h"
 #include "engine/survey.h"
+#include "engine/type_namer.h"
 #include "results/column_titles.h"
 #include "results/drill_down.h"
 #include "results/export_text.h"
@@ -110,6 +111,9 @@ bool OwnFilesOf(const Survey& survey, const TallyNode& folder, SizeUnits units, 
     view->rows.clear();
     FolderEntry entry;
     std::string full;
+    std::string key;
+    // One question per type key, as the survey asks: the answer depends on the key alone.
+    TypeNamer namer(platform);
     while (listing->Next(entry)) {
         if (entry.isFolder || entry.unreadable) continue;
         FileRow row;
@@ -120,8 +124,13 @@ bool OwnFilesOf(const Survey& survey, const TallyNode& folder, SizeUnits units, 
         row.modified = entry.modified;
         char typeName[80] = {};
         BuildChildPath(platform, path, entry.name, &full);
-        if (!platform.GetTypeName(full.c_str(), entry.name, typeName, nullptr)) FallbackTypeName(entry.name, typeName);
-        typeName[sizeof typeName - 1] = '\0';
+        platform.TypeKey(entry.name, &key);
+        const TypeNamer::Answer answer = namer.Name(key, full, full.size() - std::strlen(entry.name));
+        if (answer.named) {
+            std::memcpy(typeName, answer.typeName, sizeof typeName);
+        } else {
+            FallbackTypeName(entry.name, typeName);
+        }
         // Named as the survey named its type, with its icons; a type met
         // only now keeps the platform's name.
         const TallyNode* type = FindType(survey, typeName);
